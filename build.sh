@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# build.sh run   - install what is missing, build, install for this user, start the program
+# build.sh test  - install what is missing, build, run every test
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+mode=${1:-run}
+
+install_deps() {
+    local missing=()
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done < deps.txt
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [[ $(id -u) -ne 0 ]] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+build() {
+    local type=${CIRRO_BUILD_TYPE:-RelWithDebInfo}
+    cmake -S . -B build -DCMAKE_BUILD_TYPE="$type" -DCMAKE_INSTALL_PREFIX="${CIRRO_PREFIX:-$HOME/.local}" >/dev/null
+    cmake --build build -j"$(nproc)"
+}
+
+install_deps
+case "$mode" in
+    run)
+        build
+        cmake --install build >/dev/null
+        exec "${CIRRO_PREFIX:-$HOME/.local}/bin/cirrowend-session" "${@:2}"
+        ;;
+    test)
+        build
+        cd build && ctest --output-on-failure -j"$(nproc)"
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,38 @@
+// cirro: drives the program's computations without a screen.
+#include <iostream>
+
+#include "cli/cli_util.h"
+
+namespace {
+
+void printHelp(std::ostream& out) {
+    out << "usage: cirro COMMAND [ARGS...]\n"
+           "       cirro --help | --version\n\n"
+           "Flight-planning computations of Cirrowend from the command line.\n\n"
+           "Commands:\n";
+    for (const auto& c : cw::cli::registeredCommands())
+        out << "  cirro " << c.usage << "\n      " << c.summary << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cw::cli::Args args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printHelp(std::cerr);
+        return 2;
+    }
+    const std::string word = args.front();
+    if (word == "--help" || word == "-h" || word == "help") {
+        printHelp(std::cout);
+        return 0;
+    }
+    if (word == "--version") {
+        std::cout << "cirro (Cirrowend) " << CIRRO_VERSION << "\n";
+        return 0;
+    }
+    for (const auto& c : cw::cli::registeredCommands()) {
+        if (c.name == word) return c.run(cw::cli::Args(args.begin() + 1, args.end()));
+    }
+    return cw::cli::fail("unknown command '" + word + "' (see cirro --help)");
+}

@@ -1,0 +1,71 @@
+#include "cli/cli_util.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+
+namespace cw::cli {
+
+namespace {
+std::vector<CommandInfo>& registry() {
+    static std::vector<CommandInfo> commands;
+    return commands;
+}
+}  // namespace
+
+CommandRegistration::CommandRegistration(CommandInfo info) { registry().push_back(std::move(info)); }
+
+const std::vector<CommandInfo>& registeredCommands() {
+    auto& r = registry();
+    std::stable_sort(r.begin(), r.end(),
+                     [](const CommandInfo& a, const CommandInfo& b) { return a.name < b.name; });
+    return r;
+}
+
+std::optional<std::string> takeOption(Args& args, const std::string& name, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            args.erase(args.begin() + static_cast<long>(i));
+            return std::nullopt;
+        }
+        std::string value = args[i + 1];
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool takeFlag(Args& args, const std::string& name) {
+    auto it = std::find(args.begin(), args.end(), name);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
+std::optional<double> parseDouble(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<long> parseLong(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
+    return v;
+}
+
+int fail(const std::string& message, int status) {
+    std::cerr << "cirro: " << message << "\n";
+    return status;
+}
+
+}  // namespace cw::cli

@@ -1,0 +1,39 @@
+// The cirro command registry and small argument helpers. Each cmd_*.cpp
+// registers its subcommands with a static CommandRegistration, so adding a
+// command never touches another area's file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw::cli {
+
+using Args = std::vector<std::string>;
+
+struct CommandInfo {
+    std::string name;     // first word after "cirro", e.g. "search" or "navdata"
+    std::string usage;    // one line for cirro --help, e.g. "search TEXT [--data DIR]"
+    std::string summary;  // what it does, one line
+    int (*run)(const Args& args);  // args after the command word; returns the exit status
+};
+
+struct CommandRegistration {
+    explicit CommandRegistration(CommandInfo info);
+};
+
+const std::vector<CommandInfo>& registeredCommands();
+
+// Removes "--name VALUE" from args and returns VALUE (nullopt when absent).
+// A "--name" without a value sets `error`.
+std::optional<std::string> takeOption(Args& args, const std::string& name, std::string& error);
+// Removes a bare "--name" flag; true when it was there.
+bool takeFlag(Args& args, const std::string& name);
+// Strict number parsing: the whole text must be the number.
+std::optional<double> parseDouble(const std::string& text);
+std::optional<long> parseLong(const std::string& text);
+
+// Prints "cirro: MESSAGE" on stderr and returns 2 (bad usage) or the given status.
+int fail(const std::string& message, int status = 2);
+
+}  // namespace cw::cli

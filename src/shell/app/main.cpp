@@ -1,0 +1,2 @@
+// cirrowend: one run of the program.
+int main() { return 0; }
