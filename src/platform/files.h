@@ -1,0 +1,24 @@
+// Whole-file helpers. Every operation opens, works and closes its file;
+// nothing stays open between operations.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cw::platform {
+
+// The whole file, or nullopt when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// Writes beside the target (NAME.tmp-PID), flushes it to disk and renames it
+// over the target only when every byte was written, so a full disk or a
+// failing write never leaves a half-written file and the old one survives.
+[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path,
+                                       std::span<const uint8_t> bytes);
+[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace cw::platform
