@@ -1,0 +1,34 @@
+// The program's command line: the start mode the launcher passes, and the
+// options of our own (window scale, headless scripted runs, extended memory).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cw::shell {
+
+struct Options {
+    // ' ' normal start, 'A' restart after a DUAT session, 'B' any other restart.
+    char startMode = ' ';
+    bool headless = false;
+    std::string scriptPath;  // --script FILE (implies --headless)
+    int scale = 2;           // --scale N, window pixels per screen pixel
+    bool useExtendedMemory = true;  // --no-xms keeps swap blocks on disk
+    bool showHelp = false;
+    bool showVersion = false;
+    std::string error;       // non-empty: the command line is bad
+    std::vector<std::string> args;  // as given, for a restart
+};
+
+// The start mode is the first character of the first argument that is not
+// an option, when it is 'A' or 'B' (upper case only); anything else is a
+// normal start.
+Options parseOptions(const std::vector<std::string>& args);
+
+std::string usageText();
+
+// The arguments for restarting in mode `mode`: the same options, with the
+// start-mode argument replaced.
+std::vector<std::string> restartArguments(const Options& o, char mode);
+
+}  // namespace cw::shell
