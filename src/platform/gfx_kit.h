@@ -195,6 +195,7 @@ public:
 private:
     void plot(int x, int y, uint8_t colour);  // clipped, through the raster op
     void handlePump(PumpResult r);
+    void trackMouse(size_t firstNew);  // readMouse follows newly queued events
 
     Framebuffer fb_;
     std::unique_ptr<Backend> backend_;
@@ -218,6 +219,8 @@ private:
     Rect mouseLimit_{0, 0, kScreenWidth - 1, kScreenHeight - 1};
     std::array<CursorShape, 8> cursors_{};
     int cursorShape_ = 0;
+    int speedX_ = 2, speedY_ = 2;  // mouse speed ratio, recorded only
+    bool inLeave_ = false;         // the leave handler is running
 
     std::deque<Event> queue_;
     long long lastPresentMs_ = 0;
