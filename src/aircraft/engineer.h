@@ -1,0 +1,45 @@
+// The program's current flight condition (engine setting, pressure altitude,
+// temperature) as the flight engineer leaves it, its slider ranges, the
+// limits that cut altitude and manifold pressure, and the density altitude.
+#pragma once
+
+#include <cstdint>
+
+#include "aircraft/aircraft.h"
+
+namespace cw::aircraft {
+
+struct EngineerCondition {
+    int16_t power_setting = 2250;  // RPM; percent power in QUICK PERFORMANCE mode
+    int16_t mp_tenths = 210;
+    int16_t isa_dev_c = 0;
+    int32_t pressure_alt_ft = 9000;
+    int16_t limits_on = 1;  // 1 after "Standard", 0 after "Override"
+};
+
+struct EngineerRanges {
+    int16_t power_max = 2500, power_min = 1400;
+    int16_t mp_max = 240, mp_min = 140;
+    int16_t mp_floor = 140;  // the manifold-pressure minimum never rises above it
+    int16_t temp_max = 40, temp_min = -40;
+    int32_t alt_max_ft = 15000, alt_min_ft = 0;
+};
+
+EngineerCondition& engineerCondition();
+EngineerRanges& engineerRanges();
+
+// ISA temperature at a pressure altitude, degrees C.
+[[nodiscard]] double isaTemperature(int32_t altitude_ft);
+[[nodiscard]] double densityAltitude(int32_t altitude_ft, int16_t isa_dev_c);
+// Manifold pressure available at an altitude: 29.92 inHg less 1 per 1000 ft.
+[[nodiscard]] int16_t availableManifoldPressure(int32_t altitude_ft);
+
+// Ranges and condition from the aircraft (on load and when the screen opens).
+void resetCondition(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& ranges);
+void resetCondition();  // the program's condition from the loaded aircraft
+// With limits on: altitude cut to the maximum operating altitude and, unless
+// type "P3", manifold pressure cut to what is available there. The
+// manifold-pressure minimum follows the current pressure down to the floor.
+void applyLimits(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& ranges);
+
+}  // namespace cw::aircraft
