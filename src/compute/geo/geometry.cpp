@@ -1,0 +1,69 @@
+#include "compute/geo/geometry.h"
+
+#include <cmath>
+
+namespace cw::geo {
+
+double latCodeToDegrees(int32_t lat_code) { return lat_code * 0.001 - 90.0; }
+double lonCodeToDegreesWest(int32_t lon_code) { return lon_code * 0.001 - 180.0; }
+
+namespace {
+
+// acos written with the arctangent and the rounded quarter turn; the guards
+// keep the square root's argument positive at both ends of the range.
+double arcCosine(double c) {
+    if (c <= -1.0) return 2.0 * kQuarterTurn;
+    return kQuarterTurn - std::atan(c / std::sqrt(1.0 - c * c));
+}
+
+}  // namespace
+
+double greatCircleDistance(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code) {
+    if (lat1_code == lat2_code && lon1_code == lon2_code) return 0.0;
+    double phi1 = latCodeToDegrees(lat1_code) * kDegToRad;
+    double phi2 = latCodeToDegrees(lat2_code) * kDegToRad;
+    double dlambda = static_cast<double>(lon2_code - lon1_code) * 0.001 * kDegToRad;
+    double c = std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dlambda);
+    if (c >= 1.0) return 0.0;
+    return arcCosine(c) * kEarthRadiusNm;
+}
+
+double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code) {
+    if (lat1_code == lat2_code && lon1_code == lon2_code) return 0.0;
+    double d = greatCircleDistance(lat1_code, lon1_code, lat2_code, lon2_code);
+    if (d == 0.0) return 0.0;
+    double a = d / 60.0 * kDegToRad;
+    double phi1 = latCodeToDegrees(lat1_code) * kDegToRad;
+    double phi2 = latCodeToDegrees(lat2_code) * kDegToRad;
+    double x = (std::sin(phi2) - std::sin(phi1) * std::cos(a)) / (std::cos(phi1) * std::sin(a));
+    double angle;
+    if (std::isnan(x))
+        angle = 0.0;
+    else if (x * x >= 1.0)
+        angle = x > 0 ? 0.0 : 180.0;
+    else
+        angle = (kQuarterTurn - std::atan(x / std::sqrt(1.0 - x * x))) * kRadToDeg;
+    double s = std::sin((lonCodeToDegreesWest(lon2_code) - lonCodeToDegreesWest(lon1_code)) * kDegToRad);
+    return s >= 0.0 ? 360.0 - angle : angle;
+}
+
+double magneticCourse(double true_course_deg, int var_deg_west) { return true_course_deg + var_deg_west; }
+
+RadialDistance rnavRadialDistance(int32_t vor_lat_code, int32_t vor_lon_code, int32_t lat_code,
+                                  int32_t lon_code, int var_deg_west) {
+    RadialDistance out;
+    out.dist_nm = static_cast<int>(greatCircleDistance(vor_lat_code, vor_lon_code, lat_code, lon_code));
+    int tc = static_cast<int>(trueCourse(vor_lat_code, vor_lon_code, lat_code, lon_code));
+    int r = tc + var_deg_west;
+    // An easterly variation near north takes the sum below zero; wrap it
+    // first so that it rounds like the radial it is (-7 is 353, radial 350)
+    // instead of truncating toward zero into a negative radial.
+    if (r <= 0) r += 360;
+    r = (static_cast<int>(r + 5.0) / 10) * 10;
+    if (r == 0) r += 360;
+    if (r > 360) r -= 360;
+    out.radial_deg_mag = r;
+    return out;
+}
+
+}  // namespace cw::geo
