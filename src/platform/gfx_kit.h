@@ -49,6 +49,7 @@ struct Font {
     int cellHeight = 0;   // line pitch: the text cell's height
     int ascent = 0;       // baseline, from the cell's top
     int defaultAdvance = 0;
+    bool fixedPitch = false;  // every glyph has the same advance (bold then keeps it)
     std::array<Glyph, 256> glyphs;
 };
 
@@ -195,6 +196,21 @@ public:
 private:
     void plot(int x, int y, uint8_t colour);  // clipped, through the raster op
     void handlePump(PumpResult r);
+
+    // Drawing helpers (gfx_kit.cpp); all in pixels.
+    Rect toPixelRect(const Rect& r) const;
+    bool patternBit(int x, int y) const;
+    void fillPixel(int x, int y);               // the fill pattern at (x, y)
+    void fillSpan(int x1, int x2, int y);       // fillPixel for x1..x2
+    void stamp(int x, int y);                   // the pen (penW_ x penH_) at (x, y)
+    bool styleOnAt(long long pos) const;        // pixel `pos` of the line style on?
+    // A Bresenham line from a to b in the pen, through the line style;
+    // `last` false leaves b out (joined segments then draw each shared
+    // vertex once, which matters with Xor).
+    void linePixels(Point a, Point b, bool last);
+    std::vector<Point> ovalOutline(const Rect& px) const;
+    void drawCell(const Glyph* g, int cellW, int x, int y, bool bold);
+    int charAdvance(uint8_t c) const;
     void trackMouse(size_t firstNew);  // readMouse follows newly queued events
 
     Framebuffer fb_;
@@ -213,6 +229,8 @@ private:
     const Font* font_ = nullptr;
     int face_ = 0;
     Rect clip_{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+    long long stylePos_ = 0;  // pixels drawn since the line style was (re)started
+    int adapter_ = 0x31;
 
     int cursorLevel_ = -1;  // visible when >= 0 (starts hidden)
     int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
