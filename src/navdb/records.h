@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "navdb/geo_position.h"
 #include "platform/bytes.h"
@@ -42,6 +43,17 @@ struct FileLayout {
 
 // Writes the raw (never scrambled) 2-byte header when the layout has one.
 void encodeFileHeader(ByteWriter& w, const FileLayout& layout, uint16_t header);
+
+// A whole file image: the header (when the layout has one) and every record
+// through its encoder, ready for platform::writeFileAtomically.
+template <class Record>
+std::vector<uint8_t> fileImage(const FileLayout& layout, uint16_t header, const std::vector<Record>& records,
+                               void (*encode)(ByteWriter&, const Record&)) {
+    ByteWriter w;
+    encodeFileHeader(w, layout, header);
+    for (const auto& r : records) encode(w, r);
+    return std::move(w.data());
+}
 
 // ---- APT.DAT / APT1.DAT: airports, latitude ascending. Header: the
 // 1-based NavData cycle number.

@@ -1,0 +1,224 @@
+#include "navdb/reader.h"
+
+#include <cctype>
+
+namespace cw::navdb {
+
+namespace {
+uint64_t g_records_read = 0;
+}
+
+uint64_t recordsRead() { return g_records_read; }
+void resetRecordsRead() { g_records_read = 0; }
+
+std::optional<NavFile> NavFile::open(const std::filesystem::path& data_dir, const FileLayout& layout) {
+    std::filesystem::path path = data_dir / std::string(layout.name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    NavFile f;
+    f.file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!f.file_) return std::nullopt;
+    f.layout_ = &layout;
+    if (std::fseek(f.file_.get(), 0, SEEK_END) != 0) return std::nullopt;
+    long length = std::ftell(f.file_.get());
+    if (length < 0) return std::nullopt;
+    uint64_t body = static_cast<uint64_t>(length) > layout.header_bytes ? length - layout.header_bytes : 0;
+    uint64_t count = body / layout.record_bytes;
+    // 16-bit record numbers address far less; a count beyond 32 bits is damage.
+    f.count_ = count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
+    return f;
+}
+
+std::optional<uint16_t> NavFile::header() {
+    if (layout_->header_bytes != 2) return std::nullopt;
+    uint8_t b[2];
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 || std::fread(b, 1, 2, file_.get()) != 2) return std::nullopt;
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::optional<std::vector<uint8_t>> NavFile::at(uint32_t index) {
+    if (index >= count_) return std::nullopt;
+    long offset = static_cast<long>(layout_->header_bytes) + static_cast<long>(index) * layout_->record_bytes;
+    std::vector<uint8_t> bytes(layout_->record_bytes);
+    if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return std::nullopt;
+    if (std::fread(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) return std::nullopt;
+    ++g_records_read;
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> NavFile::next() {
+    auto bytes = at(next_);
+    if (bytes) ++next_;
+    return bytes;
+}
+
+std::optional<int32_t> latitudeOf(const FileLayout& layout, const std::vector<uint8_t>& stored) {
+    if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 4)
+        return std::nullopt;
+    std::vector<uint8_t> plain(stored.begin() + layout.lat_code_offset, stored.begin() + layout.lat_code_offset + 4);
+    if (layout.scrambled) unscrambleRecord(plain);
+    ByteReader r(plain);
+    return r.i32();
+}
+
+std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, const FileLayout& layout,
+                                      int32_t lat_code) {
+    auto file = NavFile::open(data_dir, layout);
+    if (!file) return std::nullopt;
+    const int64_t count = file->count();
+    int64_t pos = count / 2;
+    int64_t step = count / 2;
+    while (step > 1) {
+        // A probe outside the file counts as north of the key, so the
+        // search moves south rather than reading past either end.
+        std::optional<int32_t> lat;
+        if (pos >= 0 && pos < count)
+            if (auto bytes = file->at(static_cast<uint32_t>(pos))) lat = latitudeOf(layout, *bytes);
+        step = (step + 1) / 2;
+        if (lat && *lat <= lat_code && pos < count)
+            pos += step;
+        else
+            pos -= step;
+    }
+    pos -= 1;
+    if (pos < 0) pos = 0;
+    file->seek(static_cast<uint32_t>(pos));
+    return file;
+}
+
+std::optional<NavFile> openAirportsAtLatitude(const std::filesystem::path& data_dir, int32_t lat_code,
+                                              int min_drawn_rwy_hundreds_ft) {
+    return openAtLatitude(data_dir, min_drawn_rwy_hundreds_ft >= 100 ? kApt1File : kAptFile, lat_code);
+}
+
+std::optional<std::vector<uint8_t>> readRecord(NavFile& file, uint32_t n) {
+    if (n == 0) return std::nullopt;
+    file.seek(n - 1);
+    return file.next();
+}
+
+std::string displayCase(std::string_view text) {
+    std::string out(text);
+    for (size_t i = 1; i < out.size(); ++i) {
+        unsigned char prev = static_cast<unsigned char>(out[i - 1]);
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (std::isalpha(prev) && std::isalpha(c)) out[i] = static_cast<char>(std::tolower(c));
+    }
+    return out;
+}
+
+std::string nameEntry(NavFile& names, uint32_t n) {
+    auto entry = decodeAs(readRecord(names, n), decodeNamesEntry);
+    if (!entry) return {};
+    std::string name = entry->name.substr(0, 19);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return displayCase(name);
+}
+
+std::string nameEntry(const std::filesystem::path& data_dir, uint32_t n) {
+    auto names = NavFile::open(data_dir, kNamesFile);
+    return names ? nameEntry(*names, n) : std::string();
+}
+
+std::string indexKey(std::string_view text) {
+    std::string key(text);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    for (auto& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+namespace {
+
+// The trimmed key of an index entry (names or identifiers); nullopt when the
+// entry cannot be read.
+std::optional<std::string> keyAt(NavFile& index, int64_t pos) {
+    if (pos < 0 || pos >= index.count()) return std::nullopt;
+    auto bytes = index.at(static_cast<uint32_t>(pos));
+    if (index.layout().record_bytes == kNamesFile.record_bytes) {
+        auto e = decodeAs(bytes, decodeNamesEntry);
+        if (!e) return std::nullopt;
+        return e->name;
+    }
+    auto e = decodeAs(bytes, decodeIndexEntry);
+    if (!e) return std::nullopt;
+    return e->ident;
+}
+
+uint32_t searchNames(NavFile& names, std::string_view key, NamesProbe probe) {
+    const int64_t count = names.count();
+    const int64_t last = count - 1;
+    int64_t pos = count / 2;
+    int64_t step = count / 2;
+    while (step > 1) {
+        auto name = keyAt(names, pos);
+        step = (step + 1) / 2;
+        // An unreadable probe counts as sorting above the key.
+        bool below = !name || key < *name;
+        if (probe == NamesProbe::kSearch) {
+            pos = below ? pos - step : pos + step;
+            if (pos >= last) pos = last - 1;
+        } else {
+            pos = (below || pos >= count) ? pos - step : pos + step;
+        }
+    }
+    int64_t start = pos - 1;
+    if (start < 0) start = 0;
+    return static_cast<uint32_t>(start);
+}
+
+uint32_t searchIdents(NavFile& index, std::string_view key) {
+    const int64_t count = index.count();
+    int64_t pos = count / 2;
+    int64_t step = count / 2;
+    while (step > 1) {
+        auto ident = keyAt(index, pos);
+        step = (step + 1) / 2;
+        bool below = ident && *ident < key;
+        if (below && pos < count)
+            pos += step;
+        else if (below && pos == 0)
+            pos += step;
+        else
+            pos -= step;
+    }
+    if (pos < 0) pos = 0;
+    if (pos >= count) return static_cast<uint32_t>(count);
+    // The probes never land on entry 0 in some file sizes (2 to 5 entries,
+    // for instance), so a key at or below the first identifier would start
+    // one entry late and miss it; step back over entries not below the key.
+    while (pos > 0) {
+        auto prev = keyAt(index, pos - 1);
+        if (!prev || *prev < key) break;
+        --pos;
+    }
+    while (pos < count) {
+        auto ident = keyAt(index, pos);
+        if (!ident) return static_cast<uint32_t>(count);
+        if (!(*ident < key)) break;
+        ++pos;
+    }
+    return static_cast<uint32_t>(pos);
+}
+
+}  // namespace
+
+uint32_t searchSortedIndex(NavFile& index, std::string_view key, NamesProbe probe) {
+    if (index.layout().header_bytes == kNamesFile.header_bytes && index.layout().record_bytes == kNamesFile.record_bytes)
+        return searchNames(index, key, probe);
+    return searchIdents(index, key);
+}
+
+GeoPosition packedToGeo(const PackedPosition& p) {
+    // Extended precision as the waypoint editor's own arithmetic.
+    auto magnitude = [](uint8_t deg, int8_t min, uint8_t hundredths) {
+        return ((hundredths * 0.01L + min) / 60.0L + deg) * 1000.0L;
+    };
+    long double lat = magnitude(p.lat_deg, p.lat_min, p.lat_hundredths);
+    long double lon = magnitude(p.lon_deg, p.lon_min, p.lon_hundredths);
+    GeoPosition g;
+    g.lat_code = static_cast<int32_t>(p.lat_hemisphere != 0 ? 90000.0L + lat : 90000.0L - lat);
+    g.lon_code = static_cast<int32_t>(p.lon_hemisphere == 0 ? 180000.0L + lon : 180000.0L - lon);
+    return g;
+}
+
+}  // namespace cw::navdb

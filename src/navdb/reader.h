@@ -1,0 +1,102 @@
+// Reading the navigation files: one open file per operation (closed when the
+// NavFile goes out of scope), whole records only, and the two access methods
+// every reader uses: the latitude band seek on latitude-sorted files and the
+// sorted-index search on NAMES.DAT and the 8-byte identifier indices.
+// A missing file opens as nullopt; a short last record or a damaged count is
+// never read past.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "navdb/records.h"
+
+namespace cw::navdb {
+
+class NavFile {
+public:
+    // nullopt when the file cannot be opened.
+    static std::optional<NavFile> open(const std::filesystem::path& data_dir, const FileLayout& layout);
+
+    const FileLayout& layout() const { return *layout_; }
+    // Whole records in the file: (length - header) / record size.
+    uint32_t count() const { return count_; }
+    // The raw 2-byte header (nullopt without one or when unreadable).
+    std::optional<uint16_t> header();
+
+    // 0-based index of the record next() reads.
+    uint32_t position() const { return next_; }
+    void seek(uint32_t index) { next_ = index; }
+    // The record's bytes as stored (still scrambled), then moves on; nullopt
+    // past the last whole record or on a failed read.
+    std::optional<std::vector<uint8_t>> next();
+    std::optional<std::vector<uint8_t>> at(uint32_t index);
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    const FileLayout* layout_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t next_ = 0;
+};
+
+// Decodes a record read from a NavFile.
+template <class Record>
+std::optional<Record> decodeAs(const std::optional<std::vector<uint8_t>>& bytes, Record (*decode)(ByteReader&)) {
+    if (!bytes) return std::nullopt;
+    ByteReader r(*bytes);
+    Record rec = decode(r);
+    if (!r.ok()) return std::nullopt;
+    return rec;
+}
+
+// Total records read through NavFile since the last reset (for measuring
+// how much a search reads).
+uint64_t recordsRead();
+void resetRecordsRead();
+
+// The latitude code of a stored record of a latitude-sorted layout.
+std::optional<int32_t> latitudeOf(const FileLayout& layout, const std::vector<uint8_t>& stored);
+
+// Opens a latitude-sorted file positioned at the first record to read for a
+// band whose lowest latitude code is `lat_code`. Callers read on with next()
+// until a record reaches the band's upper bound or the file ends.
+std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, const FileLayout& layout,
+                                      int32_t lat_code);
+// APT1.DAT (the reduced set) when the chart's minimum drawn runway is 100
+// hundred feet or more, otherwise APT.DAT.
+std::optional<NavFile> openAirportsAtLatitude(const std::filesystem::path& data_dir, int32_t lat_code,
+                                              int min_drawn_rwy_hundreds_ft);
+
+// Record n (1-based), as stored.
+std::optional<std::vector<uint8_t>> readRecord(NavFile& file, uint32_t n);
+
+// NAMES.DAT entry n (1-based): its first 19 characters in display case
+// ("SAN FRANCISCO" -> "San Francisco"); empty beyond the file.
+std::string nameEntry(NavFile& names, uint32_t n);
+std::string nameEntry(const std::filesystem::path& data_dir, uint32_t n);
+std::string displayCase(std::string_view text);
+
+// Upper case, trailing blanks removed: the form every index key is compared in.
+std::string indexKey(std::string_view text);
+
+// Where sequential reading of an index starts for `key` (already in
+// indexKey form). NAMES.DAT: the 0-based entry to read forward from (the
+// search probes and the Locate command probe slightly differently). The
+// identifier indices: the first entry whose identifier is not below the
+// key, or count() when every entry is below it.
+enum class NamesProbe { kSearch, kLocate };
+uint32_t searchSortedIndex(NavFile& index, std::string_view key, NamesProbe probe = NamesProbe::kSearch);
+
+// USER.DAT packed position to codes.
+GeoPosition packedToGeo(const PackedPosition& p);
+
+}  // namespace cw::navdb

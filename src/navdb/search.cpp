@@ -1,0 +1,164 @@
+#include "navdb/search.h"
+
+#include <algorithm>
+#include <set>
+
+#include "navdb/reader.h"
+#include "navdb/records.h"
+
+namespace cw::navdb {
+
+bool SearchResults::append(NavRecord rec) {
+    if (records_.size() >= kMaxSearchResults) {
+        full_ = true;
+        return false;
+    }
+    records_.push_back(std::move(rec));
+    return true;
+}
+
+namespace {
+
+bool contains(const std::string& text, std::string_view key) { return text.find(key) != std::string::npos; }
+
+bool beginsWith(const std::string& text, std::string_view key) {
+    return text.size() >= key.size() && text.compare(0, key.size(), key) == 0;
+}
+
+}  // namespace
+
+void searchAirportsByName(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    if (key.empty() || out.full()) return;
+    auto names = NavFile::open(data_dir, kNamesFile);
+    auto apts = NavFile::open(data_dir, kAptFile);
+    if (!names || !apts) return;
+    names->seek(searchSortedIndex(*names, key));
+    while (auto entry = decodeAs(names->next(), decodeNamesEntry)) {
+        // The first entry sorting above the key is the last one tested.
+        const bool last = key < std::string_view(entry->name);
+        if (contains(entry->name, key)) {
+            auto apt = decodeAs(readRecord(*apts, entry->apt_record), decodeAptRecord);
+            const auto& list = out.records();
+            bool seen = apt && std::any_of(list.begin(), list.end(), [&](const NavRecord& r) {
+                            return r.kind == kKindAirport && r.position == apt->position;
+                        });
+            if (apt && !seen) {
+                const uint32_t resume = names->position();
+                std::string city = nameEntry(*names, apt->city_entry);
+                std::string name = nameEntry(*names, apt->name_entry);
+                names->seek(resume);
+                if (!out.append(makeNavRecord(apt->position, kKindAirport, apt->ident, city, apt->state,
+                                              apt->country, name)))
+                    return;
+            }
+        }
+        if (last) break;
+    }
+}
+
+namespace {
+
+// VORs and intersections: consecutive index entries from the first one not
+// below the key, while the identifier contains the key.
+template <class Record>
+void searchByIdent(const std::filesystem::path& data_dir, std::string_view key, const FileLayout& index_layout,
+                   const FileLayout& data_layout, Record (*decode)(ByteReader&),
+                   NavRecord (*convert)(const Record&), SearchResults& out) {
+    if (key.empty() || out.full()) return;
+    auto index = NavFile::open(data_dir, index_layout);
+    auto data = NavFile::open(data_dir, data_layout);
+    if (!index || !data) return;
+    index->seek(searchSortedIndex(*index, key));
+    while (auto entry = decodeAs(index->next(), decodeIndexEntry)) {
+        if (!contains(entry->ident, key)) break;
+        auto rec = decodeAs(readRecord(*data, entry->record), decode);
+        if (!rec) continue;  // an index entry naming no record
+        if (!out.append(convert(*rec))) return;
+    }
+}
+
+NavRecord fromVhf(const VhfRecord& v) {
+    return makeNavRecord(v.position, kKindVor, v.ident, "", v.state, v.country, "VOR Waypoint");
+}
+NavRecord fromEwp(const EwpRecord& e) {
+    return makeNavRecord(e.position, kKindIntersection, e.ident, "", "", "", "Intersection");
+}
+
+}  // namespace
+
+void searchVorsByIdent(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    searchByIdent(data_dir, key, kNameVhfFile, kVhfFile, decodeVhfRecord, fromVhf, out);
+}
+
+void searchIntersectionsByIdent(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    searchByIdent(data_dir, key, kNameIntFile, kEwpFile, decodeEwpRecord, fromEwp, out);
+}
+
+void searchNdbsByIdent(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    if (key.empty() || out.full()) return;
+    auto ndbs = NavFile::open(data_dir, kNdbFile);
+    if (!ndbs) return;
+    while (auto n = decodeAs(ndbs->next(), decodeNdbRecord)) {
+        if (!beginsWith(n->ident, key)) continue;
+        // Later matches could only land in the overwritten slot.
+        if (!out.append(makeNavRecord(n->position, kKindNdb, n->ident, "", n->state, n->country, "NDB Waypoint")))
+            return;
+    }
+}
+
+void searchUserWaypoints(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    if (key.empty() || out.full()) return;
+    auto users = NavFile::open(data_dir, kUserFile);
+    if (!users) return;
+    while (auto u = decodeAs(users->next(), decodeUserRecord)) {
+        if (!beginsWith(indexKey(u->name), key) && !beginsWith(indexKey(u->ident), key)) continue;
+        if (!out.append(makeNavRecord(packedToGeo(u->position), kKindUser, u->ident, "", "", "", u->name))) return;
+    }
+}
+
+std::vector<NavRecord> searchWaypoints(const std::filesystem::path& data_dir, std::string_view text) {
+    const std::string key = indexKey(text);
+    if (key.empty()) return {};
+    SearchResults out;
+    searchAirportsByName(data_dir, key, out);
+    searchVorsByIdent(data_dir, key, out);
+    searchNdbsByIdent(data_dir, key, out);
+    searchIntersectionsByIdent(data_dir, key, out);
+    searchUserWaypoints(data_dir, key, out);
+    return std::move(out.records());
+}
+
+std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, std::string_view text) {
+    const std::string key = indexKey(text.substr(0, 30));
+    std::vector<GeoPosition> located;
+    if (key.empty()) return located;
+    auto keep = [&](GeoPosition p) {
+        if (located.size() < kMaxLocated) located.push_back(p);
+    };
+
+    auto names = NavFile::open(data_dir, kNamesFile);
+    auto apts = NavFile::open(data_dir, kAptFile);
+    if (names && apts) {
+        std::set<uint16_t> seen;  // APT.DAT records already located
+        names->seek(searchSortedIndex(*names, key, NamesProbe::kLocate));
+        while (auto entry = decodeAs(names->next(), decodeNamesEntry)) {
+            if (contains(entry->name, key) && seen.insert(entry->apt_record).second) {
+                if (auto apt = decodeAs(readRecord(*apts, entry->apt_record), decodeAptRecord)) keep(apt->position);
+            }
+            if (key < std::string_view(entry->name)) break;
+        }
+    }
+    if (key.size() == 3) {
+        auto index = NavFile::open(data_dir, kNameVhfFile);
+        auto vhf = NavFile::open(data_dir, kVhfFile);
+        if (index && vhf) {
+            index->seek(searchSortedIndex(*index, key));
+            auto entry = decodeAs(index->next(), decodeIndexEntry);
+            if (entry && entry->ident == key)
+                if (auto v = decodeAs(readRecord(*vhf, entry->record), decodeVhfRecord)) keep(v->position);
+        }
+    }
+    return located;
+}
+
+}  // namespace cw::navdb
