@@ -1,0 +1,374 @@
+#include "ui/file_picker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "memory/swap_store.h"
+#include "ui/draw.h"
+#include "ui/messages.h"
+#include "ui/tk_draw.h"
+
+namespace cw::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kActionPickerButton = 297;  // and 298 for a second button
+constexpr int kListBytes = memory::kSwapBufferBytes;
+
+struct PickerState {
+    FileListState list;
+    uint8_t* records = nullptr;  // kMaxListEntries records of 24 bytes
+    std::vector<uint8_t> fallback;
+    std::string dirText;
+    int button = 0;
+};
+
+PickerState& ps() {
+    static PickerState s;
+    return s;
+}
+
+std::string trim(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return std::string(s.substr(a, b - a));
+}
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The directory a drive letter stands for; nullopt when it is not mapped.
+std::optional<std::string> driveDirectory(char letter) {
+    letter = upper(letter);
+    if (letter == 'C') return std::string(".");
+    std::ifstream in("DRIVES.TXT");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string t = trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        if (t.size() >= 3 && upper(t[0]) == letter && t[1] == '=') return trim(t.substr(2));
+    }
+    return std::nullopt;
+}
+
+std::string driveProblem(char letter) {
+    return std::string("Drive ") + upper(letter) + ": is not set up. Name its directory in DRIVES.TXT.";
+}
+
+std::string_view recordName(int i) {
+    const char* p = reinterpret_cast<const char*>(ps().records + i * kListRecordBytes + kListNameOffset);
+    return std::string_view(p, strnlen(p, 12));
+}
+
+Control* pickerField() {
+    Window* w = topWindow();
+    if (!w) return nullptr;
+    for (Control& c : w->controls)
+        if (c.kind == ControlKind::TextField) return &c;
+    return nullptr;
+}
+
+std::string padded(std::string_view s, size_t n) {
+    std::string r(s.substr(0, n));
+    r.resize(n, ' ');
+    return r;
+}
+
+void showSelected() {
+    PickerState& s = ps();
+    Control* f = pickerField();
+    if (f && s.list.count > 0) f->text = padded(recordName(s.list.selected), 20);
+}
+
+void drawList() {
+    PickerState& s = ps();
+    std::string dir = s.dirText;
+    constexpr size_t kDirRoom = 21;  // what fits after "Dir: " inside the dialog
+    if (dir.size() > kDirRoom) dir = "..." + dir.substr(dir.size() - (kDirRoom - 3));
+    tk::hidden([&] {
+        tk::text(FontId::System16, padded("Dir: " + dir, 26), 1, 15, 230, 110);
+        for (int k = 0; k < kListRows; ++k) {
+            const int i = s.list.first + k;
+            const int y = 135 + 16 * k;
+            if (i < s.list.count) {
+                const bool sel = i == s.list.selected;
+                tk::text(FontId::System16, padded(recordName(i), 15), sel ? 15 : 1, sel ? 1 : 15, 240, y);
+            } else {
+                tk::text(FontId::System16, std::string(15, ' '), 1, 15, 240, y);
+            }
+        }
+    });
+    if (Window* w = topWindow()) drawControls(*w);
+}
+
+void readList(const std::string& dir, std::string_view pattern) {
+    PickerState& s = ps();
+    const std::vector<std::string> names = listMatching(dir, pattern);
+    std::memset(s.records, 0, kMaxListEntries * kListRecordBytes);
+    s.list.count = static_cast<int>(names.size());
+    for (int i = 0; i < s.list.count; ++i)
+        std::memcpy(s.records + i * kListRecordBytes + kListNameOffset, names[i].data(), names[i].size());
+}
+
+// The text field's action: read the list for a pattern, or accept a name.
+int fillList() {
+    PickerState& s = ps();
+    Control* f = pickerField();
+    if (!f) return kCarryOn;
+    std::string pat = f->text;
+    const size_t colon = pat.find(':');
+    if (colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(pat[colon - 1]))) {
+        const char letter = upper(pat[colon - 1]);
+        const auto dir = driveDirectory(letter);
+        if (!dir) {
+            showProblemText(driveProblem(letter));
+            return kCarryOn;
+        }
+        s.list.drive = letter;
+        s.dirText = letter == 'C' ? fs::current_path().string() : *dir;
+        pat[colon - 1] = ' ';
+        pat[colon] = ' ';
+        f->text = pat;
+    }
+    const std::string trimmed = trim(pat);
+    if (trimmed.find_first_of("*?") == std::string::npos) return kDone;
+    readList(*driveDirectory(s.list.drive), trimmed);
+    s.list.first = 0;
+    s.list.selected = 0;
+    showSelected();
+    drawList();
+    return kCarryOn;
+}
+
+int navigate(int code) {
+    FileListState& l = ps().list;
+    if (l.count == 0) return kCarryOn;
+    switch (code) {
+        case kNavPageBack:
+            if (l.first > 0) {
+                l.first = std::max(l.first - 10, 0);
+                l.selected = std::max(l.selected - 10, 0);
+            }
+            break;
+        case kNavPageForward:
+            if (l.first + 20 < l.count) {
+                l.first += 10;
+                l.selected += 10;
+            } else if (l.first + 10 < l.count) {
+                l.first = l.count - 10;
+                l.selected = l.count - 1;
+            }
+            break;
+        case kNavLineBack:
+            l.selected = std::max(l.selected - 1, 0);
+            if (l.selected < l.first) l.first = l.selected;
+            break;
+        case kNavLineForward:
+            l.selected = std::min(l.selected + 1, l.count - 1);
+            if (l.selected > l.first + 9) ++l.first;
+            break;
+        default: return kCarryOn;
+    }
+    showSelected();
+    drawList();
+    return kCarryOn;
+}
+
+int clickList(int x, int y) {
+    FileListState& l = ps().list;
+    if (x > 230 && x < 410 && y > 135 && y < 295) {
+        const int i = l.first + (y - 135) / 16;
+        if (i < l.count) {
+            l.selected = i;
+            showSelected();
+            drawList();
+        }
+    }
+    return kCarryOn;
+}
+
+}  // namespace
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*") return true;
+    // Iterative glob with one backtrack point for the last "*".
+    size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> listMatching(const std::string& dir, std::string_view pattern) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec)) continue;
+        const std::string name = it->path().filename().string();
+        // Only names a DOS directory record can hold.
+        if (name.size() > 12 || !wildcardMatch(pattern, name)) continue;
+        names.push_back(name);
+        if (static_cast<int>(names.size()) >= kMaxListEntries) break;
+    }
+    // Exchange sort: each entry against every later one.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j)
+            if (std::strcmp(names[i].c_str(), names[j].c_str()) > 0) std::swap(names[i], names[j]);
+    return names;
+}
+
+Window fileDialog(std::string title, std::string_view pattern, std::vector<FileButton> buttons, bool tall) {
+    Window w;
+    w.left = 350;
+    w.top = 170;
+    w.right = 700;
+    w.bottom = tall ? 890 : 760;
+    w.frameColour = 1;
+    w.bodyColour = 15;
+    w.title = std::move(title);
+    w.controls.push_back(textField(240, 300, 20, padded(pattern, 20), kActionPickerRefresh));
+    for (size_t i = 0; i < buttons.size() && i < 2; ++i) {
+        const FileButton& b = buttons[i];
+        const int x = tall ? 398 : (i == 0 ? 380 : 280);
+        const int y = tall ? 395 : 327;
+        int hot = -1;
+        for (size_t k = 0; k < b.text.size(); ++k)
+            if (upper(b.text[k]) == upper(b.hotLetter)) {
+                hot = static_cast<int>(k);
+                break;
+            }
+        w.controls.push_back(pushButton(x, y, b.text, hot, kActionPickerButton + static_cast<int>(i),
+                                        letterKeys(b.hotLetter)));
+    }
+    w.controls.push_back(closeBox());
+    w.controls.push_back(scrollBar(411, 131, 293));
+    w.controls.push_back(keyHandler(kActionPickerKeys));
+    w.controls.push_back(pointerHandler(kActionPickerClick));
+    return w;
+}
+
+std::string pickFile() {
+    PickerState& s = ps();
+    Control* f = pickerField();
+    if (!f) return {};
+    s.list = FileListState{};
+    s.button = 0;
+    s.dirText = fs::current_path().string();
+    tk::hidden([] { tk::frame(230, 130, 410, 294, 1); });
+
+    const bool suspended = memory::swapSuspend() == 0;
+    const memory::SwapHandle block = memory::swapAlloc(kListBytes);
+    s.records = block >= 0 ? memory::swapLock(block) : nullptr;
+    if (!s.records) {
+        s.fallback.assign(kListBytes, 0);
+        s.records = s.fallback.data();
+    }
+    registerAction(kActionPickerRefresh, 1, [](int) { return fillList(); });
+    registerKeyAction(kActionPickerKeys, 1, [](int, int code) { return navigate(code); });
+    registerPointerAction(kActionPickerClick, 1, [](int, int x, int y) { return clickList(x, y); });
+    registerAction(kActionPickerButton, 2, [](int offset) {
+        ps().button = offset;
+        return int{kDone};
+    });
+
+    fillList();
+    const int result = runDialog();
+    // Keep the names for fileList() after the block is gone.
+    s.list.names.clear();
+    for (int i = 0; i < s.list.count; ++i) s.list.names.emplace_back(recordName(i));
+
+    if (block >= 0) {
+        if (s.records != s.fallback.data()) memory::swapUnlock(block);
+        memory::swapFree(block);
+    }
+    if (suspended) memory::swapResume();
+    s.records = nullptr;
+    s.fallback.clear();
+
+    if (result != kDone) return {};
+    f = pickerField();
+    std::string name = std::string(1, s.list.drive) + ":" + trim(f ? f->text : "");
+    if (name.size() > 20) name.resize(20);
+    return name;
+}
+
+int pickedButton() { return ps().button; }
+
+const FileListState& fileList() { return ps().list; }
+
+std::string chooseFile(std::string title, std::string_view pattern, std::vector<FileButton> buttons, bool tall) {
+    Window w = fileDialog(std::move(title), pattern, std::move(buttons), tall);
+    openWindow(w);
+    const std::string dosName = pickFile();
+    closeWindow(w);
+    if (dosName.size() <= 2) return {};
+    std::string problem;
+    std::string path = filePath(dosName, &problem);
+    if (!problem.empty()) showProblemText(problem);
+    return path;
+}
+
+std::string withDefaultExtension(std::string name, FileKind kind) {
+    // Only the file's own name counts, not the directories before it.
+    const size_t slash = name.find_last_of("/\\:");
+    const std::string_view base = slash == std::string::npos ? std::string_view(name)
+                                                             : std::string_view(name).substr(slash + 1);
+    if (base.empty() || base.find('.') != std::string_view::npos) return name;
+    static constexpr const char* kExt[] = {".RTE", ".LOG", ".TRK", ".CST", ".APT", ".FAA", ".TRB"};
+    return name + kExt[static_cast<int>(kind)];
+}
+
+std::string filePath(std::string_view dosName, std::string* problem) {
+    if (problem) problem->clear();
+    std::string name(dosName);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    char letter = 'C';
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        letter = upper(name[0]);
+        name.erase(0, 2);
+    }
+    name = trim(name);
+    if (name.empty()) return {};
+    const auto dir = driveDirectory(letter);
+    if (!dir) {
+        if (problem) *problem = driveProblem(letter);
+        return {};
+    }
+    fs::path path = letter == 'C' ? fs::path(name) : fs::path(*dir) / name;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        // DOS names ignore letter case: use an existing file that matches.
+        const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        const std::string want = path.filename().string();
+        for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string have = it->path().filename().string();
+            if (have.size() == want.size() &&
+                std::equal(have.begin(), have.end(), want.begin(), [](char a, char b) { return upper(a) == upper(b); })) {
+                path = path.has_parent_path() ? parent / have : fs::path(have);
+                break;
+            }
+        }
+    }
+    return path.string();
+}
+
+}  // namespace cw::ui
