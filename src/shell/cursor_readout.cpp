@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#if __has_include("ui/draw.h")  // until the drawing layer lands
 #include "ui/draw.h"
-#define CW_HAVE_DRAW 1
-#endif
 
 namespace cw::shell {
 
@@ -50,7 +47,6 @@ CursorTexts cursorTexts(const chart::ChartView& v, int x, int y) {
 
 void showCursorPosition(const chart::ChartView& view, int x, int y) {
     CursorTexts t = cursorTexts(view, x, y);
-#ifdef CW_HAVE_DRAW
     auto& kit = ui::kit();
     if (!shownOnce || t.latitude != lastShown.latitude) {
         kit.hideCursor();
@@ -62,7 +58,6 @@ void showCursorPosition(const chart::ChartView& view, int x, int y) {
         ui::drawText(ui::FontId::System08, t.longitude, 1, 15, 5, 425);
         kit.showCursor();
     }
-#endif
     lastShown = t;
     shownOnce = true;
 }

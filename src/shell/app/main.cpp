@@ -1,2 +1,25 @@
 // cirrowend: one run of the program.
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    cw::shell::Options options = cw::shell::parseOptions(args);
+    if (!options.error.empty()) {
+        std::cerr << "cirrowend: " << options.error << "\n" << cw::shell::usageText();
+        return 2;
+    }
+    if (options.showHelp) {
+        std::cout << cw::shell::usageText();
+        return 0;
+    }
+    if (options.showVersion) {
+        std::cout << "Cirrowend " << CIRRO_VERSION << "\n";
+        return 0;
+    }
+    return cw::shell::runProgram(options);
+}

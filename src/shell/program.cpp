@@ -1,0 +1,274 @@
+#include "shell/program.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "aircraft/aircraft.h"
+#include "chart/chart_view.h"
+#include "memory/swap_store.h"
+#include "platform/dos_errors.h"
+#include "platform/backend.h"
+#include "shell/critical_error.h"
+#include "shell/cursor_readout.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+namespace cw::shell {
+
+int quickPlanRequest = 0;
+
+namespace {
+
+// The session's start mode, kept for the steps that differ by it.
+char gStartMode = ' ';
+bool gRunning = false;  // between start-up and shutdown
+chart::ChartView gChart;
+
+// The wait of an idle main loop: long enough to sleep, short enough for the
+// chart's blinking marks.
+constexpr int kIdleWaitMs = 500;
+
+void fillChartArea() {
+    // Until the chart draws its layers: a white chart area with the status box.
+    ui::kit().hideCursor();
+    ui::setPenColour(15);
+    ui::drawRect(3, 75, 17, 640, 480);
+    ui::setPenColour(0);
+    ui::drawRect(0, 77, 448, 560, 478);
+    ui::kit().showCursor();
+}
+
+void drawChart() { fillChartArea(); }
+
+// The steps of a start, in their order. Returns false when the program
+// cannot run (the caller ends with `status`).
+bool startUp(const Options& options, int& status) {
+    // 1. The start mode.
+    gStartMode = options.startMode;
+
+    // 2. (User-waypoint index files arrive with the user-waypoint editor.)
+
+    // 3. The swap store.
+    memory::swapStart(options.useExtendedMemory);
+
+    // 4. The screen and its fonts.
+    std::string error;
+    std::unique_ptr<platform::Backend> backend =
+        options.headless ? platform::makeHeadlessBackend(options.scriptPath, error)
+                         : platform::makeSdlBackend(options.scale);
+    if (!backend) {
+        // A bad script or a build without a window: not a memory problem.
+        std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
+                  << "\n";
+        memory::swapStop();
+        status = 2;
+        return false;
+    }
+    if (!ui::startGraphics(std::move(backend), error)) {
+        if (error.find("memory") != std::string::npos) {
+            std::printf("Not Enough Memory.\n\n");
+            std::printf("You should have at least 524288(512K) bytes available\n\n");
+            status = 0;
+        } else {
+            // No display: say so plainly instead of blaming memory.
+            std::cerr << "cirrowend: " << error << "\n";
+            status = 1;
+        }
+        memory::swapStop();
+        return false;
+    }
+    gRunning = true;
+    ui::kit().setLeaveHandler([] {
+        // The window was closed or the script is used up: leave as by Exit,
+        // without the question (there is nobody left to answer it).
+        shutdown();
+        std::exit(0);
+    });
+
+    // 5. The start-up picture and title (normal start only).
+    if (gStartMode == ' ') ui::showStartupPicture();
+
+    // 6. The critical-error handler.
+    installCriticalErrorHandler(options);
+
+    // 7. Session state: printer port LPT1, no route file, empty route.
+    quickPlanRequest = 0;
+
+    // 8. The user name.
+    // 9. The preferences.
+    loadPrefs();
+    // 10. The last aircraft.
+    aircraft::startupSelectAircraft();
+    // 11. The settings, written back so that SETUP.DAT always exists.
+    loadAndRewriteSetup();
+
+    // 12. (Quick Plan buffers arrive with the route editor.)
+    // 13. The whole-route view.
+    gChart = chart::bigPictureWindow(std::filesystem::current_path());
+
+    // 14. Line style 4: dotted.
+    static constexpr int dotted[] = {1, 1};
+    ui::kit().defineLineStyle(4, dotted);
+
+    // 15. Mouse, cursor shapes, fill patterns, adapter.
+    ui::startInputDevices();
+
+    // 16. Back from the picture to a black screen.
+    if (gStartMode == ' ') {
+        ui::restorePalette();
+    }
+
+    // 17. Welcome dialog, or the session of a restart.
+    // 18. Replace mode, left/top text, the menu bar, the pointer.
+    ui::kit().rasterOp(platform::RasterOp::Replace);
+    ui::kit().textAlign(0, 0);
+    ui::kit().showCursor();
+
+    // 19-20. The "Route" panel with its icons.
+    // 21. The weight-and-balance block.
+    // 22. The display profile for the window.
+    // 23. The chart.
+    if (!quickPlanRequest) drawChart();
+    return true;
+}
+
+int runCommand(Command command, bool isExit) {
+    ui::kit().hideCursor();
+    int result = command();
+    ui::flushLeftPresses();
+    ui::flushRightPresses();
+    if (!isExit && result == 1) drawChart();
+    ui::kit().showCursor();
+    return result;
+}
+
+}  // namespace
+
+chart::ChartView& chartView() { return gChart; }
+
+namespace {
+// Whether the last pass took any input; the main loop sleeps only when not.
+bool gTookInput = false;
+}  // namespace
+
+std::optional<Command> eventLoopStep() {
+    std::optional<Command> chosen;
+    gTookInput = false;
+    int x = 0, y = 0;
+    ui::pointerPosition(x, y);
+    showCursorPosition(gChart, x, y);
+
+    if (ui::takeLeftPress(x, y)) {
+        gTookInput = true;
+        int mods = ui::lastPressModifiers();
+        if (mods & ui::kPressAlt) {
+            // A user waypoint at the pointer arrives with the user-waypoint editor.
+        } else if (mods & ui::kPressCtrl) {
+            // Identifying the nearest point arrives with the chart.
+        } else if (y < 18) {
+            // The menu bar.
+        } else if (x >= 70 && y <= 450) {
+            ui::flushLeftPresses();
+        } else {
+            ui::windowClick(x, y);
+        }
+    }
+    if (ui::takeRightPress(x, y)) {
+        gTookInput = true;
+        while (ui::rightButtonHeld()) ui::waitForInput(50);
+        chosen = commandFor(CommandId::ExpandChart);
+        ui::flushRightPresses();
+    }
+
+    int key = ui::readKey();
+    if (key == ui::key::None) return chosen;
+    gTookInput = true;
+    if (key == ui::key::Consumed) return chosen;
+    if (key == ui::key::Enter) key = ui::focusedHotKey();
+
+    using namespace ui::key;
+    switch (key) {
+        case Tab: ui::moveFocus(+1); break;
+        case ShiftTab: ui::moveFocus(-1); break;
+        case ' ': ui::kit().showCursor(); break;
+        case F2: return commandFor(CommandId::WeightBalance);
+        case F3: return commandFor(CommandId::Performance);
+        case F4: return commandFor(CommandId::Profile);
+        case F5: return commandFor(CommandId::GreatCircle);
+        case F6: return commandFor(CommandId::LowAltitudeAirways);
+        case F7: return commandFor(CommandId::PointToPoint);
+        case F8: return commandFor(CommandId::EditRoute);
+        case F9: return commandFor(CommandId::QuickPlan);
+        case F10: return commandFor(CommandId::FlightPlan);
+        case Up: return commandFor(CommandId::PreviousLeg);
+        case Down: return commandFor(CommandId::NextLeg);
+        case Insert: return commandFor(CommandId::InsertWaypoint);
+        case Delete: return commandFor(CommandId::DeleteWaypoint);
+        case CtrlLeft: return commandFor(CommandId::PanWest);
+        case CtrlRight: return commandFor(CommandId::PanEast);
+        case CtrlUp: return commandFor(CommandId::PanNorth);
+        case CtrlDown: return commandFor(CommandId::PanSouth);
+        default:
+            if (key == ui::key::alt(platform::scan::S)) return commandFor(CommandId::SizeMap);
+            break;
+    }
+    return chosen;
+}
+
+int runProgram(const Options& options) {
+    int status = 0;
+    if (!startUp(options, status)) return status;
+
+    int result = 1;
+    for (;;) {
+        std::optional<Command> command;
+        bool waited = false;
+        if (quickPlanRequest == 1) {
+            ui::kit().hideCursor();
+            ui::setPenColour(15);
+            ui::drawRect(3, 75, 17, 640, 480);
+            ui::setPenColour(0);
+            ui::drawRect(0, 77, 448, 560, 478);
+            ui::kit().showCursor();
+            command = commandFor(CommandId::QuickPlan);
+        } else {
+            command = eventLoopStep();
+        }
+        if (command) {
+            Command exitCmd = commandFor(CommandId::Exit);
+            result = runCommand(*command, *command == exitCmd);
+        } else {
+            waited = !gTookInput;
+        }
+        quickPlanRequest = 0;
+        if (result == 0) break;
+        // Nothing happened: sleep until input comes (or the marks blink).
+        if (waited) ui::waitForInput(kIdleWaitMs);
+    }
+    shutdown();
+    return 0;
+}
+
+void shutdown() {
+    if (!gRunning) return;
+    gRunning = false;
+    ui::kit().hideCursor();
+    memory::swapStop();
+    restoreCriticalErrorHandler();
+    ui::stopGraphics();
+}
+
+void showCriticalError(int code) {
+    if (gRunning)
+        ui::showCriticalError(code);
+    else
+        std::fprintf(stderr, "cirrowend: %s\n", std::string(platform::criticalErrorText(code)).c_str());
+}
+
+}  // namespace cw::shell
