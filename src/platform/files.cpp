@@ -6,16 +6,22 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dos_errors.h"
+
 namespace cw::platform {
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    if (!f) {
+        checkCriticalErrno(errno, true);
+        return std::nullopt;
+    }
     std::vector<uint8_t> data;
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
     bool failed = std::ferror(f) != 0;
+    if (failed) checkCriticalErrno(errno, true);
     std::fclose(f);
     if (failed) return std::nullopt;
     return data;
@@ -25,21 +31,34 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
     std::filesystem::path tmp = path;
     tmp += ".tmp-" + std::to_string(getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        checkCriticalErrno(errno, false);
+        return false;
+    }
     size_t done = 0;
     bool ok = true;
     while (done < bytes.size()) {
         ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
+            if (w < 0) checkCriticalErrno(errno, false);  // a full disk is not critical
             ok = false;
             break;
         }
         done += static_cast<size_t>(w);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) {
+        checkCriticalErrno(errno, false);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        checkCriticalErrno(errno, false);
+        ok = false;
+    }
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        checkCriticalErrno(errno, false);
+        ok = false;
+    }
     if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
