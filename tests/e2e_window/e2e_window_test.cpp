@@ -1,0 +1,135 @@
+// The real window under a private X server: its size, what it shows (the
+// scaled frame and the cursor over it), and the keys and clicks it hears.
+#include <gtest/gtest.h>
+
+#include "x_session.h"
+
+namespace cw::test {
+namespace {
+
+// Probe colours: screen colours 4, 2, 1, 14 and 15.
+const Rgb kRed{170, 0, 0}, kGreen{0, 170, 0}, kBlue{0, 0, 170}, kYellow{255, 255, 85},
+    kWhite{255, 255, 255};
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTool("Xvfb") || !haveTool("xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+        x.emplace();
+        ASSERT_TRUE(x->ok()) << x->error();
+    }
+
+    // Starts `argv` and waits for its window; fills `win`.
+    void startAndFind(const std::vector<std::string>& argv, const std::string& ready) {
+        ASSERT_TRUE(x->startProgram(argv, dir.path().string()));
+        ASSERT_TRUE(x->waitForOutput(ready)) << x->output();
+        auto id = x->findWindow("Cirrowend");
+        ASSERT_TRUE(id) << "no window titled Cirrowend";
+        windowId = *id;
+        auto g = x->geometry(windowId);
+        ASSERT_TRUE(g);
+        win = *g;
+    }
+
+    // Root-window position of a screen pixel of the program at scale 2.
+    std::string at(int px, int py) const {
+        return std::to_string(win.x + 2 * px + 1) + " " + std::to_string(win.y + 2 * py + 1);
+    }
+    Rgb shown(const Picture& p, int wx, int wy) const { return p.at(win.x + wx, win.y + wy); }
+
+    // A screenshot once `settled` holds for it (the X server draws a
+    // presented frame a little later), or the last one after 5 s.
+    template <class F>
+    Picture settledShot(const std::string& name, F&& settled) {
+        Picture pic;
+        XSession::waitUntil(5000, [&] {
+            return x->screenshot((dir.path() / name).string(), pic) && settled(pic);
+        });
+        return pic;
+    }
+
+    void xdo(const std::string& args) {
+        std::string out;
+        ASSERT_EQ(x->run("xdotool " + args, &out), 0) << args << ": " << out;
+    }
+
+    TempDir dir;
+    std::optional<XSession> x;
+    std::string windowId;
+    WindowGeometry win;
+};
+
+TEST_F(WindowTest, ProbeShowsItsFrameScaledAndHearsKeysAndClicks) {
+    startAndFind({CIRRO_E2E_PROBE, "--scale", "2"}, "ready");
+    EXPECT_EQ(win.width, 1280);
+    EXPECT_EQ(win.height, 960);
+
+    Picture pic = settledShot("before.png", [&](const Picture& p) {
+        return shown(p, 100, 100) == kRed;
+    });
+    EXPECT_EQ(shown(pic, 100, 100), kRed);
+    EXPECT_EQ(shown(pic, 1000, 100), kGreen);
+    EXPECT_EQ(shown(pic, 100, 900), kBlue);
+    // Screen pixel (600, 400) is exactly the 2 x 2 block at (1200, 800).
+    for (auto [wx, wy] : {std::pair{1200, 800}, {1201, 800}, {1200, 801}, {1201, 801}})
+        EXPECT_EQ(shown(pic, wx, wy), kYellow) << wx << "," << wy;
+    for (auto [wx, wy] : {std::pair{1199, 800}, {1202, 800}, {1200, 799}, {1200, 802}})
+        EXPECT_EQ(shown(pic, wx, wy), kBlue) << wx << "," << wy;
+
+    // Pointer into the window (so it has the keyboard), then keys and clicks.
+    xdo("mousemove --sync " + at(400, 100));
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("key a shift+a shift+Tab ctrl+k alt+f F10 Return BackSpace Up Delete");
+    xdo("mousemove --sync " + at(200, 150) + " click 1");
+    xdo("mousemove --sync " + at(500, 50) + " click 3");
+    ASSERT_TRUE(x->waitForOutput("press x=500 y=50 buttons=2")) << x->output();
+    ASSERT_TRUE(x->waitForOutput("release x=500 y=50 buttons=0")) << x->output();
+
+    const std::string expected =
+        "key char=97 scan=0x1E mods=0\n"
+        "key char=65 scan=0x1E mods=2\n"
+        "key char=0 scan=0x0F mods=2\n"
+        "key char=0 scan=0x25 mods=4\n"
+        "key char=0 scan=0x21 mods=8\n"
+        "key char=0 scan=0x44 mods=0\n"
+        "key char=13 scan=0x1C mods=0\n"
+        "key char=8 scan=0x0E mods=0\n"
+        "key char=0 scan=0x48 mods=0\n"
+        "key char=0 scan=0x53 mods=0\n"
+        "press x=200 y=150 buttons=1\n"
+        "release x=200 y=150 buttons=0\n"
+        "press x=500 y=50 buttons=2\n"
+        "release x=500 y=50 buttons=0\n";
+    EXPECT_NE(x->output().find(expected), std::string::npos) << x->output();
+
+    // Let the probe present the last frame, then look: the left press left
+    // its yellow mark, the cursor is drawn over the frame at the pointer,
+    // and the echo lines are written in white on blue.
+    pic = settledShot("after.png", [&](const Picture& p) {
+        return shown(p, 2 * 505, 2 * 55) == kWhite && shown(p, 2 * 195, 2 * 145) == kYellow;
+    });
+    EXPECT_EQ(shown(pic, 2 * 195, 2 * 145), kYellow);
+    EXPECT_EQ(shown(pic, 2 * 505, 2 * 55), kWhite);   // under the 16 x 16 cursor
+    EXPECT_EQ(shown(pic, 2 * 530, 2 * 55), kGreen);   // beside it
+    int white = 0;
+    for (int wy = 2 * 260; wy < 2 * 276; ++wy)
+        for (int wx = 16; wx < 600; ++wx) white += shown(pic, wx, wy) == kWhite;
+    EXPECT_GT(white, 50) << "the first echo line is not on the screen";
+
+    xdo("key Escape");
+    EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0));
+    EXPECT_NE(x->output().find("bye"), std::string::npos);
+}
+
+TEST_F(WindowTest, AQuitRequestLeaves) {
+    startAndFind({CIRRO_E2E_PROBE, "--scale", "1"}, "ready");
+    EXPECT_EQ(win.width, 640);
+    EXPECT_EQ(win.height, 480);
+    ASSERT_TRUE(x->signalProgram(SIGTERM));
+    EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
+    EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
+}
+
+}  // namespace
+}  // namespace cw::test
