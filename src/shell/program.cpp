@@ -46,6 +46,20 @@ void fillChartArea() {
 
 void drawChart() { fillChartArea(); }
 
+constexpr long long kStartupPictureMs = 1500;
+
+void holdStartupPicture() {
+    auto& kit = ui::kit();
+    const long long until = kit.nowMs() + kStartupPictureMs;
+    for (long long now = kit.nowMs(); now < until; now = kit.nowMs()) {
+        if (ui::waitForInput(static_cast<int>(until - now))) break;
+    }
+    // What skipped the picture is not meant for the program.
+    ui::flushKeys();
+    ui::flushLeftPresses();
+    ui::flushRightPresses();
+}
+
 // The steps of a start, in their order. Returns false when the program
 // cannot run (the caller ends with `status`).
 bool startUp(const Options& options, int& status) {
@@ -91,8 +105,12 @@ bool startUp(const Options& options, int& status) {
         std::exit(0);
     });
 
-    // 5. The start-up picture and title (normal start only).
-    if (gStartMode == ' ') ui::showStartupPicture();
+    // 5. The start-up picture and title (normal start only), held until a
+    // key or a click or for a moment, so that the pilot sees it.
+    if (gStartMode == ' ') {
+        ui::showStartupPicture();
+        holdStartupPicture();
+    }
 
     // 6. The critical-error handler.
     installCriticalErrorHandler(options);
