@@ -163,6 +163,15 @@ uint32_t searchNames(NavFile& names, std::string_view key, NamesProbe probe) {
     }
     int64_t start = pos - 1;
     if (start < 0) start = 0;
+    if (start >= count) start = count > 0 ? count - 1 : 0;
+    // The probes move north over names equal to the key, so among several
+    // entries of one name (the airports of a city) they can start after the
+    // first ones and miss them; step back to the first entry not below the key.
+    while (start > 0) {
+        auto prev = keyAt(names, start - 1);
+        if (!prev || *prev < key) break;
+        --start;
+    }
     return static_cast<uint32_t>(start);
 }
 

@@ -104,6 +104,21 @@ TEST(IndexSearch, NamesStartAtOrBeforeTheFirstEqualName) {
     }
 }
 
+TEST(IndexSearch, NamesShareOneNameStartAtTheFirstOfThem) {
+    cw::test::TempDir dir;
+    for (int equal : {2, 3, 7, 60}) {
+        std::vector<NamesEntry> entries = {{"AAA", 1}};
+        for (int i = 0; i < equal; ++i) entries.push_back({"BOSTON", static_cast<uint16_t>(i + 2)});
+        entries.push_back({"BOSTON LOGAN", 1});
+        entries.push_back({"ZULU", 1});
+        writeNav(dir.path(), kNamesFile, entries, encodeNamesEntry);
+        auto names = NavFile::open(dir.path(), kNamesFile);
+        ASSERT_TRUE(names);
+        for (auto probe : {NamesProbe::kSearch, NamesProbe::kLocate})
+            EXPECT_LE(searchSortedIndex(*names, "BOSTON", probe), 1u) << equal;
+    }
+}
+
 TEST(IndexSearch, IdentifierIndexStartsAtFirstEntryNotBelowTheKeyForEverySize) {
     cw::test::TempDir dir;
     for (int count = 0; count <= 40; ++count) {
