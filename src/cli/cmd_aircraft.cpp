@@ -1,0 +1,191 @@
+// cirro aircraft / perf / wb: the aircraft files, the performance model and
+// weight and balance from the command line.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/aircraft_text.h"
+#include "aircraft/performance.h"
+#include "aircraft/weight_balance.h"
+#include "cli/cli_util.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ac = cw::aircraft;
+using cw::cli::Args;
+
+void printNoticesOnStderr() {
+    ac::setNoticeHandler([](std::string_view t) { std::cerr << "cirro: " << t << "\n"; });
+}
+
+std::string modeName(ac::PerformanceMode m) {
+    switch (m) {
+        case ac::PerformanceMode::Altitude: return "ALTITUDE";
+        case ac::PerformanceMode::PercentPower: return "PERCENT POWER";
+        case ac::PerformanceMode::QuickPerformance: return "QUICK PERFORMANCE";
+    }
+    return "mode " + std::to_string(static_cast<int>(m));
+}
+
+std::string printf1(const char* fmt, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+// Takes --dir and loads REG from it; prints why not and returns false.
+bool loadNamed(const fs::path& dir, const std::string& reg, ac::Aircraft& out) {
+    ac::FileDamage damage;
+    if (ac::loadAircraftFile(dir, reg, out, &damage) != 0) {
+        cw::cli::fail("no aircraft file for " + reg + " in " + dir.string(), 1);
+        return false;
+    }
+    if (damage.damaged) std::cerr << "cirro: warning: the file of " << reg << " is damaged (" << damage.what << ")\n";
+    return true;
+}
+
+std::optional<fs::path> takeDir(Args& args, std::string& error) {
+    auto dir = cw::cli::takeOption(args, "--dir", error);
+    return dir ? fs::path(*dir) : fs::path(".");
+}
+
+int aircraftList(Args args) {
+    std::string error;
+    auto dir = takeDir(args, error);
+    if (!error.empty()) return cw::cli::fail(error);
+    if (!args.empty()) return cw::cli::fail("usage: cirro aircraft list [--dir DIR]");
+    ac::AircraftList list = ac::scanAircraft(*dir);
+    for (const auto& s : list.skipped) std::cerr << "cirro: " << s << " is too short to be an aircraft file\n";
+    std::printf("%-14s  %-10s  %-8s  %-4s  %-17s  %s\n", "Make", "Model", "Reg", "Type", "Mode", "Performance");
+    for (const auto& id : list.entries) {
+        ac::Aircraft a;
+        bool loaded = ac::loadAircraftFile(*dir, id.registration, a) == 0;
+        std::printf("%-14s  %-10s  %-8s  %-4s  %-17s  %s\n", ac::trimRight(id.make).c_str(),
+                    ac::trimRight(id.model).c_str(), ac::trimRight(id.registration).c_str(),
+                    ac::trimRight(id.type).c_str(), loaded ? modeName(a.basics.mode).c_str() : "?",
+                    loaded && ac::isPerformanceUsable(a) ? "usable" : "not usable");
+    }
+    return 0;
+}
+
+int aircraftBuild(Args args) {
+    std::string error;
+    auto dir = takeDir(args, error);
+    if (!error.empty()) return cw::cli::fail(error);
+    if (args.empty()) return cw::cli::fail("usage: cirro aircraft build DESCRIPTION.txt... [--dir DIR]");
+    for (const auto& file : args) {
+        auto bytes = cw::platform::readWholeFile(file);
+        if (!bytes) return cw::cli::fail("cannot read " + file, 1);
+        auto parsed = ac::parseAircraftText(std::string(bytes->begin(), bytes->end()));
+        if (!parsed.aircraft) return cw::cli::fail(file + ": " + parsed.error, 1);
+        if (ac::saveAircraftFile(*dir, *parsed.aircraft) != 0) return 1;
+        std::cout << "wrote " << (*dir / (parsed.aircraft->identity.registration + ".AIR")).string() << "\n";
+    }
+    return 0;
+}
+
+int aircraftDefault(Args args) {
+    std::string error;
+    auto dir = takeDir(args, error);
+    if (!error.empty()) return cw::cli::fail(error);
+    if (args.size() != 1) return cw::cli::fail("usage: cirro aircraft default REG [--dir DIR]");
+    ac::Aircraft a;
+    if (!loadNamed(*dir, args[0], a)) return 1;
+    if (!ac::writeDefaultFile(*dir, a.identity)) return cw::cli::fail("cannot write DEFAULT.DAT", 1);
+    return 0;
+}
+
+int runAircraft(const Args& all) {
+    printNoticesOnStderr();
+    if (all.empty()) return cw::cli::fail("usage: cirro aircraft list|build|default ...");
+    Args rest(all.begin() + 1, all.end());
+    if (all[0] == "list") return aircraftList(rest);
+    if (all[0] == "build") return aircraftBuild(rest);
+    if (all[0] == "default") return aircraftDefault(rest);
+    return cw::cli::fail("unknown aircraft command '" + all[0] + "'");
+}
+
+int runPerf(const Args& all) {
+    printNoticesOnStderr();
+    Args args = all;
+    std::string error;
+    auto dir = takeDir(args, error);
+    if (!error.empty()) return cw::cli::fail(error);
+    if (args.size() != 5) return cw::cli::fail("usage: cirro perf REG ALT ISA POWER MP [--dir DIR]");
+    long v[4];
+    const char* names[] = {"ALT", "ISA", "POWER", "MP"};
+    for (int i = 0; i < 4; ++i) {
+        auto n = cw::cli::parseLong(args[i + 1]);
+        long lo = i == 0 ? -2000 : -32768, hi = i == 0 ? 100000 : 32767;
+        if (!n || *n < lo || *n > hi) return cw::cli::fail(std::string(names[i]) + " must be a whole number");
+        v[i] = *n;
+    }
+    ac::Aircraft a;
+    if (!loadNamed(*dir, args[0], a)) return 1;
+    if (!ac::isPerformanceUsable(a)) return cw::cli::fail(std::string(ac::kNotEnoughPointsMessage), 1);
+    auto at = [&](ac::PerformanceOutput o) {
+        return ac::lookupPerformance(a, static_cast<int32_t>(v[0]), static_cast<int16_t>(v[1]),
+                                     static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]), o);
+    };
+    int32_t power = at(ac::PerformanceOutput::Power);
+    int32_t tas = at(ac::PerformanceOutput::Tas);
+    int32_t ff = at(ac::PerformanceOutput::FuelFlow);
+    std::string unit = a.fuel_units == 1 ? "gal" : "lb";
+    std::printf("power:     %d %%\n", power);
+    std::printf("TAS:       %d kt\n", tas);
+    std::printf("fuel flow: %d tenths/h (%s %s/h)\n", ff, printf1("%.1f", ff / 10.0).c_str(), unit.c_str());
+    return 0;
+}
+
+int runWb(const Args& all) {
+    printNoticesOnStderr();
+    Args args = all;
+    std::string error;
+    auto dir = takeDir(args, error);
+    if (!error.empty()) return cw::cli::fail(error);
+    if (args.empty()) return cw::cli::fail("usage: cirro wb REG [WEIGHT...] [--dir DIR]");
+    ac::Aircraft a;
+    if (!loadNamed(*dir, args[0], a)) return 1;
+    ac::FlightLoading loading = ac::buildLoading(a);
+    if (args.size() - 1 > loading.size())
+        return cw::cli::fail(args[0] + " has " + std::to_string(loading.size()) + " loading stations");
+    for (size_t i = 1; i < args.size(); ++i) {
+        auto w = cw::cli::parseLong(args[i]);
+        if (!w || *w < 0 || *w > 1000000) return cw::cli::fail("weight '" + args[i] + "' must be whole pounds");
+        loading[i - 1].weight_lb = static_cast<int32_t>(*w);
+    }
+    for (const auto& e : loading)
+        std::printf("%-14s %6d lb  arm %5.1f in%s\n", e.description.c_str(), e.weight_lb, e.arm_tenths / 10.0,
+                    ac::isFuelStation(e.description) ? "  (fuel)" : "");
+    ac::LoadingTotals t = ac::loadingTotals(loading);
+    std::printf("weight:          %d lb\n", t.weight_lb);
+    std::printf("CG:              %s\n", t.cg_in ? printf1("%5.1f in", *t.cg_in).c_str() : "none");
+    std::printf("no-fuel weight:  %d lb\n", t.no_fuel_weight_lb);
+    std::printf("no-fuel CG:      %s\n", t.no_fuel_cg_in ? printf1("%5.1f in", *t.no_fuel_cg_in).c_str() : "none");
+    ac::EnvelopeCheck c = ac::checkEnvelope(a, loading);
+    auto verdict = [](ac::EnvelopeVerdict v) {
+        return v == ac::EnvelopeVerdict::Inside ? "inside" : v == ac::EnvelopeVerdict::Outside ? "OUTSIDE" : "not placed";
+    };
+    std::printf("loaded CG:       %s the envelope\n", verdict(c.loaded));
+    std::printf("no-fuel CG:      %s the envelope\n", verdict(c.no_fuel));
+    if (c.loaded == ac::EnvelopeVerdict::Outside) std::printf("%s\n", std::string(ac::kOutsideEnvelopeMessage).c_str());
+    if (c.no_fuel == ac::EnvelopeVerdict::Outside) std::printf("%s\n", std::string(ac::kNoFuelOutsideMessage).c_str());
+    return 0;
+}
+
+const cw::cli::CommandRegistration kAircraft{
+    {"aircraft", "aircraft list|build DESC.txt...|default REG [--dir DIR]",
+     "list the aircraft files, build one from a text description, or make one the default", runAircraft}};
+const cw::cli::CommandRegistration kPerf{
+    {"perf", "perf REG ALT ISA POWER MP [--dir DIR]",
+     "percent power, TAS and fuel flow of an aircraft (POWER is RPM, or percent in QUICK PERFORMANCE mode; MP in "
+     "tenths of inHg)",
+     runPerf}};
+const cw::cli::CommandRegistration kWb{{"wb", "wb REG [WEIGHT...] [--dir DIR]",
+                                        "weight and balance of a loading (weights in station order)", runWb}};
+
+}  // namespace
