@@ -1,0 +1,919 @@
+#include "navbuild/build.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "navbuild/airspace.h"
+#include "navbuild/gazetteer.h"
+#include "navbuild/regions.h"
+#include "navbuild/text_source.h"
+#include "navbuild/topojson.h"
+#include "navbuild/wmm.h"
+#include "navbuild/xplane.h"
+#include "navdb/airway_records.h"
+#include "navdb/chart_records.h"
+#include "navdb/cycle.h"
+#include "navdb/records.h"
+#include "platform/files.h"
+
+namespace cw::navbuild {
+
+namespace fs = std::filesystem;
+using navdb::GeoPosition;
+using platform::ByteWriter;
+
+namespace {
+
+// Feature codes of the outline files: coastlines draw in the primary
+// colour, borders (above 6000) in the secondary one.
+constexpr int16_t kCoastline = 1;
+constexpr int16_t kCountryBorder = 6001;
+constexpr int16_t kStateBorder = 6002;
+
+// Airports of the reduced set: a runway of at least this, or public IFR.
+constexpr double kReducedRunwayFt = 5000.0;
+// Places drawn on the chart.
+constexpr long kChartCityPopulation = 50000;
+// How far an airport's city may lie when the source names none.
+constexpr double kCityReachNm = 25.0;
+constexpr int kPatternHeightFt = 1000;
+constexpr size_t kMaxRecords16 = 65535;  // record numbers are 16-bit
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string clip(std::string s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+GeoPosition code(const LatLon& p) { return navdb::geoFromDegrees(p.lat_deg, p.lon_deg); }
+
+bool write(const fs::path& dir, std::string_view name, const ByteWriter& w, Diagnostics& diag) {
+    if (!platform::writeFileAtomically(dir / std::string(name), w.data())) {
+        diag.error((dir / std::string(name)).string(), 0, "cannot be written");
+        return false;
+    }
+    return true;
+}
+
+struct Today {
+    int year, month, day;
+};
+Today today() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+// The database cycle in force on a date: the last one that took effect on
+// or before it (1 when the date precedes them all).
+int cycleForDate(int year, int month, int day) {
+    int target = navdb::daysFromCivil({year, month, day});
+    int best = 1;
+    for (int n = 1; n <= navdb::lastNavDataCycle(); ++n) {
+        auto d = navdb::navDataCycleDate(n);
+        if (d && navdb::daysFromCivil(*d) <= target) best = n;
+    }
+    return best;
+}
+
+// AIRAC cycle NN of a year: the year's first 28-day effective date plus
+// NN − 1 cycles (reference: cycle 2001 took effect on 2 January 2020).
+navdb::CivilDate airacDate(int year, int number) {
+    int ref = navdb::daysFromCivil({2020, 1, 2});
+    int jan1 = navdb::daysFromCivil({year, 1, 1});
+    int k = static_cast<int>(std::ceil((jan1 - ref) / 28.0));
+    int first = ref + 28 * k;
+    int days = first + 28 * (number - 1);
+    // Back to a civil date (days since 1970-01-01), Howard Hinnant's method.
+    int z = days + 719468;
+    int era = (z >= 0 ? z : z - 146096) / 146097;
+    int doe = z - era * 146097;
+    int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int y = yoe + era * 400;
+    int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int mp = (5 * doy + 2) / 153;
+    int d = doy - (153 * mp + 2) / 5 + 1;
+    int m = mp < 10 ? mp + 3 : mp - 9;
+    return {m <= 2 ? y + 1 : y, m, d};
+}
+
+std::string variationText(double east_deg) {
+    long v = std::lround(east_deg);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%ld", v < 0 ? 'W' : 'E', v < 0 ? -v : v);
+    return buf;
+}
+
+int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
+
+struct Loaded {
+    AptData apt;
+    NavData nav;
+    FixData fix;
+    AwyData awy;
+    std::vector<City> cities;
+    std::optional<WmmModel> wmm;
+    std::optional<Topology> states;
+    std::map<int, std::optional<Topology>> land, countries;  // by scale 110, 50, 10
+    std::vector<OpenAirArea> airspaces;
+};
+
+std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
+    auto text = readSourceText(path);
+    if (!text) diag.error(path.string(), 0, "cannot be read");
+    return text;
+}
+
+}  // namespace
+
+std::string asciiFold(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if ((c == 0xC3 || c == 0xC5 || c == 0xC4) && i + 1 < s.size()) {
+            unsigned char d = static_cast<unsigned char>(s[++i]);
+            unsigned cp = ((c & 0x1F) << 6) | (d & 0x3F);
+            static const char* const latin1 =  // U+00C0 … U+00FF
+                "AAAAAAACEEEEIIII" "DNOOOOOxOUUUUYTs" "aaaaaaaceeeeiiii" "dnooooo/ouuuuyty";
+            if (cp >= 0xC0 && cp <= 0xFF) out.push_back(latin1[cp - 0xC0]);
+            else if (cp >= 0x100 && cp <= 0x17F) {
+                // Latin Extended-A: pairs of capital and small letters.
+                static const char* const ext = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+                size_t k = cp - 0x100;
+                if (k < std::char_traits<char>::length(ext)) out.push_back(ext[k]);
+            }
+            continue;
+        }
+        // Other multi-byte sequences: skip the continuation bytes.
+        while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+    return out;
+}
+
+std::optional<fs::path> findSource(const fs::path& dir, const std::vector<std::string>& names) {
+    std::optional<fs::path> best;
+    int best_depth = 99;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied | fs::directory_options::follow_directory_symlink, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it.depth() > 4) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
+        std::string file = it->path().filename().string();
+        for (const std::string& n : names) {
+            if (file == n || file == n + ".gz") {
+                int depth = it.depth();
+                if (!best || depth < best_depth || (depth == best_depth && it->path() < *best)) {
+                    best = it->path();
+                    best_depth = depth;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+
+bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
+    auto say = [&](const std::string& s) {
+        if (opt.progress) opt.progress(s);
+    };
+    const fs::path& src = opt.src_dir;
+    std::error_code ec;
+    if (!fs::is_directory(src, ec)) {
+        diag.error(src.string(), 0, "source directory not found");
+        return false;
+    }
+    // Airports and navaids are required; without them there is no database.
+    auto apt = findSource(src, {"apt.dat"});
+    auto nav = findSource(src, {"nav.dat", "earth_nav.dat"});
+    if (!apt) diag.error(src.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
+    if (!nav) diag.error(src.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    auto wmm = findSource(src, {"wmm-2025.json"});
+    if (!wmm) diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
+    if (diag.failed()) return false;
+
+    say("Reading " + apt->string());
+    auto apt_text = readRequired(*apt, diag);
+    if (!apt_text || !parseAptDat(*apt_text, apt->string(), diag, in.apt)) return false;
+    apt_text.reset();
+    say("Reading " + nav->string());
+    auto nav_text = readRequired(*nav, diag);
+    if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, in.nav)) return false;
+
+    if (auto fix = findSource(src, {"fix.dat", "earth_fix.dat"})) {
+        say("Reading " + fix->string());
+        auto text = readRequired(*fix, diag);
+        if (!text || !parseFixDat(*text, fix->string(), diag, in.fix)) return false;
+    } else {
+        diag.warn(src.string(), 0, "no fix.dat: the database gets no intersections");
+    }
+    if (auto awy = findSource(src, {"awy.dat", "earth_awy.dat"})) {
+        say("Reading " + awy->string());
+        auto text = readRequired(*awy, diag);
+        if (!text || !parseAwyDat(*text, awy->string(), diag, in.nav.navaids, in.fix.fixes, in.awy)) return false;
+    } else {
+        diag.warn(src.string(), 0, "no awy.dat: the database gets no airways");
+    }
+
+    {
+        auto text = readRequired(*wmm, diag);
+        if (!text) return false;
+        std::string err;
+        in.wmm = parseWmmJson(*text, err);
+        if (!in.wmm) {
+            diag.error(wmm->string(), 0, err);
+            return false;
+        }
+    }
+
+    if (auto pbf = findSource(src, {"cities.pbf"})) {
+        say("Reading " + pbf->string());
+        auto bytes = readRequired(*pbf, diag);
+        if (!bytes || !parseCitiesPbf(*bytes, pbf->string(), diag, in.cities)) return false;
+    } else if (auto tsv = findSource(src, {"cities.tsv"})) {
+        say("Reading " + tsv->string());
+        auto text = readRequired(*tsv, diag);
+        if (!text || !parseCitiesTsv(*text, tsv->string(), diag, in.cities)) return false;
+    } else {
+        diag.warn(src.string(), 0, "no gazetteer (cities.pbf or cities.tsv): airports without a city in the source get none");
+    }
+
+    auto topology = [&](const std::string& name) -> std::optional<Topology> {
+        auto path = findSource(src, {name});
+        if (!path) {
+            diag.warn(src.string(), 0, "no " + name + ": its outlines are left out");
+            return std::nullopt;
+        }
+        say("Reading " + path->string());
+        auto text = readRequired(*path, diag);
+        if (!text) return std::nullopt;
+        std::string err;
+        auto topo = parseTopology(*text, err);
+        if (!topo) diag.error(path->string(), 0, err);
+        return topo;
+    };
+    in.states = topology("states-10m.json");
+    for (int scale : {110, 50, 10}) {
+        in.land[scale] = topology("land-" + std::to_string(scale) + "m.json");
+        in.countries[scale] = topology("countries-" + std::to_string(scale) + "m.json");
+    }
+    return !diag.failed();
+}
+
+// Country and state of a point from the gazetteer and the state outlines.
+struct Locator {
+    const CityIndex& cities;
+    const StateLocator& states;
+
+    const City* nearestPlace(const LatLon& p, double nm) const { return cities.nearest(p, nm); }
+    std::string country(const LatLon& p, const std::string& ident) const {
+        if (const City* c = cities.nearest(p, 60)) return countryAlpha3(c->country);
+        if (!states.stateAt(p).empty()) return "USA";
+        if (ident.size() == 4 && ident[0] == 'K') return "USA";
+        if (ident.size() == 4 && ident[0] == 'C') return "CAN";
+        if (ident.size() == 4 && ident.rfind("MM", 0) == 0) return "MEX";
+        return {};
+    }
+    std::string state(const LatLon& p, const std::string& country_code) const {
+        if (country_code == "USA" || country_code.empty()) {
+            std::string s = states.stateAt(p);
+            if (!s.empty() || country_code == "USA") return s;
+        }
+        const City* c = cities.nearest(p, 60);
+        if (!c) return {};
+        if (c->country == "CA") return canadaProvince(c->admin);
+        if (c->country == "US") return c->admin.size() == 2 ? c->admin : std::string();
+        return c->admin.size() <= 2 && !c->admin.empty() && std::isalpha(static_cast<unsigned char>(c->admin[0]))
+                   ? c->admin
+                   : std::string();
+    }
+};
+
+template <class T, class Key>
+void sortBy(std::vector<T>& v, Key key) {
+    std::stable_sort(v.begin(), v.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
+}
+
+void addSegments(const Topology& topo, const std::vector<int>& arcs, int16_t feature, const std::optional<Region>& region,
+                 std::vector<navdb::GeoSegment>& out) {
+    for (int a : arcs) {
+        const auto& pts = topo.arcs[static_cast<size_t>(a)];
+        for (size_t i = 1; i < pts.size(); ++i) {
+            LatLon p = pts[i - 1], q = pts[i];
+            if (region && !region->contains(p) && !region->contains(q)) continue;
+            navdb::GeoSegment s;
+            s.feature_code = feature;
+            s.first = code(p);
+            s.second = code(q);
+            if (s.first == s.second) continue;
+            // Southern end first, so a segment that leaves a window to the
+            // north is still reached by the band search.
+            if (s.second.lat_code < s.first.lat_code) std::swap(s.first, s.second);
+            out.push_back(s);
+        }
+    }
+}
+
+bool writeWorld(const fs::path& dir, const navdb::FileLayout& layout, std::vector<navdb::GeoSegment> segs,
+                Diagnostics& diag, size_t& count) {
+    std::sort(segs.begin(), segs.end(), [](const navdb::GeoSegment& a, const navdb::GeoSegment& b) {
+        return std::tie(a.first.lat_code, a.first.lon_code, a.second.lat_code, a.second.lon_code, a.feature_code) <
+               std::tie(b.first.lat_code, b.first.lon_code, b.second.lat_code, b.second.lon_code, b.feature_code);
+    });
+    segs.erase(std::unique(segs.begin(), segs.end(),
+                           [](const navdb::GeoSegment& a, const navdb::GeoSegment& b) {
+                               return a.first == b.first && a.second == b.second;
+                           }),
+               segs.end());
+    ByteWriter w;
+    for (const auto& s : segs) navdb::encodeGeoSegment(w, s);
+    count = segs.size();
+    return write(dir, layout.name, w, diag);
+}
+
+bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today date, Diagnostics& diag,
+                BuildCounts& counts);
+
+}  // namespace
+
+bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& counts) {
+    auto say = [&](const std::string& s) {
+        if (opt.progress) opt.progress(s);
+    };
+    Loaded in;
+    if (!loadSources(opt, diag, in)) return false;
+
+    Today date = opt.year ? Today{opt.year, opt.month, opt.day} : today();
+    if (opt.airspace_file) {
+        auto text = readRequired(*opt.airspace_file, diag);
+        if (!text) return false;
+        say("Reading " + opt.airspace_file->string());
+        parseOpenAir(*text, opt.airspace_file->string(), diag, in.airspaces);
+    }
+
+    // Staged output: everything is written to a fresh directory beside the
+    // target and moved in only when the whole build succeeded.
+    std::error_code ec;
+    fs::create_directories(opt.out_dir, ec);
+    if (ec) {
+        diag.error(opt.out_dir.string(), 0, "cannot create the output directory: " + ec.message());
+        return false;
+    }
+    const fs::path out = opt.out_dir / ".navbuild-staging";
+    fs::remove_all(out, ec);
+    fs::create_directories(out, ec);
+    if (ec) {
+        diag.error(out.string(), 0, "cannot create the staging directory: " + ec.message());
+        return false;
+    }
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code e;
+            fs::remove_all(dir, e);
+        }
+    } cleanup{out};
+    if (!compileAll(opt, in, out, date, diag, counts)) return false;
+    // Every file is complete: move them over the old ones.
+    say("Installing the files in " + opt.out_dir.string());
+    std::vector<fs::path> done;
+    for (const auto& e : fs::directory_iterator(out, ec)) done.push_back(e.path());
+    std::sort(done.begin(), done.end());
+    for (const fs::path& p : done) {
+        fs::rename(p, opt.out_dir / p.filename(), ec);
+        if (ec) {
+            diag.error((opt.out_dir / p.filename()).string(), 0, "cannot be replaced: " + ec.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today date, Diagnostics& diag,
+                BuildCounts& counts) {
+    auto say = [&](const std::string& s) {
+        if (opt.progress) opt.progress(s);
+    };
+    const double year = decimalYear(date.year, date.month, date.day);
+    const std::optional<Region>& region = opt.region;
+    auto inside = [&](const LatLon& p) { return !region || region->contains(p); };
+    std::vector<OpenAirArea>& airspaces = in.airspaces;
+
+    CityIndex city_index(in.cities);
+    StateLocator state_locator = in.states ? StateLocator(*in.states) : StateLocator();
+    Locator locate{city_index, state_locator};
+    auto declination = [&](const LatLon& p) {
+        return evaluateWmm(*in.wmm, std::clamp(p.lat_deg, -89.9, 89.9), p.lon_deg, 0.0, year).declination_deg;
+    };
+
+    // ---- Airports.
+    say("Compiling airports");
+    std::set<std::string> instrument;  // airports with a localizer or glideslope
+    for (const Navaid& v : in.nav.navaids)
+        if ((v.kind == NavaidKind::Localizer || v.kind == NavaidKind::Glideslope) && !v.airport.empty())
+            instrument.insert(v.airport);
+    std::vector<Airport> airports;
+    for (Airport& a : in.apt.airports)
+        if (inside(a.position)) airports.push_back(std::move(a));
+    // One record per identifier: a later duplicate is dropped.
+    {
+        std::set<std::string> seen;
+        std::vector<Airport> unique;
+        for (Airport& a : airports) {
+            if (seen.insert(a.ident).second) unique.push_back(std::move(a));
+            else diag.warn(a.source_file, a.source_line, "airport " + a.ident + " appears twice; the later one is skipped");
+        }
+        airports = std::move(unique);
+    }
+    for (Airport& a : airports) {
+        a.ifr = instrument.count(a.ident) > 0;
+        if (a.country.empty() || countryFromName(a.country).empty()) a.country = locate.country(a.position, a.ident);
+        else a.country = countryFromName(a.country);
+        std::string st = stateFromName(a.state);
+        a.state = !st.empty() ? st : (a.state.size() == 2 ? upper(a.state) : locate.state(a.position, a.country));
+        if (a.city.empty())
+            if (const City* c = locate.nearestPlace(a.position, kCityReachNm)) a.city = c->name;
+        a.name = asciiFold(a.name);
+        a.city = asciiFold(a.city);
+    }
+    sortBy(airports, [](const Airport& a) {
+        GeoPosition p = code(a.position);
+        return std::tuple(p.lat_code, p.lon_code, a.ident);
+    });
+    if (airports.size() > kMaxRecords16) {
+        diag.warn(opt.src_dir.string(), 0, "more than 65535 airports in the region; the northernmost are left out");
+        airports.resize(kMaxRecords16);
+    }
+
+    // Names index: each airport under its name, its city, its identifier and,
+    // for US airports, the identifier without the leading "K".
+    struct NameKey {
+        std::string name;
+        uint16_t apt;
+        int role;  // 0 name, 1 city, 2 identifier, 3 short identifier
+    };
+    std::vector<NameKey> names;
+    for (size_t i = 0; i < airports.size(); ++i) {
+        const Airport& a = airports[i];
+        uint16_t rec = static_cast<uint16_t>(i + 1);
+        names.push_back({clip(upper(a.name), 20), rec, 0});
+        if (!a.city.empty()) names.push_back({clip(upper(a.city), 20), rec, 1});
+        names.push_back({a.ident, rec, 2});
+        if (a.country == "USA" && a.ident.size() == 4 && a.ident[0] == 'K') names.push_back({a.ident.substr(1), rec, 3});
+    }
+    std::sort(names.begin(), names.end(), [](const NameKey& x, const NameKey& y) {
+        return std::tie(x.name, x.apt, x.role) < std::tie(y.name, y.apt, y.role);
+    });
+    // The same text for the same airport once (a city named like the airport).
+    std::vector<NameKey> unique_names;
+    for (const NameKey& k : names)
+        if (unique_names.empty() || unique_names.back().name != k.name || unique_names.back().apt != k.apt)
+            unique_names.push_back(k);
+        else if (k.role < unique_names.back().role)
+            unique_names.back().role = k.role;
+    names = std::move(unique_names);
+    if (names.size() > kMaxRecords16) {
+        // Keep names and identifiers; drop city entries of the last airports.
+        diag.warn(opt.src_dir.string(), 0, "the name index is full; some airports cannot be found by their city");
+        std::vector<NameKey> kept;
+        size_t excess = names.size() - kMaxRecords16;
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            if (excess > 0 && (it->role == 1 || it->role == 3)) --excess;
+            else kept.push_back(*it);
+        std::reverse(kept.begin(), kept.end());
+        names = std::move(kept);
+    }
+    std::vector<uint16_t> name_entry(airports.size(), 0), city_entry(airports.size(), 0);
+    for (size_t e = 0; e < names.size(); ++e) {
+        size_t ai = names[e].apt - 1u;
+        const Airport& a = airports[ai];
+        if (names[e].name == clip(upper(a.name), 20) && name_entry[ai] == 0) name_entry[ai] = static_cast<uint16_t>(e + 1);
+        if (!a.city.empty() && names[e].name == clip(upper(a.city), 20) && city_entry[ai] == 0)
+            city_entry[ai] = static_cast<uint16_t>(e + 1);
+    }
+
+    int cycle = 0;
+    if (in.apt.header.cycle_year > 0) {
+        navdb::CivilDate d = airacDate(in.apt.header.cycle_year, in.apt.header.cycle_number);
+        cycle = cycleForDate(d.year, d.month, d.day);
+    } else {
+        cycle = cycleForDate(date.year, date.month, date.day);
+    }
+    counts.cycle = cycle;
+
+    {
+        ByteWriter apt, apt1, rwy, comm, nm;
+        navdb::encodeFileHeader(apt, navdb::kAptFile, static_cast<uint16_t>(cycle));
+        navdb::encodeFileHeader(apt1, navdb::kApt1File, static_cast<uint16_t>(cycle));
+        navdb::encodeFileHeader(comm, navdb::kCommFile, 0);
+        navdb::encodeFileHeader(nm, navdb::kNamesFile, 0);
+        int32_t rwy_count = 0, comm_count = 0;
+        for (size_t i = 0; i < airports.size(); ++i) {
+            const Airport& a = airports[i];
+            navdb::AptRecord r;
+            r.position = code(a.position);
+            r.ident = a.ident;
+            r.var_text = variationText(declination(a.position));
+            const Runway* longest = nullptr;
+            for (const Runway& rw : a.runways)
+                if (!longest || rw.length_ft > longest->length_ft) longest = &rw;
+            r.longest_rwy_hundreds_ft = longest ? static_cast<int16_t>(std::min(32767.0, longest->length_ft / 100.0)) : 0;
+            r.surface = !longest ? '1' : longest->surface == Surface::Soft ? '0' : longest->surface == Surface::Paved ? '1' : '2';
+            r.ifr_flag = a.ifr ? 'Y' : 'N';
+            r.elev_ft = static_cast<int16_t>(std::clamp(a.elevation_ft, -32768, 32767));
+            r.name_entry = name_entry[i];
+            r.city_entry = city_entry[i];
+            r.state = a.state;
+            r.country = a.country;
+            r.pattern_height_ft = kPatternHeightFt;
+            r.public_flag = a.public_use ? 'Y' : 'N';
+            r.fee_flag = 'N';
+            if (!a.runways.empty()) {
+                r.runway_record = rwy_count + 1;
+                for (const Runway& rw : a.runways) {
+                    navdb::RunwayRecord rr;
+                    GeoPosition p1 = code(rw.end1), p2 = code(rw.end2);
+                    rr.end1_lat_micro = navdb::latCodeToMicro(p1.lat_code);
+                    rr.end1_lon_micro_east = navdb::lonCodeToMicroEast(p1.lon_code);
+                    rr.end2_lat_micro = navdb::latCodeToMicro(p2.lat_code);
+                    rr.end2_lon_micro_east = navdb::lonCodeToMicroEast(p2.lon_code);
+                    rr.designator = clip(rw.ident1, 3);
+                    rr.width_ft = static_cast<int16_t>(std::min(32767.0, std::round(rw.width_ft)));
+                    navdb::encodeRunwayRecord(rwy, rr);
+                    ++rwy_count;
+                }
+            }
+            if (!a.comms.empty()) {
+                r.comm_record = comm_count + 1;
+                for (const CommFrequency& c : a.comms) {
+                    navdb::CommRecord cr;
+                    cr.type = c.type;
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "%03d", c.freq_khz / 1000);
+                    cr.freq_whole = buf;
+                    std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
+                    cr.freq_fraction = buf;
+                    cr.description = clip(asciiFold(c.description), 31);
+                    cr.airport_ident = a.ident;
+                    cr.sector_start = "   ";
+                    cr.sector_end = "   ";
+                    navdb::encodeCommRecord(comm, cr);
+                    ++comm_count;
+                }
+            }
+            navdb::encodeAptRecord(apt, r);
+            bool reduced = (longest && longest->length_ft >= kReducedRunwayFt) || (a.public_use && a.ifr);
+            if (reduced) {
+                // APT1 records keep the APT.DAT name entries, so the same
+                // NAMES.DAT serves both files.
+                navdb::encodeAptRecord(apt1, r);
+                ++counts.reduced_airports;
+            }
+        }
+        for (const NameKey& k : names) navdb::encodeNamesEntry(nm, {k.name, k.apt});
+        counts.airports = airports.size();
+        counts.runways = static_cast<size_t>(rwy_count);
+        counts.comms = static_cast<size_t>(comm_count);
+        counts.names = names.size();
+        if (!write(out, navdb::kAptFile.name, apt, diag) || !write(out, navdb::kApt1File.name, apt1, diag) ||
+            !write(out, navdb::kRunwayFile.name, rwy, diag) || !write(out, navdb::kCommFile.name, comm, diag) ||
+            !write(out, navdb::kNamesFile.name, nm, diag))
+            return false;
+    }
+
+    // ---- VORs and NDBs.
+    say("Compiling navaids");
+    std::vector<const Navaid*> vors, ndbs;
+    for (const Navaid& v : in.nav.navaids) {
+        if (!inside(v.position)) continue;
+        if (v.kind == NavaidKind::Vor && v.ident.size() <= 3 && v.freq >= 10800 && v.freq <= 11795) vors.push_back(&v);
+        if (v.kind == NavaidKind::Ndb && v.ident.size() <= 3 && v.freq > 0 && v.freq < 32768) ndbs.push_back(&v);
+    }
+    auto by_position = [](std::vector<const Navaid*>& list) {
+        std::stable_sort(list.begin(), list.end(), [](const Navaid* a, const Navaid* b) {
+            GeoPosition pa = code(a->position), pb = code(b->position);
+            return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
+        });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const Navaid* a, const Navaid* b) {
+                                   return a->ident == b->ident && code(a->position) == code(b->position);
+                               }),
+                   list.end());
+    };
+    by_position(vors);
+    by_position(ndbs);
+    if (vors.size() > kMaxRecords16) vors.resize(kMaxRecords16);
+    {
+        ByteWriter vhf, idx, ndb;
+        navdb::encodeFileHeader(vhf, navdb::kVhfFile, 0);
+        navdb::encodeFileHeader(ndb, navdb::kNdbFile, 0);
+        std::vector<std::pair<std::string, uint16_t>> index;
+        for (size_t i = 0; i < vors.size(); ++i) {
+            const Navaid& v = *vors[i];
+            navdb::VhfRecord r;
+            r.position = code(v.position);
+            r.ident = v.ident;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%05d", v.freq);
+            r.freq_digits = buf;
+            r.facility = 'V';
+            r.nav_class = v.vor_class;
+            r.var_text = variationText(v.variation_deg);
+            r.country = locate.country(v.position, "");
+            r.state = locate.state(v.position, r.country);
+            navdb::encodeVhfRecord(vhf, r);
+            index.emplace_back(v.ident, static_cast<uint16_t>(i + 1));
+        }
+        std::sort(index.begin(), index.end());
+        for (const auto& [ident, rec] : index) navdb::encodeIndexEntry(idx, {ident, rec});
+        for (const Navaid* p : ndbs) {
+            const Navaid& v = *p;
+            navdb::NdbRecord r;
+            r.ident = v.ident;
+            r.freq_khz = static_cast<int16_t>(v.freq);
+            r.position = code(v.position);
+            r.var_tenths_west = tenthsWest(declination(v.position));
+            r.country = locate.country(v.position, "");
+            r.state = locate.state(v.position, r.country);
+            navdb::encodeNdbRecord(ndb, r);
+        }
+        counts.vors = vors.size();
+        counts.ndbs = ndbs.size();
+        if (!write(out, navdb::kVhfFile.name, vhf, diag) || !write(out, navdb::kNameVhfFile.name, idx, diag) ||
+            !write(out, navdb::kNdbFile.name, ndb, diag))
+            return false;
+    }
+
+    // ---- Airway graph.
+    say("Compiling airways");
+    std::vector<const AirwaySegment*> segs;
+    for (const AirwaySegment& s : in.awy.segments)
+        if (inside(s.from.position) || inside(s.to.position)) segs.push_back(&s);
+    // Points are numbered from 1 in latitude order, so that the segment file
+    // sorted by start point is also sorted by start latitude.
+    std::map<GeoPosition, std::string> point_ident;
+    for (const AirwaySegment* s : segs) {
+        point_ident.emplace(code(s->from.position), s->from.ident);
+        point_ident.emplace(code(s->to.position), s->to.ident);
+    }
+    std::map<GeoPosition, int16_t> point_number;
+    {
+        std::vector<GeoPosition> order;
+        for (const auto& [p, id] : point_ident) order.push_back(p);
+        std::sort(order.begin(), order.end(), [](const GeoPosition& a, const GeoPosition& b) {
+            return std::tie(a.lat_code, a.lon_code) < std::tie(b.lat_code, b.lon_code);
+        });
+        if (order.size() > 32766) {
+            diag.warn(opt.src_dir.string(), 0, "more than 32766 airway points; the northernmost are left out");
+            order.resize(32766);
+        }
+        for (size_t i = 0; i < order.size(); ++i) point_number[order[i]] = static_cast<int16_t>(i + 1);
+        ByteWriter pt;
+        navdb::encodeAirwayPoint(pt, GeoPosition{});  // number 0: no point
+        for (const GeoPosition& p : order) navdb::encodeAirwayPoint(pt, p);
+        counts.airway_points = order.size();
+        if (!write(out, navdb::kAirwayPointFile.name, pt, diag)) return false;
+    }
+    auto class_bits = [](const AirwaySegment& s, const std::string& name) -> int16_t {
+        if (s.high) return 4;
+        return name.rfind("V", 0) == 0 ? 2 : 8;  // victor airways; other low routes
+    };
+    // VOR positions by identifier, to tell VOR-to-VOR segments.
+    std::multimap<std::string, LatLon> vor_at;
+    for (const Navaid* v : vors) vor_at.emplace(v->ident, v->position);
+    auto is_vor = [&](const AirwayPoint& p) {
+        if (p.type_known) return p.type == AirwayPointType::Vhf && vor_at.count(p.ident) > 0;
+        auto [lo, hi] = vor_at.equal_range(p.ident);
+        for (auto it = lo; it != hi; ++it)
+            if (std::fabs(it->second.lat_deg - p.position.lat_deg) < 0.02 && std::fabs(it->second.lon_deg - p.position.lon_deg) < 0.02)
+                return true;
+        return false;
+    };
+    {
+        std::map<std::pair<int16_t, int16_t>, navdb::AirwaySegment> graph;
+        std::vector<navdb::AirwayName> awnames;
+        std::vector<navdb::AirwaySegmentEntry> meas;
+        for (const AirwaySegment* s : segs) {
+            auto a = point_number.find(code(s->from.position));
+            auto b = point_number.find(code(s->to.position));
+            if (a == point_number.end() || b == point_number.end() || a->second == b->second) continue;
+            int16_t bits = 0;
+            for (const std::string& n : s->names) bits = static_cast<int16_t>(bits | class_bits(*s, n));
+            auto add = [&](int16_t from, int16_t to, GeoPosition pf, GeoPosition pt) {
+                auto [it, fresh] = graph.try_emplace({from, to});
+                if (fresh) {
+                    it->second.start = pf;
+                    it->second.end = pt;
+                    it->second.start_point = from;
+                    it->second.end_point = to;
+                }
+                it->second.class_bits = static_cast<int16_t>(it->second.class_bits | bits);
+            };
+            if (s->direction != 'B') add(a->second, b->second, a->first, b->first);
+            if (s->direction != 'F') add(b->second, a->second, b->first, a->first);
+            bool vor_pair = is_vor(s->from) && is_vor(s->to) && !s->high;
+            for (const std::string& n : s->names) {
+                std::string name = clip(n, 5);
+                int16_t mea = static_cast<int16_t>(std::clamp(s->base_hundreds_ft, 0, 999));
+                awnames.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, class_bits(*s, n)});
+                if (vor_pair) {
+                    meas.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea * 100});
+                    meas.push_back({clip(s->to.ident, 5), clip(s->from.ident, 5), name, mea * 100});
+                }
+            }
+        }
+        ByteWriter w, nmw, mw;
+        navdb::encodeFileHeader(w, navdb::kAirwaySegmentFile, 0);
+        for (const auto& [key, seg] : graph) navdb::encodeAirwaySegment(w, seg);
+        auto name_key = [](const auto& x) { return std::tie(x.from_ident, x.to_ident, x.airway); };
+        std::sort(awnames.begin(), awnames.end(), [&](const auto& x, const auto& y) {
+            return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_hundreds_ft, x.class_bits) <
+                   std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_hundreds_ft, y.class_bits);
+        });
+        awnames.erase(std::unique(awnames.begin(), awnames.end(),
+                                  [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
+                      awnames.end());
+        for (const auto& n : awnames) navdb::encodeAirwayName(nmw, n);
+        std::sort(meas.begin(), meas.end(), [&](const auto& x, const auto& y) {
+            return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_ft) <
+                   std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_ft);
+        });
+        meas.erase(std::unique(meas.begin(), meas.end(), [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
+                   meas.end());
+        for (const auto& m : meas) navdb::encodeAirwaySegmentEntry(mw, m);
+        counts.airway_segments = graph.size();
+        counts.airway_names = awnames.size();
+        counts.mea_entries = meas.size();
+        if (!write(out, navdb::kAirwaySegmentFile.name, w, diag) || !write(out, navdb::kAirwayNameFile.name, nmw, diag) ||
+            !write(out, navdb::kMeaTableFile.name, mw, diag))
+            return false;
+    }
+
+    // ---- Intersections.
+    say("Compiling intersections");
+    {
+        std::vector<const Fix*> fixes;
+        for (const Fix& f : in.fix.fixes)
+            if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) fixes.push_back(&f);
+        std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
+            GeoPosition pa = code(a->position), pb = code(b->position);
+            return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
+        });
+        fixes.erase(std::unique(fixes.begin(), fixes.end(),
+                                [](const Fix* a, const Fix* b) { return a->ident == b->ident && code(a->position) == code(b->position); }),
+                    fixes.end());
+        if (fixes.size() > kMaxRecords16) {
+            // Record numbers are 16-bit: fixes on airways stay, the others
+            // farthest from the middle of the region go first.
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(fixes.size()) + " intersections exceed the index; terminal fixes off the airways are left out");
+            std::vector<const Fix*> on, off;
+            for (const Fix* f : fixes) (point_number.count(code(f->position)) ? on : off).push_back(f);
+            LatLon mid = region ? LatLon{(region->lat_s + region->lat_n) / 2, (region->lon_w + region->lon_e) / 2} : LatLon{};
+            std::stable_sort(off.begin(), off.end(), [&](const Fix* a, const Fix* b) {
+                return distanceFt(a->position, mid) < distanceFt(b->position, mid);
+            });
+            size_t room = kMaxRecords16 > on.size() ? kMaxRecords16 - on.size() : 0;
+            if (off.size() > room) off.resize(room);
+            fixes = on;
+            fixes.insert(fixes.end(), off.begin(), off.end());
+            if (fixes.size() > kMaxRecords16) fixes.resize(kMaxRecords16);
+            std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
+                GeoPosition pa = code(a->position), pb = code(b->position);
+                return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
+            });
+        }
+        ByteWriter ewp, idx;
+        navdb::encodeFileHeader(ewp, navdb::kEwpFile, 0);  // region code 0: North America
+        std::vector<std::pair<std::string, uint16_t>> index;
+        for (size_t i = 0; i < fixes.size(); ++i) {
+            const Fix& f = *fixes[i];
+            navdb::EwpRecord r;
+            r.ident = f.ident;
+            r.position = code(f.position);
+            r.var_tenths_west = tenthsWest(declination(f.position));
+            auto pn = point_number.find(r.position);
+            r.airway_point = pn == point_number.end() ? 0 : static_cast<uint16_t>(pn->second);
+            navdb::encodeEwpRecord(ewp, r);
+            index.emplace_back(f.ident, static_cast<uint16_t>(i + 1));
+        }
+        std::sort(index.begin(), index.end());
+        for (const auto& [ident, rec] : index) navdb::encodeIndexEntry(idx, {ident, rec});
+        counts.intersections = fixes.size();
+        if (!write(out, navdb::kEwpFile.name, ewp, diag) || !write(out, navdb::kNameIntFile.name, idx, diag)) return false;
+    }
+
+    // ---- Cities drawn on the chart.
+    {
+        std::vector<const City*> list;
+        for (const City& c : in.cities)
+            if (c.population >= kChartCityPopulation && inside(c.position)) list.push_back(&c);
+        std::stable_sort(list.begin(), list.end(), [](const City* a, const City* b) {
+            GeoPosition pa = code(a->position), pb = code(b->position);
+            return std::tie(pa.lat_code, pa.lon_code, a->name) < std::tie(pb.lat_code, pb.lon_code, b->name);
+        });
+        ByteWriter w;
+        navdb::encodeFileHeader(w, navdb::kCityFile, 0);
+        for (const City* c : list) navdb::encodeCityRecord(w, {clip(asciiFold(c->name), 16), code(c->position)});
+        counts.cities = list.size();
+        if (!write(out, navdb::kCityFile.name, w, diag)) return false;
+    }
+
+    // ---- Magnetic variation grid.
+    say("Computing the magnetic variation grid");
+    {
+        ByteWriter w;
+        navdb::encodeFileHeader(w, navdb::kMagvarFile, 0);
+        for (int i = 0; i < navdb::kMagvarRows; ++i)
+            for (int j = 0; j < navdb::kMagvarRowValues; ++j) {
+                double d = declination({j - 90.0, i - 180.0});
+                navdb::encodeMagvarValue(w, static_cast<int16_t>(std::lround(-d)));
+            }
+        if (!write(out, navdb::kMagvarFile.name, w, diag)) return false;
+    }
+
+    // ---- World geography: coarse, middle and fine outlines.
+    say("Compiling geography");
+    {
+        std::optional<Region> geo_region;
+        if (region) geo_region = Region{region->lat_s - 2, region->lat_n + 2, region->lon_w - 2, region->lon_e + 2};
+        struct Level {
+            int scale;
+            const navdb::FileLayout* layout;
+            size_t* count;
+            bool states;
+        };
+        for (const Level& lv : {Level{110, &navdb::kWorld4File, &counts.world4, false},
+                                Level{50, &navdb::kWorld3File, &counts.world3, true},
+                                Level{10, &navdb::kWorld1File, &counts.world1, true}}) {
+            std::vector<navdb::GeoSegment> segments;
+            if (const auto& land = in.land[lv.scale])
+                for (const auto& [name, geos] : land->objects) addSegments(*land, arcsOf(geos), kCoastline, geo_region, segments);
+            if (const auto& countries = in.countries[lv.scale]) {
+                auto it = countries->objects.find("countries");
+                if (it != countries->objects.end())
+                    addSegments(*countries, sharedArcs(it->second), kCountryBorder, geo_region, segments);
+            }
+            if (lv.states && in.states) {
+                auto it = in.states->objects.find("states");
+                if (it != in.states->objects.end())
+                    addSegments(*in.states, sharedArcs(it->second), kStateBorder, geo_region, segments);
+            }
+            if (!writeWorld(out, *lv.layout, std::move(segments), diag, *lv.count)) return false;
+        }
+    }
+
+    // ---- Airspace.
+    {
+        AirspaceFiles files = encodeAirspaces(airspaces);
+        counts.special_airspaces = files.special_count;
+        counts.controlled_airspaces = files.controlled_count;
+        if (!write(out, navdb::kSuaHeaderFile.name, files.sua_header, diag) ||
+            !write(out, navdb::kSuaSegmentFile.name, files.sua_segments, diag) ||
+            !write(out, navdb::kControlledHeaderFile.name, files.ctl_header, diag) ||
+            !write(out, navdb::kControlledSegmentFile.name, files.ctl_segments, diag))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string describeCounts(const BuildCounts& c) {
+    auto num = [](size_t v) {
+        std::string s = std::to_string(v);
+        for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), " ");
+        return s;
+    };
+    std::string out = num(c.airports) + " airports (" + num(c.reduced_airports) + " in the reduced set), " +
+                      num(c.vors) + " VORs, " + num(c.ndbs) + " NDBs, " + num(c.intersections) + " intersections, " +
+                      num(c.airway_segments) + " airway segments, " + num(c.cities) + " cities, " + num(c.runways) +
+                      " runways, " + num(c.comms) + " frequencies, " + num(c.names) + " names, " +
+                      num(c.mea_entries) + " VOR-to-VOR airway entries, " + num(c.world4) + "/" + num(c.world3) + "/" +
+                      num(c.world1) + " outline segments, " + num(c.special_airspaces + c.controlled_airspaces) +
+                      " airspaces; NavData cycle " + std::to_string(c.cycle);
+    return out;
+}
+
+}  // namespace cw::navbuild

@@ -1,0 +1,50 @@
+// The navigation-data compiler: reads the open sources (X-Plane format
+// airport, navaid, fix and airway files, the World Magnetic Model, Natural
+// Earth and US Census outlines, a gazetteer) and writes the complete set of
+// database files. The same inputs always give byte-identical files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "navbuild/diagnostics.h"
+#include "navbuild/model.h"
+
+namespace cw::navbuild {
+
+struct BuildOptions {
+    std::filesystem::path src_dir;
+    std::filesystem::path out_dir;
+    int year = 0, month = 0, day = 0;  // magnetic model date and fallback cycle; 0: today
+    std::optional<Region> region;      // keep only what lies inside
+    std::optional<std::filesystem::path> airspace_file;  // OpenAir text
+    std::function<void(const std::string&)> progress;  // one line per step
+};
+
+struct BuildCounts {
+    size_t airports = 0, reduced_airports = 0, names = 0, vors = 0, ndbs = 0, intersections = 0, cities = 0,
+           runways = 0, comms = 0, airway_segments = 0, airway_points = 0, airway_names = 0, mea_entries = 0,
+           world1 = 0, world3 = 0, world4 = 0, special_airspaces = 0, controlled_airspaces = 0;
+    int cycle = 0;
+};
+
+// False when the build stopped (the reasons are in diag); no file of the
+// output directory is replaced then.
+bool buildNavData(const BuildOptions& options, Diagnostics& diag, BuildCounts& counts);
+
+// "38 412 airports, 3 251 VORs, …" for the end of a build.
+std::string describeCounts(const BuildCounts& counts);
+
+// Picks a source file under dir by name (plain or ".gz"), searching a few
+// directory levels deep so a fetched tree or an X-Plane data folder works
+// as it stands. The shallowest, then alphabetically first match wins.
+std::optional<std::filesystem::path> findSource(const std::filesystem::path& dir,
+                                                const std::vector<std::string>& names);
+
+// Lower-case accents and other non-ASCII letters folded to plain ASCII
+// ("Montréal" → "Montreal"); other bytes above 127 are dropped.
+std::string asciiFold(const std::string& utf8);
+
+}  // namespace cw::navbuild

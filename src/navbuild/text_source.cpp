@@ -1,0 +1,78 @@
+#include "navbuild/text_source.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace cw::navbuild {
+
+std::optional<std::string> readSourceText(const std::filesystem::path& path) {
+    // gzopen reads plain files unchanged, so one path serves both forms.
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    gzbuffer(f, 1 << 17);
+    std::string out;
+    std::vector<char> buf(1 << 18);
+    for (;;) {
+        int n = gzread(f, buf.data(), static_cast<unsigned>(buf.size()));
+        if (n < 0) {
+            gzclose(f);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf.data(), static_cast<size_t>(n));
+    }
+    gzclose(f);
+    return out;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::string restFrom(std::string_view line, size_t index) {
+    size_t i = 0, field = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        if (field == index) {
+            std::string_view rest = line.substr(i);
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+            return std::string(rest);
+        }
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        ++field;
+    }
+    return {};
+}
+
+std::optional<double> toDouble(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    // strtod over a bounded copy: from_chars for double is not everywhere yet.
+    std::string tmp(s);
+    char* end = nullptr;
+    double v = std::strtod(tmp.c_str(), &end);
+    if (end != tmp.c_str() + tmp.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<long> toLong(std::string_view s) {
+    long v = 0;
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace cw::navbuild
