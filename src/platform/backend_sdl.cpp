@@ -222,6 +222,10 @@ private:
                 e.kind = EventKind::Mouse;
                 e.x = static_cast<int16_t>(toScreen(ev.motion.x, kScreenWidth));
                 e.y = static_cast<int16_t>(toScreen(ev.motion.y, kScreenHeight));
+                // The buttons as SDL sees them: a release outside the window
+                // (which we never hear) does not leave a button stuck.
+                held_ = static_cast<uint8_t>(((ev.motion.state & SDL_BUTTON_LMASK) ? kLeftButton : 0) |
+                                             ((ev.motion.state & SDL_BUTTON_RMASK) ? kRightButton : 0));
                 e.buttons = held_;
                 e.modifiers = modifierBits(SDL_GetModState());
                 pointerX_ = e.x;

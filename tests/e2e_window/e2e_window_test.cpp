@@ -2,6 +2,7 @@
 // scaled frame and the cursor over it), and the keys and clicks it hears.
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
 #include "x_session.h"
 
 namespace cw::test {
@@ -129,6 +130,19 @@ TEST_F(WindowTest, AQuitRequestLeaves) {
     ASSERT_TRUE(x->signalProgram(SIGTERM));
     EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
     EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
+}
+
+TEST(SdlBackend, WithoutADisplayOpenFailsWithAPlainMessage) {
+    // Each test runs in its own process, so the environment change stays here.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    auto backend = platform::makeSdlBackend(2);
+    ASSERT_TRUE(backend);
+    std::string error;
+    EXPECT_FALSE(backend->open(error));
+    EXPECT_EQ(error.rfind("cannot open a display: ", 0), 0u) << error;
+    EXPECT_NE(error.find(" \u2014 try --headless"), std::string::npos) << error;
 }
 
 }  // namespace
