@@ -1,0 +1,291 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "temp_dir.h"
+#include "ui/printer_channel.h"
+
+namespace fs = std::filesystem;
+using namespace cw::shell;
+using cw::platform::ByteReader;
+using cw::platform::ByteWriter;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings() = Settings{};
+        preferenceTable() = defaultPreferences();
+        activeProfile() = defaultPreferences()[0];
+    }
+    std::vector<uint8_t> file(const char* name) { return *cw::platform::readWholeFile(name); }
+    cw::test::TempDir dir;
+};
+
+std::vector<uint8_t> words(std::initializer_list<int16_t> ws) {
+    ByteWriter w;
+    for (int16_t v : ws) w.i16(v);
+    return w.data();
+}
+
+// --- SETUP.DAT -----------------------------------------------------------------------
+
+TEST_F(SettingsTest, SetupOfFiveWordsTakesDefaultsForTheRest) {
+    dir.write("SETUP.DAT", std::string("\x02\x00\x01\x00\x07\x00\x08\x00\x09\x00", 10));
+    EXPECT_EQ(loadSetup(), FileLoad::Read);
+    Settings expected;
+    expected.displayVariant = 2;
+    expected.printerPort = 1;
+    expected.reserved3 = 7;
+    expected.reserved4 = 8;
+    expected.reserved5 = 9;
+    EXPECT_EQ(settings(), expected);
+    EXPECT_EQ(settings().printerModel, 0);
+    EXPECT_EQ(settings().printScaleH, 1.0);
+    EXPECT_EQ(settings().printScaleV, 1.0);
+    EXPECT_EQ(settings().userWaypointCounter, 0);
+}
+
+TEST_F(SettingsTest, SetupFieldsCutShortKeepTheirDefaults) {
+    Settings full{2, 1, -3, 4, 5, 6, 1.25, 0.5, 9, 123456};
+    std::vector<uint8_t> bytes = encodeSetup(full);
+    ASSERT_EQ(bytes.size(), kSetupBytes);
+    struct Case {
+        size_t length;
+        FileLoad how;
+        Settings expected;
+    } cases[] = {
+        {34, FileLoad::Read, full},
+        {0, FileLoad::Short, Settings{}},
+        {3, FileLoad::Short, Settings{2, 0, 0, 1, 1, 0, 1.0, 1.0, 0, 0}},
+        {10, FileLoad::Read, Settings{2, 1, -3, 4, 5, 0, 1.0, 1.0, 0, 0}},
+        {19, FileLoad::Short, Settings{2, 1, -3, 4, 5, 6, 1.0, 1.0, 0, 0}},
+        {28, FileLoad::Short, Settings{2, 1, -3, 4, 5, 6, 1.25, 0.5, 0, 0}},
+        {33, FileLoad::Short, Settings{2, 1, -3, 4, 5, 6, 1.25, 0.5, 9, 0}},
+    };
+    for (const Case& c : cases) {
+        FileLoad how;
+        Settings got = decodeSetup(std::span(bytes).first(c.length), &how);
+        EXPECT_EQ(got, c.expected) << c.length;
+        EXPECT_EQ(how, c.how) << c.length;
+    }
+    bytes.resize(50, 0xEE);  // bytes after the last field are ignored
+    EXPECT_EQ(decodeSetup(bytes), full);
+}
+
+TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {
+    EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Missing);
+    EXPECT_EQ(file("SETUP.DAT"), encodeSetup(Settings{}));
+
+    // A short file comes back whole, its reserved words unchanged.
+    dir.write("SETUP.DAT", std::string("\x00\x00\x02\x00\xFE\xFF\x2A\x00\x00\x80", 10));
+    EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Read);
+    std::vector<uint8_t> back = file("SETUP.DAT");
+    ASSERT_EQ(back.size(), kSetupBytes);
+    ByteReader r(back);
+    EXPECT_EQ(r.i16(), 0);
+    EXPECT_EQ(r.i16(), 2);
+    EXPECT_EQ(r.i16(), -2);
+    EXPECT_EQ(r.i16(), 42);
+    EXPECT_EQ(r.i16(), -32768);
+    EXPECT_EQ(r.i16(), 0);
+    EXPECT_EQ(r.f64(), 1.0);
+    // The printer channel now prints to LPT3.
+    EXPECT_EQ(cw::ui::printerSettings().port, 2);
+}
+
+TEST_F(SettingsTest, SetupThatCannotBeWrittenKeepsTheRunGoing) {
+    fs::create_directory("SETUP.DAT");
+    EXPECT_EQ(loadSetup(), FileLoad::Missing);  // a directory reads as nothing
+    EXPECT_FALSE(saveSetup());
+    EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Missing);
+    EXPECT_EQ(settings(), Settings{});
+}
+
+// --- PREFS.DAT -----------------------------------------------------------------------
+
+TEST_F(SettingsTest, DefaultTableRows) {
+    const PreferenceTable& t = defaultPreferences();
+    const float thresholds[] = {20.0f, 12.0f, 7.0f, 4.0f, 2.0f, 1.0f, 0.5f};
+    const int16_t minRunway[] = {100, 50, 25, 0, 0, 0, 0};
+    const int16_t vorClasses[] = {1, 1, 1, 1, 3, 3, 3};
+    for (int i = 0; i < kProfileLevels; ++i) {
+        EXPECT_EQ(t[i].threshold_deg, thresholds[i]);
+        EXPECT_EQ(t[i].aptMinRunway_100ft, minRunway[i]);
+        EXPECT_EQ(t[i].vorClasses, vorClasses[i]);
+        EXPECT_EQ(t[i].meaUpper_100ft, 999);
+        EXPECT_EQ(t[i].geography, 1);
+        EXPECT_EQ(t[i].grid, 0);
+        EXPECT_EQ(t[i].aptSecondRunway_100ft, 0);
+    }
+    EXPECT_EQ(t[3].vorIdent, 1);
+    EXPECT_EQ(t[4].lowAirways, 1);
+    EXPECT_EQ(t[4].highAirways, 0);
+    EXPECT_EQ(t[5].highAirways, 1);
+    EXPECT_EQ(t[5].reserved28, 0);
+    EXPECT_EQ(t[6].reserved28, 1);
+    EXPECT_EQ(t[6].intIdent, 1);
+    EXPECT_EQ(t[3].suaLabels, 0);
+    EXPECT_EQ(t[4].suaLabels, 1);
+}
+
+TEST_F(SettingsTest, LevelForSpan) {
+    struct Case {
+        double span;
+        int level;
+    } cases[] = {{100.0, 0}, {20.01, 0}, {20.0, 1}, {12.0, 2}, {7.5, 2}, {7.0, 3}, {4.0, 4},
+                 {2.5, 4},   {1.5, 5},   {1.0, 6},  {0.51, 6}, {0.5, 6}, {0.4, 6}, {0.0, 6}};
+    for (const Case& c : cases) EXPECT_EQ(levelForSpan(c.span), c.level) << c.span;
+}
+
+// A version-1 file: 22 words and the threshold per level, no version word.
+std::vector<uint8_t> versionOneFile() {
+    ByteWriter w;
+    for (int level = 0; level < kProfileLevels; ++level) {
+        for (int i = 0; i < 22; ++i) w.i16(static_cast<int16_t>(i == 7 ? 10 * level : (i + level) % 2));
+        w.f32(30.0f - level);
+    }
+    return w.data();
+}
+
+TEST_F(SettingsTest, VersionOnePreferencesReadAndSavedAsVersionThree) {
+    std::vector<uint8_t> v1 = versionOneFile();
+    ASSERT_EQ(v1.size(), 7 * kProfileBytesV1);
+    dir.write("PREFS.DAT", std::string(v1.begin(), v1.end()));
+    ASSERT_EQ(loadPrefs(), FileLoad::Read);
+    for (int level = 0; level < kProfileLevels; ++level) {
+        const DisplayProfile& p = preferenceTable()[level];
+        EXPECT_EQ(p.vorDisplay, level % 2);
+        EXPECT_EQ(p.vorIdent, (1 + level) % 2);
+        EXPECT_EQ(p.aptMinRunway_100ft, 10 * level);
+        EXPECT_EQ(p.threshold_deg, 30.0f - level);
+        EXPECT_EQ(p.meaLower_100ft, 0);
+        EXPECT_EQ(p.meaUpper_100ft, 999);
+        EXPECT_EQ(p.suaLabels, 0);
+        EXPECT_EQ(p.grid, 0);
+        EXPECT_EQ(p.userWaypoints, 0);
+    }
+    PreferenceTable read = preferenceTable();
+    ASSERT_TRUE(savePrefs());
+    std::vector<uint8_t> v3 = file("PREFS.DAT");
+    EXPECT_EQ(v3.size(), 2 + 7 * kProfileBytesV3);
+    EXPECT_EQ(ByteReader(v3).i16(), 3);
+    preferenceTable() = defaultPreferences();
+    ASSERT_EQ(loadPrefs(), FileLoad::Read);
+    EXPECT_EQ(preferenceTable(), read);
+}
+
+TEST_F(SettingsTest, VersionTwoSkipsTheWordAfterEachRecord) {
+    for (bool padded : {true, false}) {
+        ByteWriter w;
+        w.i16(2);
+        for (int level = 0; level < kProfileLevels; ++level) {
+            for (int i = 0; i < 22; ++i) w.i16(1);
+            w.f32(static_cast<float>(level));
+            w.i16(static_cast<int16_t>(20 + level));  // MEA lower
+            w.i16(static_cast<int16_t>(150 + level));  // MEA upper
+            if (padded) w.i16(77);
+        }
+        auto t = decodePreferences(w.data());
+        ASSERT_TRUE(t.has_value()) << padded;
+        for (int level = 0; level < kProfileLevels; ++level) {
+            EXPECT_EQ((*t)[level].threshold_deg, level) << padded;
+            EXPECT_EQ((*t)[level].meaLower_100ft, 20 + level) << padded;
+            EXPECT_EQ((*t)[level].meaUpper_100ft, 150 + level) << padded;
+            EXPECT_EQ((*t)[level].suaLabels, 0) << padded;
+            EXPECT_EQ((*t)[level].vorDisplay, 1) << padded;
+        }
+    }
+}
+
+TEST_F(SettingsTest, DamagedPreferencesLeaveTheTable) {
+    std::vector<uint8_t> good = encodePreferences(defaultPreferences());
+    std::vector<std::vector<uint8_t>> damaged = {
+        {},
+        {0x03},
+        std::vector<uint8_t>(good.begin(), good.end() - 1),  // last record cut short
+        words({3, 1, 1}),
+        words({9, 0, 0, 0}),  // unknown version
+        std::vector<uint8_t>(7 * kProfileBytesV1 - 1, 0),
+    };
+    PreferenceTable mine = defaultPreferences();
+    mine[2].grid = 1;
+    for (const auto& bytes : damaged) {
+        preferenceTable() = mine;
+        dir.write("PREFS.DAT", std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(loadPrefs(), FileLoad::Damaged) << bytes.size();
+        EXPECT_EQ(preferenceTable(), mine) << bytes.size();
+    }
+    fs::remove("PREFS.DAT");
+    EXPECT_EQ(loadPrefs(), FileLoad::Missing);
+    EXPECT_EQ(preferenceTable(), mine);
+}
+
+TEST_F(SettingsTest, Version3RoundTripKeepsEveryField) {
+    PreferenceTable t = defaultPreferences();
+    t[0].aptSecondRunway_100ft = 45;
+    t[1].reserved32 = -7;
+    t[5].meaLower_100ft = 60;
+    t[5].meaUpper_100ft = 180;
+    t[6].grid = 1;
+    t[6].userWaypoints = 1;
+    t[3].threshold_deg = 3.25f;
+    auto back = decodePreferences(encodePreferences(t));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, t);
+    std::vector<uint8_t> bytes = encodePreferences(t);
+    ByteReader r(bytes);
+    r.seek(2 + 58 * 5 + 48);  // level 5, MEA lower limit
+    EXPECT_EQ(r.i16(), 60);
+    r.seek(2 + 58 * 6 + 54);  // level 6, grid lines
+    EXPECT_EQ(r.i16(), 1);
+}
+
+// --- The dialog's model ---------------------------------------------------------------
+
+TEST_F(SettingsTest, HundredsFieldsReadAndShow) {
+    struct Case {
+        const char* text;
+        int16_t value;
+    } cases[] = {{"3000", 30},  {" 3050", 30}, {"", 0},        {"abc", 0},     {"99", 0},
+                 {"-500", -5},  {"150 ft", 1}, {"9999999", 32767}, {"2.5e3", 25}};
+    for (const Case& c : cases) EXPECT_EQ(parseHundreds(c.text), c.value) << c.text;
+    EXPECT_EQ(formatHundreds(30), " 3000");
+    EXPECT_EQ(formatHundreds(0), "    0");
+    EXPECT_EQ(formatHundreds(999), "99900");
+}
+
+TEST_F(SettingsTest, CancelRestoresTheProfileAndStillSaves) {
+    activeProfile() = preferenceTable()[1];
+    PreferencesEdit edit;
+    activeProfile().vorDisplay = 0;
+    activeProfile().aptMinRunway_100ft = parseHundreds("3000");
+    EXPECT_EQ(edit.finish(false, 20.0), 2);
+    EXPECT_EQ(activeProfile(), defaultPreferences()[1]);
+    ASSERT_TRUE(fs::exists("PREFS.DAT"));
+    auto saved = decodePreferences(file("PREFS.DAT"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, defaultPreferences());
+}
+
+TEST_F(SettingsTest, ConfirmStoresTheProfileAtTheLevelOfTheSpan) {
+    activeProfile() = preferenceTable()[1];
+    PreferencesEdit edit;
+    activeProfile().aptMinRunway_100ft = parseHundreds("3000");
+    activeProfile().grid = 1;
+    EXPECT_EQ(edit.finish(true, 20.0), 1);
+    EXPECT_EQ(preferenceTable()[1].aptMinRunway_100ft, 30);
+    EXPECT_EQ(formatHundreds(preferenceTable()[1].aptMinRunway_100ft), " 3000");
+    preferenceTable() = defaultPreferences();
+    ASSERT_EQ(loadPrefs(), FileLoad::Read);
+    EXPECT_EQ(preferenceTable()[1].aptMinRunway_100ft, 30);
+    EXPECT_EQ(preferenceTable()[1].grid, 1);
+    EXPECT_EQ(preferenceTable()[0], defaultPreferences()[0]);
+}
+
+}  // namespace
