@@ -1,0 +1,133 @@
+// cirro search / magvar / distance: the navigation database lookups and the
+// geometry from the command line, over a database directory (--data DIR,
+// default the working directory).
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "cli/cli_util.h"
+#include "compute/geo/geometry.h"
+#include "navdb/magvar.h"
+#include "navdb/records.h"
+#include "navdb/search.h"
+
+namespace {
+
+using cw::cli::Args;
+using cw::cli::fail;
+
+// Takes --data DIR; nullopt (after printing why) when it is unusable.
+std::optional<std::filesystem::path> takeDataDir(Args& args) {
+    std::string error;
+    auto dir = cw::cli::takeOption(args, "--data", error);
+    if (!error.empty()) {
+        fail(error);
+        return std::nullopt;
+    }
+    std::filesystem::path path = dir ? std::filesystem::path(*dir) : std::filesystem::current_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        fail("database directory '" + path.string() + "' does not exist");
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Signed decimal degrees within +-limit.
+std::optional<double> takeDegrees(const std::string& text, double limit, const char* what, std::string& error) {
+    auto v = cw::cli::parseDouble(text);
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) {
+        error = std::string("bad ") + what + " '" + text + "' (decimal degrees, -" +
+                std::to_string(static_cast<int>(limit)) + " to " + std::to_string(static_cast<int>(limit)) + ")";
+        return std::nullopt;
+    }
+    return v;
+}
+
+// Database texts go out one record per line, so control characters in a
+// damaged file must not break the line apart.
+std::string printable(const std::string& s) {
+    std::string out = s;
+    for (auto& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
+int runSearch(const Args& in) {
+    Args args = in;
+    auto dir = takeDataDir(args);
+    if (!dir) return 2;
+    if (args.empty()) return fail("usage: cirro search TEXT [--data DIR]");
+    std::string text;
+    for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+    if (text.find_first_not_of(' ') == std::string::npos) return fail("the search text is empty");
+    auto recs = cw::navdb::searchWaypoints(*dir, text);
+    if (recs.empty()) {
+        std::cerr << "cirro: Unable to find anything with your selection.\n";
+        return 1;
+    }
+    for (const auto& r : recs) {
+        std::cout << cw::navdb::navKindWord(r.kind) << '\t' << printable(r.ident) << '\t' << printable(r.name) << '\t'
+                  << printable(r.city) << '\t' << printable(r.state) << '\t' << printable(r.country) << '\t'
+                  << r.position.lat_code << '\t' << r.position.lon_code << '\n';
+    }
+    return 0;
+}
+
+int runMagvar(const Args& in) {
+    Args args = in;
+    auto dir = takeDataDir(args);
+    if (!dir) return 2;
+    if (args.size() != 2) return fail("usage: cirro magvar LAT LON [--data DIR]");
+    std::string error;
+    auto lat = takeDegrees(args[0], 90, "latitude", error);
+    auto lon = lat ? takeDegrees(args[1], 180, "longitude", error) : std::nullopt;
+    if (!lat || !lon) return fail(error);
+    // The lookup itself answers 0 for a missing or damaged grid; say so here
+    // rather than print a variation that is not there.
+    const auto path = *dir / std::string(cw::navdb::kMagvarFile.name);
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return fail("cannot read " + path.string(), 1);
+    if (size < static_cast<uintmax_t>(cw::navdb::kMagvarFileBytes))
+        return fail(path.string() + " is damaged: " + std::to_string(size) + " bytes, expected " +
+                        std::to_string(cw::navdb::kMagvarFileBytes),
+                    1);
+    auto pos = cw::navdb::geoFromDegrees(*lat, *lon);
+    std::cout << cw::navdb::magneticVariation(*dir, pos.lat_code, pos.lon_code) << '\n';
+    return 0;
+}
+
+int runDistance(const Args& in) {
+    Args args = in;
+    auto dir = takeDataDir(args);
+    if (!dir) return 2;
+    if (args.size() != 4) return fail("usage: cirro distance LAT1 LON1 LAT2 LON2 [--data DIR]");
+    std::string error;
+    std::optional<double> v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = takeDegrees(args[i], i % 2 == 0 ? 90 : 180, i % 2 == 0 ? "latitude" : "longitude", error);
+        if (!v[i]) return fail(error);
+    }
+    auto a = cw::navdb::geoFromDegrees(*v[0], *v[1]);
+    auto b = cw::navdb::geoFromDegrees(*v[2], *v[3]);
+    double dist = cw::geo::greatCircleDistance(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+    double tc = cw::geo::trueCourse(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+    std::printf("%.4f\t%.4f\n", dist, tc);
+    return 0;
+}
+
+const cw::cli::CommandRegistration kSearch({"search", "search TEXT [--data DIR]",
+                                            "airports, VORs, NDBs, intersections and user waypoints matching TEXT",
+                                            runSearch});
+const cw::cli::CommandRegistration kMagvar({"magvar", "magvar LAT LON [--data DIR]",
+                                            "magnetic variation in whole degrees (west positive) at a position "
+                                            "(decimal degrees, north and east positive)",
+                                            runMagvar});
+const cw::cli::CommandRegistration kDistance({"distance", "distance LAT1 LON1 LAT2 LON2 [--data DIR]",
+                                              "great-circle distance (NM) and initial true course between two "
+                                              "positions (decimal degrees, north and east positive)",
+                                              runDistance});
+
+}  // namespace
