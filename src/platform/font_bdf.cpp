@@ -108,6 +108,8 @@ bool parseChar(LineReader& in, RawGlyph& g) {
                     return false;
             }
             haveBitmap = true;
+            // The bitmap ends the character: a row too many is damage.
+            return in.next(words) && words[0] == "ENDCHAR" && g.advance >= 0;
         } else if (key == "ENDCHAR") {
             return haveBitmap && g.advance >= 0 && g.w >= 0;
         } else if (key == "STARTCHAR" || key == "ENDFONT") {
