@@ -1,0 +1,87 @@
+// Whole runs of the program under the headless backend with scripted input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "png_image.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(CIRRO_BINARY_DIR) + "/src/shell/cirrowend";
+
+// The resources a user's working directory holds after the launcher set it up.
+void installResources(const fs::path& dir) {
+    const fs::path data = CIRRO_SOURCE_DATA_DIR;
+    for (const auto& e : fs::directory_iterator(data / "fonts"))
+        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir / e.path().filename());
+    for (const char* f : {"LOGO.PCX", "HELP.TXT"})
+        if (fs::exists(data / f)) fs::copy_file(data / f, dir / f);
+}
+
+struct ScriptRun {
+    int status = -1;
+    std::string output;
+};
+
+ScriptRun runScript(const std::string& script, const std::string& args = "") {
+    std::ofstream("script.txt") << script;
+    ScriptRun r;
+    r.status = cw::test::runCommand("timeout 60 " + kProgram + " " + args +
+                                        " --script script.txt 2>&1",
+                                    &r.output);
+    return r;
+}
+
+bool looksLikeSky(unsigned rgb) {
+    // The start-up picture's sky is blue; without the picture the first
+    // wait shows the white chart area there.
+    return (rgb & 0xFF) > ((rgb >> 16) & 0xFF) && rgb != cw::test::kWhite;
+}
+
+}  // namespace
+
+TEST(Program, StartupPictureOnlyInANormalStart) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    struct Case {
+        const char* mode;
+        bool picture;
+    } cases[] = {{"", true}, {"a", true}, {"A", false}, {"B", false}};
+    for (const auto& c : cases) {
+        fs::remove("first.png");
+        ScriptRun r = runScript("shot first.png\n", c.mode);
+        ASSERT_EQ(r.status, 0) << c.mode << ": " << r.output;
+        auto img = cw::test::readPng("first.png");
+        ASSERT_TRUE(img.ok()) << c.mode;
+        EXPECT_EQ(img.width, 640);
+        EXPECT_EQ(img.height, 480);
+        EXPECT_EQ(looksLikeSky(img.pixel(300, 60)), c.picture)
+            << "mode '" << c.mode << "' pixel " << std::hex << img.pixel(300, 60);
+    }
+}
+
+TEST(Program, RunsInAnEmptyDirectoryAndWritesItsSettings) {
+    cw::test::TempDir dir;  // no fonts, no logo, no data
+    ScriptRun r = runScript("idle 3\nshot s.png\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(cw::test::readPng("s.png").ok());
+    EXPECT_TRUE(fs::exists("SETUP.DAT"));  // always exists after start-up
+}
+
+TEST(Program, BadScriptLineIsReportedWithItsNumber) {
+    cw::test::TempDir dir;
+    ScriptRun r = runScript("idle 1\n# fine\nkey NoSuchKey\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
+}
+
+TEST(Program, BadCommandLineIsRefused) {
+    cw::test::TempDir dir;
+    std::string out;
+    EXPECT_EQ(cw::test::runCommand(kProgram + " --scale 0 2>&1", &out), 2);
+    EXPECT_NE(out.find("--scale"), std::string::npos);
+}
