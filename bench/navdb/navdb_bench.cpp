@@ -1,0 +1,199 @@
+// Times the navigation database's three hot paths and counts the records
+// each reads: an identifier search (the five kind searches for a three-letter
+// text), an airport name search, and the airports of one chart window read
+// through the latitude band seek.
+//
+//   bench_navdb [--data=DIR] [benchmark options]
+//
+// Without --data (or CIRRO_NAVDB_DIR) a synthetic database is generated in a
+// temporary directory: 20,000 airports with 40,000 name entries, 4,000 VORs,
+// 8,000 NDBs and 60,000 intersections spread over the continental US.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <unistd.h>
+
+#include "navdb/reader.h"
+#include "navdb/records.h"
+#include "navdb/search.h"
+
+using namespace cw::navdb;
+
+namespace {
+
+std::filesystem::path g_dir;
+std::string g_ident = "SFO";
+std::string g_name = "SPRINGFIELD";
+
+template <class R>
+void write(const std::filesystem::path& dir, const FileLayout& layout, const std::vector<R>& recs,
+           void (*encode)(ByteWriter&, const R&)) {
+    auto image = fileImage(layout, 1, recs, encode);
+    std::ofstream(dir / std::string(layout.name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+}
+
+std::string ident(std::mt19937& rng, size_t len) {
+    std::string s;
+    for (size_t i = 0; i < len; ++i) s.push_back(static_cast<char>('A' + rng() % 26));
+    return s;
+}
+
+GeoPosition usPosition(std::mt19937& rng) {
+    return {static_cast<int32_t>(115000 + rng() % 25000), static_cast<int32_t>(245000 + rng() % 60000)};
+}
+
+std::filesystem::path makeSyntheticDatabase() {
+    auto dir = std::filesystem::temp_directory_path() / ("cirro-bench-navdb-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::mt19937 rng(42);
+
+    const int kAirports = 20000;
+    std::vector<AptRecord> apts(kAirports);
+    for (auto& a : apts) {
+        a.position = usPosition(rng);
+        a.ident = "K" + ident(rng, 3);
+        a.longest_rwy_hundreds_ft = static_cast<int16_t>(20 + rng() % 100);
+    }
+    std::sort(apts.begin(), apts.end(), [](auto& x, auto& y) { return x.position.lat_code < y.position.lat_code; });
+    // Each airport under its own name and its city's; one city name in 60
+    // is SPRINGFIELD-like, shared by a handful of airports.
+    std::vector<NamesEntry> names;
+    for (int i = 0; i < kAirports; ++i) {
+        names.push_back({ident(rng, 5 + rng() % 10) + " FIELD", static_cast<uint16_t>(i + 1)});
+        names.push_back({i % 60 == 0 ? g_name : ident(rng, 4 + rng() % 12), static_cast<uint16_t>(i + 1)});
+    }
+    std::sort(names.begin(), names.end(), [](auto& x, auto& y) { return x.name < y.name; });
+    for (uint32_t n = 0; n < names.size(); ++n) {
+        auto& a = apts[names[n].apt_record - 1];
+        (a.name_entry == 0 ? a.name_entry : a.city_entry) = static_cast<uint16_t>(n + 1);
+    }
+    write(dir, kAptFile, apts, encodeAptRecord);
+    write(dir, kNamesFile, names, encodeNamesEntry);
+
+    std::vector<VhfRecord> vors(4000);
+    for (size_t i = 0; i < vors.size(); ++i)
+        vors[i] = {usPosition(rng), i == 0 ? g_ident : ident(rng, 3), "11300", 'V', 'L', "E10", "XX", "USA"};
+    std::sort(vors.begin(), vors.end(), [](auto& x, auto& y) { return x.position.lat_code < y.position.lat_code; });
+    std::vector<IndexEntry> vor_index;
+    for (size_t i = 0; i < vors.size(); ++i) vor_index.push_back({vors[i].ident, static_cast<uint16_t>(i + 1)});
+    std::sort(vor_index.begin(), vor_index.end(), [](auto& x, auto& y) { return x.ident < y.ident; });
+    write(dir, kVhfFile, vors, encodeVhfRecord);
+    write(dir, kNameVhfFile, vor_index, encodeIndexEntry);
+
+    std::vector<NdbRecord> ndbs(8000);
+    for (auto& n : ndbs) n = {ident(rng, 2 + rng() % 2), 300, usPosition(rng), 100, "XX", "USA"};
+    std::sort(ndbs.begin(), ndbs.end(), [](auto& x, auto& y) { return x.position.lat_code < y.position.lat_code; });
+    write(dir, kNdbFile, ndbs, encodeNdbRecord);
+
+    std::vector<EwpRecord> ewps(60000);
+    for (auto& e : ewps) e = {ident(rng, 5), usPosition(rng), 100, 0};
+    std::sort(ewps.begin(), ewps.end(), [](auto& x, auto& y) { return x.position.lat_code < y.position.lat_code; });
+    std::vector<IndexEntry> ewp_index;
+    for (size_t i = 0; i < ewps.size(); ++i) ewp_index.push_back({ewps[i].ident, static_cast<uint16_t>(i + 1)});
+    std::sort(ewp_index.begin(), ewp_index.end(), [](auto& x, auto& y) { return x.ident < y.ident; });
+    write(dir, kEwpFile, ewps, encodeEwpRecord);
+    write(dir, kNameIntFile, ewp_index, encodeIndexEntry);
+    return dir;
+}
+
+void BM_IdentifierSearch(benchmark::State& state) {
+    size_t found = 0;
+    uint64_t reads = 0;
+    for (auto _ : state) {
+        resetRecordsRead();
+        found = searchWaypoints(g_dir, g_ident).size();
+        reads = recordsRead();
+    }
+    state.counters["records_read"] = static_cast<double>(reads);
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_VorIdentifierIndexOnly(benchmark::State& state) {
+    size_t found = 0;
+    uint64_t reads = 0;
+    for (auto _ : state) {
+        resetRecordsRead();
+        SearchResults out;
+        searchVorsByIdent(g_dir, g_ident, out);
+        found = out.records().size();
+        reads = recordsRead();
+    }
+    state.counters["records_read"] = static_cast<double>(reads);
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_AirportNameSearch(benchmark::State& state) {
+    size_t found = 0;
+    uint64_t reads = 0;
+    for (auto _ : state) {
+        resetRecordsRead();
+        SearchResults out;
+        searchAirportsByName(g_dir, g_name, out);
+        found = out.records().size();
+        reads = recordsRead();
+    }
+    state.counters["records_read"] = static_cast<double>(reads);
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// A 2-degree chart window around 40N 95W: band seek, then records until the
+// window's top.
+void BM_ChartWindowLatitudeBand(benchmark::State& state) {
+    const int32_t bottom = 129000, top = 131000, right = 274000, left = 276000;
+    size_t inside = 0;
+    uint64_t reads = 0;
+    for (auto _ : state) {
+        resetRecordsRead();
+        inside = 0;
+        auto f = openAtLatitude(g_dir, kAptFile, bottom);
+        if (f) {
+            while (auto a = decodeAs(f->next(), decodeAptRecord)) {
+                if (a->position.lat_code >= top) break;
+                if (a->position.lat_code > bottom && a->position.lon_code > right && a->position.lon_code < left)
+                    ++inside;
+            }
+        }
+        reads = recordsRead();
+    }
+    state.counters["records_read"] = static_cast<double>(reads);
+    state.counters["inside"] = static_cast<double>(inside);
+}
+
+BENCHMARK(BM_IdentifierSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VorIdentifierIndexOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AirportNameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartWindowLatitudeBand)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    std::string data;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--data=", 7) == 0)
+            data = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--ident=", 8) == 0)
+            g_ident = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--name=", 7) == 0)
+            g_name = argv[i] + 7;
+        else
+            args.push_back(argv[i]);
+    }
+    if (data.empty())
+        if (const char* env = std::getenv("CIRRO_NAVDB_DIR")) data = env;
+    bool synthetic = data.empty();
+    g_dir = synthetic ? makeSyntheticDatabase() : std::filesystem::path(data);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (synthetic) std::filesystem::remove_all(g_dir);
+    return 0;
+}
