@@ -213,6 +213,8 @@ bool parseAptDat(std::string_view text, const std::string& file, Diagnostics& di
             // "[X]" marks a closed field, "[H]" a heliport.
             if (name.rfind("[X]", 0) == 0 || name.rfind("[H]", 0) == 0) return;
             if (f[4].size() > 4) return;  // the planner's identifiers hold 4 characters
+            // Other tags ("[S]" seaplane base, "[G]" glider field) are not part of the name.
+            if (name.size() > 4 && name[0] == '[' && name[2] == ']' && name[3] == ' ') name = restFrom(name, 1);
             cur.emplace();
             cur->ident = upper(f[4]);
             cur->name = name;
