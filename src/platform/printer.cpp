@@ -281,6 +281,7 @@ std::vector<uint8_t> encodeDeviceTable(const std::vector<PrinterDevice>& devices
 }
 
 std::vector<PrinterDevice> decodeDeviceTable(std::span<const uint8_t> bytes) {
+    constexpr int kMaxPage_pt = 14400;  // 200 inches
     if (bytes.empty() || bytes.size() % kDeviceEntryBytes != 0) return {};
     std::vector<PrinterDevice> out;
     for (size_t at = 0; at < bytes.size(); at += kDeviceEntryBytes) {
@@ -297,6 +298,7 @@ std::vector<PrinterDevice> decodeDeviceTable(std::span<const uint8_t> bytes) {
                                      [](char c) { return c >= 0x20 && c < 0x7F; });
         if (!r.ok() || d.name.empty() || !printable || (format != 1 && format != 2) ||
             d.dpi < 72 || d.dpi > 1200 || d.pageWidth_pt < 72 || d.pageHeight_pt < 72 ||
+            d.pageWidth_pt > kMaxPage_pt || d.pageHeight_pt > kMaxPage_pt ||
             2 * d.margin_pt >= std::min(d.pageWidth_pt, d.pageHeight_pt))
             return {};
         d.format = static_cast<PrinterDevice::Format>(format);

@@ -58,9 +58,9 @@ bool destinationReady(const PrinterDestination& dest);
 //   4  40  device name, NUL-padded
 //  44   2  page format: 1 PostScript, 2 PNG image
 //  46   2  resolution, dots per inch (72-1200)
-//  48   2  page width, points (1/72 inch)
-//  50   2  page height, points
-//  52   2  margin, points
+//  48   2  page width, points (1/72 inch), 72-14400
+//  50   2  page height, points, 72-14400
+//  52   2  margin, points (less than half the shorter side)
 //  54 390  zeros
 inline constexpr size_t kDeviceEntryBytes = 444;
 inline constexpr const char* kDeviceTableFile = "BDRV.PDT";
