@@ -229,7 +229,9 @@ bool GraphicsKit::patternBit(int x, int y) const {
 }
 
 void GraphicsKit::fillPixel(int x, int y) {
-    plot(x, y, static_cast<uint8_t>(patternBit(x, y) ? pen_ : back_));
+    bool on = patternBit(x, y);
+    if (!on && patternTransparent_) return;
+    plot(x, y, static_cast<uint8_t>(on ? pen_ : back_));
 }
 
 void GraphicsKit::fillSpan(int x1, int x2, int y) {

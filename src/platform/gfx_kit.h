@@ -114,6 +114,9 @@ public:
     // (background). Patterns 2..31 start as the kit's defaults.
     void definePattern(int n, const std::array<uint8_t, 8>& rows);
     void fillPattern(int n);
+    // With a transparent pattern the clear bits leave the screen as it is
+    // (an overlay, such as pattern 7 greying out a disabled button).
+    void patternTransparent(bool on) { patternTransparent_ = on; }
 
     // --- Lines and shapes (current virtual coordinates) ------------------
     void moveTo(int x, int y);
@@ -225,6 +228,7 @@ private:
     int lineStyle_ = 0;
     std::array<std::array<uint8_t, 8>, 32> patterns_;
     int pattern_ = 1;
+    bool patternTransparent_ = false;
     Point pos_;
     const Font* font_ = nullptr;
     int face_ = 0;

@@ -96,6 +96,7 @@ bool startGraphics(std::unique_ptr<platform::Backend> backend, std::string& erro
     g.penSize(1, 1);
     g.lineStyle(0);
     g.fillPattern(1);
+    g.patternTransparent(false);
     g.noClip();
     l.paletteSaved = false;
     l.adapter = -1;

@@ -197,3 +197,27 @@ TEST(Text, ProportionalBoldAdvancesOnePixelMore) {
 
 }  // namespace
 }  // namespace cw::platform
+
+namespace cw::platform {
+namespace {
+
+// The committed fonts and built-in table are what the generator makes from
+// the Debian bitmap fonts (skipped where those are not installed).
+TEST(FontGenerator, ReproducesTheShippedFiles) {
+    if (test::runCommand("command -v python3 && command -v pcf2bdf && test -f "
+                         "/usr/share/fonts/X11/75dpi/helvR24-ISO8859-1.pcf.gz && test -f "
+                         "/usr/share/fonts/X11/misc/8x16.pcf.gz") != 0)
+        GTEST_SKIP() << "python3, pcf2bdf or the X11 bitmap fonts are not installed";
+    test::TempDir dir;
+    const std::string root = std::string(CIRRO_SOURCE_DATA_DIR) + "/..";
+    ASSERT_EQ(test::runCommand("python3 " + root + "/tools/fontgen/fontgen.py --out out"), 0);
+    for (const char* f : {"SYSTEM16.FNT", "SYSTEM08.FNT", "SYSTEM06.FNT", "ICON.FNT", "BOSTON26.FNT",
+                          "BOSTON15.FNT", "FONT07.FNT"})
+        EXPECT_TRUE(dir.read(std::string("out/") + f) == readText(kFontDir + f))
+            << f << ": rerun tools/fontgen/fontgen.py";
+    EXPECT_TRUE(dir.read("out/font_builtin_8x16.cpp") ==
+                readText(root + "/src/platform/font_builtin_8x16.cpp"));
+}
+
+}  // namespace
+}  // namespace cw::platform

@@ -155,6 +155,17 @@ TEST_F(KitTest, FillPatternsUsePenAndBackgroundAnchoredToTheScreen) {
     kit.paintRect({3, 3, 4, 4});
     EXPECT_EQ(at(3, 3), 1);  // row 3 of the pattern is clear
     EXPECT_EQ(at(3, 4), 14);
+
+    // A transparent overlay: clear bits keep what was there.
+    kit.framebuffer().clear(9);
+    kit.patternTransparent(true);
+    kit.penColour(7);
+    kit.fillPattern(7);
+    kit.paintRect({0, 0, 7, 1});
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(at(x, 0), x % 2 == 1 ? 7 : 9) << x;
+        EXPECT_EQ(at(x, 1), x % 2 == 0 ? 7 : 9) << x;
+    }
 }
 
 TEST_F(KitTest, ClipRectangleLimitsEveryDrawing) {

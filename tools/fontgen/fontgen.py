@@ -5,6 +5,7 @@ Run by hand from the repository root:
 
     python3 tools/fontgen/fontgen.py            # writes data/fonts/*.FNT and
                                                 # src/platform/font_builtin_8x16.cpp
+    python3 tools/fontgen/fontgen.py --out DIR  # writes all of them into DIR
 
 The sources are the X11 bitmap fonts Debian ships in xfonts-base (misc) and
 xfonts-75dpi (Adobe Helvetica), converted from PCF with pcf2bdf. Only the
@@ -311,6 +312,13 @@ def builtin_cpp(glyphs):
 
 def main():
     out_dir = os.path.join(ROOT, "data", "fonts")
+    table_path = os.path.join(ROOT, "src", "platform", "font_builtin_8x16.cpp")
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        out_dir = sys.argv[2]
+        table_path = os.path.join(out_dir, "font_builtin_8x16.cpp")
+    elif len(sys.argv) != 1:
+        print("usage: fontgen.py [--out DIR]", file=sys.stderr)
+        return 2
     os.makedirs(out_dir, exist_ok=True)
     builtin = None
     for fname, (d, src), kind, cell_h, ascent in FONTS:
@@ -329,8 +337,7 @@ def main():
     icons[0xA1] = degree(8, 10, True)
     with open(os.path.join(out_dir, "ICON.FNT"), "w", encoding="ascii", newline="\n") as f:
         f.write(bdf_text("ICON", 12, 12, icons, "Cirrowend icon glyphs, drawn for this program", "P"))
-    with open(os.path.join(ROOT, "src", "platform", "font_builtin_8x16.cpp"), "w",
-              encoding="ascii", newline="\n") as f:
+    with open(table_path, "w", encoding="ascii", newline="\n") as f:
         f.write(builtin_cpp(builtin))
     return 0
 
