@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "navdb/reader.h"
+
 namespace cw::navdb {
 
 namespace {
@@ -107,6 +109,12 @@ std::optional<std::string> navDataEffectiveDate(int cycle) {
     auto date = navDataCycleDate(cycle);
     if (!date) return std::nullopt;
     return formatDate(*date);
+}
+
+std::optional<int> navDataCycleNumber(const std::filesystem::path& data_dir) {
+    auto header = readFileHeader(data_dir, kAptFile);
+    if (!header) return std::nullopt;
+    return static_cast<int>(*header);
 }
 
 }  // namespace cw::navdb

@@ -4,6 +4,7 @@
 // "MM/DD/YYYY", so that cycles after 1999 compare correctly.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,9 @@ int lastNavDataCycle();
 std::optional<CivilDate> navDataCycleDate(int cycle);
 // "MM/DD/YY", or nullopt for a cycle number outside 1..lastNavDataCycle().
 std::optional<std::string> navDataEffectiveDate(int cycle);
+
+// The cycle number in the APT.DAT header of a database directory (nullopt
+// when APT.DAT is missing or too short).
+std::optional<int> navDataCycleNumber(const std::filesystem::path& data_dir);
 
 }  // namespace cw::navdb

@@ -36,6 +36,11 @@ std::optional<uint16_t> NavFile::header() {
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
+std::optional<uint16_t> readFileHeader(const std::filesystem::path& data_dir, const FileLayout& layout) {
+    auto file = NavFile::open(data_dir, layout);
+    return file ? file->header() : std::nullopt;
+}
+
 std::optional<std::vector<uint8_t>> NavFile::at(uint32_t index) {
     if (index >= count_) return std::nullopt;
     long offset = static_cast<long>(layout_->header_bytes) + static_cast<long>(index) * layout_->record_bytes;

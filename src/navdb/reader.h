@@ -48,6 +48,10 @@ private:
     uint32_t next_ = 0;
 };
 
+// A file's raw 2-byte header: the NavData cycle of APT.DAT, the region code
+// of EWP.DAT. nullopt when the file is missing or has no header.
+std::optional<uint16_t> readFileHeader(const std::filesystem::path& data_dir, const FileLayout& layout);
+
 // Decodes a record read from a NavFile.
 template <class Record>
 std::optional<Record> decodeAs(const std::optional<std::vector<uint8_t>>& bytes, Record (*decode)(ByteReader&)) {

@@ -1,7 +1,9 @@
 // Data cycle dates and day differences, across the turn of the century.
 #include <gtest/gtest.h>
 
+#include "fixture.h"
 #include "navdb/cycle.h"
+#include "temp_dir.h"
 
 using namespace cw::navdb;
 
@@ -48,4 +50,13 @@ TEST(Cycle, DaysBetween) {
         {"", "01/01/91", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(daysBetween(c.from, c.to), c.days) << c.from << " -> " << c.to;
+}
+
+TEST(Cycle, CycleNumberFromTheAirportFileHeader) {
+    cw::test::TempDir dir;
+    EXPECT_EQ(navDataCycleNumber(dir.path()), std::nullopt);
+    cw::navdb::test::writeSampleDatabase(dir.path());
+    EXPECT_EQ(navDataCycleNumber(dir.path()), 41);
+    cw::navdb::test::writeBytes(dir.path() / "APT.DAT", {7});
+    EXPECT_EQ(navDataCycleNumber(dir.path()), std::nullopt);
 }
