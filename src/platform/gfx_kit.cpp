@@ -333,7 +333,7 @@ std::vector<Point> GraphicsKit::ovalOutline(const Rect& p) const {
     long long b = (static_cast<long long>(p.bottom) - p.top) / 2;
     int ox = (p.right - p.left) & 1, oy = (p.bottom - p.top) & 1;
     long long cx = p.left + a, cy = p.top + b;
-    if (a > 4096 || b > 4096) return pts;  // far beyond the screen
+    if (a > 32768 || b > 32768) return pts;  // far beyond any screen
     auto four = [&](long long x, long long y) {
         pts.push_back({static_cast<int>(cx - x), static_cast<int>(cy - y)});
         pts.push_back({static_cast<int>(cx + ox + x), static_cast<int>(cy - y)});

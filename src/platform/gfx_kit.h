@@ -81,7 +81,7 @@ public:
     // cannot be opened.
     [[nodiscard]] bool start(std::string& error);
     void close();
-    void restoreTextMode();  // the screen goes away; nothing to do on Linux but present
+    void restoreTextMode();  // no text screen on Linux: shows the last frame
     // Adapters: we emulate one VGA 640 x 480 x 16 adapter (code 0x31).
     int detectAdapter(int code) const;   // returns code when it is ours, else -1
     void selectAdapter(int code);
@@ -123,9 +123,10 @@ public:
     void lineTo(int x, int y);  // both end points drawn; pen size and style apply
     Point currentPosition() const { return pos_; }
     void paintRect(const Rect& r);   // fill pattern in pen/back colours
-    void frameRect(const Rect& r);   // pen-size frame inside r
+    // Pen-size frame inside r; a styled line style runs once round it.
+    void frameRect(const Rect& r);
     void eraseRect(const Rect& r);   // background colour
-    void invertRect(const Rect& r);  // colour := 15 - colour
+    void invertRect(const Rect& r);  // colour := 15 - colour (the low four bits flipped)
     void paintOval(const Rect& r);
     void frameOval(const Rect& r);
     // Arc of the ellipse inscribed in r, counter-clockwise from start
@@ -139,7 +140,9 @@ public:
     long imageSize(const Rect& r) const;
     // Copies r into buf (false when buf is too small).
     bool readImage(const Rect& r, std::span<uint8_t> buf) const;
-    // Writes an image read by readImage back with its top-left at r's.
+    // Writes an image read by readImage back with its top-left at r's
+    // (false for a buffer that is not a whole image). Images ignore the
+    // clip rectangle and the raster op, so a save-under comes back whole.
     bool writeImage(const Rect& r, std::span<const uint8_t> buf);
 
     // --- Palette -----------------------------------------------------------
@@ -151,6 +154,8 @@ public:
     // selects the built-in font.
     void selectFont(const Font* font);
     const Font& currentFont() const;
+    // kFaceBold/kFaceBoldTitle overstrike each glyph one pixel to the right;
+    // proportional fonts then advance one pixel more, fixed ones do not.
     void textFace(int flags);
     // Alignment: left/top is the program's only use; (0, 0).
     void textAlign(int horizontal, int vertical);
