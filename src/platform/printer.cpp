@@ -344,25 +344,31 @@ MonoPage renderPage(const Framebuffer& fb, int left, int top, int right, int bot
     return page;
 }
 
-std::string encodePostScript(const MonoPage& page, const PrinterDevice& device) {
+std::string encodePostScript(const MonoPage& page, const PrinterDevice& device, bool landscape) {
     const int pw = device.pageWidth_pt, ph = device.pageHeight_pt, m = device.margin_pt;
+    // The picture is laid out on the page as the reader holds it.
+    const int lw = landscape ? ph : pw, lh = landscape ? pw : ph;
     double wpt = page.width * 72.0 / device.dpi, hpt = page.height * 72.0 / device.dpi;
-    double fit = std::min({1.0, (pw - 2.0 * m) / std::max(wpt, 1e-9), (ph - 2.0 * m) / std::max(hpt, 1e-9)});
+    double fit = std::min({1.0, (lw - 2.0 * m) / std::max(wpt, 1e-9), (lh - 2.0 * m) / std::max(hpt, 1e-9)});
     wpt *= fit;
     hpt *= fit;
     std::string ps;
     char line[256];
     std::snprintf(line, sizeof line,
                   "%%!PS-Adobe-3.0\n%%%%Creator: Cirrowend\n%%%%Pages: 1\n%%%%BoundingBox: 0 0 %d %d\n"
-                  "%%%%EndComments\n%%%%BeginSetup\n<< /PageSize [%d %d] >> setpagedevice\n"
-                  "%%%%EndSetup\n%%%%Page: 1 1\n",
-                  pw, ph, pw, ph);
+                  "%%%%Orientation: %s\n%%%%EndComments\n%%%%BeginSetup\n"
+                  "<< /PageSize [%d %d] >> setpagedevice\n%%%%EndSetup\n%%%%Page: 1 1\n",
+                  pw, ph, landscape ? "Landscape" : "Portrait", pw, ph);
     ps += line;
+    if (landscape) {
+        std::snprintf(line, sizeof line, "%d 0 translate 90 rotate\n", pw);
+        ps += line;
+    }
     if (page.width > 0 && page.height > 0) {
         std::snprintf(line, sizeof line,
                       "gsave\n0 setgray\n%d %.3f translate\n%.3f %.3f scale\n/row %zu string def\n"
                       "%d %d true [%d 0 0 -%d 0 %d] { currentfile row readhexstring pop } imagemask\n",
-                      m, ph - m - hpt, wpt, hpt, page.stride(), page.width, page.height, page.width,
+                      m, lh - m - hpt, wpt, hpt, page.stride(), page.width, page.height, page.width,
                       page.height, page.height);
         ps += line;
         static const char* hex = "0123456789abcdef";

@@ -108,9 +108,9 @@ MonoPage renderPage(const Framebuffer& fb, int left, int top, int right, int bot
                     const PatternTable& patterns, int scaleH_th, int scaleV_th);
 
 // One-page documents for the device: PostScript with the picture at the top
-// left inside the margins (shrunk to fit the page), or a 1-bit PNG with its
-// resolution recorded.
-std::string encodePostScript(const MonoPage& page, const PrinterDevice& device);
+// left inside the margins (shrunk to fit the page; landscape turns the page
+// a quarter), or a 1-bit PNG with its resolution recorded.
+std::string encodePostScript(const MonoPage& page, const PrinterDevice& device, bool landscape = false);
 std::vector<uint8_t> encodePng(const MonoPage& page, int dpi);
 
 }  // namespace cw::platform

@@ -68,10 +68,12 @@ void setPrinterProblemHandler(PrinterProblemHandler handler) {
     channel().problem = handler ? handler : problemToStderr;
 }
 
-bool printerReady() {
+bool printerReady() { return printerReady(channel().settings.port); }
+
+bool printerReady(int port) {
     (void)endPrintJob();
     Job& job = channel().job;
-    job.dest = platform::destinationForPort(channel().settings.port);
+    job.dest = platform::destinationForPort(port);
     if (!platform::destinationReady(job.dest)) {
         job.state = Job::State::Refused;
         reportProblem(job.dest);
@@ -107,7 +109,6 @@ const platform::PatternTable& colourPatterns() {
 
 bool printPicture(int left, int top, int right, int bottom) {
     Channel& c = channel();
-    (void)endPrintJob();
     kit().hideCursor();
     bool printed = false;
     std::vector<platform::PrinterDevice> devices = platform::loadDeviceTable();
@@ -125,7 +126,7 @@ bool printPicture(int left, int top, int right, int bottom) {
         if (device.format == platform::PrinterDevice::Format::Png) {
             sent = platform::deliverJob(dest, platform::encodePng(page, device.dpi), "PNG");
         } else {
-            std::string ps = platform::encodePostScript(page, device);
+            std::string ps = platform::encodePostScript(page, device, s.mode == 1);
             sent = platform::deliverJob(
                 dest, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(ps.data()), ps.size()), "PS");
         }

@@ -6,8 +6,9 @@
 //     if (!printerReady()) return 0x803;   // message 57 shown already
 //     for (...) printText(line);           // the report's own "\r\n"
 //     endPrintJob();                       // hands the job over
-// A job left open is handed over at the next printerReady() or picture.
-// Pictures (printPicture, printScreen) are jobs of their own: the screen
+// A job left open is handed over at the next printerReady() or when the
+// program ends. Pictures (printPicture, printScreen) are jobs of their own,
+// so a print-screen key in the middle of a report leaves it whole: the screen
 // rectangle with colours turned into the monochrome patterns below, as a
 // PostScript page or a PNG image as the chosen device of BDRV.PDT says.
 #pragma once
@@ -23,7 +24,7 @@ namespace cw::ui {
 struct PrinterSettings {
     int port = 0;   // 0 LPT1, 1 LPT2, 2 LPT3; anything else prints nothing
     int model = 0;  // 0-based entry of the device table
-    int mode = 0;   // kept for the device; our devices have one mode
+    int mode = 0;   // orientation: 1 landscape, anything else portrait (PostScript pages)
     double scaleH = 1.0, scaleV = 1.0;
 };
 void setPrinterSettings(const PrinterSettings& settings);
@@ -36,9 +37,11 @@ void setPrinterProblemHandler(PrinterProblemHandler handler);
 inline constexpr std::string_view kPrinterProblemText =
     "There is a problem with the printer, please check the printer settings and the printer.";
 
-// Starts a text job on the chosen port. False (after the problem was shown
-// once) when the port leads nowhere or its destination cannot take output.
+// Starts a text job on the chosen port (or on `port`). False (after the
+// problem was shown once) when the port leads nowhere or its destination
+// cannot take output.
 [[nodiscard]] bool printerReady();
+[[nodiscard]] bool printerReady(int port);
 // Appends the bytes unchanged to the job. Without an open job it opens one
 // as printerReady() does; after a failed readiness test it sends nothing.
 void printText(std::string_view text);

@@ -202,6 +202,42 @@ TEST_F(PrinterTest, PostScriptDevicePrintsAnImageMask) {
     EXPECT_EQ(firstRow.substr(150, 10), std::string(10, '0'));
 }
 
+TEST_F(PrinterTest, PostScriptPagePlacementAndOrientation) {
+    usePort(0, 0);  // Letter, 180 dpi, half-inch margins: 640 x 480 dots are 256 x 192 pt
+    ASSERT_TRUE(printScreen());
+    std::string portrait = dir.read("PRINTOUT/PRN00001.PS");
+    EXPECT_NE(portrait.find("%%Orientation: Portrait"), std::string::npos);
+    EXPECT_NE(portrait.find("36 564.000 translate\n256.000 192.000 scale"), std::string::npos);
+    EXPECT_EQ(portrait.find("rotate"), std::string::npos);
+
+    PrinterSettings s;
+    s.mode = 1;
+    setPrinterSettings(s);
+    ASSERT_TRUE(printScreen());
+    std::string landscape = dir.read("PRINTOUT/PRN00002.PS");
+    EXPECT_NE(landscape.find("612 0 translate 90 rotate\n"), std::string::npos);
+    EXPECT_NE(landscape.find("36 384.000 translate\n256.000 192.000 scale"), std::string::npos);
+
+    // Too large for the page: shrunk into the margins, proportions kept.
+    s.mode = 0;
+    s.scaleH = s.scaleV = 4.0;
+    setPrinterSettings(s);
+    ASSERT_TRUE(printScreen());
+    std::string big = dir.read("PRINTOUT/PRN00003.PS");
+    EXPECT_NE(big.find("540.000 405.000 scale"), std::string::npos);
+    EXPECT_NE(big.find("2560 1920 true"), std::string::npos);
+}
+
+TEST_F(PrinterTest, PrintScreenInTheMiddleOfAReportLeavesItWhole) {
+    ASSERT_TRUE(printerReady());
+    printText("first half\r\n");
+    ASSERT_TRUE(printScreen());
+    printText("second half\r\n");
+    EXPECT_TRUE(endPrintJob());
+    EXPECT_TRUE(fs::exists("PRINTOUT/PRN00001.PS"));
+    EXPECT_EQ(dir.read("PRINTOUT/PRN00002.TXT"), "first half\r\nsecond half\r\n");
+}
+
 TEST_F(PrinterTest, DeviceTableAndItsFallback) {
     bool fellBack = false;
     EXPECT_EQ(cw::platform::loadDeviceTable(&fellBack), cw::platform::builtinDevices());
