@@ -19,7 +19,8 @@ inline constexpr int kFontCount = 7;
 // The font's file name in the working directory ("SYSTEM16.FNT", ...).
 const char* fontFileName(FontId id);
 
-// Glyph codes of ICON.FNT: the left panel's mode icons and pan arrows.
+// Glyph codes of ICON.FNT: the left panel's mode icons (12 x 12, advance 14)
+// and pan arrows (9 x 9 at the cell's top-left, advance 10).
 inline constexpr char kIconNormal = 0x10;   // right-pointing triangle
 inline constexpr char kIconInfo = 0x11;     // "i" in a circle: waypoint information
 inline constexpr char kIconInsert = 0x12;   // plus: insert waypoint
