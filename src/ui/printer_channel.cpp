@@ -41,7 +41,9 @@ Channel& channel() {
 
 void reportProblem(const platform::PrinterDestination& dest) {
     if (!dest.problem.empty()) std::fprintf(stderr, "%s\n", dest.problem.c_str());
+    kit().hideCursor();
     channel().problem();
+    kit().showCursor();
 }
 
 // Whole thousandths, as the scales are handed to the device.
