@@ -1,0 +1,43 @@
+#include "reports/trip_estimate.h"
+
+#include "compute/geo/geometry.h"
+#include "compute/winds.h"
+
+namespace cw::reports {
+
+TripEstimate estimateTrip(const route::Route& route, const aircraft::Aircraft& ac) {
+    TripEstimate t;
+    for (int i = 0; i + 1 < route.count(); ++i) {
+        const auto& from = route.waypoints[static_cast<size_t>(i)];
+        const auto& to = route.waypoints[static_cast<size_t>(i + 1)];
+        if (from.lat_code == to.lat_code && from.lon_code == to.lon_code) continue;
+        const double dist = geo::greatCircleDistance(from.lat_code, from.lon_code, to.lat_code, to.lon_code);
+        t.dist_nm += dist;
+        const double tas = compute::legTas(ac, to, to.altitude_ft);
+        if (tas <= 0) continue;
+        const double tc = geo::trueCourse(from.lat_code, from.lon_code, to.lat_code, to.lon_code);
+        double gs = compute::groundSpeed(tas, tc, compute::windSpeedAt(to.winds, to.altitude_ft),
+                                         compute::windDirectionAt(to.winds, to.altitude_ft));
+        if (gs <= 0) gs = tas;
+        t.time_min += static_cast<int32_t>(dist / gs * 60);
+    }
+    return t;
+}
+
+TripFigures tripFigures(const route::Route& route, const aircraft::Aircraft& ac,
+                        const std::vector<compute::RouteLeg>& legs) {
+    TripFigures f;
+    double fuel = 0;
+    for (size_t i = 0; i < legs.size() && i + 1 < route.waypoints.size(); ++i) {
+        const auto& L = legs[i];
+        const int32_t minutes = L.start_time_min + L.cruise_time_min + L.end_time_min;
+        f.time_min += minutes;
+        f.dist_nm += L.start_dist_nm + L.cruise_dist_nm + L.end_dist_nm;
+        const double ff = compute::legFuelFlow(ac, route.waypoints[i + 1], L.cruise_alt_ft);
+        fuel += minutes * ff * (1.0 / 6);
+    }
+    f.fuel_tenths = static_cast<int32_t>(fuel * 0.1) + ac.basics.taxi_fuel_tenths;
+    return f;
+}
+
+}  // namespace cw::reports
