@@ -10,6 +10,8 @@
 namespace cw::platform {
 namespace {
 
+__extension__ using Wide = __int128;
+
 constexpr int kImageHeaderBytes = 8;
 constexpr uint8_t kImageMagic0 = 'C', kImageMagic1 = 'W';
 
@@ -90,7 +92,10 @@ long long forLine(Point a, Point b, bool last, const Rect& bound, Fn fn) {
     iTo = std::min(iTo, count - 1);
     for (long long i = iFrom; i <= iTo; ++i) {
         long long major = major0 + sMajor * i;
-        long long minor = minor0 + sMinor * (n == 0 ? 0 : (2 * i * m + n) / (2 * n));
+        // 128-bit: lines spanning the whole int range overflow 64 bits here.
+        long long step = n == 0 ? 0
+                                : static_cast<long long>((Wide{2} * i * m + n) / (Wide{2} * n));
+        long long minor = minor0 + sMinor * step;
         long long x = xMajor ? major : minor, y = xMajor ? minor : major;
         fn(static_cast<int>(x), static_cast<int>(y), i);
     }
@@ -143,13 +148,14 @@ void GraphicsKit::setVirtualRect(int w, int h) {
     virtH_ = h;
 }
 
-int GraphicsKit::toPixelX(int v) const {
-    return static_cast<int>(static_cast<long long>(v) * kScreenWidth / virtW_);
+// Held well inside int, so a small virtual rectangle cannot overflow.
+static int pixelOf(int v, int screen, int virt) {
+    long long p = static_cast<long long>(v) * screen / virt;
+    return static_cast<int>(std::clamp<long long>(p, -(1LL << 30), 1LL << 30));
 }
 
-int GraphicsKit::toPixelY(int v) const {
-    return static_cast<int>(static_cast<long long>(v) * kScreenHeight / virtH_);
-}
+int GraphicsKit::toPixelX(int v) const { return pixelOf(v, kScreenWidth, virtW_); }
+int GraphicsKit::toPixelY(int v) const { return pixelOf(v, kScreenHeight, virtH_); }
 
 Rect GraphicsKit::toPixelRect(const Rect& r) const {
     return normalised({toPixelX(r.left), toPixelY(r.top), toPixelX(r.right), toPixelY(r.bottom)});
@@ -295,16 +301,21 @@ void GraphicsKit::frameRect(const Rect& r) {
     }
     // A solid frame: bands penH_ high at top and bottom, penW_ wide at the
     // sides, each pixel drawn once.
+    auto span = [&](long long from, long long to, int y) {
+        from = std::max<long long>(from, clip_.left);
+        to = std::min<long long>(to, clip_.right);
+        for (long long x = from; x <= to; ++x) plot(static_cast<int>(x), y, static_cast<uint8_t>(pen_));
+    };
     for (int y = std::max(p.top, clip_.top); y <= std::min(p.bottom, clip_.bottom); ++y) {
-        bool band = y < p.top + penH_ || y > p.bottom - penH_;
+        bool band = y < static_cast<long long>(p.top) + penH_ ||
+                    y > static_cast<long long>(p.bottom) - penH_;
         if (band) {
-            for (int x = p.left; x <= p.right; ++x) plot(x, y, static_cast<uint8_t>(pen_));
+            span(p.left, p.right, y);
             continue;
         }
-        int leftEnd = std::min(p.right, p.left + penW_ - 1);
-        for (int x = p.left; x <= leftEnd; ++x) plot(x, y, static_cast<uint8_t>(pen_));
-        for (int x = std::max(leftEnd + 1, p.right - penW_ + 1); x <= p.right; ++x)
-            plot(x, y, static_cast<uint8_t>(pen_));
+        long long leftEnd = std::min<long long>(p.right, static_cast<long long>(p.left) + penW_ - 1);
+        span(p.left, leftEnd, y);
+        span(std::max<long long>(leftEnd + 1, static_cast<long long>(p.right) - penW_ + 1), p.right, y);
     }
 }
 
@@ -490,7 +501,10 @@ void GraphicsKit::framePolygon(std::span<const Point> pts) {
 
 long GraphicsKit::imageSize(const Rect& r) const {
     Rect p = toPixelRect(r);
-    long w = static_cast<long>(p.right) - p.left + 1, h = static_cast<long>(p.bottom) - p.top + 1;
+    // Sides beyond an image's 16-bit limit are held there: no overflow, and
+    // readImage refuses such a rectangle anyway.
+    long w = std::min(static_cast<long>(p.right) - p.left + 1, 0x10000L);
+    long h = std::min(static_cast<long>(p.bottom) - p.top + 1, 0x10000L);
     return kImageHeaderBytes + w * h;
 }
 

@@ -63,6 +63,18 @@ TEST_F(KitTest, FarOffScreenLineIsClippedQuickly) {
     kit.moveTo(-2000000000, 7);
     kit.lineTo(2000000000, 7);
     EXPECT_EQ(count(4), static_cast<size_t>(kScreenWidth));
+    // A steep line across the whole int range still lands where it should.
+    kit.framebuffer().clear(0);
+    kit.moveTo(-2000000000, -2000000000);
+    kit.lineTo(2000000000, 2000000000);
+    EXPECT_EQ(count(4), static_cast<size_t>(kScreenHeight));
+    EXPECT_EQ(at(100, 100), 4);
+    EXPECT_EQ(at(479, 479), 4);
+    // A frame around the whole int range draws nothing and takes no time.
+    kit.framebuffer().clear(0);
+    kit.frameRect({-2000000000, -2000000000, 2000000000, 2000000000});
+    EXPECT_EQ(count(4), 0u);
+    EXPECT_GT(kit.imageSize({-2000000000, 0, 2000000000, 10}), 0);
 }
 
 TEST_F(KitTest, RasterOpsCombineWithTheScreen) {
