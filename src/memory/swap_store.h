@@ -56,10 +56,13 @@ int swapSuspend();
 // Brings back what the matching swapSuspend parked. 0, or -1.
 int swapResume();
 
+// The staging buffer itself (32768 bytes): what swapAlloc copies into a new
+// block.
+uint8_t* swapBuffer();
+
 // For tests and diagnostics.
 bool swapUsesExtendedMemory();
-int swapLockedCount();
-int swapNestingDepth();
-uint8_t* swapBuffer();
+int swapLockedCount();    // disk blocks locked at the current level
+int swapNestingDepth();   // staging buffers parked in files
 
 }  // namespace cw::memory
