@@ -1,0 +1,423 @@
+// The waypoint record layout, route files (whole, short, over-counted and
+// foreign), the undo copy, new-waypoint defaults, the MEA table lookup,
+// flipping and the preparation for computation.
+#include <gtest/gtest.h>
+
+#include "../compute/fixtures.h"
+#include "aircraft/weight_balance.h"
+#include "navdb/airway_records.h"
+#include "platform/files.h"
+#include "route/route.h"
+#include "temp_dir.h"
+
+namespace cw::route {
+namespace {
+
+using platform::ByteReader;
+using platform::ByteWriter;
+
+RouteWaypoint fullWaypoint() {
+    RouteWaypoint wp;
+    wp.ident = "KSEA";
+    wp.lat_code = 137450;
+    wp.lon_code = 302310;
+    wp.selected = 1;
+    wp.elevation_ft = 433;
+    wp.altitude_ft = 6500;
+    wp.power1 = 2400;
+    wp.power2 = 230;
+    wp.winds.isa_dev_c = -8;
+    for (int k = 0; k < kWindLevels; ++k) {
+        wp.winds.speed_kt[k] = static_cast<int16_t>(10 + k);
+        wp.winds.direction_deg[k] = static_cast<int16_t>(200 + k);
+    }
+    wp.airway = "V23";
+    wp.mea_ft = 4000;
+    wp.reserved = {1, 2, 3, 4};
+    wp.landing = kLands;
+    wp.kind = kAirport;
+    wp.ref_lat_code = 111;
+    wp.ref_lon_code = 222;
+    wp.magvar_deg_west = -17;
+    wp.frequency = 11880;
+    wp.add_fuel_tenths = 150;
+    wp.refuel = 1;
+    wp.name = "Seattle-Tacoma Intl";
+    wp.second_name = "Seattle";
+    wp.short_code = "WA";
+    wp.code = "USA";
+    return wp;
+}
+
+int32_t i32At(const std::vector<uint8_t>& b, size_t off) {
+    return static_cast<int32_t>(b[off] | b[off + 1] << 8 | b[off + 2] << 16 | static_cast<uint32_t>(b[off + 3]) << 24);
+}
+int16_t i16At(const std::vector<uint8_t>& b, size_t off) { return static_cast<int16_t>(b[off] | b[off + 1] << 8); }
+std::string textAt(const std::vector<uint8_t>& b, size_t off) { return reinterpret_cast<const char*>(&b[off]); }
+
+TEST(WaypointRecord, EveryFieldAtItsOffset) {
+    ByteWriter w;
+    writeWaypoint(w, fullWaypoint());
+    const auto& b = w.data();
+    ASSERT_EQ(b.size(), kWaypointBytes);
+    EXPECT_EQ(textAt(b, 0), "KSEA");
+    EXPECT_EQ(i32At(b, 6), 137450);
+    EXPECT_EQ(i32At(b, 10), 302310);
+    EXPECT_EQ(i16At(b, 14), 1);
+    EXPECT_EQ(i16At(b, 16), 433);
+    EXPECT_EQ(i32At(b, 18), 6500);
+    EXPECT_EQ(i16At(b, 22), 2400);
+    EXPECT_EQ(i16At(b, 24), 230);
+    EXPECT_EQ(i16At(b, 26), -8);
+    EXPECT_EQ(i16At(b, 28), 10);
+    EXPECT_EQ(i16At(b, 48), 20);
+    EXPECT_EQ(i16At(b, 50), 200);
+    EXPECT_EQ(i16At(b, 70), 210);
+    EXPECT_EQ(i32At(b, 72), 3000);
+    EXPECT_EQ(i32At(b, 112), 53000);
+    EXPECT_EQ(textAt(b, 116), "V23");
+    EXPECT_EQ(i32At(b, 122), 4000);
+    EXPECT_EQ(b[126], 1);
+    EXPECT_EQ(b[129], 4);
+    EXPECT_EQ(i16At(b, 130), 1);
+    EXPECT_EQ(i16At(b, 132), 1);
+    EXPECT_EQ(i32At(b, 134), 111);
+    EXPECT_EQ(i32At(b, 138), 222);
+    EXPECT_EQ(i16At(b, 142), -17);
+    EXPECT_EQ(i16At(b, 144), 11880);
+    EXPECT_EQ(i32At(b, 146), 150);
+    EXPECT_EQ(i16At(b, 150), 1);
+    EXPECT_EQ(textAt(b, 152), "Seattle-Tacoma Intl");
+    EXPECT_EQ(textAt(b, 183), "Seattle");
+    EXPECT_EQ(textAt(b, 214), "WA");
+    EXPECT_EQ(textAt(b, 217), "USA");
+    ByteReader r(b);
+    EXPECT_EQ(readWaypoint(r), fullWaypoint());
+    EXPECT_TRUE(r.ok());
+}
+
+TEST(WaypointRecord, OverlongTextsKeepTheirTerminator) {
+    RouteWaypoint wp = fullWaypoint();
+    wp.ident = "ABCDEFGH";
+    wp.name = std::string(40, 'N');
+    ByteWriter w;
+    writeWaypoint(w, wp);
+    EXPECT_EQ(w.data()[5], 0);
+    EXPECT_EQ(w.data()[182], 0);
+    ByteReader r(w.data());
+    RouteWaypoint back = readWaypoint(r);
+    EXPECT_EQ(back.ident, "ABCDE");
+    EXPECT_EQ(back.name, std::string(30, 'N'));
+    EXPECT_EQ(back.second_name, "Seattle");
+}
+
+RouteFile sampleFile(int n) {
+    RouteFile f;
+    f.chart = {142.0f, 115.0f, 307.5f, 243.5f};
+    for (int i = 0; i < n; ++i) {
+        RouteWaypoint wp = fullWaypoint();
+        wp.ident = "W" + std::to_string(i);
+        f.waypoints.push_back(wp);
+    }
+    f.reserved_word = 77;
+    f.identity = {"Trainer", "T-1", "N100RT", "P1"};
+    f.has_identity = true;
+    return f;
+}
+
+TEST(RouteFileFormat, WholeFileWithLoadingBlock) {
+    aircraft::FlightLoading loading = {{"Pilot", 370, 170}, {"Fuel", 480, 240}};
+    RouteFile f = sampleFile(3);
+    auto bytes = encodeRouteFile(f, &loading);
+    ASSERT_EQ(bytes.size(), 16 + 2 + 3 * kWaypointBytes + 2 + aircraft::kIdentityBytes + 2 + 2 * 20);
+    RouteFileDamage damage;
+    RouteFile back = decodeRouteFile(bytes, damage);
+    EXPECT_FALSE(damage.damaged) << damage.what;
+    EXPECT_EQ(back.chart.left, 307.5f);
+    EXPECT_EQ(back.waypoints, f.waypoints);
+    EXPECT_EQ(back.reserved_word, 77);
+    EXPECT_EQ(back.identity, f.identity);
+    aircraft::FlightLoading taken = {{"x", 0, 0}, {"y", 0, 0}};
+    ByteReader lr(back.loading_block);
+    EXPECT_EQ(aircraft::readLoadingBlock(lr, taken), aircraft::LoadingBlockRead::Taken);
+    EXPECT_EQ(taken, loading);
+    // Without a loading block the file ends after the identity and is whole.
+    auto bare = encodeRouteFile(f, nullptr);
+    back = decodeRouteFile(bare, damage);
+    EXPECT_FALSE(damage.damaged);
+    EXPECT_TRUE(back.loading_block.empty());
+}
+
+TEST(RouteFileFormat, DamagedFilesKeepTheWholeWaypoints) {
+    const auto whole = encodeRouteFile(sampleFile(4), nullptr);
+    auto withCount = [&](int16_t count) {
+        auto b = whole;
+        b[16] = static_cast<uint8_t>(count & 0xff);
+        b[17] = static_cast<uint8_t>((count >> 8) & 0xff);
+        return b;
+    };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)); };
+    std::string text = "This is a text file, not a route.\r\n";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t kept;
+        bool damaged;
+    } cases[] = {
+        {"ends inside the third waypoint", cut(18 + 2 * kWaypointBytes + 100), 2, true},
+        {"ends after the waypoints", cut(18 + 4 * kWaypointBytes), 4, true},
+        {"ends inside the header", cut(10), 0, true},
+        {"empty", {}, 0, true},
+        {"counts more than it holds", withCount(60), 4, true},
+        {"negative count", withCount(-3), 0, true},
+        {"another program's text", std::vector<uint8_t>(text.begin(), text.end()), 0, true},
+        {"whole", whole, 4, false},
+    };
+    for (const auto& c : cases) {
+        RouteFileDamage damage;
+        RouteFile f = decodeRouteFile(c.bytes, damage);
+        EXPECT_EQ(f.waypoints.size(), c.kept) << c.what;
+        EXPECT_EQ(damage.damaged, c.damaged) << c.what;
+        if (c.damaged) {
+            EXPECT_FALSE(damage.what.empty()) << c.what;
+        }
+    }
+}
+
+TEST(RouteFileFormat, MoreThanFiftyRecordsKeepsFifty) {
+    RouteFile f = sampleFile(50);
+    auto b = encodeRouteFile(f, nullptr);
+    // Claim and hold 55 records: the five beyond the limit are skipped.
+    std::vector<uint8_t> extra(b.begin() + 18, b.begin() + 18 + 5 * static_cast<long>(kWaypointBytes));
+    b.insert(b.begin() + 18 + 50 * static_cast<long>(kWaypointBytes), extra.begin(), extra.end());
+    b[16] = 55;
+    RouteFileDamage damage;
+    RouteFile back = decodeRouteFile(b, damage);
+    EXPECT_EQ(back.waypoints.size(), 50u);
+    EXPECT_TRUE(damage.damaged);
+    EXPECT_EQ(back.identity, f.identity);
+}
+
+TEST(RouteFiles, SaveIsAtomicAndReadable) {
+    test::TempDir dir;
+    RouteFile f = sampleFile(2);
+    ASSERT_TRUE(writeRouteFile("A.RTE", f, nullptr));
+    RouteFileDamage damage;
+    auto back = readRouteFile("A.RTE", damage);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->waypoints, f.waypoints);
+    EXPECT_FALSE(readRouteFile("MISSING.RTE", damage));
+    // A directory in the way: the write fails and nothing is left behind.
+    std::filesystem::create_directory("D.RTE");
+    EXPECT_FALSE(writeRouteFile("D.RTE", f, nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory("D.RTE"));
+}
+
+TEST(RouteFiles, DefaultExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TRIP", "TRIP.RTE"}, {"TRIP.RTE", "TRIP.RTE"}, {"trip.old", "trip.old"}, {"A.B.C", "A.B.C"}, {"", ".RTE"}};
+    for (auto [in, out] : cases) EXPECT_EQ(withDefaultExtension(in), out) << in;
+    EXPECT_EQ(withDefaultExtension("PLAN", ".LOG"), "PLAN.LOG");
+}
+
+TEST(RouteFiles, AppendStopsAtFifty) {
+    Route r;
+    r.waypoints = sampleFile(48).waypoints;
+    EXPECT_EQ(appendWaypoints(r, sampleFile(5)), 3);
+    EXPECT_EQ(r.count(), kMaxWaypoints);
+    EXPECT_EQ(r.waypoints[48].ident, "W0");
+}
+
+TEST(UndoCopy, BackupAndRestore) {
+    test::TempDir dir;
+    Route r;
+    r.waypoints = sampleFile(3).waypoints;
+    ASSERT_TRUE(backupRoute(r));
+    EXPECT_EQ(std::filesystem::file_size("old.rou"), 2 + 3 * kWaypointBytes);
+    Route other;
+    other.waypoints = sampleFile(1).waypoints;
+    ASSERT_TRUE(restoreRoute(other));
+    EXPECT_EQ(other.waypoints, r.waypoints);
+    // A damaged copy changes nothing.
+    dir.write("old.rou", std::string("\x05\x00garbage", 9));
+    EXPECT_FALSE(restoreRoute(other));
+    EXPECT_EQ(other.count(), 3);
+}
+
+WaypointSource source(std::string ident, uint16_t kind) {
+    WaypointSource s;
+    s.record = navdb::makeNavRecord(navdb::geoFromDegrees(47, -122), kind, std::move(ident), "Seattle", "WA", "USA",
+                                    "Boeing Field");
+    s.elevation_ft = 21;
+    s.magvar_deg_west = -16;
+    s.frequency = 11690;
+    return s;
+}
+
+TEST(NewWaypoint, DefaultsPerKind) {
+    test::TempDir dir;
+    aircraft::Aircraft ac = test::roundAircraft();
+    ac.basics.mode = aircraft::PerformanceMode::Altitude;
+    Route r;
+    ASSERT_TRUE(newWaypointDefaults(r, 0, source("KBFI", navdb::kKindAirport), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 1, source("HIKER", navdb::kKindUser), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 2, source("SEA", navdb::kKindVor), ac, "."));
+    const RouteWaypoint& apt = r.waypoints[0];
+    EXPECT_EQ(apt.kind, kAirport);
+    EXPECT_EQ(apt.elevation_ft, 21);
+    EXPECT_EQ(apt.altitude_ft, 6500);
+    EXPECT_EQ(apt.power1, 2400);
+    EXPECT_EQ(apt.power2, 230);
+    EXPECT_EQ(apt.landing, kLandingNotSet);
+    EXPECT_EQ(apt.name, "Boeing Field");
+    EXPECT_EQ(apt.second_name, "Seattle");
+    EXPECT_EQ(apt.short_code, "WA");
+    EXPECT_EQ(apt.code, "USA");
+    EXPECT_EQ(apt.magvar_deg_west, -16);
+    EXPECT_EQ(apt.winds, WindsAloft{});
+    const RouteWaypoint& user = r.waypoints[1];
+    EXPECT_EQ(user.power1, 2400);
+    EXPECT_EQ(user.power2, 220);
+    EXPECT_EQ(user.altitude_ft, 10500);  // 0.75 of 14000 ft
+    EXPECT_EQ(user.elevation_ft, 21);
+    EXPECT_EQ(user.second_name, "Boeing Field");
+    EXPECT_TRUE(user.name.empty());
+    const RouteWaypoint& vor = r.waypoints[2];
+    EXPECT_EQ(vor.elevation_ft, 0);
+    EXPECT_TRUE(vor.name.empty());
+    EXPECT_EQ(vor.frequency, 11690);
+    // Quick performance takes the default power.
+    ac.basics.mode = aircraft::PerformanceMode::QuickPerformance;
+    ASSERT_TRUE(newWaypointDefaults(r, 3, source("KPDX", navdb::kKindAirport), ac, "."));
+    EXPECT_EQ(r.waypoints[3].power1, 65);
+    // Beyond the end or at index 50: nothing happens.
+    EXPECT_FALSE(newWaypointDefaults(r, 9, source("X", navdb::kKindAirport), ac, "."));
+    r.waypoints.resize(kMaxWaypoints);
+    EXPECT_FALSE(newWaypointDefaults(r, kMaxWaypoints, source("X", navdb::kKindAirport), ac, "."));
+    EXPECT_EQ(r.count(), kMaxWaypoints);
+}
+
+void writeMeas(const std::vector<navdb::AirwaySegmentEntry>& entries) {
+    ByteWriter w;
+    for (const auto& e : entries) navdb::encodeAirwaySegmentEntry(w, e);
+    ASSERT_TRUE(platform::writeFileAtomically("MEAS.TXT", w.data()));
+}
+
+TEST(SegmentAirway, FromTheTableWhenTheLegStartsAtAVor) {
+    test::TempDir dir;
+    std::vector<navdb::AirwaySegmentEntry> table;
+    for (const char* from : {"AAA", "BTG", "CCC", "EUG", "OLM", "PDX", "SEA", "SEA", "SEA", "TCM", "YKM"})
+        table.push_back({from, "ZZZ", "V1", 9000});
+    table[6] = {"SEA", "BTG", "V23", 0};
+    table[7] = {"SEA", "OLM", "V27", 4000};
+    table[8] = {"SEA", "TCM", "V495", 3000};
+    writeMeas(table);
+    aircraft::Aircraft ac = test::roundAircraft();
+    Route r;
+    ASSERT_TRUE(newWaypointDefaults(r, 0, source("SEA", navdb::kKindVor), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 1, source("OLM", navdb::kKindVor), ac, "."));
+    EXPECT_EQ(r.waypoints[0].airway, "V27");
+    EXPECT_EQ(r.waypoints[0].mea_ft, 4000);
+    EXPECT_TRUE(r.waypoints[0].kind & kMeaKnown);
+    EXPECT_EQ(r.waypoints[0].baseKind(), kVor);
+    // A VOR put between two waypoints looks up both of its legs.
+    r.waypoints.push_back(test::waypoint("TCM", kIntersection, 47, -122));
+    ASSERT_TRUE(newWaypointDefaults(r, 1, source("SEA", navdb::kKindVor), ac, "."));
+    EXPECT_EQ(r.waypoints[0].airway, "V27");  // SEA to SEA is not in the table: kept
+    EXPECT_EQ(r.waypoints[1].airway, "V495");
+    EXPECT_EQ(r.waypoints[1].mea_ft, 3000);
+    // From an NDB or an intersection nothing is looked up.
+    Route n;
+    n.waypoints = {test::waypoint("SEA", kNdb, 47, -122), test::waypoint("OLM", kVor, 46, -122)};
+    lookupSegmentAirway(n, 1, ".");
+    EXPECT_TRUE(n.waypoints[0].airway.empty());
+    EXPECT_FALSE(n.waypoints[0].kind & kMeaKnown);
+    // An unknown segment keeps what was there; a missing table changes nothing.
+    Route u;
+    u.waypoints = {test::waypoint("SEA", kVor, 47, -122), test::waypoint("QQQ", kVor, 46, -122)};
+    u.waypoints[0].airway = "V4";
+    lookupSegmentAirway(u, 1, ".");
+    EXPECT_EQ(u.waypoints[0].airway, "V4");
+    std::filesystem::remove("MEAS.TXT");
+    lookupSegmentAirway(r, 1, ".");
+    EXPECT_EQ(r.waypoints[0].airway, "V27");
+}
+
+TEST(SegmentAirway, EveryEntryOfALongTableIsFound) {
+    test::TempDir dir;
+    std::vector<navdb::AirwaySegmentEntry> table;
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; b += 5) table.push_back({std::string{a, b, 'X'}, "TOV", "V" + std::string{a}, 1000 + a});
+    writeMeas(table);
+    for (const auto& e : table) {
+        Route r;
+        r.waypoints = {test::waypoint(e.from_ident, kVor, 47, -122), test::waypoint("TOV", kVor, 46, -122)};
+        lookupSegmentAirway(r, 1, ".");
+        EXPECT_EQ(r.waypoints[0].airway, e.airway) << e.from_ident;
+        EXPECT_EQ(r.waypoints[0].mea_ft, e.mea_ft) << e.from_ident;
+    }
+}
+
+TEST(Flip, OneTwoAndThreeWaypoints) {
+    aircraft::Aircraft ac = test::roundAircraft();
+    Route r;
+    r.waypoints = {test::waypoint("A", kVor, 45, -122, 9500)};
+    r.waypoints[0].airway = "V1";
+    flipRoute(r, ac);
+    EXPECT_EQ(r.waypoints[0].ident, "A");
+    EXPECT_EQ(r.waypoints[0].altitude_ft, 9500);
+    EXPECT_TRUE(r.waypoints[0].airway.empty());
+
+    r.waypoints = {test::waypoint("A", kVor, 45, -122, 9500), test::waypoint("B", kVor, 46, -122, 7500)};
+    r.waypoints[0].airway = "V1";
+    r.waypoints[0].mea_ft = 5000;
+    r.waypoints[0].kind |= kMeaKnown;
+    r.waypoints[1].winds.speed_kt[3] = 40;
+    r.waypoints[0].winds.speed_kt[3] = 30;
+    flipRoute(r, ac);
+    EXPECT_EQ(r.waypoints[0].ident, "B");
+    EXPECT_EQ(r.waypoints[1].ident, "A");
+    EXPECT_EQ(r.waypoints[1].altitude_ft, 6500);  // the leg in is reset
+    EXPECT_EQ(r.waypoints[1].winds, WindsAloft{});
+    EXPECT_EQ(r.waypoints[1].power1, 65);  // the quick-performance default power
+    EXPECT_EQ(r.waypoints[0].altitude_ft, 7500);  // the departure keeps its own
+    EXPECT_EQ(r.waypoints[0].airway, "V1");       // the leg's airway moves with it
+    EXPECT_EQ(r.waypoints[0].mea_ft, 5000);
+    EXPECT_TRUE(r.waypoints[1].airway.empty());
+    EXPECT_TRUE(r.waypoints[1].kind & kMeaKnown);  // the flag stays on its record
+
+    r.waypoints = {test::waypoint("A", kVor, 45, -122), test::waypoint("B", kVor, 46, -122),
+                   test::waypoint("C", kVor, 47, -122)};
+    r.waypoints[0].airway = "V1";
+    r.waypoints[1].airway = "V2";
+    flipRoute(r, ac);
+    EXPECT_EQ(r.waypoints[0].ident, "C");
+    EXPECT_EQ(r.waypoints[0].airway, "V2");
+    EXPECT_EQ(r.waypoints[1].airway, "V1");
+    EXPECT_TRUE(r.waypoints[2].airway.empty());
+}
+
+TEST(Prepare, EndPoints) {
+    struct Case {
+        int16_t first, last;
+        int32_t start_alt;
+        int16_t landing;
+    } cases[] = {
+        {kAirport, kAirport, 433, kLands},
+        {kUserWaypoint, kUserWaypoint, 433, kLands},
+        {kVor, kIntersection, 5500, kLandingNotSet},  // a VOR start keeps its altitude
+        {kAirport, kVor, 433, kLandingNotSet},
+    };
+    for (const auto& c : cases) {
+        Route r;
+        r.waypoints = {test::waypoint("A", c.first, 45, -122, 5500, 433), test::waypoint("B", c.last, 46, -122)};
+        prepareRouteForComputation(r);
+        EXPECT_EQ(r.waypoints[0].altitude_ft, c.start_alt);
+        EXPECT_EQ(r.waypoints[1].landing, c.landing);
+    }
+    Route empty;
+    prepareRouteForComputation(empty);
+}
+
+}  // namespace
+}  // namespace cw::route
