@@ -40,7 +40,7 @@ constexpr double kReducedRunwayFt = 5000.0;
 // Places drawn on the chart.
 constexpr long kChartCityPopulation = 50000;
 // How far an airport's city may lie when the source names none.
-constexpr double kCityReachNm = 25.0;
+constexpr double kCityReachNm = 40.0;  // named places; the nearest one within half
 constexpr int kPatternHeightFt = 1000;
 constexpr size_t kMaxRecords16 = 65535;  // record numbers are 16-bit
 
@@ -284,7 +284,6 @@ struct Locator {
     const CityIndex& cities;
     const StateLocator& states;
 
-    const City* nearestPlace(const LatLon& p, double nm) const { return cities.nearest(p, nm); }
     std::string country(const LatLon& p, const std::string& ident) const {
         if (const City* c = cities.nearest(p, 60)) return countryAlpha3(c->country);
         if (!states.stateAt(p).empty()) return "USA";
@@ -296,7 +295,7 @@ struct Locator {
     std::string state(const LatLon& p, const std::string& country_code) const {
         if (country_code == "USA" || country_code.empty()) {
             std::string s = states.stateAt(p);
-            if (!s.empty() || country_code == "USA") return s;
+            if (!s.empty()) return s;
         }
         const City* c = cities.nearest(p, 60);
         if (!c) return {};
@@ -453,7 +452,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         std::string st = stateFromName(a.state);
         a.state = !st.empty() ? st : (a.state.size() == 2 ? upper(a.state) : locate.state(a.position, a.country));
         if (a.city.empty())
-            if (const City* c = locate.nearestPlace(a.position, kCityReachNm)) a.city = c->name;
+            if (const City* c = city_index.servedBy(a.position, asciiFold(a.name), kCityReachNm)) a.city = c->name;
         a.name = asciiFold(a.name);
         a.city = asciiFold(a.city);
     }

@@ -1,10 +1,12 @@
 #include "navbuild/gazetteer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "navbuild/build.h"
 #include "navbuild/text_source.h"
 
 namespace cw::navbuild {
@@ -134,13 +136,12 @@ size_t CityIndex::cell(int lat_cell, int lon_cell) const {
     return static_cast<size_t>(lat_cell * 360 + lon_cell);
 }
 
-const City* CityIndex::nearest(const LatLon& p, double max_nm) const {
+template <class Fn>
+void CityIndex::forEachWithin(const LatLon& p, double max_nm, Fn&& fn) const {
     constexpr double kRad = std::numbers::pi / 180.0;
     int la = static_cast<int>(std::floor(p.lat_deg + 90));
     int lo = static_cast<int>(std::floor(p.lon_deg + 180));
     double coslat = std::max(0.05, std::cos(p.lat_deg * kRad));
-    const City* best = nullptr;
-    double best_score = 0;
     for (int dla = -1; dla <= 1; ++dla)
         for (int dlo = -2; dlo <= 2; ++dlo) {
             if (la + dla < 0 || la + dla > 179) continue;
@@ -149,16 +150,58 @@ const City* CityIndex::nearest(const LatLon& p, double max_nm) const {
                 double dy = (c.position.lat_deg - p.lat_deg) * 60;
                 double dx = std::remainder(c.position.lon_deg - p.lon_deg, 360.0) * 60 * coslat;
                 double d = std::sqrt(dx * dx + dy * dy);
-                if (d > max_nm) continue;
-                // Distance shrunk by size: a city of 100 000 counts as ~3 times nearer than a village.
-                double score = d / (1.0 + 0.2 * std::log10(1.0 + static_cast<double>(c.population)));
-                if (!best || score < best_score || (score == best_score && c.name < best->name)) {
-                    best = &c;
-                    best_score = score;
-                }
+                if (d <= max_nm) fn(c, d);
             }
         }
+}
+
+const City* CityIndex::nearest(const LatLon& p, double max_nm) const {
+    const City* best = nullptr;
+    double best_score = 0;
+    forEachWithin(p, max_nm, [&](const City& c, double d) {
+        // Distance shrunk by size, so that a town wins over its own suburb
+        // at a like distance.
+        double score = d / (1.0 + 0.2 * std::log10(1.0 + static_cast<double>(c.population)));
+        if (!best || score < best_score || (score == best_score && c.name < best->name)) {
+            best = &c;
+            best_score = score;
+        }
+    });
     return best;
+}
+
+namespace {
+
+std::string upperAscii(const std::string& s) {
+    std::string out;
+    for (char ch : s) out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+    return out;
+}
+
+bool containsWords(const std::string& text, const std::string& words) {
+    if (words.empty()) return false;
+    size_t pos = 0;
+    while ((pos = text.find(words, pos)) != std::string::npos) {
+        size_t end = pos + words.size();
+        bool left = pos == 0 || !std::isalnum(static_cast<unsigned char>(text[pos - 1]));
+        bool right = end >= text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
+        if (left && right) return true;
+        pos = end;
+    }
+    return false;
+}
+
+}  // namespace
+
+const City* CityIndex::servedBy(const LatLon& p, const std::string& airport_name, double max_nm) const {
+    std::string name = upperAscii(airport_name);
+    const City* named = nullptr;
+    forEachWithin(p, max_nm, [&](const City& c, double) {
+        if (!containsWords(name, upperAscii(asciiFold(c.name)))) return;
+        if (!named || c.population > named->population || (c.population == named->population && c.name < named->name))
+            named = &c;
+    });
+    return named ? named : nearest(p, max_nm / 2);
 }
 
 }  // namespace cw::navbuild

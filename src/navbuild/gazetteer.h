@@ -23,11 +23,17 @@ public:
     explicit CityIndex(const std::vector<City>& cities);
     // nullptr when no place lies within max_nm.
     const City* nearest(const LatLon& p, double max_nm) const;
+    // The place an airport serves: among the places within max_nm whose
+    // name the airport's name contains as whole words ("Seattle Tacoma
+    // Intl" → Seattle, Tacoma), the biggest; otherwise the nearest.
+    const City* servedBy(const LatLon& p, const std::string& airport_name, double max_nm) const;
 
 private:
     const std::vector<City>& cities_;
     std::vector<std::vector<size_t>> cells_;  // 1-degree cells
     size_t cell(int lat_cell, int lon_cell) const;
+    template <class Fn>
+    void forEachWithin(const LatLon& p, double max_nm, Fn&& fn) const;
 };
 
 }  // namespace cw::navbuild

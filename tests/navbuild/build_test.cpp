@@ -1,0 +1,314 @@
+// The whole compile on small source fixtures, read back through the
+// database readers the program itself uses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "navbuild/build.h"
+#include "navdb/airway_records.h"
+#include "navdb/chart_records.h"
+#include "navdb/cycle.h"
+#include "navdb/magvar.h"
+#include "navdb/reader.h"
+#include "navdb/records.h"
+#include "navdb/search.h"
+#include "temp_dir.h"
+
+namespace cw::navbuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kApt =
+    "I\n1100 Version - data cycle 2013.10, build 20131335\n\n"
+    "1    433 1 0 KSEA Seattle Tacoma Intl\n"
+    "100 46.02 2 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 -122.30804122 0.00 121.92 3 8 1 0\n"
+    "100 45.72 1 1 0.00 1 3 0 16R 47.46383763 -122.31786263 0.00 49.99 3 2 1 1 34L 47.44053695 -122.31806463 0.00 120.09 3 8 1 1\n"
+    "54 11990 SEA TWR\n"
+    "1054 119900 SEATTLE TWR\n"
+    "1053 121700 SEATTLE GND\n"
+    "1 21 1 0 KBFI Boeing Field King Co Intl\n"
+    "100 60.96 1 1 0.00 1 3 0 14R 47.54084700 -122.31481600 0.00 0.00 3 0 0 0 32L 47.51344800 -122.29362600 0.00 0.00 3 0 0 0\n"
+    "1 300 0 0 KTST Test Field\n"
+    "100 20 3 0 0 0 0 0 01 47.4460 -122.2920 0 0 0 0 0 0 19 47.4500 -122.2920 0 0 0 0 0 0\n"
+    "1 14 0 0 W55 [S] Kenmore Air Harbor\n"
+    "101 30 0 16 47.6302 -122.3375 34 47.6250 -122.3370\n"
+    "1302 state Washington\n"
+    "1 79 1 0 EGLL London Heathrow\n"
+    "100 50 1 0 0 0 0 0 09L 51.4775 -0.4850 0 0 0 0 0 0 27R 51.4776 -0.4335 0 0 0 0 0 0\n"
+    "99\n";
+const char* kNav =
+    "I\n810 Version - data cycle 2013.10\n"
+    "2  47.5 -122.5 0 362 25 0.0 XYZ  XRAY NDB\n"
+    "3  47.43536111 -122.30961111    354 11680 130   19.0 SEA  SEATTLE VORTAC\n"
+    "3  47.91986 -122.27783 610 11060 40 20.0 PAE  PAINE VOR/DME\n"
+    "4  47.43577800 -122.31123100    355 11170  18     180.337 ISZI KSEA 16C ILS-cat-III\n"
+    "99\n";
+const char* kFix =
+    "I\n600 Version\n"
+    " 47.700000 -122.300000 ACORN\n"
+    " 47.200000 -122.900000 LONER\n"
+    "99\n";
+const char* kAwy =
+    "I\n640 Version\n"
+    "SEA  47.435361 -122.309611 ACORN 47.700000 -122.300000 1 020 180 V23\n"
+    "ACORN 47.700000 -122.300000 PAE  47.919860 -122.277830 1 030 180 V23\n"
+    "SEA  47.435361 -122.309611 PAE  47.919860 -122.277830 2 180 450 J70\n"
+    "SEA  47.435361 -122.309611 PAE  47.919860 -122.277830 1 040 180 V495\n"
+    "99\n";
+const char* kCities =
+    "Seattle\tUS\tWA\t737015\t47.60621\t-122.33207\n"
+    "SeaTac\tUS\tWA\t29000\t47.44846\t-122.29217\n"
+    "Tacoma\tUS\tWA\t217827\t47.25288\t-122.44429\n"
+    "Everett\tUS\tWA\t110629\t47.97898\t-122.20208\n";
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeSources(const fs::path& src) {
+    writeFile(src / "Airports/apt.dat", kApt);
+    writeFile(src / "Navaids/nav.dat", kNav);
+    writeFile(src / "Navaids/fix.dat", kFix);
+    writeFile(src / "Navaids/awy.dat", kAwy);
+    writeFile(src / "cities.tsv", kCities);
+    fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc/wmm-2025.json", src / "wmm-2025.json");
+}
+
+bool build(const fs::path& src, const fs::path& out, Diagnostics& diag, std::optional<Region> region = std::nullopt) {
+    BuildOptions opt;
+    opt.src_dir = src;
+    opt.out_dir = out;
+    opt.year = 2026;
+    opt.month = 7;
+    opt.day = 1;
+    opt.region = region;
+    BuildCounts counts;
+    return buildNavData(opt, diag, counts);
+}
+
+template <class Rec>
+std::vector<Rec> readAll(const fs::path& dir, const navdb::FileLayout& layout, Rec (*decode)(platform::ByteReader&)) {
+    std::vector<Rec> out;
+    auto f = navdb::NavFile::open(dir, layout);
+    EXPECT_TRUE(f.has_value()) << layout.name;
+    if (!f) return out;
+    while (auto rec = navdb::decodeAs(f->next(), decode)) out.push_back(*rec);
+    return out;
+}
+
+const char* const kAllFiles[] = {"APT.DAT",    "APT1.DAT",   "NAMES.DAT",    "VHF.DAT",     "NAMEVHF.DAT", "NDB.DAT",
+                                 "EWP.DAT",    "NAMEINT.DAT", "city.dat",    "RUNWAY.DAT",  "COMM.DAT",    "MAGVAR.DAT",
+                                 "NEW_W.DAT",  "NEW_PT.DAT", "NEW_NAME.DAT", "MEAS.TXT",    "HEADER.DAT",  "SEGMENT.DAT",
+                                 "cHEADER.DAT", "cSEGMENT.DAT", "WORLD1.DAT", "WORLD3.DAT", "WORLD4.DAT"};
+
+class NavBuildFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeSources(tmp.path() / "src");
+        ASSERT_TRUE(build(tmp.path() / "src", out(), diag, Region{40, 55, -130, -110}));
+    }
+    fs::path out() const { return tmp.path() / "out"; }
+    test::TempDir tmp;
+    Diagnostics diag;
+};
+
+TEST_F(NavBuildFixture, WritesEveryFileOfTheDatabase) {
+    for (const char* name : kAllFiles) EXPECT_TRUE(fs::exists(out() / name)) << name;
+    EXPECT_FALSE(fs::exists(out() / ".navbuild-staging"));
+    EXPECT_EQ(fs::file_size(out() / "MAGVAR.DAT"), 130684u);
+}
+
+TEST_F(NavBuildFixture, AirportsCarryTheirFiguresNamesAndFrequencies) {
+    auto apts = readAll(out(), navdb::kAptFile, navdb::decodeAptRecord);
+    ASSERT_EQ(apts.size(), 4u);  // Heathrow lies outside the region
+    // Latitude order.
+    EXPECT_EQ(apts[0].ident, "KSEA");
+    EXPECT_EQ(apts[1].ident, "KTST");
+    EXPECT_EQ(apts[2].ident, "KBFI");
+    EXPECT_EQ(apts[3].ident, "W55");
+    const auto& sea = apts[0];
+    EXPECT_EQ(sea.ifr_flag, 'Y');            // the ILS names it
+    EXPECT_EQ(sea.longest_rwy_hundreds_ft, 119);
+    EXPECT_EQ(sea.surface, '1');
+    EXPECT_EQ(sea.elev_ft, 433);
+    EXPECT_EQ(sea.state, "WA");
+    EXPECT_EQ(sea.country, "USA");
+    EXPECT_EQ(sea.public_flag, 'Y');
+    EXPECT_EQ(sea.pattern_height_ft, 1000);
+    EXPECT_EQ(sea.var_text, "E15");
+    EXPECT_EQ(apts[2].ifr_flag, 'N');
+    EXPECT_EQ(apts[1].surface, '0');  // turf
+    EXPECT_EQ(apts[3].surface, '2');  // water
+
+    auto name_of = [&](uint16_t entry) {
+        auto f = navdb::NavFile::open(out(), navdb::kNamesFile);
+        auto e = navdb::decodeAs(navdb::readRecord(*f, entry), navdb::decodeNamesEntry);
+        return e ? e->name : std::string("?");
+    };
+    EXPECT_EQ(name_of(sea.name_entry), "SEATTLE TACOMA INTL");
+    EXPECT_EQ(name_of(sea.city_entry), "SEATTLE");                  // the biggest place its name names
+    EXPECT_EQ(name_of(apts[1].city_entry), "SEATAC");               // otherwise the nearest place
+    EXPECT_EQ(name_of(apts[2].city_entry), "SEATTLE");              // the bigger place wins at a like distance
+    EXPECT_EQ(name_of(apts[3].name_entry), "KENMORE AIR HARBOR");   // the seaplane tag dropped
+
+    // The kHz rows replaced the 10 kHz tower row.
+    auto comms = readAll(out(), navdb::kCommFile, navdb::decodeCommRecord);
+    ASSERT_EQ(sea.comm_record, 1);
+    ASSERT_EQ(comms.size(), 2u);
+    EXPECT_EQ(comms[0].type, "TWR");
+    EXPECT_EQ(comms[0].freq_whole + "." + comms[0].freq_fraction, "119.90");
+    EXPECT_EQ(comms[0].description, "SEATTLE TWR");
+    EXPECT_EQ(comms[0].airport_ident, "KSEA");
+    EXPECT_EQ(comms[1].type, "GND");
+
+    auto runways = readAll(out(), navdb::kRunwayFile, navdb::decodeRunwayRecord);
+    ASSERT_EQ(runways.size(), 5u);
+    EXPECT_EQ(sea.runway_record, 1);
+    EXPECT_EQ(runways[0].designator, "16L");
+    EXPECT_EQ(runways[0].end1_lat_micro, 47463000);
+
+    auto apt1 = readAll(out(), navdb::kApt1File, navdb::decodeAptRecord);
+    ASSERT_EQ(apt1.size(), 2u);  // two long runways; the seaplane base is not in the reduced set
+    EXPECT_EQ(apt1[0].name_entry, sea.name_entry);
+
+    // The cycle of the source's "2013.10" (effective 19 September 2013).
+    auto f = navdb::NavFile::open(out(), navdb::kAptFile);
+    int cycle = f->header().value_or(0);
+    auto eff = navdb::navDataCycleDate(cycle), next = navdb::navDataCycleDate(cycle + 1);
+    ASSERT_TRUE(eff && next);
+    int target = navdb::daysFromCivil({2013, 9, 19});
+    EXPECT_LE(navdb::daysFromCivil(*eff), target);
+    EXPECT_GT(navdb::daysFromCivil(*next), target);
+}
+
+TEST_F(NavBuildFixture, SearchesFindAirportsByNameCityIdentAndShortIdent) {
+    for (const char* key : {"SEA", "KSEA", "SEATTLE TACOMA INTL", "SEATTLE"}) {
+        auto found = navdb::searchWaypoints(out(), key);
+        auto it = std::find_if(found.begin(), found.end(), [](const navdb::NavRecord& r) {
+            return r.kind == navdb::kKindAirport && r.ident == "KSEA";
+        });
+        EXPECT_NE(it, found.end()) << key;
+    }
+    auto sea = navdb::searchWaypoints(out(), "SEA");
+    EXPECT_TRUE(std::any_of(sea.begin(), sea.end(), [](const navdb::NavRecord& r) {
+        return r.kind == navdb::kKindVor && r.ident == "SEA";
+    }));
+    auto ndb = navdb::searchWaypoints(out(), "XYZ");
+    ASSERT_EQ(ndb.size(), 1u);
+    EXPECT_EQ(ndb[0].kind, navdb::kKindNdb);
+}
+
+TEST_F(NavBuildFixture, NavaidsAndIntersectionsKeepClassesVariationAndAirwayPoints) {
+    auto vhf = readAll(out(), navdb::kVhfFile, navdb::decodeVhfRecord);
+    ASSERT_EQ(vhf.size(), 2u);
+    EXPECT_EQ(vhf[0].ident, "SEA");
+    EXPECT_EQ(vhf[0].freq_digits, "11680");
+    EXPECT_EQ(vhf[0].nav_class, 'H');
+    EXPECT_EQ(vhf[0].var_text, "E19");  // the station's slaved variation
+    EXPECT_EQ(vhf[1].nav_class, 'L');
+    auto ewp = readAll(out(), navdb::kEwpFile, navdb::decodeEwpRecord);
+    ASSERT_EQ(ewp.size(), 2u);
+    EXPECT_EQ(ewp[0].ident, "LONER");
+    EXPECT_EQ(ewp[0].airway_point, 0);
+    EXPECT_EQ(ewp[1].ident, "ACORN");
+    EXPECT_NE(ewp[1].airway_point, 0);
+    EXPECT_LT(ewp[1].var_tenths_west, -140);  // about 15.5° east
+    auto ewp_header = navdb::NavFile::open(out(), navdb::kEwpFile)->header();
+    EXPECT_EQ(ewp_header, 0);  // North America
+    int16_t mv = navdb::magneticVariation(out(), navdb::geoFromDegrees(47.45, -122.31).lat_code,
+                                          navdb::geoFromDegrees(47.45, -122.31).lon_code);
+    EXPECT_EQ(mv, -15);
+}
+
+TEST_F(NavBuildFixture, AirwayClassesSplitVictorFromJetRoutes) {
+    auto segs = readAll(out(), navdb::kAirwaySegmentFile, navdb::decodeAirwaySegment);
+    ASSERT_EQ(segs.size(), 6u);  // three legs, both ways
+    auto pts = readAll(out(), navdb::kAirwayPointFile, navdb::decodeAirwayPoint);
+    ASSERT_EQ(pts.size(), 4u);   // number 0 and three points
+    for (size_t i = 1; i < segs.size(); ++i) {
+        EXPECT_LE(segs[i - 1].start.lat_code, segs[i].start.lat_code);
+        EXPECT_LE(segs[i - 1].start_point, segs[i].start_point);
+    }
+    for (const auto& s : segs) {
+        EXPECT_EQ(pts[static_cast<size_t>(s.start_point)], s.start);
+        EXPECT_EQ(pts[static_cast<size_t>(s.end_point)], s.end);
+        EXPECT_TRUE(s.class_bits & navdb::kVictorClassBits);  // SEA-PAE carries V495 as well as J70
+    }
+    auto names = readAll(out(), navdb::kAirwayNameFile, navdb::decodeAirwayName);
+    ASSERT_EQ(names.size(), 4u);
+    for (const auto& n : names) {
+        bool jet = n.airway == "J70";
+        EXPECT_EQ(jet, (n.class_bits & navdb::kVictorClassBits) == 0) << n.airway;
+        if (n.airway == "V495") EXPECT_EQ(n.mea_hundreds_ft, 40);
+    }
+    // MEAS.TXT: the VOR-to-VOR low airway, both ways, sorted by "from".
+    auto meas = readAll(out(), navdb::kMeaTableFile, navdb::decodeAirwaySegmentEntry);
+    ASSERT_EQ(meas.size(), 2u);
+    EXPECT_EQ(meas[0].from_ident, "PAE");
+    EXPECT_EQ(meas[1].from_ident, "SEA");
+    EXPECT_EQ(meas[1].to_ident, "PAE");
+    EXPECT_EQ(meas[1].airway, "V495");
+    EXPECT_EQ(meas[1].mea_ft, 4000);
+    EXPECT_EQ(readFile(out() / "MEAS.TXT").substr(0, 22), "PAE  SEA  V495 04000\r\n");
+}
+
+TEST(NavBuild, SameSourcesGiveByteIdenticalFiles) {
+    test::TempDir tmp;
+    writeSources(tmp.path() / "src");
+    Diagnostics d1, d2;
+    ASSERT_TRUE(build(tmp.path() / "src", tmp.path() / "a", d1));
+    ASSERT_TRUE(build(tmp.path() / "src", tmp.path() / "b", d2));
+    for (const char* name : kAllFiles) {
+        std::string a = readFile(tmp.path() / "a" / name), b = readFile(tmp.path() / "b" / name);
+        EXPECT_EQ(a, b) << name;
+    }
+    EXPECT_EQ(readAll(tmp.path() / "a", navdb::kAptFile, navdb::decodeAptRecord).size(), 5u);  // no region: Heathrow too
+}
+
+TEST(NavBuild, AFailedBuildLeavesTheOldDatabaseAlone) {
+    test::TempDir tmp;
+    writeSources(tmp.path() / "src");
+    Diagnostics ok;
+    ASSERT_TRUE(build(tmp.path() / "src", tmp.path() / "out", ok));
+    std::string before = readFile(tmp.path() / "out/APT.DAT");
+    const struct {
+        const char* file;
+        const char* text;
+    } breaks[] = {
+        {"Navaids/nav.dat", "not a nav file\n"},
+        {"wmm-2025.json", "{\"epoch\": 2025"},
+    };
+    for (const auto& b : breaks) {
+        test::TempDir src2;
+        writeSources(src2.path() / "src");
+        writeFile(src2.path() / "src" / b.file, b.text);
+        Diagnostics diag;
+        EXPECT_FALSE(build(src2.path() / "src", tmp.path() / "out", diag)) << b.file;
+        ASSERT_TRUE(diag.failed());
+        EXPECT_NE(diag.all().back().file.find(fs::path(b.file).filename().string()), std::string::npos);
+        EXPECT_EQ(readFile(tmp.path() / "out/APT.DAT"), before);
+    }
+    fs::remove(tmp.path() / "src/Airports/apt.dat");
+    Diagnostics missing;
+    EXPECT_FALSE(build(tmp.path() / "src", tmp.path() / "out", missing));
+    EXPECT_NE(Diagnostics::format(missing.all().front()).find("no apt.dat"), std::string::npos);
+}
+
+TEST(NavBuild, AsciiFoldKeepsNamesReadable) {
+    EXPECT_EQ(asciiFold("Montr\xC3\xA9" "al"), "Montreal");
+    EXPECT_EQ(asciiFold("Trois-Rivi\xC3\xA8res"), "Trois-Rivieres");
+    EXPECT_EQ(asciiFold("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "Lodz");
+    EXPECT_EQ(asciiFold("\xE4\xB8\x8A" "A"), "A");
+}
+
+}  // namespace
+}  // namespace cw::navbuild
