@@ -1,0 +1,261 @@
+// The navigation log: a whole flight against a hand computation, the rows
+// and annotations a leg prints, the totals, the file and printer texts, the
+// refusals and the scrolling rule.
+#include <gtest/gtest.h>
+
+#include "../compute/fixtures.h"
+#include "aircraft/weight_balance.h"
+#include "reports/navlog.h"
+#include "reports/trip_estimate.h"
+
+namespace cw::reports {
+namespace {
+
+using test::waypoint;
+
+class NavLog : public ::testing::Test {
+protected:
+    NavLogResult make() { return makeNavigationLog(route, ac, aircraft::buildLoading(ac), legs); }
+    // The three lines of every row of leg `leg` (0-based), after its waypoint line.
+    std::vector<std::string> legLines(const std::vector<std::string>& lines, const std::string& from_ident) {
+        std::vector<std::string> out;
+        size_t i = 0;
+        while (i < lines.size() && !lines[i].starts_with(from_ident + ":")) ++i;
+        for (++i; i < lines.size() && lines[i].starts_with(" "); ++i) out.push_back(lines[i]);
+        return out;
+    }
+    aircraft::Aircraft ac = test::roundAircraft();
+    route::Route route;
+    std::vector<compute::RouteLeg> legs;
+};
+
+TEST_F(NavLog, WholeFlightMatchesTheHandComputation) {
+    // 1 degree north at 6500 ft, no wind: TAS 100 kt, 8 gal/h, 40 gal on board.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    // Climb 6500 ft at 500 ft/min: 13 min at 80 kt = 17.3 NM, 1.73 gal + 1.0 taxi.
+    // Descent 13 min at 100 kt = 21.7 NM, 1.7 gal. The leg is 60.01 NM, leaving
+    // 21.0 NM of cruise: 12 min (12.6 truncated), 1.6 gal. After the flight
+    // 40 - 6.07 = 33.9 gal. 15 - 0.0019812 * 6500 = 2.1 C. The course comes
+    // from the geometry's rounded constants: 358.8 degrees.
+    const std::vector<std::string> expected = {
+        "AAA: LAT: N45 00.0 LON: W122 00.0",
+        "                           ** CLIMB **",
+        "               358       0    80     0/0       17.3   00:13      2.7",
+        "               358    6500    80      2        42.7   00:25     37.2",
+        "                           ** CRUISE **",
+        "               358    6500   100     0/0       21.0   00:12      1.6",
+        "               358           100       2       21.7   00:13     35.6",
+        "                           ** DESCEND **",
+        "               358    6500   100     0/0       21.7   00:13      1.7",
+        "               358       0   100      2         0.0   00:00     33.9",
+        "BBB: LAT: N46 00.0 LON: W122 00.0",
+        "",
+        // Trip fuel: 38 min at 8 gal/h = 5.07, truncated to 5.0, plus 1.0 taxi.
+        // Loading 1500 + 170 + 240 lb against a 2300 lb envelope top; moment
+        // 1500*40.0 + 170*37.0 + 240*48.0 = 77810 lb-in, 40.7 in aft.
+        "Total Dist: 60.0               Gross Weight: 1910",
+        "Total Time: 00:38    Amount Under Max Gross: 390",
+        "Total Fuel: 6.0         Inches Aft of Datum: 40.7  ",
+        "                            Aircraft Moment: 77810.0",
+    };
+    EXPECT_EQ(log.lines, expected);
+    // The destination was made to land; the route's cruise altitude stays.
+    EXPECT_EQ(route.waypoints[1].landing, route::kLands);
+    EXPECT_EQ(route.waypoints[1].altitude_ft, 6500);
+}
+
+TEST_F(NavLog, LevelLegPrintsOnlyItsCruiseRowWithTheAirway) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BTG", route::kVor, 46, -122, 6500), waypoint("OLM", route::kVor, 47, -122, 6500),
+                       waypoint("CCC", route::kAirport, 48, -122, 6500, 0)};
+    route.waypoints[1].kind |= route::kMeaKnown;
+    route.waypoints[1].airway = "V23";
+    route.waypoints[1].mea_ft = 4000;
+    route.waypoints[1].frequency = 11580;
+    route.waypoints[2].kind |= route::kMeaKnown;
+    route.waypoints[2].airway = "V495";
+    route.waypoints[2].mea_ft = 0;
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    auto rows = legLines(log.lines, "BTG");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "       V23 MEA: 4000      ** CRUISE **");
+    EXPECT_TRUE(std::find(log.lines.begin(), log.lines.end(),
+                          "BTG: (FREQ: 115.80) LAT: N46 00.0 LON: W122 00.0") != log.lines.end());
+    // Leg 2 descends at its end: only its first row carries the airway, with N/A.
+    rows = legLines(log.lines, "OLM");
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], "      V495 MEA:  N/A      ** CRUISE **");
+    EXPECT_EQ(rows[3], "                           ** DESCEND **");
+}
+
+TEST_F(NavLog, StartDescentAndTheDescentNotAvailableText) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 9500, 0),
+                       waypoint("BTG", route::kVor, 46, -122, 9500), waypoint("CCC", route::kAirport, 48, -122, 5500, 0)};
+    route.waypoints[1].kind |= route::kMeaKnown;
+    route.waypoints[1].airway = "V4";
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    auto rows = legLines(log.lines, "BTG");
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0], "        V4 MEA:  N/A     ** DESCEND **");
+    EXPECT_EQ(rows[3], "                           ** CRUISE **");
+    EXPECT_EQ(rows[6], "                           ** DESCEND **");
+    // 4000 ft down at 500 ft/min and 100 kt: 8 min, 13.3 NM; 4 C at 5500 ft.
+    EXPECT_TRUE(rows[1].starts_with("               359    9500   100     0/0       13.3   00:08 ")) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with("               359    5500   100      4 ")) << rows[2];
+}
+
+TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
+    struct Case {
+        const char* what;
+        int16_t kind;
+        int16_t refuel;
+        int32_t add;
+        std::string first_row;
+    } cases[] = {
+        {"refuel", route::kAirport, 1, 0, std::string(27, ' ') + "** CLIMB **" + std::string(22, ' ') + "  REFUEL"},
+        {"add fuel", route::kAirport, 0, 125, std::string(27, ' ') + "** CLIMB **" + std::string(19, ' ') + "  Add 12.5"},
+        {"user waypoint", route::kUserWaypoint, 1, 0, std::string(27, ' ') + "** CLIMB **"},
+    };
+    for (const auto& c : cases) {
+        route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                           waypoint("BBB", c.kind, 46, -122, 6500, 0), waypoint("CCC", route::kAirport, 47, -122, 6500, 0)};
+        route.waypoints[1].landing = route::kLands;
+        route.waypoints[1].refuel = c.refuel;
+        route.waypoints[1].add_fuel_tenths = c.add;
+        NavLogResult log = make();
+        ASSERT_FALSE(log.refusal) << c.what;
+        auto rows = legLines(log.lines, "BBB");
+        ASSERT_EQ(rows.size(), 9u) << c.what;
+        EXPECT_EQ(rows[0], c.first_row) << c.what;
+        EXPECT_EQ(rows[3], "                           ** CRUISE **") << c.what;
+        EXPECT_EQ(rows[6], "                           ** DESCEND **") << c.what;
+    }
+    // The refuelled stop is computed for the user waypoint too: full again after it.
+    EXPECT_NEAR(legs[1].fuel_remaining, 40 - (legs[1].start_fuel + legs[1].cruise_fuel + legs[1].end_fuel), 1e-9);
+}
+
+TEST_F(NavLog, NegativeFuelPrintsStars) {
+    ac.stations[2].weight_lb = 12;  // 2 gallons
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 47, -122, 6500, 0)};
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    auto rows = legLines(log.lines, "AAA");
+    ASSERT_EQ(rows.size(), 9u);
+    // 2 gallons are gone in the climb (2.7 with taxi): every remaining line shows stars.
+    EXPECT_TRUE(rows[2].ends_with("    **-**")) << rows[2];
+    EXPECT_TRUE(rows[5].ends_with("    **-**")) << rows[5];
+    EXPECT_TRUE(rows[8].ends_with("   00:00    **-**")) << rows[8];
+    EXPECT_LT(legs[0].fuel_remaining, 0);
+}
+
+TEST_F(NavLog, MagneticCourseWrapsIntoOneTo360) {
+    const std::pair<int, int> cases[] = {{0, 360}, {365, 5}, {-3, 357}, {360, 360}, {1, 1}};
+    for (auto [in, out] : cases) EXPECT_EQ(wrapDegrees(in), out) << in;
+    // Through a route: a course of 358.8 with 7 degrees west prints 5.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[1].magvar_deg_west = 7;
+    NavLogResult log = make();
+    auto rows = legLines(log.lines, "AAA");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows[1].starts_with("                 5       0    80")) << rows[1];
+    route.waypoints[1].magvar_deg_west = 2;  // 358 + 2 = 360
+    log = make();
+    rows = legLines(log.lines, "AAA");
+    EXPECT_TRUE(rows[1].starts_with("               360 ")) << rows[1];
+}
+
+TEST_F(NavLog, WaypointLinesByKind) {
+    struct Case {
+        int16_t kind;
+        int16_t freq;
+        const char* line;
+    } cases[] = {
+        {route::kAirport, 0, "X: LAT: N47 27.0 LON: W122 18.6"},
+        {route::kVor, 11690, "X: (FREQ: 116.90) LAT: N47 27.0 LON: W122 18.6"},
+        {route::kVor | route::kMeaKnown, 11690, "X: (FREQ: 116.90) LAT: N47 27.0 LON: W122 18.6"},
+        {route::kRnavFix, 11690, "X: (FREQ: 116.90) LAT: N47 27.0 LON: W122 18.6"},
+        {route::kNdb, 3620, "X: (FREQ:  362.0) LAT: N47 27.0 LON: W122 18.6"},
+        {route::kIntersection, 0, "X: LAT: N47 27.0 LON: W122 18.6"},
+        {route::kUserWaypoint, 0, "X: LAT: N47 27.0 LON: W122 18.6"},
+        {route::kPositionFix, 0, "X: LAT: N47 27.0 LON: W122 18.6"},
+        {0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        auto wp = test::waypointAt("X", c.kind, 137450, 302310);
+        wp.frequency = c.freq;
+        EXPECT_EQ(waypointLine(wp), c.line) << c.kind;
+    }
+    EXPECT_EQ(latitudeText(60000), "S30 00.0");
+    EXPECT_EQ(longitudeText(170500), "E009 30.0");
+}
+
+TEST_F(NavLog, RnavFixAnnotation) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("GC1", route::kRnavFix, 46, -122, 6500),
+                       waypoint("CCC", route::kAirport, 47, -122, 6500, 0)};
+    auto& fix = route.waypoints[1];
+    fix.ref_lat_code = fix.lat_code - 500;  // a VOR half a degree south
+    fix.ref_lon_code = fix.lon_code;
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    auto rows = legLines(log.lines, "GC1");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows[0].starts_with("     (RNAV: ")) << rows[0];
+    EXPECT_TRUE(rows[0].ends_with(" deg 030 NM) ** CRUISE **") || rows[0].ends_with(" deg 029 NM) ** CRUISE **"))
+        << rows[0];
+}
+
+TEST_F(NavLog, RefusalsComeBeforeAnyLog) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0)};
+    EXPECT_EQ(make().refusal, kNoRouteMessage);
+    route.waypoints.push_back(waypoint("BBB", route::kAirport, 46, -122, 6500, 0));
+    aircraft::Aircraft good = ac;
+    ac.basics.max_altitude_ft = 0;
+    EXPECT_EQ(make().refusal, kNotEnoughPerformanceMessage);
+    ac = good;
+    for (auto& row : ac.quick.tas_kt) row.fill(0);
+    EXPECT_EQ(make().refusal, kNotEnoughPerformanceMessage);  // no trip time
+    ac = good;
+    route.waypoints[1].winds.speed_kt.fill(140);
+    route.waypoints[1].winds.direction_deg.fill(90);
+    EXPECT_EQ(make().refusal, compute::kWindsTooStrongMessage);
+    route.waypoints[1].winds = route::WindsAloft{};
+    EXPECT_FALSE(make().refusal);
+}
+
+TEST(NavLogOutput, FileHasTheHeaderAndThePrintoutTheTitleBlock) {
+    const std::vector<std::string> lines = {"KSEA: LAT: N47 27.0 LON: W122 18.6", "", "Total"};
+    const std::string header = std::string(kLogTitleLine1) + "\r\n" + std::string(kLogTitleLine2) + "\r\n" +
+                               std::string(79, '-') + "\r\n";
+    const std::string body = "KSEA: LAT: N47 27.0 LON: W122 18.6\r\n\r\nTotal\r\n";
+    EXPECT_EQ(navigationLogFileText(lines), header + body);
+    const std::string print = navigationLogPrintText(lines, "J. Pilot", "12/22/26", "Trainer");
+    EXPECT_EQ(print, "                            Cirrowend (V3.0) Flightplan\r\n\r\n"
+                     "Name: J. Pilot                                          12/22/26\r\n"
+                     "Aircraft: Trainer\r\n\r\n" +
+                         header + body + "\f");
+    EXPECT_EQ(todayText().size(), 8u);
+}
+
+TEST(NavLogOutput, ScrollingLimits) {
+    struct Case {
+        int first, count, code, expect;
+    } cases[] = {
+        {0, 100, kPageDown, 19}, {19, 100, kLineDown, 20}, {80, 100, kLineDown, 81},
+        {81, 100, kLineDown, 80},  // past count - 19: back to count - 20
+        {70, 100, kPageDown, 80}, {0, 10, kPageDown, 0},  {0, 10, kLineDown, 0},
+        {5, 100, kPageUp, 0},     {5, 100, kLineUp, 4},   {0, 100, kLineUp, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scrolledFirstLine(c.first, c.count, c.code), c.expect) << c.first << " " << c.code;
+}
+
+}  // namespace
+}  // namespace cw::reports
