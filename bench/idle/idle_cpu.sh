@@ -38,9 +38,16 @@ done
 work=$(mktemp -d)
 xpid=""
 ppid_=""
+# The program goes first (while its display is still there), then Xvfb.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    i=0
+    while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+    kill -9 "$1" 2>/dev/null || true
+}
 cleanup() {
-    [ -n "$ppid_" ] && kill "$ppid_" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    [ -n "$ppid_" ] && stop "$ppid_"
+    [ -n "$xpid" ] && stop "$xpid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }

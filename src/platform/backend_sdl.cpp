@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,11 @@ uint8_t modifierBits(Uint16 m) {
     return bits;
 }
 
+// Set once the process is ending. Tearing the window down from a static
+// destructor can hang when the display is already gone (Xlib ends the
+// process on a lost connection), and the system reclaims it all anyway.
+bool gExiting = false;
+
 class SdlBackend final : public Backend {
 public:
     explicit SdlBackend(int scale) : scale_(std::clamp(scale, 1, 8)) {}
@@ -40,6 +46,10 @@ public:
             return false;
         }
         videoUp_ = true;
+        // Registered after the kit that owns us was made, so it runs before
+        // that kit's destructor.
+        static const bool atExitSet = (std::atexit([] { gExiting = true; }), true);
+        (void)atExitSet;
         window_ = SDL_CreateWindow("Cirrowend", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
         if (window_) {
@@ -63,6 +73,13 @@ public:
     }
 
     void close() override {
+        if (gExiting) {
+            texture_ = nullptr;
+            renderer_ = nullptr;
+            window_ = nullptr;
+            videoUp_ = false;
+            return;
+        }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
