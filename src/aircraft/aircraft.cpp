@@ -9,6 +9,7 @@
 
 #include "aircraft/engineer.h"
 #include "aircraft/performance.h"
+#include "aircraft/weight_balance.h"
 #include "platform/files.h"
 
 namespace cw::aircraft {
@@ -497,7 +498,13 @@ int loadAircraft() {
     auto& st = aircraftState();
     FileDamage damage;
     std::string reg = trimRight(st.aircraft.identity.registration);
-    if (loadAircraftFile(st.dir, reg, st.aircraft, &damage) != 0) return -1;
+    static std::string last_loaded;  // registration of the aircraft the loading was built for
+    Aircraft fresh;
+    if (loadAircraftFile(st.dir, reg, fresh, &damage) != 0) return -1;
+    // A different aircraft brings its own stations: the flight loading is rebuilt.
+    if (!st.loaded || reg != last_loaded || currentLoading().size() != fresh.stations.size()) currentLoading().clear();
+    last_loaded = reg;
+    st.aircraft = std::move(fresh);
     st.loaded = true;
     if (damage.damaged) notify("The aircraft file " + reg + ".AIR is damaged (" + damage.what + "); the rest was loaded.");
     resetCondition();

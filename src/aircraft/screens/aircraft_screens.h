@@ -1,0 +1,35 @@
+// The aircraft screens: Select Aircraft with its new, delete and edit
+// buttons, Basic Data, Costs, Check Data (stations and envelope), the
+// performance entry screens, Defaults, and the Weight & Balance loading
+// screen. Each command returns the program's command result (0 leave,
+// 1 redraw the chart, 2 carry on); each dialog returns a dialog result.
+#pragma once
+
+namespace cw::aircraft::screens {
+
+// Menu commands.
+int selectAircraftCommand();   // Aircraft / Select
+int weightBalanceCommand();    // Aircraft / Weight & Balance (F2)
+
+// The dialogs behind the Select Aircraft buttons; usable as commands of
+// their own. Each returns 0x801 done or 0x800 cancelled.
+int basicDataDialog();
+int costsDialog();
+int checkDataDialog();
+int performanceEntryDialog();  // the entry screen of the aircraft's mode
+int defaultsDialog();
+int whichInputModeDialog();
+int newAircraftSequence();
+int deleteSelectedAircraft();
+int newPerformanceTable();
+int loadingDialog();
+
+// Routes the model's notices (fit failures, save failures, damaged files)
+// to the message boxes. The commands install it themselves.
+void installAircraftNotices();
+
+// Called with the text of every message box the aircraft screens show (for
+// tests and for a log); empty to stop.
+void setShownMessageObserver(void (*observer)(const char* text));
+
+}  // namespace cw::aircraft::screens

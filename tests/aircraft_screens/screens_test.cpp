@@ -1,0 +1,271 @@
+// The aircraft screens driven by scripted keys and clicks on the sample
+// aircraft, checked through the files they leave and the model's state.
+#include "aircraft/engineer.h"
+#include "aircraft/performance.h"
+#include "aircraft/weight_balance.h"
+#include "screens_fixture.h"
+
+namespace cw::test {
+namespace {
+
+using namespace cw::aircraft;
+using namespace cw::aircraft::screens;
+
+std::string reg() { return currentAircraft().identity.registration; }
+
+Aircraft fromFile(const std::filesystem::path& dir, const std::string& r) {
+    Aircraft a;
+    EXPECT_EQ(loadAircraftFile(dir, r, a), 0) << r;
+    return a;
+}
+
+TEST_F(AircraftScreenTest, SelectLoadsAsTheHighlightMovesAndRemembersTheChoice) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"key Down\nshot select.png\nkey o\n", "N201MJ"},
+        {"key Down\nkey Down\nkey Up\nkey o\n", "N201MJ"},
+        {"click 100 134\nkey o\n", "N2847R"},      // third row
+        {"key Down\nkey Down\nkey Esc\n", "N5172T"},  // cancel restores the aircraft held on entry
+        {"key PgDn\nkey o\n", "N2847R"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeDefaultFile(dir.path(), {"Cessna", "172N", "N5172T", "P1"}));
+        start(c.script);
+        EXPECT_EQ(selectAircraftCommand(), 1);
+        EXPECT_EQ(reg(), c.expected) << c.script;
+        auto d = readDefaultFile(dir.path());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->identity.registration, c.expected) << c.script;
+        EXPECT_EQ(ui::topWindow(), nullptr);
+    }
+}
+
+TEST_F(AircraftScreenTest, BasicDataRenameLeavesOneFile) {
+    start("key Tab\nkey Tab\ntype n999zz\nshot basic.png\nkey Alt-S\n");
+    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_FALSE(fileExists("N5172T.AIR"));
+    ASSERT_TRUE(fileExists("N999ZZ.AIR"));
+    EXPECT_EQ(fromFile(dir.path(), "N999ZZ").identity.make, "Cessna");
+    EXPECT_EQ(aircraftState().list.entries.size(), 3u);
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(AircraftScreenTest, BasicDataRegistrationRules) {
+    struct Case {
+        const char* typed;
+        std::string_view message;
+    };
+    const Case cases[] = {{"key Space", kNoRegistrationMessage},
+                          {"type n2847r", kRegistrationExistsMessage},
+                          {"type A/B", kBadRegistrationMessage}};
+    for (const auto& c : cases) {
+        shownMessages().clear();
+        const auto before = dir.read("N5172T.AIR");
+        start(std::string("key Tab\nkey Tab\n") + c.typed + "\nkey Alt-S\nkey Esc\nkey Alt-C\n");
+        EXPECT_EQ(basicDataDialog(), ui::kCancelled) << c.typed;
+        ASSERT_EQ(shownMessages().size(), 1u) << c.typed;
+        EXPECT_EQ(shownMessages()[0], c.message);
+        EXPECT_EQ(dir.read("N5172T.AIR"), before);
+        EXPECT_EQ(reg(), "N5172T");
+    }
+}
+
+TEST_F(AircraftScreenTest, BasicDataUnitsAndNumbers) {
+    // Climb rate is the 7th field; the unit button takes effect at once.
+    start("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\ntype 750x\nkey Tab\nkey Alt-S\n");
+    // Change the unit before the dialog so the radio state is saved too.
+    currentAircraft().fuel_units = 1;
+    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.climb_rate_fpm, 750);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.taxi_fuel_tenths, 14);
+}
+
+TEST_F(AircraftScreenTest, DeleteRefusesTheLastAircraft) {
+    std::filesystem::remove(dir.path() / "N201MJ.AIR");
+    std::filesystem::remove(dir.path() / "N2847R.AIR");
+    start("key y\nkey Esc\n");
+    EXPECT_EQ(deleteSelectedAircraft(), ui::kCancelled);
+    ASSERT_EQ(shownMessages().size(), 2u);
+    EXPECT_EQ(shownMessages()[0], "Do you really want to delete this aircraft?");
+    EXPECT_EQ(shownMessages()[1], "You cannot delete the last airplane.");
+    EXPECT_TRUE(fileExists("N5172T.AIR"));
+}
+
+TEST_F(AircraftScreenTest, DeleteRemovesTheFileAndLoadsAnother) {
+    start("key y\n");
+    EXPECT_EQ(deleteSelectedAircraft(), ui::kDone);
+    EXPECT_FALSE(fileExists("N5172T.AIR"));
+    EXPECT_EQ(aircraftState().list.entries.size(), 2u);
+    EXPECT_EQ(reg(), "N201MJ");
+}
+
+TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
+    // Baggage 1 is the fifth field: 300 lb puts the loaded CG aft and above the envelope.
+    start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype 300\nkey Tab\nshot loading.png\nkey Esc\nkey Alt-O\n");
+    EXPECT_EQ(weightBalanceCommand(), 2);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0], "You are outside of the moment envelope.");
+    EXPECT_EQ(currentLoading()[4].weight_lb, 300);
+    EXPECT_EQ(loadingTotals(currentLoading()).weight_lb, 2330);
+}
+
+TEST_F(AircraftScreenTest, LoadingScreenCancelPutsTheWeightsBack) {
+    start("key Tab\nkey Tab\nkey Tab\ntype 100\nkey Tab\nkey Alt-C\n");
+    EXPECT_EQ(loadingDialog(), ui::kCancelled);
+    EXPECT_EQ(currentLoading(), buildLoading(currentAircraft()));
+}
+
+TEST_F(AircraftScreenTest, CheckDataClickAtTheChartsTopLeft) {
+    start("click 371 65\nshot check.png\nkey Alt-O\n");
+    EXPECT_EQ(checkDataDialog(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N5172T");
+    ASSERT_EQ(a.envelope.size(), 6u);
+    EXPECT_EQ(a.envelope.back().arm_tenths, 340);
+    EXPECT_EQ(a.envelope.back().weight_lb, 2400);
+}
+
+TEST_F(AircraftScreenTest, CheckDataStationsAndEnvelope) {
+    // Insert a station from the three entry fields (the fifth field on), then remove the envelope.
+    start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype Cargo Pod\nkey Tab\ntype 45\nkey Tab\ntype 47.3\nkey Alt-I\n"
+          "key Alt-R\nkey Alt-O\n");
+    EXPECT_EQ(checkDataDialog(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N5172T");
+    ASSERT_EQ(a.stations.size(), 7u);
+    EXPECT_EQ(a.stations.back().description, "Cargo Pod");
+    EXPECT_EQ(a.stations.back().weight_lb, 45);
+    EXPECT_EQ(a.stations.back().arm_tenths, 473);
+    EXPECT_TRUE(a.envelope.empty());
+}
+
+TEST_F(AircraftScreenTest, CostLineTypedWithAnUnknownKindIsOther) {
+    start("key Enter\ntype Fuel tax\nkey Tab\ntype 12.34\nkey Tab\ntype x\nkey Enter\nshot costs.png\nkey o\n");
+    EXPECT_EQ(costsDialog(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N5172T");
+    ASSERT_EQ(a.costs.size(), 8u);
+    EXPECT_EQ(a.costs.back().description, "Fuel tax");
+    EXPECT_EQ(a.costs.back().amount_cents, 1234);
+    EXPECT_EQ(a.costs.back().kind, 3);
+    EXPECT_EQ(costKindLetter(a.costs.back().kind), 'O');
+}
+
+TEST_F(AircraftScreenTest, CostRowEditAbandonedWithEsc) {
+    start("key Enter\ntype Nothing\nkey Esc\nkey Esc\nkey o\n");
+    EXPECT_EQ(costsDialog(), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").costs.size(), 7u);
+}
+
+TEST_F(AircraftScreenTest, AltitudeTableAddsThreePointsAndRefits) {
+    start("key a\ntype 2500\nkey Tab\ntype 80\nkey Tab\ntype 114\nkey Tab\ntype 9.0\nkey Tab\n"
+          "type 76\nkey Tab\ntype 113\nkey Tab\ntype 8.6\nkey Tab\ntype 72\nkey Tab\ntype 112\nkey Tab\ntype 8.2\n"
+          "key Tab\nshot altitude.png\nkey o\n");
+    const size_t before = currentAircraft().points.size();
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N5172T");
+    ASSERT_EQ(a.points.size(), before + 3);
+    int found = 0;
+    for (const auto& p : a.points)
+        if (p.altitude_ft == 2000 && p.rpm == 2500) {
+            ++found;
+            EXPECT_EQ(p.mp_tenths, availableManifoldPressure(static_cast<int32_t>(densityAltitude(2000, 0))));
+            if (p.isa_dev_c == 0) {
+                EXPECT_EQ(p.tas_kt, 113);
+                EXPECT_EQ(p.fuel_flow_tenths, 86);
+                EXPECT_EQ(p.power_pct, 76);
+            }
+        }
+    EXPECT_EQ(found, 3);
+    EXPECT_TRUE(isPerformanceUsable(a));
+}
+
+TEST_F(AircraftScreenTest, APageHoldsFifteenRows) {
+    Aircraft& a = currentAircraft();
+    // The page is full; leaving refits, and one altitude alone cannot be fitted.
+    start("key a\nkey Esc\nkey o\nkey Esc\n");
+    a.points.clear();
+    for (int16_t r = 0; r < 15; ++r)
+        for (int16_t d : {-20, 0, 20})
+            a.points.push_back({static_cast<int16_t>(60 + r), static_cast<int16_t>(2100 + 20 * r), 0, d,
+                                static_cast<int16_t>(100 + r - d / 10), static_cast<int16_t>(70 + r), 2000});
+    sortPoints(a.points, a.basics.mode);
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    EXPECT_EQ(shownMessages(), (std::vector<std::string>{"You may not add any more lines to this screen.",
+                                                         "You don't have enough performance data points."}));
+    Aircraft saved = fromFile(dir.path(), "N5172T");
+    EXPECT_EQ(saved.points.size(), 45u);
+    EXPECT_FALSE(isPerformanceUsable(saved));
+}
+
+TEST_F(AircraftScreenTest, PercentPowerRowGetsThePagesPower) {
+    // The first page is the smallest power, 55 %: add a 12000 ft row at 2200 RPM.
+    start("key a\ntype 12000\nkey Tab\ntype 2200\nkey Tab\ntype 16.9\nkey Tab\ntype 7.4\nkey Tab\ntype 132\nkey Tab\n"
+          "type 17.5\nkey Tab\ntype 7.4\nkey Tab\ntype 134\nkey Tab\ntype 18.1\nkey Tab\ntype 7.4\nkey Tab\ntype 135\n"
+          "key Tab\nshot power.png\nkey o\n");
+    aircraftState().aircraft.identity.registration = "N2847R";
+    ASSERT_EQ(loadAircraft(), 0);
+    const size_t before = currentAircraft().points.size();
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N2847R");
+    ASSERT_EQ(a.points.size(), before + 3);
+    int found = 0;
+    for (const auto& p : a.points)
+        if (p.altitude_ft == 12000 && p.rpm == 2200) {
+            ++found;
+            EXPECT_EQ(p.power_pct, 55);
+            if (p.isa_dev_c == 20) EXPECT_EQ(p.mp_tenths, 181);
+        }
+    EXPECT_EQ(found, 3);
+}
+
+TEST_F(AircraftScreenTest, QuickTableFieldsAreReadBack) {
+    start("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\ntype 131\nshot quick.png\nkey Alt-O\n");
+    aircraftState().aircraft.identity.registration = "N201MJ";
+    ASSERT_EQ(loadAircraft(), 0);
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N201MJ");
+    EXPECT_EQ(a.quick.tas_kt[0][0], 131);
+    EXPECT_EQ(a.quick.tas_kt[0][1], 134);
+    EXPECT_EQ(a.quick.fuel_flow[2][4], 10.2);
+    EXPECT_EQ(a.quick.power_pct[2], 75);
+}
+
+TEST_F(AircraftScreenTest, DefaultsCapManifoldPressureAtTheEngineerAltitude) {
+    start("key Tab\nkey Tab\ntype 25.0\nkey Alt-O\n");
+    aircraftState().aircraft.identity.registration = "N2847R";
+    ASSERT_EQ(loadAircraft(), 0);
+    ASSERT_EQ(engineerCondition().pressure_alt_ft, 6000);
+    EXPECT_EQ(defaultsDialog(), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N2847R").defaults.mp_tenths, 239);
+}
+
+TEST_F(AircraftScreenTest, NewPerfTableDiscardsThePointsAndStoresTheMode) {
+    start("key y\nclick 224 212\nkey o\n");
+    EXPECT_EQ(newPerformanceTable(), ui::kDone);
+    Aircraft a = fromFile(dir.path(), "N5172T");
+    EXPECT_TRUE(a.points.empty());
+    EXPECT_EQ(a.basics.mode, PerformanceMode::PercentPower);
+    EXPECT_FALSE(isPerformanceUsable(a));
+}
+
+TEST_F(AircraftScreenTest, AbandoningANewAircraftLeavesEverythingAsItWas) {
+    start("key Alt-C\nkey y\n");
+    EXPECT_EQ(newAircraftSequence(), ui::kCancelled);
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"Do you want to abandon the input of this aircraft?"});
+    EXPECT_EQ(aircraftState().list.entries.size(), 3u);
+    EXPECT_EQ(reg(), "N5172T");
+    EXPECT_EQ(scanAircraft(dir.path()).entries.size(), 3u);
+}
+
+TEST_F(AircraftScreenTest, NewAircraftAbandonedAfterBasicDataRemovesItsFile) {
+    // Basic Data saved with registration N77, then Costs cancelled and the input abandoned.
+    start("type Beech\nkey Tab\ntype A36\nkey Tab\ntype N77\nkey Alt-S\nkey Alt-C\nkey y\n");
+    EXPECT_EQ(newAircraftSequence(), ui::kCancelled);
+    EXPECT_FALSE(fileExists("N77.AIR"));
+    EXPECT_EQ(scanAircraft(dir.path()).entries.size(), 3u);
+    EXPECT_EQ(reg(), "N5172T");
+}
+
+}  // namespace
+}  // namespace cw::test
