@@ -5,6 +5,7 @@
 
 #include "ui/draw.h"
 #include "ui/help.h"
+#include "ui/printer_channel.h"
 
 namespace cw::ui {
 
@@ -27,6 +28,7 @@ struct InputState {
     bool pointerMode = false;
     bool simulatedDown = false;
     bool crossDefined = false;
+    bool closeRequest = false;
 };
 
 InputState& st() {
@@ -39,7 +41,7 @@ KeyHook& helpHook() {
     return h;
 }
 KeyHook& printHook() {
-    static KeyHook h = nullptr;
+    static KeyHook h = [] { printScreen(); };
     return h;
 }
 
@@ -230,7 +232,7 @@ bool pollInterrupt(int& x, int& y) {
 }
 
 bool stillHeld(int& x, int& y) {
-    if (!leftButtonHeld()) {
+    if (!leftButtonHeld() || st().closeRequest) {
         pointerPosition(x, y);
         return false;
     }
@@ -241,6 +243,9 @@ bool stillHeld(int& x, int& y) {
 }
 
 bool keyboardPointerMode() { return st().pointerMode; }
+
+void setCloseRequest(bool on) { st().closeRequest = on; }
+bool closeRequest() { return st().closeRequest; }
 
 void setHelpKeyHandler(KeyHook hook) { helpHook() = hook; }
 void setPrintScreenHandler(KeyHook hook) { printHook() = hook; }

@@ -58,8 +58,15 @@ bool stillHeld(int& x, int& y);
 
 bool keyboardPointerMode();
 
-// What F1 and the print-screen keys run. F1 opens the help viewer unless
-// replaced; print screen does nothing until a handler is set.
+// The close request: set when the user leaves the program from outside
+// (closes its window, or a script is used up), it ends every running
+// dialog with "closed from outside" (0x802), every text field and menu
+// without a choice, and every "while held" loop.
+void setCloseRequest(bool on);
+bool closeRequest();
+
+// What F1 and the print-screen keys run: the help viewer and printScreen()
+// unless replaced; null runs nothing.
 using KeyHook = void (*)();
 void setHelpKeyHandler(KeyHook hook);
 void setPrintScreenHandler(KeyHook hook);

@@ -4,6 +4,7 @@
 
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/printer_channel.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
 
@@ -193,5 +194,13 @@ int askYesNoText(std::string_view text, int kind) {
 }
 
 int askYesNo(MessageId id, int kind) { return askYesNoText(messageText(id), kind); }
+
+void installMessageHandlers() {
+    setPrinterProblemHandler([] {
+        kit().hideCursor();
+        showMessage(kMsgPrinterProblem);
+        kit().showCursor();
+    });
+}
 
 }  // namespace cw::ui

@@ -42,4 +42,8 @@ void showCriticalError(int code);
 int askYesNo(MessageId id, int kind);
 int askYesNoText(std::string_view text, int kind);
 
+// Makes the printer channel show its not-ready problem (message 57) in the
+// problem box, with the mouse cursor shown while it is up. Start-up calls it.
+void installMessageHandlers();
+
 }  // namespace cw::ui

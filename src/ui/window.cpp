@@ -17,7 +17,6 @@ struct ToolkitState {
     Window* top = nullptr;
     bool commit = false;
     int listAction = 0;
-    bool closeRequest = false;
 };
 
 ToolkitState& ts() {
@@ -668,6 +667,10 @@ int editField(int x, int y, int width, std::string& text, int cursor) {
                 code = kCancelled;  // the click code
                 break;
             }
+            if (closeRequest()) {
+                code = 0;  // left from outside: end without a key
+                break;
+            }
             const long long now = kit().nowMs();
             if (now / 1000 != shownSecond) {
                 shownSecond = now / 1000;
@@ -678,6 +681,7 @@ int editField(int x, int y, int width, std::string& text, int cursor) {
         }
         // Take the bar away before the text is redrawn.
         tk::hidden([&] { tk::fill(x + 8 * p, y + 13, x + 8 * p + 7, y + 15, 0); });
+        if (code == 0) break;
         if (code >= 32 && code <= 127) {
             if (!changed)
                 for (int i = p; i < width; ++i) buf[i] = ' ';
@@ -762,8 +766,6 @@ void moveFocus(int direction) {
     }
 }
 
-void setCloseRequest(bool on) { ts().closeRequest = on; }
-bool closeRequest() { return ts().closeRequest; }
 int currentListAction() { return ts().listAction; }
 
 int runDialog() {
@@ -814,7 +816,7 @@ int runDialog() {
             }
         }
         result = k == 0 ? kCarryOn : keyOn(*w, k);
-        if (s.closeRequest && result == kCarryOn) result = kClosedFromOutside;
+        if (closeRequest() && result == kCarryOn) result = kClosedFromOutside;
     } while (result == kCarryOn);
     kit().hideCursor();
     return result;

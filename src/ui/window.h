@@ -10,6 +10,7 @@
 
 #include "memory/swap_store.h"
 #include "ui/actions.h"
+#include "ui/input.h"
 #include "ui/keys.h"
 
 namespace cw::ui {
@@ -124,12 +125,6 @@ int windowClick(int x, int y);
 int focusedHotKey();
 // Moves the topmost window's focus forward (+1) or back (-1).
 void moveFocus(int direction);
-
-// The close request that ends any running dialog with kClosedFromOutside
-// (set when the user leaves the program from outside, e.g. closes its
-// window).
-void setCloseRequest(bool on);
-bool closeRequest();
 
 // The current list action (the topmost window's list area, 0 when none).
 int currentListAction();

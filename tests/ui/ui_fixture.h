@@ -33,6 +33,8 @@ protected:
         for (const auto& e : fs::directory_iterator(fonts, ec))
             if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename(), ec);
         memory::swapStart(false);
+        // Nothing reaches a printer from a test.
+        ui::setPrintScreenHandler(nullptr);
     }
     ~UiTest() override {
         ui::setCloseRequest(false);

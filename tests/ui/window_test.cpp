@@ -295,3 +295,21 @@ TEST_F(DialogTest, FieldCommitRunsItsActionInTheDialog) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST_F(DialogTest, CloseRequestEndsFieldsAndHeldLoops) {
+    start("press 110 150\nidle 5\n");
+    ui::setCloseRequest(true);
+    std::string text = "ABC";
+    EXPECT_EQ(ui::editField(100, 100, 5, text, 0), 0);
+    EXPECT_EQ(text, "ABC");
+    ui::waitForInput(10);
+    int x, y;
+    EXPECT_FALSE(ui::stillHeld(x, y));
+    ui::setCloseRequest(false);
+}
+
+}  // namespace
+}  // namespace cw::test

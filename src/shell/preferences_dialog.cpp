@@ -1,0 +1,148 @@
+// The Chart Preferences dialog: what the chart shows at the current scale
+// level, as check boxes and three numbers in feet over the active profile.
+#include <array>
+
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "shell/shell_commands.h"
+#include "ui/draw.h"
+#include "ui/tk_draw.h"
+#include "ui/window.h"
+
+namespace cw::shell {
+
+namespace tk = cw::ui::tk;
+
+namespace {
+
+struct Box {
+    int x, y;
+    const char* text;
+    int16_t DisplayProfile::*field;
+    int16_t bit;  // 0: the field is a flag; else a bit of it
+};
+
+constexpr std::array<Box, 21> kBoxes = {{
+    {122, 105, "DISPLAY", &DisplayProfile::vorDisplay, 0},
+    {202, 105, "IDENTIFIER", &DisplayProfile::vorIdent, 0},
+    {122, 144, "HIGH", &DisplayProfile::vorClasses, kVorHigh},
+    {202, 144, "LOW", &DisplayProfile::vorClasses, kVorLow},
+    {122, 187, "DISPLAY", &DisplayProfile::intDisplay, 0},
+    {202, 187, "IDENTIFIER", &DisplayProfile::intIdent, 0},
+    {122, 238, "LOW", &DisplayProfile::lowAirways, 0},
+    {202, 238, "HIGH", &DisplayProfile::highAirways, 0},
+    {122, 277, "IDENTIFIER", &DisplayProfile::airwayIdent, 0},
+    {122, 320, "DISPLAY", &DisplayProfile::geography, 0},
+    {122, 361, "DISPLAY", &DisplayProfile::cityDisplay, 0},
+    {202, 361, "NAME", &DisplayProfile::cityName, 0},
+    {362, 105, "DISPLAY", &DisplayProfile::ndbDisplay, 0},
+    {442, 105, "IDENTIFIER", &DisplayProfile::ndbIdent, 0},
+    {362, 158, "DISPLAY", &DisplayProfile::aptDisplay, 0},
+    {442, 158, "IDENTIFIER", &DisplayProfile::aptIdent, 0},
+    {362, 228, "TCA/ARSA", &DisplayProfile::suaTcaArsa, 0},
+    {362, 250, "RESTRICTED/MOA", &DisplayProfile::suaRestrictedMoa, 0},
+    {502, 250, "LABEL", &DisplayProfile::suaLabels, 0},
+    {362, 290, "LAT / LON GRIDS", &DisplayProfile::grid, 0},
+    {362, 330, "USER WAYPOINTS", &DisplayProfile::userWaypoints, 0},
+}};
+
+bool isSet(const Box& b) {
+    const int16_t v = activeProfile().*(b.field);
+    return b.bit ? (v & b.bit) != 0 : v != 0;
+}
+
+void toggle(const Box& b) {
+    int16_t& v = activeProfile().*(b.field);
+    if (b.bit) v = static_cast<int16_t>(v ^ b.bit);
+    else v = v ? 0 : 1;
+}
+
+// Control order: the check boxes in table order with the three fields
+// placed as the table lists them, then OK and the close box.
+constexpr int kMeaLowerIndex = 8, kMeaUpperIndex = 9, kRunwayIndex = 18;
+constexpr int kRunwayBeforeBox = 16;
+
+ui::Window buildDialog() {
+    ui::Window w;
+    w.left = 140;
+    w.top = 145;
+    w.right = 900;
+    w.bottom = 850;
+    w.frameColour = 1;
+    w.bodyColour = 15;
+    w.title = "Chart Preferences";
+    w.labels = {{100, 92, "VOR", 1, 15, 0},
+                {340, 92, "NDB", 1, 15, 0},
+                {340, 140, "Airports", 1, 15, 0},
+                {100, 170, "Intersections", 1, 15, 0},
+                {100, 220, "Airways", 1, 15, 0},
+                {340, 211, "Special Use Airspace", 1, 15, 0},
+                {100, 302, "Geography", 1, 15, 0},
+                {100, 344, "Cities", 1, 15, 0},
+                {140, 125, "Altitude", 1, 15, 0},
+                {362, 185, "RUNWAY LENGTH", 1, 15, 0},
+                {100, 255, "MEA: Above", 1, 15, 0},
+                {235, 255, "Below", 1, 15, 0}};
+    for (int i = 0; i < static_cast<int>(kBoxes.size()); ++i) {
+        if (i == kMeaLowerIndex) {
+            w.controls.push_back(ui::textField(187, 255, 5, "", ui::kActionPrefsField));
+            w.controls.push_back(ui::textField(282, 255, 5, "", ui::kActionPrefsField));
+        }
+        if (i == kRunwayBeforeBox) w.controls.push_back(ui::textField(470, 183, 5, "", ui::kActionPrefsField));
+        const Box& b = kBoxes[static_cast<size_t>(i)];
+        w.controls.push_back(ui::checkBox(b.x, b.y, b.text, ui::kActionPrefsFirst + i));
+    }
+    w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
+    w.controls.push_back(ui::closeBox());
+    return w;
+}
+
+int boxControl(int box) {
+    // Control index of check box `box`: fields sit before boxes 8 (two) and 16 (one).
+    return box + (box >= kMeaLowerIndex ? 2 : 0) + (box >= kRunwayBeforeBox ? 1 : 0);
+}
+
+void drawSeparators() {
+    tk::hidden([] {
+        tk::dottedFrame(330, 90, 330, 390, 8);
+        for (int y : {165, 215, 297, 339}) tk::dottedFrame(95, y, 325, y, 8);
+        for (int y : {135, 206, 285, 325}) tk::dottedFrame(335, y, 570, y, 8);
+    });
+}
+
+}  // namespace
+
+int chartPreferencesDialog(double span_deg) {
+    static ui::Window w = buildDialog();
+    PreferencesEdit edit;
+    DisplayProfile& p = activeProfile();
+    w.controls[kMeaLowerIndex].text = formatHundreds(p.meaLower_100ft);
+    w.controls[kMeaUpperIndex].text = formatHundreds(p.meaUpper_100ft);
+    w.controls[kRunwayIndex].text = formatHundreds(p.aptMinRunway_100ft);
+    for (int i = 0; i < static_cast<int>(kBoxes.size()); ++i) {
+        ui::Control& c = w.controls[static_cast<size_t>(boxControl(i))];
+        c.flags = isSet(kBoxes[static_cast<size_t>(i)]) ? ui::kPressed : 0;
+    }
+    ui::registerAction(ui::kActionPrefsFirst, static_cast<int>(kBoxes.size()), [](int box) {
+        const Box& b = kBoxes[static_cast<size_t>(box)];
+        toggle(b);
+        ui::Control& c = w.controls[static_cast<size_t>(boxControl(box))];
+        c.flags = isSet(b) ? ui::kPressed : 0;
+        return int{ui::kCarryOn};
+    });
+    ui::openWindow(w);
+    drawSeparators();
+    const int result = ui::runDialog();
+    p.aptMinRunway_100ft = parseHundreds(w.controls[kRunwayIndex].text);
+    p.meaLower_100ft = parseHundreds(w.controls[kMeaLowerIndex].text);
+    p.meaUpper_100ft = parseHundreds(w.controls[kMeaUpperIndex].text);
+    ui::closeWindow(w);
+    return edit.finish(result == ui::kDone, span_deg);
+}
+
+int chartPreferencesCommand() {
+    const chart::ChartView& v = chartView();
+    return chartPreferencesDialog(static_cast<double>(v.top) - static_cast<double>(v.bottom));
+}
+
+}  // namespace cw::shell
