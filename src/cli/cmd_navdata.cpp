@@ -2,7 +2,9 @@
 // sources, and getting those sources from the package registries.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_util.h"
 #include "navbuild/build.h"
@@ -12,6 +14,27 @@ namespace {
 
 using cw::cli::Args;
 using cw::cli::fail;
+
+// Removes "--region S N W E" from args; returns 0, or the exit status of a
+// usage error.
+int takeRegion(Args& args, std::optional<cw::navbuild::Region>& region) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--region") continue;
+        if (i + 4 >= args.size()) return fail("--region needs LAT_S LAT_N LON_W LON_E");
+        double v[4];
+        for (int k = 0; k < 4; ++k) {
+            auto d = cw::cli::parseDouble(args[i + 1 + static_cast<size_t>(k)]);
+            if (!d) return fail("--region needs four numbers: LAT_S LAT_N LON_W LON_E (degrees, east positive)");
+            v[k] = *d;
+        }
+        if (v[0] >= v[1] || v[2] >= v[3] || v[0] < -90 || v[1] > 90 || v[2] < -180 || v[3] > 180)
+            return fail("--region: south must lie below north and west below east, within -90..90 and -180..180");
+        region = cw::navbuild::Region{v[0], v[1], v[2], v[3]};
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 5);
+        break;
+    }
+    return 0;
+}
 
 int runBuild(Args args) {
     std::string err;
@@ -32,21 +55,7 @@ int runBuild(Args args) {
         opt.month = m;
         opt.day = d;
     }
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--region") continue;
-        if (i + 4 >= args.size()) return fail("--region needs LAT_S LAT_N LON_W LON_E");
-        double v[4];
-        for (int k = 0; k < 4; ++k) {
-            auto d = cw::cli::parseDouble(args[i + 1 + static_cast<size_t>(k)]);
-            if (!d) return fail("--region needs four numbers: LAT_S LAT_N LON_W LON_E (degrees, east positive)");
-            v[k] = *d;
-        }
-        if (v[0] >= v[1] || v[2] >= v[3] || v[0] < -90 || v[1] > 90 || v[2] < -180 || v[3] > 180)
-            return fail("--region: south must lie below north and west below east, within -90..90 and -180..180");
-        opt.region = cw::navbuild::Region{v[0], v[1], v[2], v[3]};
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 5);
-        break;
-    }
+    if (int rc = takeRegion(args, opt.region); rc != 0) return rc;
     if (!args.empty()) return fail("navdata build: unexpected argument \"" + args.front() + "\"");
     auto start = std::chrono::steady_clock::now();
     if (!quiet) opt.progress = [](const std::string& s) { std::cerr << s << "\n"; };
@@ -78,19 +87,37 @@ int runFetch(Args args) {
     return 0;
 }
 
+// The launcher's update hand-over: fetch the sources into DIR/navsrc, then
+// compile them into DIR. The region defaults to the bundled database's.
+int runUpdate(Args args) {
+    std::string err;
+    std::filesystem::path data = cw::cli::takeOption(args, "--data", err).value_or(".");
+    std::optional<cw::navbuild::Region> region;
+    if (!err.empty()) return fail(err);
+    if (int rc = takeRegion(args, region); rc != 0) return rc;
+    if (!args.empty()) return fail("navdata update: unexpected argument \"" + args.front() + "\"");
+    Args fetch = {"--dir", (data / "navsrc").string()};
+    if (int rc = runFetch(fetch); rc != 0) return rc;
+    cw::navbuild::Region r = region.value_or(cw::navbuild::Region{23, 53, -130, -62});
+    Args build = {"--src", (data / "navsrc").string(), "--out", data.string(), "--region", std::to_string(r.lat_s),
+                  std::to_string(r.lat_n), std::to_string(r.lon_w), std::to_string(r.lon_e)};
+    return runBuild(build);
+}
+
 int runNavdata(const Args& args) {
-    if (args.empty()) return fail("navdata needs a subcommand: build or fetch");
+    if (args.empty()) return fail("navdata needs a subcommand: build, fetch or update");
     Args rest(args.begin() + 1, args.end());
     if (args[0] == "build") return runBuild(rest);
     if (args[0] == "fetch") return runFetch(rest);
-    return fail("navdata: unknown subcommand \"" + args[0] + "\" (build or fetch)");
+    if (args[0] == "update") return runUpdate(rest);
+    return fail("navdata: unknown subcommand \"" + args[0] + "\" (build, fetch or update)");
 }
 
 const cw::cli::CommandRegistration kNavdata({
     "navdata",
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region LAT_S LAT_N LON_W LON_E] [--airspace FILE] | "
-    "navdata fetch [--dir DIR]",
-    "compile the navigation database from open sources, or fetch those sources",
+    "navdata fetch [--dir DIR] | navdata update [--data DIR] [--region ...]",
+    "compile the navigation database from open sources, fetch those sources, or both (update)",
     runNavdata,
 });
 

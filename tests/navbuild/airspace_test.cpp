@@ -1,0 +1,119 @@
+// Airspace from OpenAir text into the special-use and controlled airspace
+// files, and the argument vectors of the programs a fetch runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "navbuild/airspace.h"
+#include "navbuild/fetch.h"
+#include "navdb/chart_records.h"
+#include "navdb/reader.h"
+#include "temp_dir.h"
+
+namespace cw::navbuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kOpenAir =
+    "* a restricted area, a class B circle and one we do not draw\n"
+    "AC R\n"
+    "AN R-6703A\n"
+    "AL SFC\n"
+    "AH FL180\n"
+    "DP 47:00:00 N 122:40:00 W\n"
+    "DP 47:10:00 N 122:40:00 W\n"
+    "DP 47:10:00 N 122:20:00 W\n"
+    "V X=47:05:00 N 122:20:00 W\n"
+    "V D=-\n"
+    "DB 47:10:00 N 122:20:00 W, 47:00:00 N 122:20:00 W\n"
+    "AC B\n"
+    "AN SEATTLE CLASS B\n"
+    "AL 3000ft MSL\n"
+    "AH 10000ft MSL\n"
+    "V X=47:26:56 N 122:18:34 W\n"
+    "DC 5\n"
+    "AC D\n"
+    "AN BOEING CLASS D\n"
+    "DP 47:30:00 N 122:18:00 W\n"
+    "AC R\n"
+    "AN BROKEN\n"
+    "AL somewhere\n"
+    "DP 47:xx N 122 W\n";
+
+TEST(OpenAir, AreasBecomeHeadersAndBoundarySegments) {
+    Diagnostics diag;
+    std::vector<OpenAirArea> areas;
+    parseOpenAir(kOpenAir, "air.txt", diag, areas);
+    ASSERT_EQ(areas.size(), 2u);  // class D is not drawn; BROKEN has no usable point
+    std::vector<long> lines;
+    for (const auto& d : diag.all()) lines.push_back(d.line);
+    EXPECT_EQ(lines, (std::vector<long>{23, 24}));
+
+    AirspaceFiles files = encodeAirspaces(areas);
+    EXPECT_EQ(files.special_count, 1u);
+    EXPECT_EQ(files.controlled_count, 1u);
+    test::TempDir tmp;
+    for (auto [layout, w] : {std::pair{&navdb::kSuaHeaderFile, &files.sua_header}, {&navdb::kSuaSegmentFile, &files.sua_segments},
+                             {&navdb::kControlledHeaderFile, &files.ctl_header},
+                             {&navdb::kControlledSegmentFile, &files.ctl_segments}})
+        std::ofstream(tmp.path() / std::string(layout->name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(w->data().data()), static_cast<std::streamsize>(w->data().size()));
+
+    auto sua = navdb::NavFile::open(tmp.path(), navdb::kSuaHeaderFile);
+    ASSERT_TRUE(sua);
+    auto h = navdb::decodeAs(sua->next(), navdb::decodeAirspaceHeader);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->label, "R-6703A");
+    EXPECT_EQ(h->type, 'R');
+    EXPECT_EQ(h->lower_limit, navdb::kLimitGround);
+    EXPECT_EQ(h->upper_limit, 1180);
+    EXPECT_EQ(h->first_segment, 1);
+    EXPECT_EQ(h->segment_count, 5);
+    EXPECT_EQ(h->south_lat_code, 137000);
+    EXPECT_EQ(h->west_lon_code, 302666);
+    auto segs = navdb::NavFile::open(tmp.path(), navdb::kSuaSegmentFile);
+    std::string types;
+    while (auto s = navdb::decodeAs(segs->next(), navdb::decodeAirspaceSegment)) types.push_back(s->type);
+    EXPECT_EQ(types, "LLLBL");  // the anticlockwise arc, then its end point
+
+    auto ctl = navdb::NavFile::open(tmp.path(), navdb::kControlledHeaderFile);
+    auto c = navdb::decodeAs(ctl->next(), navdb::decodeAirspaceHeader);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, 'T');
+    EXPECT_EQ(c->lower_limit, 30);
+    EXPECT_EQ(c->upper_limit, 100);
+    auto cseg = navdb::decodeAs(navdb::NavFile::open(tmp.path(), navdb::kControlledSegmentFile)->next(),
+                                navdb::decodeAirspaceSegment);
+    ASSERT_TRUE(cseg);
+    EXPECT_EQ(cseg->type, 'C');
+    EXPECT_NEAR(cseg->other.lat_code - cseg->point.lat_code, 83, 1);  // 5 NM north of the centre
+}
+
+TEST(OpenAir, AltitudeLimits) {
+    const struct {
+        const char* text;
+        std::optional<int16_t> want;
+    } cases[] = {
+        {"SFC", navdb::kLimitGround}, {"GND", navdb::kLimitGround}, {"UNLTD", navdb::kLimitUnlimited},
+        {"FL180", 1180},              {"FL 45", 1045},              {"4500ft MSL", 45},
+        {"12500", 125},               {"NOTAM", navdb::kLimitByNotam}, {"FL999", std::nullopt},
+        {"high", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(encodeAltitudeLimit(c.text), c.want) << c.text;
+}
+
+TEST(Fetch, ProgramsGetTheirArgumentsVerbatim) {
+    // Shell characters reach the program as they stand: nothing interprets them.
+    EXPECT_EQ(runProgram({"test", "a;b $(x) `y`", "=", "a;b $(x) `y`"}, {}), 0);
+    EXPECT_EQ(runProgram({"test", "a", "=", "b"}, {}), 1);
+    EXPECT_EQ(runProgram({"no-such-program-cirrowend"}, {}), -1);
+    test::TempDir tmp;
+    fs::create_directories(tmp.path() / "sub");
+    EXPECT_EQ(runProgram({"touch", "made here"}, tmp.path() / "sub"), 0);
+    EXPECT_TRUE(fs::exists(tmp.path() / "sub" / "made here"));
+}
+
+}  // namespace
+}  // namespace cw::navbuild
