@@ -122,3 +122,35 @@ TEST_F(BoxTest, ConfirmationBoxLayout) {
 
 }  // namespace
 }  // namespace cw::test
+
+#include "ui/printer_channel.h"
+
+namespace cw::test {
+namespace {
+
+TEST_F(BoxTest, PrinterProblemShowsMessage57) {
+    installMessageHandlers();
+    PrinterSettings nowhere;
+    nowhere.port = 7;  // leads to no printer
+    setPrinterSettings(nowhere);
+    start("key Shift-F10\nkey Esc\n");
+    setPrintScreenHandler(keepScreen);
+    EXPECT_FALSE(printerReady());
+    setPrintScreenHandler(nullptr);
+    setPrinterProblemHandler(nullptr);
+    setPrinterSettings(PrinterSettings{});
+    EXPECT_EQ(g_seen.at(440, 230), 14);
+    // Message 57 wraps to four lines.
+    EXPECT_GT(colourCount(g_seen, 210, 218, 440, 233, 4), 10);
+    EXPECT_EQ(wrapMessage(messageText(kMsgPrinterProblem)).size(), 4u);
+}
+
+TEST_F(BoxTest, CriticalErrorCodesShowTheirTexts) {
+    start("key Esc\nkey Esc\n");
+    showCriticalError(0);
+    showCriticalError(99);  // out of range: general failure
+    EXPECT_EQ(messageText(kMsgFirstCriticalError + 12), "general failure");
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -313,3 +313,96 @@ TEST_F(DialogTest, CloseRequestEndsFieldsAndHeldLoops) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+using namespace cw::ui;
+
+// Option buttons, check boxes, character toggles and tool buttons: their
+// looks and how keys and clicks reach them.
+class KindsTest : public UiTest {
+protected:
+    std::vector<int> ran;
+    Window w;
+
+    void SetUp() override {
+        registerAction(kFirstAction, 4, [this](int offset) {
+            ran.push_back(offset);
+            if (offset == 1) w.controls[1].flags ^= kPressed;  // the check box's own state
+            return offset == 3 ? int{kDone} : int{kCarryOn};
+        });
+        w.left = 100;
+        w.top = 100;
+        w.right = 600;
+        w.bottom = 600;
+        w.controls = {optionButton(100, 100, "Opt", kFirstAction + 0, true),
+                      checkBox(100, 130, "Chk", kFirstAction + 1),
+                      charToggle(100, 160, 'Q', 0, kFirstAction + 2),
+                      toolButton(100, 200, "Tool", 0, kFirstAction + 3, letterKeys('t')),
+                      closeBox()};
+        w.controls[0].hotKeys = letterKeys('p');
+        w.controls[1].hotKeys = letterKeys('k');
+        w.controls[2].hotKeys = letterKeys('g');
+    }
+};
+
+TEST_F(KindsTest, LooksOfTheSmallControls) {
+    start("");
+    w.controls[3].flags = kDisabled;
+    openWindow(w);
+    // Selected option: filled in colour 1.
+    EXPECT_EQ(px(104, 104), 1);
+    // Focus on the option button: dotted colour-8 frame round its label.
+    int dots = 0;
+    for (int x = 112; x < 140; ++x) dots += px(x, 97) == 8;
+    EXPECT_GT(dots, 8);
+    EXPECT_LT(dots, 20);
+    // Unset check box: white square in a black frame, label at x + 15.
+    EXPECT_EQ(px(100, 130), 0);
+    EXPECT_EQ(px(103, 133), 15);
+    // Toggle with state 0: 14 x 17 box with a cross.
+    EXPECT_EQ(px(100, 160), 0);
+    EXPECT_EQ(px(113, 176), 0);
+    EXPECT_EQ(px(101, 161), 0);
+    EXPECT_EQ(px(112, 161), 0);
+    // Disabled tool button: its face shaded half in colour 7.
+    EXPECT_EQ(px(100, 200), 0);
+    EXPECT_EQ(px(160, 210), 7);
+    closeWindow(w);
+}
+
+struct KindCase {
+    const char* script;
+    std::vector<int> ran;
+};
+
+class KindsInput : public KindsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(KindsInput, ReachTheirActions) {
+    start(std::string(GetParam().script) + "key Esc\n");
+    openWindow(w);
+    runDialog();
+    closeWindow(w);
+    EXPECT_EQ(ran, GetParam().ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KindsInput,
+    ::testing::Values(KindCase{"key p\nkey k\nkey g\n", {0, 1, 2}}, KindCase{"key Alt-K\nkey K\n", {1, 1}},
+                      KindCase{"click 103 103\nclick 103 133\nclick 105 165\n", {0, 1, 2}},
+                      KindCase{"click 130 135\n", {1}},  // on the label
+                      KindCase{"key Tab\nkey Enter\n", {1}},  // Enter: the focused control's first hot key
+                      KindCase{"key t\n", {3}}, KindCase{"click 120 205\n", {3}},
+                      KindCase{"press 120 205\nmove 300 300\nrelease 300 300\n", {}}));
+
+TEST_F(KindsTest, CheckBoxShowsTheStateItsActionLeft) {
+    start("key k\nkey Esc\n");
+    openWindow(w);
+    runDialog();
+    EXPECT_EQ(px(101, 131), 1);  // crossed in colour 1
+    closeWindow(w);
+}
+
+}  // namespace
+}  // namespace cw::test
