@@ -315,12 +315,14 @@ int pickedButton() { return ps().button; }
 
 const FileListState& fileList() { return ps().list; }
 
-std::string chooseFile(std::string title, std::string_view pattern, std::vector<FileButton> buttons, bool tall) {
+std::string chooseFile(std::string title, std::string_view pattern, std::vector<FileButton> buttons,
+                       std::optional<FileKind> kind, bool tall) {
     Window w = fileDialog(std::move(title), pattern, std::move(buttons), tall);
     openWindow(w);
-    const std::string dosName = pickFile();
+    std::string dosName = pickFile();
     closeWindow(w);
     if (dosName.size() <= 2) return {};
+    if (kind) dosName = withDefaultExtension(dosName, *kind);
     std::string problem;
     std::string path = filePath(dosName, &problem);
     if (!problem.empty()) showProblemText(problem);

@@ -9,6 +9,7 @@
 // ignored).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,14 @@ std::string pickFile();
 // Which button closed the last pickFile (0 the first, 1 the second).
 int pickedButton();
 
-// Opens the dialog, picks, closes it. Returns the plain path (see
-// filePath), or empty when cancelled or the drive is not available.
-std::string chooseFile(std::string title, std::string_view pattern, std::vector<FileButton> buttons,
-                       bool tall = false);
-
 enum class FileKind { Route, FlightLog, Track, CostingReport, AirportData, FaaForm, GpsUpload };
+
+// Opens the dialog, picks, closes it. Returns the plain path (see
+// filePath) with the kind's default extension applied when a kind is
+// given, or empty when cancelled, when no name was given or the drive is
+// not available (the problem is shown).
+std::string chooseFile(std::string title, std::string_view pattern, std::vector<FileButton> buttons,
+                       std::optional<FileKind> kind = std::nullopt, bool tall = false);
 // Appends the kind's extension (".RTE", ".LOG", ".TRK", ".CST", ".APT",
 // ".FAA", ".TRB") when the file name has no "." anywhere.
 std::string withDefaultExtension(std::string name, FileKind kind);

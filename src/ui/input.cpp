@@ -27,7 +27,6 @@ struct InputState {
     int lastX = 0, lastY = 0;
     bool pointerMode = false;
     bool simulatedDown = false;
-    bool crossDefined = false;
     bool closeRequest = false;
 };
 
@@ -69,10 +68,7 @@ void toggleKeyboardPointer() {
     s.pointerMode = !s.pointerMode;
     s.simulatedDown = false;
     if (s.pointerMode) {
-        if (!s.crossDefined) {
-            kit().defineCursor(kCrossCursor, crossHairCursor());
-            s.crossDefined = true;
-        }
+        kit().defineCursor(kCrossCursor, crossHairCursor());
         kit().selectCursor(kCrossCursor);
     } else {
         kit().selectCursor(kArrowCursor);

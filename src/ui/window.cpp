@@ -804,15 +804,14 @@ int runDialog() {
             if (k == key::None || k == key::Consumed) {
                 k = 0;
                 int px, py;
-                if (takeLeftPress(px, py)) {
-                    k = clickOn(*w, px, py);
-                } else {
-                    if (s.listAction) {
-                        lastPressPosition(px, py);
-                        dispatchListAction(s.listAction, px, py);
-                    }
-                    waitForInput(kIdleWaitMs);
+                const bool pressed = takeLeftPress(px, py);
+                if (pressed) k = clickOn(*w, px, py);
+                // A list area follows the last press on every pass without a key.
+                if (s.listAction && w->open) {
+                    lastPressPosition(px, py);
+                    dispatchListAction(s.listAction, px, py);
                 }
+                if (!pressed) waitForInput(kIdleWaitMs);
             }
         }
         result = k == 0 ? kCarryOn : keyOn(*w, k);

@@ -185,3 +185,18 @@ TEST(FilePaths, LetterCaseOfAnExistingFileIsFound) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST_F(PickerTest, ChooseFileGivesAPlainPathWithItsExtension) {
+    files({"trip.rte"});
+    start("type TRIP\nkey Enter\nkey Esc\ntype x\nkey Enter\n");
+    EXPECT_EQ(chooseFile("Open Route", "*.RTE", {{"Load", 'L'}}, FileKind::Route), "trip.rte");
+    EXPECT_EQ(chooseFile("Save Route", "*.RTE", {{"Save", 'S'}}, FileKind::Route), "");
+    EXPECT_EQ(chooseFile("Edit File", "*.LOG", {{"Edit", 'E'}}, std::nullopt, true), "x");
+    EXPECT_EQ(ui::topWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace cw::test

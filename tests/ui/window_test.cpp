@@ -406,3 +406,27 @@ TEST_F(KindsTest, CheckBoxShowsTheStateItsActionLeft) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST_F(DialogTest, ListAreaFollowsEveryPress) {
+    std::vector<std::pair<int, int>> seen;
+    ui::registerListAction(kFirstAction, 1, [&seen](int, int x, int y) {
+        seen.emplace_back(x, y);
+        return int{ui::kCarryOn};
+    });
+    start("click 300 300\nclick 310 320\nkey Esc\n");
+    ui::Window w = threeButtons();
+    w.controls[7] = ui::listArea(kFirstAction);
+    ui::openWindow(w);
+    EXPECT_EQ(ui::currentListAction(), kFirstAction);
+    ui::runDialog();
+    ui::closeWindow(w);
+    EXPECT_EQ(ui::currentListAction(), 0);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{300, 300}), seen.end());
+    EXPECT_EQ(seen.back(), (std::pair{310, 320}));
+}
+
+}  // namespace
+}  // namespace cw::test
