@@ -170,8 +170,8 @@ int runWb(const Args& all) {
     auto verdict = [](ac::EnvelopeVerdict v) {
         return v == ac::EnvelopeVerdict::Inside ? "inside" : v == ac::EnvelopeVerdict::Outside ? "OUTSIDE" : "not placed";
     };
-    std::printf("loaded CG:       %s the envelope\n", verdict(c.loaded));
-    std::printf("no-fuel CG:      %s the envelope\n", verdict(c.no_fuel));
+    std::printf("envelope:        loaded CG %s\n", verdict(c.loaded));
+    std::printf("envelope:        no-fuel CG %s\n", verdict(c.no_fuel));
     if (c.loaded == ac::EnvelopeVerdict::Outside) std::printf("%s\n", std::string(ac::kOutsideEnvelopeMessage).c_str());
     if (c.no_fuel == ac::EnvelopeVerdict::Outside) std::printf("%s\n", std::string(ac::kNoFuelOutsideMessage).c_str());
     return 0;

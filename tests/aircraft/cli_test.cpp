@@ -94,15 +94,15 @@ TEST_F(SampleAircraft, WeightAndBalanceVerdicts) {
         const char* expected[3];
     };
     const Case cases[] = {
-        {"N5172T", {"weight:          2050 lb", "loaded CG:       inside", "no-fuel CG:      inside"}},
+        {"N5172T", {"weight:          2050 lb", "loaded CG inside", "no-fuel CG inside"}},
         // Heavy baggage far aft: both centres leave the envelope.
         {"N5172T 1450 340 340 240 120 50",
          {"weight:          2540 lb", "You are outside of the moment envelope.",
           "Your empty fuel CG is outside of the moment envelope."}},
         // Fuel only: no no-fuel centre of gravity.
-        {"N5172T 0 0 0 240 0 0", {"no-fuel weight:  0 lb", "no-fuel CG:      none", "no-fuel CG:      not placed"}},
-        {"N2847R", {"weight:          2360 lb", "loaded CG:       inside", "no-fuel CG:      inside"}},
-        {"N201MJ", {"weight:          2470 lb", "loaded CG:       inside", "no-fuel CG:      inside"}},
+        {"N5172T 0 0 0 240 0 0", {"no-fuel weight:  0 lb", "no-fuel CG:      none", "no-fuel CG not placed"}},
+        {"N2847R", {"weight:          2360 lb", "loaded CG inside", "no-fuel CG inside"}},
+        {"N201MJ", {"weight:          2470 lb", "loaded CG inside", "no-fuel CG inside"}},
     };
     for (const auto& c : cases) {
         std::string out;
