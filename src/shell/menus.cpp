@@ -19,7 +19,7 @@ namespace key = cw::ui::key;
 
 namespace {
 
-constexpr int kMenuWaitMs = 500;
+constexpr int kMenuWaitMs = 1000;
 
 MenuItem item(std::string text, char hot, CommandId id, std::vector<MenuItem> sub = {}) {
     MenuItem m;

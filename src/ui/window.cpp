@@ -26,7 +26,7 @@ ToolkitState& ts() {
 
 constexpr int kBandBytes = memory::kSwapBufferBytes;
 // Dialog loops and fields wake at least this often when idle.
-constexpr int kIdleWaitMs = 250;
+constexpr int kIdleWaitMs = 1000;
 
 bool focusable(const Control& c) {
     switch (c.kind) {
