@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "aircraft/screens/aircraft_screens.h"
+#include "shell/shell_commands.h"
+#include "ui/help.h"
+
 namespace cw::shell {
 
 int noCommand() { return 2; }
@@ -15,7 +19,16 @@ struct Binding {
 
 // The one table binding menu items and keys to the code that runs them.
 constexpr Binding kBindings[] = {
-    {CommandId::New, noCommand},
+    // File
+    {CommandId::About, aboutCommand},
+    {CommandId::Exit, exitCommand},
+    // Aircraft
+    {CommandId::SelectAircraft, aircraft::screens::selectAircraftCommand},
+    {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
+    // Chart
+    {CommandId::Preferences, chartPreferencesCommand},
+    // Help
+    {CommandId::Help, ui::helpCommand},
 };
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "shell/cursor_readout.h"
 #include "shell/options.h"
 #include "shell/settings.h"
+#include "shell/menus.h"
+#include "shell/shell_commands.h"
+#include "shell/user_name.h"
+#include "shell/welcome.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -28,6 +32,7 @@ namespace {
 // The session's start mode, kept for the steps that differ by it.
 char gStartMode = ' ';
 bool gRunning = false;  // between start-up and shutdown
+bool gLeaveRequested = false;  // the window was closed
 chart::ChartView gChart;
 
 // The wait of an idle main loop: long enough to sleep, short enough for the
@@ -98,12 +103,21 @@ bool startUp(const Options& options, int& status) {
         return false;
     }
     gRunning = true;
-    ui::kit().setLeaveHandler([] {
-        // The window was closed or the script is used up: leave as by Exit,
-        // without the question (there is nobody left to answer it).
-        shutdown();
-        std::exit(0);
-    });
+    if (options.headless) {
+        // The script is used up: the user has left; nobody is there to
+        // answer a question.
+        ui::kit().setLeaveHandler([] {
+            shutdown();
+            std::exit(0);
+        });
+    } else {
+        // The window was closed: end whatever dialog is running and let the
+        // main loop ask the Exit question.
+        ui::kit().setLeaveHandler([] {
+            gLeaveRequested = true;
+            ui::setCloseRequest(true);
+        });
+    }
 
     // 5. The start-up picture and title (normal start only), held until a
     // key or a click or for a moment, so that the pilot sees it.
@@ -119,6 +133,7 @@ bool startUp(const Options& options, int& status) {
     quickPlanRequest = 0;
 
     // 8. The user name.
+    loadUserName();
     // 9. The preferences.
     loadPrefs();
     // 10. The last aircraft.
@@ -142,13 +157,23 @@ bool startUp(const Options& options, int& status) {
         ui::restorePalette();
     }
 
+    // Problems and questions are shown in the message boxes from here on.
+    ui::installMessageHandlers();
+
     // 17. Welcome dialog, or the session of a restart.
+    if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
     ui::kit().textAlign(0, 0);
+    installMenuBar(&mainMenuBar());
+    drawMenuBar();
     ui::kit().showCursor();
 
     // 19-20. The "Route" panel with its icons.
+    openRoutePanel();
+    drawPanelIcons();
+    resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
     // 23. The chart.
@@ -162,6 +187,8 @@ int runCommand(Command command, bool isExit) {
     ui::flushLeftPresses();
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart();
+    installMenuBar(&mainMenuBar());
+    drawMenuBar();
     ui::kit().showCursor();
     return result;
 }
@@ -190,7 +217,7 @@ std::optional<Command> eventLoopStep() {
         } else if (mods & ui::kPressCtrl) {
             // Identifying the nearest point arrives with the chart.
         } else if (y < 18) {
-            // The menu bar.
+            if (Command c = menuFromPointer(x, y)) chosen = c;
         } else if (x >= 70 && y <= 450) {
             ui::flushLeftPresses();
         } else {
@@ -234,6 +261,9 @@ std::optional<Command> eventLoopStep() {
         case CtrlDown: return commandFor(CommandId::PanSouth);
         default:
             if (key == ui::key::alt(platform::scan::S)) return commandFor(CommandId::SizeMap);
+            if (isMenuHotKey(key)) {
+                if (Command c = menuFromKey(key)) return c;
+            }
             break;
     }
     return chosen;
@@ -247,7 +277,12 @@ int runProgram(const Options& options) {
     for (;;) {
         std::optional<Command> command;
         bool waited = false;
-        if (quickPlanRequest == 1) {
+        if (gLeaveRequested) {
+            // The window was closed: the same question as File/Exit.
+            gLeaveRequested = false;
+            ui::setCloseRequest(false);
+            command = exitCommand;
+        } else if (quickPlanRequest == 1) {
             ui::kit().hideCursor();
             ui::setPenColour(15);
             ui::drawRect(3, 75, 17, 640, 480);
@@ -259,8 +294,7 @@ int runProgram(const Options& options) {
             command = eventLoopStep();
         }
         if (command) {
-            Command exitCmd = commandFor(CommandId::Exit);
-            result = runCommand(*command, *command == exitCmd);
+            result = runCommand(*command, *command == exitCommand);
         } else {
             waited = !gTookInput;
         }
@@ -277,6 +311,7 @@ void shutdown() {
     if (!gRunning) return;
     gRunning = false;
     ui::kit().hideCursor();
+    closeRoutePanel();
     memory::swapStop();
     restoreCriticalErrorHandler();
     ui::stopGraphics();

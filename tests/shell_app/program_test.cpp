@@ -85,3 +85,36 @@ TEST(Program, BadCommandLineIsRefused) {
     EXPECT_EQ(cw::test::runCommand(kProgram + " --scale 0 2>&1", &out), 2);
     EXPECT_NE(out.find("--scale"), std::string::npos);
 }
+
+TEST(Program, ExitAsksAndEndsOnlyOnYes) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    // "n" answers no: the program goes on and takes the next shot.
+    ScriptRun r = runScript("key Alt-F\nkey x\nshot question.png\nkey n\nshot after-no.png\n"
+                            "key Alt-F\nkey x\nkey y\nshot after-yes.png\n",
+                            "B");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto q = cw::test::readPng("question.png");
+    ASSERT_TRUE(q.ok());
+    // The WARNING box (300,300 to 700,700 virtual): yellow body at its centre.
+    EXPECT_EQ(q.pixel(320, 260), cw::test::kYellow);
+    auto no = cw::test::readPng("after-no.png");
+    ASSERT_TRUE(no.ok());
+    EXPECT_EQ(no.pixel(320, 260), cw::test::kWhite);  // box gone, chart area back
+    EXPECT_FALSE(fs::exists("after-yes.png"));         // yes ended the run there
+}
+
+TEST(Program, WelcomeDialogOnlyInANormalStart) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    for (const char* mode : {"", "B"}) {
+        fs::remove("second.png");
+        // First wait: the start-up picture (normal start) or the main loop.
+        ScriptRun r = runScript("idle 1\nshot second.png\n", mode);
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto img = cw::test::readPng("second.png");
+        ASSERT_TRUE(img.ok());
+        const bool welcome = img.pixel(320, 200) == cw::test::kYellow;
+        EXPECT_EQ(welcome, std::string(mode).empty()) << "mode '" << mode << "'";
+    }
+}
