@@ -267,5 +267,29 @@ TEST_F(AircraftScreenTest, NewAircraftAbandonedAfterBasicDataRemovesItsFile) {
     EXPECT_EQ(reg(), "N5172T");
 }
 
+TEST_F(AircraftScreenTest, NewAircraftSequenceRunsEveryStep) {
+    // Basic Data, Costs, Check Data, Which Input Mode (ALTITUDE), the empty
+    // altitude table (its refit reports the missing points), Defaults.
+    start("type Beech\nkey Tab\ntype A36\nkey Tab\ntype n36ab\nkey Alt-S\n"
+          "key o\n"
+          "type 3650\nkey Tab\ntype 2100\nkey Tab\ntype 74.0\nkey Tab\ntype 87.7\nkey Alt-O\n"
+          "key o\n"
+          "key o\nkey Esc\n"
+          "type 8000\nkey Tab\ntype 2500\nkey Tab\ntype 23.5\nkey Alt-O\n");
+    EXPECT_EQ(newAircraftSequence(), ui::kDone);
+    ASSERT_TRUE(fileExists("N36AB.AIR"));
+    Aircraft a = fromFile(dir.path(), "N36AB");
+    EXPECT_EQ(a.identity.make, "Beech");
+    EXPECT_EQ(a.chart_max_weight_lb, 3650);
+    EXPECT_EQ(a.basics.chart_aft_arm_tenths, 877);
+    EXPECT_EQ(a.basics.mode, PerformanceMode::Altitude);
+    EXPECT_EQ(a.defaults.altitude_ft, 8000);
+    EXPECT_EQ(a.defaults.rpm, 2500);
+    EXPECT_EQ(a.defaults.mp_tenths, 235);  // below the 23.9 inHg available at the engineer's 6000 ft
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"You don't have enough performance data points."});
+    EXPECT_EQ(aircraftState().list.entries.size(), 4u);
+    EXPECT_EQ(aircraftState().list.entries[aircraftState().list.selected].registration, "N36AB");
+}
+
 }  // namespace
 }  // namespace cw::test
