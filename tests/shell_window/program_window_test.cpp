@@ -1,0 +1,106 @@
+// cirrowend as a pilot meets it: a 1280 x 960 window that shows the main
+// screen, opens a menu on Alt-F, and asks before it closes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+
+#include "x_session.h"
+
+namespace fs = std::filesystem;
+
+namespace cw::test {
+namespace {
+
+const std::string kProgram = std::string(CIRRO_BINARY_DIR) + "/src/shell/cirrowend";
+const Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kYellow{255, 255, 85}, kBlue{0, 0, 170};
+
+class ProgramWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTool("Xvfb") || !haveTool("xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+        const fs::path data = CIRRO_SOURCE_DATA_DIR;
+        for (const auto& e : fs::directory_iterator(data / "fonts"))
+            if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
+        x.emplace();
+        ASSERT_TRUE(x->ok()) << x->error();
+        // A restart (mode B): straight to the main screen.
+        ASSERT_TRUE(x->startProgram({kProgram, "B", "--no-xms"}, dir.path().string()));
+        auto id = x->findWindow("Cirrowend");
+        ASSERT_TRUE(id) << "no window titled Cirrowend; output: " << x->output();
+        windowId = *id;
+        auto g = x->geometry(windowId);
+        ASSERT_TRUE(g);
+        win = *g;
+    }
+    void TearDown() override {
+        if (x) x->stopProgram();
+    }
+
+    // The window's pixel of screen pixel (px, py) at scale 2.
+    Rgb shown(const Picture& p, int px, int py) const { return p.at(win.x + 2 * px, win.y + 2 * py); }
+
+    template <class F>
+    Picture settledShot(F&& settled) {
+        Picture pic;
+        XSession::waitUntil(5000, [&] {
+            return x->screenshot((dir.path() / "shot.png").string(), pic) && settled(pic);
+        });
+        return pic;
+    }
+
+    void xdo(const std::string& args) {
+        std::string out;
+        ASSERT_EQ(x->run("xdotool " + args, &out), 0) << args << ": " << out;
+    }
+
+    TempDir dir;
+    std::optional<XSession> x;
+    std::string windowId;
+    WindowGeometry win;
+};
+
+TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
+    EXPECT_EQ(win.width, 1280);
+    EXPECT_EQ(win.height, 960);
+    // Menu bar white with its black rule on row 16; the Route panel's blue frame.
+    Picture main = settledShot([&](const Picture& p) { return shown(p, 300, 8) == kWhite; });
+    EXPECT_EQ(shown(main, 300, 8), kWhite);
+    EXPECT_EQ(shown(main, 300, 16), kBlack);
+    EXPECT_EQ(shown(main, 300, 200), kWhite);  // chart area
+
+    xdo("windowfocus --sync " + windowId);
+    xdo("key --window " + windowId + " alt+f");
+    // The File menu: "New" highlighted white on black, at row 21 under the title.
+    Picture menu = settledShot([&](const Picture& p) { return shown(p, 130, 30) == kBlack; });
+    EXPECT_EQ(shown(menu, 130, 30), kBlack);
+    EXPECT_EQ(shown(menu, 140, 140), kWhite);  // inside the pull-down, below its items
+
+    // "x" chooses Exit, the question comes up, "y" ends the program.
+    xdo("key --window " + windowId + " x");
+    Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
+    EXPECT_EQ(shown(ask, 320, 260), kYellow);
+    xdo("key --window " + windowId + " y");
+    auto status = x->waitProgramExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+}
+
+TEST_F(ProgramWindow, ClosingTheWindowAsksTheExitQuestion) {
+    settledShot([&](const Picture& p) { return shown(p, 300, 8) == kWhite; });
+    // SDL turns SIGTERM into the same quit request as the window's close button.
+    ASSERT_TRUE(x->signalProgram(SIGTERM));
+    Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
+    EXPECT_EQ(shown(ask, 320, 260), kYellow) << x->output();
+    // "n": the program goes on.
+    xdo("windowfocus --sync " + windowId);
+    xdo("key --window " + windowId + " n");
+    Picture back = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kWhite; });
+    EXPECT_EQ(shown(back, 320, 260), kWhite);
+    EXPECT_FALSE(x->waitProgramExit(300));
+}
+
+}  // namespace
+}  // namespace cw::test
