@@ -67,7 +67,14 @@ Segment segment(double airspeed, double tc, int wind_speed, int wind_dir) {
     return {groundSpeed(airspeed, tc, wind_speed, wind_dir), trueHeading(airspeed, tc, wind_speed, wind_dir)};
 }
 
-void computePass(const route::Route& route, const aircraft::Aircraft& ac, std::vector<RouteLeg>& legs) {
+// TAS per leg, looked up again only when the fit changed the leg's altitude.
+struct TasCache {
+    std::vector<int32_t> alt_ft;
+    std::vector<double> tas_kt;
+};
+
+void computePass(const route::Route& route, const aircraft::Aircraft& ac, std::vector<RouteLeg>& legs,
+                 TasCache& cache) {
     for (size_t i = 0; i < legs.size(); ++i) {
         RouteLeg& L = legs[i];
         const route::RouteWaypoint& from = route.waypoints[i];
@@ -87,15 +94,22 @@ void computePass(const route::Route& route, const aircraft::Aircraft& ac, std::v
 
         const int32_t start_mid = (L.start_alt_ft + L.cruise_alt_ft) / 2;
         const int32_t end_mid = (L.cruise_alt_ft + L.end_alt_ft) / 2;
-        L.cruise_wind_speed_kt = static_cast<int16_t>(windSpeedAt(to.winds, L.cruise_alt_ft));
-        L.cruise_wind_dir_deg = static_cast<int16_t>(windDirectionAt(to.winds, L.cruise_alt_ft));
-        L.start_wind_speed_kt = static_cast<int16_t>(windSpeedAt(to.winds, start_mid));
-        L.start_wind_dir_deg = static_cast<int16_t>(windDirectionAt(to.winds, start_mid));
-        L.end_wind_speed_kt = static_cast<int16_t>(windSpeedAt(to.winds, end_mid));
-        L.end_wind_dir_deg = static_cast<int16_t>(windDirectionAt(to.winds, end_mid));
+        const WindAt cruise_w = windAt(to.winds, L.cruise_alt_ft);
+        const WindAt sw = windAt(to.winds, start_mid);
+        const WindAt ew = windAt(to.winds, end_mid);
+        L.cruise_wind_speed_kt = static_cast<int16_t>(cruise_w.speed_kt);
+        L.cruise_wind_dir_deg = static_cast<int16_t>(cruise_w.direction_deg);
+        L.start_wind_speed_kt = static_cast<int16_t>(sw.speed_kt);
+        L.start_wind_dir_deg = static_cast<int16_t>(sw.direction_deg);
+        L.end_wind_speed_kt = static_cast<int16_t>(ew.speed_kt);
+        L.end_wind_dir_deg = static_cast<int16_t>(ew.direction_deg);
 
         const double tc = geo::trueCourse(from.lat_code, from.lon_code, to.lat_code, to.lon_code);
-        const double tas = legTas(ac, to, L.cruise_alt_ft);
+        if (cache.alt_ft[i] != L.cruise_alt_ft || cache.tas_kt[i] < 0) {
+            cache.alt_ft[i] = L.cruise_alt_ft;
+            cache.tas_kt[i] = legTas(ac, to, L.cruise_alt_ft);
+        }
+        const double tas = cache.tas_kt[i];
         const double climb_kt = ac.basics.climb_speed_kt;
         const double descent_kt = ac.basics.descent_speed_kt;
 
@@ -205,8 +219,9 @@ void computeLegs(const route::Route& route, const aircraft::Aircraft& ac, int32_
         L.cruise_alt_ft = to.altitude_ft;
         L.end_alt_ft = to.landing == route::kLands ? to.elevation_ft : to.altitude_ft;
     }
+    TasCache cache{std::vector<int32_t>(legs.size(), 0), std::vector<double>(legs.size(), -1.0)};
     for (int pass = 0; pass < kMaxFitPasses; ++pass) {
-        computePass(route, ac, legs);
+        computePass(route, ac, legs, cache);
         if (!fitPass(legs)) break;
     }
     computeFuelAndTotals(route, ac, fuel_on_board_tenths, legs);

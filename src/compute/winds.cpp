@@ -47,12 +47,7 @@ Vec windVector(const route::WindsAloft& w, int32_t h) {
 
 }  // namespace
 
-int32_t windSpeedAt(const route::WindsAloft& winds, int32_t alt_ft) {
-    const Vec v = windVector(winds, alt_ft);
-    return static_cast<int32_t>(std::sqrt(v.x * v.x + v.y * v.y) + 0.5);
-}
-
-int32_t windDirectionAt(const route::WindsAloft& winds, int32_t alt_ft) {
+WindAt windAt(const route::WindsAloft& winds, int32_t alt_ft) {
     const Vec v = windVector(winds, alt_ft);
     const double r = std::sqrt(v.x * v.x + v.y * v.y);
     double a = r == 0 ? 0.0 : std::asin(std::clamp(v.x / r, -1.0, 1.0)) * kWindRadToDeg;
@@ -61,8 +56,12 @@ int32_t windDirectionAt(const route::WindsAloft& winds, int32_t alt_ft) {
     } else if (v.x < 0) {
         a = 360 + a;
     }
-    return static_cast<int32_t>(a + 0.5);
+    return {static_cast<int32_t>(r + 0.5), static_cast<int32_t>(a + 0.5)};
 }
+
+int32_t windSpeedAt(const route::WindsAloft& winds, int32_t alt_ft) { return windAt(winds, alt_ft).speed_kt; }
+
+int32_t windDirectionAt(const route::WindsAloft& winds, int32_t alt_ft) { return windAt(winds, alt_ft).direction_deg; }
 
 int32_t windSpeedAt(const route::Route& route, int32_t alt_ft, int index) {
     if (index < 0 || index >= route.count()) return 0;

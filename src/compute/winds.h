@@ -29,6 +29,12 @@ inline constexpr double kWindRadToDeg = 57.29746936176985;
 // altitude is used unchanged.
 [[nodiscard]] int32_t windSpeedAt(const route::WindsAloft& winds, int32_t alt_ft);
 [[nodiscard]] int32_t windDirectionAt(const route::WindsAloft& winds, int32_t alt_ft);  // 0 ... 360
+// Both at once (one interpolation).
+struct WindAt {
+    int32_t speed_kt = 0;
+    int32_t direction_deg = 0;
+};
+[[nodiscard]] WindAt windAt(const route::WindsAloft& winds, int32_t alt_ft);
 // The same for waypoint `index` of the route (0 for an index outside it).
 [[nodiscard]] int32_t windSpeedAt(const route::Route& route, int32_t alt_ft, int index);
 [[nodiscard]] int32_t windDirectionAt(const route::Route& route, int32_t alt_ft, int index);
@@ -60,6 +66,10 @@ struct WindGroup {
 
 // Position of an airport identifier, nullopt when the database has none.
 using StationLocator = std::function<std::optional<navdb::GeoPosition>(std::string_view ident)>;
+
+// Forecast stations looked up as airport identifiers in the airport name
+// index of `data_dir` ("SEA" finds the airport filed as SEA or KSEA).
+[[nodiscard]] StationLocator airportStationLocator(const std::filesystem::path& data_dir);
 
 enum class WindsImport {
     Imported,   // the winds of every leg were replaced

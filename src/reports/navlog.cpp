@@ -210,6 +210,16 @@ void totalsBlock(const NavLogInput& in, std::vector<std::string>& out) {
 
 }  // namespace
 
+int32_t fuelOnBoardOf(const aircraft::Aircraft& ac, const aircraft::FlightLoading& loading) {
+    // The loading holds one entry per station, in station order.
+    if (loading.size() != ac.stations.size()) return aircraft::fuelOnBoard(ac);
+    aircraft::Aircraft loaded;
+    loaded.fuel_units = ac.fuel_units;
+    loaded.stations = ac.stations;
+    for (size_t i = 0; i < loading.size(); ++i) loaded.stations[i].weight_lb = loading[i].weight_lb;
+    return aircraft::fuelOnBoard(loaded);
+}
+
 std::string latitudeText(int32_t lat_code) {
     const double v = lat_code * 0.001;
     return v > 90 ? degreesMinutes('N', v - 90, false) : degreesMinutes('S', 90 - v, false);
@@ -299,7 +309,7 @@ NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac
     }
     compute::resetWindsWarning();
     route::prepareRouteForComputation(route);
-    const int32_t fob = aircraft::fuelOnBoard(ac);
+    const int32_t fob = fuelOnBoardOf(ac, loading);
     compute::computeLegs(route, ac, fob, legs);
     if (compute::checkWinds(legs) == 1) {
         result.refusal = compute::kWindsTooStrongMessage;

@@ -61,6 +61,10 @@ struct NavLogInput {
 [[nodiscard]] std::optional<std::string_view> navigationLogRefusal(const route::Route& route,
                                                                    const aircraft::Aircraft& ac);
 
+// Fuel on board of a flight's loading, tenths of a fuel unit (the
+// aircraft's default loading when `loading` does not match its stations).
+[[nodiscard]] int32_t fuelOnBoardOf(const aircraft::Aircraft& ac, const aircraft::FlightLoading& loading);
+
 // The whole computation the log command runs: route end points prepared,
 // legs computed, winds checked. On success `lines` holds the log; otherwise
 // the message to show (the winds warning goes through `warn` once).

@@ -230,7 +230,11 @@ std::vector<uint8_t> encodeRouteFile(const RouteFile& file, const aircraft::Flig
     for (size_t i = 0; i < n; ++i) writeWaypoint(w, file.waypoints[i]);
     w.i16(file.reserved_word);
     aircraft::writeIdentity(w, file.identity);
-    if (loading) aircraft::writeLoadingBlock(w, *loading);
+    if (loading) {
+        aircraft::writeLoadingBlock(w, *loading);
+    } else {
+        w.bytes(file.loading_block);  // carried as read
+    }
     return std::move(w.data());
 }
 

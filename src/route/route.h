@@ -154,6 +154,8 @@ struct RouteFileDamage {
     std::string what;       // for the pilot
 };
 
+// The loading block is written from `loading`, or without one copied from
+// file.loading_block as it was read.
 [[nodiscard]] std::vector<uint8_t> encodeRouteFile(const RouteFile& file, const aircraft::FlightLoading* loading);
 // Never reads past `bytes`; keeps every whole waypoint record it holds (at
 // most kMaxWaypoints) and says what was missing.

@@ -1,0 +1,293 @@
+// cirro route / winds / navlog: build a direct route from identifiers, list
+// a route file, import winds aloft into it and write its navigation log,
+// with the same code the program's menus use. Aircraft files are read from
+// the working directory (or --dir DIR), the database from --data DIR.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/weight_balance.h"
+#include "cli/cli_util.h"
+#include "compute/legs.h"
+#include "compute/winds.h"
+#include "navdb/search.h"
+#include "platform/files.h"
+#include "reports/navlog.h"
+#include "route/route.h"
+#include "route/waypoint_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ac = cw::aircraft;
+namespace rt = cw::route;
+using cw::cli::Args;
+using cw::cli::fail;
+
+struct Dirs {
+    fs::path data = ".";
+    fs::path aircraft = ".";
+};
+
+bool takeDirs(Args& args, Dirs& dirs) {
+    std::string error;
+    auto data = cw::cli::takeOption(args, "--data", error);
+    auto adir = cw::cli::takeOption(args, "--dir", error);
+    if (!error.empty()) {
+        fail(error);
+        return false;
+    }
+    if (data) dirs.data = *data;
+    if (adir) dirs.aircraft = *adir;
+    std::error_code ec;
+    if (!fs::is_directory(dirs.data, ec)) {
+        fail("database directory '" + dirs.data.string() + "' does not exist");
+        return false;
+    }
+    return true;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Texts from files go out one per line; control characters must not break it.
+std::string printable(std::string s) {
+    for (auto& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
+// The aircraft named on the command line, else `fallback`, else DEFAULT.DAT's.
+bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
+                     ac::Aircraft& out) {
+    std::string name = reg ? *reg : ac::trimRight(fallback);
+    if (name.empty()) {
+        if (auto def = ac::readDefaultFile(dirs.aircraft)) name = ac::trimRight(def->identity.registration);
+    }
+    if (name.empty()) {
+        fail("no aircraft: give --aircraft REG (no DEFAULT.DAT in " + dirs.aircraft.string() + ")", 1);
+        return false;
+    }
+    ac::FileDamage damage;
+    if (ac::loadAircraftFile(dirs.aircraft, name, out, &damage) != 0) {
+        fail("no aircraft file for " + name + " in " + dirs.aircraft.string(), 1);
+        return false;
+    }
+    if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
+    return true;
+}
+
+std::string candidateList(const std::vector<cw::navdb::NavRecord>& recs) {
+    std::string s;
+    for (const auto& r : recs) {
+        s += "\n  " + printable(r.ident) + "  " + cw::navdb::navKindWord(r.kind) + "  " + printable(r.name);
+        if (!r.city.empty()) s += ", " + printable(r.city);
+    }
+    return s;
+}
+
+// An identifier resolved by the waypoint searches: an exact identifier match
+// first, else the only match; anything else is an error naming the candidates.
+std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std::string& text, std::string& error) {
+    auto found = cw::navdb::searchWaypoints(data_dir, text);
+    const std::string key = upper(text);
+    std::vector<cw::navdb::NavRecord> exact;
+    for (const auto& r : found)
+        if (upper(r.ident) == key) exact.push_back(r);
+    if (exact.size() == 1) return exact.front();
+    if (exact.size() > 1) {
+        error = "'" + text + "' is ambiguous:" + candidateList(exact);
+        return std::nullopt;
+    }
+    if (found.size() == 1) return found.front();
+    if (found.empty()) {
+        error = "'" + text + "' was not found in " + data_dir.string();
+    } else {
+        error = "'" + text + "' is not an identifier; it matches:" + candidateList(found);
+    }
+    return std::nullopt;
+}
+
+// A chart window around the route with a margin, in offset degrees.
+rt::ChartEdges chartAround(const rt::Route& r) {
+    double top = -1e9, bottom = 1e9, left = -1e9, right = 1e9;
+    for (const auto& wp : r.waypoints) {
+        top = std::max(top, wp.lat_code * 0.001);
+        bottom = std::min(bottom, wp.lat_code * 0.001);
+        left = std::max(left, wp.lon_code * 0.001);
+        right = std::min(right, wp.lon_code * 0.001);
+    }
+    const double margin = std::max({0.5, (top - bottom) * 0.1, (left - right) * 0.1});
+    return {static_cast<float>(top + margin), static_cast<float>(bottom - margin), static_cast<float>(left + margin),
+            static_cast<float>(right - margin)};
+}
+
+int routeNew(Args args) {
+    Dirs dirs;
+    if (!takeDirs(args, dirs)) return 2;
+    std::string error;
+    auto out = cw::cli::takeOption(args, "-o", error);
+    auto reg = cw::cli::takeOption(args, "--aircraft", error);
+    auto alt = cw::cli::takeOption(args, "--alt", error);
+    if (!error.empty()) return fail(error);
+    if (!out || args.size() < 2)
+        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] [--data DIR]");
+    std::optional<long> alt_ft;
+    if (alt) {
+        alt_ft = cw::cli::parseLong(*alt);
+        if (!alt_ft || *alt_ft < 0 || *alt_ft > 60000) return fail("bad altitude '" + *alt + "' (feet, 0 to 60000)");
+    }
+    if (args.size() > static_cast<size_t>(rt::kMaxWaypoints)) return fail(std::string(rt::kTooManyWaypointsMessage), 1);
+    ac::Aircraft aircraft;
+    if (!loadAircraftFor(dirs, reg, "", aircraft)) return 1;
+    rt::Route route;
+    for (const std::string& id : args) {
+        auto rec = resolve(dirs.data, id, error);
+        if (!rec) return fail(error, 1);
+        (void)rt::newWaypointDefaults(route, route.count(), rt::waypointSourceFor(dirs.data, *rec), aircraft, dirs.data);
+    }
+    if (alt_ft)
+        for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
+    const fs::path path = rt::withDefaultExtension(*out);
+    const ac::FlightLoading loading = ac::buildLoading(aircraft);
+    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, chartAround(route), aircraft.identity), &loading))
+        return fail("cannot write " + path.string(), 1);
+    std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
+              << aircraft.identity.registration << "\n";
+    return 0;
+}
+
+// Reads a route file, reporting damage on stderr.
+std::optional<rt::RouteFile> readRoute(const std::string& name) {
+    const fs::path path = rt::withDefaultExtension(name);
+    rt::RouteFileDamage damage;
+    auto file = rt::readRouteFile(path, damage);
+    if (!file) {
+        fail(std::string(rt::kRouteMissingMessage) + " (" + path.string() + ")", 1);
+        return std::nullopt;
+    }
+    if (damage.damaged)
+        std::cerr << "cirro: warning: " << path.string() << " is damaged (" << damage.what << "); "
+                  << file->waypoints.size() << " whole waypoints read\n";
+    return file;
+}
+
+const char* kindWord(int16_t kind) {
+    switch (kind & ~rt::kMeaKnown) {
+        case rt::kAirport: return "AIRPORT";
+        case rt::kVor: return "VOR";
+        case rt::kNdb: return "NDB";
+        case rt::kIntersection: return "INT";
+        case rt::kUserWaypoint: return "USER";
+        case rt::kRnavFix: return "RNAV";
+        case rt::kPositionFix: return "FIX";
+    }
+    return "?";
+}
+
+int routeShow(Args args) {
+    if (args.size() != 1) return fail("usage: cirro route show FILE.RTE");
+    auto file = readRoute(args[0]);
+    if (!file) return 1;
+    std::printf("Aircraft: %s %s %s\n", printable(ac::trimRight(file->identity.make)).c_str(),
+                printable(ac::trimRight(file->identity.model)).c_str(),
+                printable(ac::trimRight(file->identity.registration)).c_str());
+    std::printf(" #  Ident  Kind     Position             Elev   Alt    Pwr1 Pwr2  ISA  Wind3000 Airway MEA    Stop\n");
+    int i = 0;
+    for (const auto& wp : file->waypoints) {
+        std::string stop;
+        if (wp.landing == rt::kLands) stop = "land";
+        if (wp.refuel == 1) stop += " refuel";
+        if (wp.add_fuel_tenths != 0) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " add %.1f", wp.add_fuel_tenths * 0.1);
+            stop += buf;
+        }
+        std::string mea = (wp.kind & rt::kMeaKnown) ? std::to_string(wp.mea_ft) : "";
+        std::printf("%2d  %-5s  %-7s  %s %s  %5d  %5d  %4d %4d  %3d  %03d/%-3d  %-5s  %-5s  %s\n", i++,
+                    printable(wp.ident).c_str(), kindWord(wp.kind), cw::reports::latitudeText(wp.lat_code).c_str(),
+                    cw::reports::longitudeText(wp.lon_code).c_str(), wp.elevation_ft, wp.altitude_ft, wp.power1,
+                    wp.power2, wp.winds.isa_dev_c, wp.winds.direction_deg[0], wp.winds.speed_kt[0],
+                    printable(wp.airway).c_str(), mea.c_str(), stop.c_str());
+    }
+    return 0;
+}
+
+int runRoute(const Args& in) {
+    Args args = in;
+    if (args.empty()) return fail("usage: cirro route new|show ...");
+    const std::string sub = args.front();
+    args.erase(args.begin());
+    if (sub == "new") return routeNew(args);
+    if (sub == "show") return routeShow(args);
+    return fail("unknown route command '" + sub + "' (new, show)");
+}
+
+int runWinds(const Args& in) {
+    Args args = in;
+    Dirs dirs;
+    if (!takeDirs(args, dirs)) return 2;
+    if (args.size() != 2) return fail("usage: cirro winds FILE.RTE BRIEFING.ASC [--data DIR]");
+    auto file = readRoute(args[0]);
+    if (!file) return 1;
+    rt::Route route;
+    route.waypoints = file->waypoints;
+    switch (cw::compute::importWinds(args[1], route, cw::compute::airportStationLocator(dirs.data))) {
+        case cw::compute::WindsImport::NoFile: return fail("cannot read " + args[1], 1);
+        case cw::compute::WindsImport::NoWinds: return fail(std::string(cw::compute::kNoWindsMessage), 1);
+        case cw::compute::WindsImport::Imported: break;
+    }
+    file->waypoints = route.waypoints;
+    const fs::path path = rt::withDefaultExtension(args[0]);
+    if (!rt::writeRouteFile(path, *file, nullptr)) return fail("cannot write " + path.string(), 1);
+    std::cout << "winds imported into " << path.string() << "\n";
+    return 0;
+}
+
+int runNavlog(const Args& in) {
+    Args args = in;
+    Dirs dirs;
+    if (!takeDirs(args, dirs)) return 2;
+    std::string error;
+    auto out = cw::cli::takeOption(args, "-o", error);
+    auto reg = cw::cli::takeOption(args, "--aircraft", error);
+    if (!error.empty()) return fail(error);
+    if (args.size() != 1) return fail("usage: cirro navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]");
+    auto file = readRoute(args[0]);
+    if (!file) return 1;
+    ac::Aircraft aircraft;
+    if (!loadAircraftFor(dirs, reg, file->identity.registration, aircraft)) return 1;
+    ac::FlightLoading loading = ac::buildLoading(aircraft);
+    if (!file->loading_block.empty()) {
+        cw::platform::ByteReader r(file->loading_block);
+        if (ac::readLoadingBlock(r, loading) != ac::LoadingBlockRead::Taken)
+            std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
+    }
+    rt::Route route;
+    route.waypoints = file->waypoints;
+    std::vector<cw::compute::RouteLeg> legs;
+    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs);
+    if (log.refusal) return fail(std::string(*log.refusal), 1);
+    const std::string text = cw::reports::navigationLogFileText(log.lines);
+    if (!out) {
+        std::cout << text;
+        return 0;
+    }
+    const fs::path path = rt::withDefaultExtension(*out, ".LOG");
+    if (!cw::platform::writeFileAtomically(path, text)) return fail("cannot write " + path.string(), 1);
+    return 0;
+}
+
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",
+                                           "build a direct route file from identifiers, or list a route file", runRoute});
+const cw::cli::CommandRegistration kWinds({"winds", "winds FILE.RTE BRIEFING.ASC [--data DIR]",
+                                           "import winds aloft from a briefing text into a route file", runWinds});
+const cw::cli::CommandRegistration kNavlog({"navlog", "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG]",
+                                            "write the navigation log of a route file", runNavlog});
+
+}  // namespace
