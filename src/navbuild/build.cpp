@@ -110,7 +110,7 @@ navdb::CivilDate airacDate(int year, int number) {
 
 std::string variationText(double east_deg) {
     long v = std::lround(east_deg);
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%c%ld", v < 0 ? 'W' : 'E', v < 0 ? -v : v);
     return buf;
 }
@@ -666,16 +666,47 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
 
     // ---- Airway graph.
     say("Compiling airways");
+    // The route builder turns each airway point into the intersection or VOR
+    // at exactly its position, so points take the position of the fix or VOR
+    // they name (the files round differently), and a point that is neither
+    // (an NDB, a fix missing from the fix file) gets an intersection record.
+    std::multimap<std::string, LatLon> fix_at, vor_at, ndb_at;
+    for (const Fix& f : in.fix.fixes)
+        if (inside(f.position)) fix_at.emplace(f.ident, f.position);
+    for (const Navaid* v : vors) vor_at.emplace(v->ident, v->position);
+    for (const Navaid* v : ndbs) ndb_at.emplace(v->ident, v->position);
+    auto near_named = [](const std::multimap<std::string, LatLon>& m, const AirwayPoint& p) -> std::optional<LatLon> {
+        auto [lo, hi] = m.equal_range(p.ident);
+        for (auto it = lo; it != hi; ++it)
+            if (std::fabs(it->second.lat_deg - p.position.lat_deg) < 0.02 &&
+                std::fabs(it->second.lon_deg - p.position.lon_deg) < 0.02)
+                return it->second;
+        return std::nullopt;
+    };
+    auto is_vor = [&](const AirwayPoint& p) {
+        if (p.type_known && p.type != AirwayPointType::Vhf) return false;
+        return near_named(vor_at, p).has_value();
+    };
+    for (AirwaySegment& s : in.awy.segments)
+        for (AirwayPoint* p : {&s.from, &s.to}) {
+            std::optional<LatLon> at;
+            if (!p->type_known || p->type == AirwayPointType::Vhf) at = near_named(vor_at, *p);
+            if (!at && (!p->type_known || p->type == AirwayPointType::Fix)) at = near_named(fix_at, *p);
+            if (!at && (!p->type_known || p->type == AirwayPointType::Ndb)) at = near_named(ndb_at, *p);
+            if (at) p->position = *at;
+        }
     std::vector<const AirwaySegment*> segs;
     for (const AirwaySegment& s : in.awy.segments)
         if (inside(s.from.position) || inside(s.to.position)) segs.push_back(&s);
     // Points are numbered from 1 in latitude order, so that the segment file
     // sorted by start point is also sorted by start latitude.
     std::map<GeoPosition, std::string> point_ident;
-    for (const AirwaySegment* s : segs) {
-        point_ident.emplace(code(s->from.position), s->from.ident);
-        point_ident.emplace(code(s->to.position), s->to.ident);
-    }
+    std::map<GeoPosition, LatLon> point_at;
+    for (const AirwaySegment* s : segs)
+        for (const AirwayPoint* p : {&s->from, &s->to}) {
+            point_ident.emplace(code(p->position), p->ident);
+            point_at.emplace(code(p->position), p->position);
+        }
     std::map<GeoPosition, int16_t> point_number;
     {
         std::vector<GeoPosition> order;
@@ -697,17 +728,6 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     auto class_bits = [](const AirwaySegment& s, const std::string& name) -> int16_t {
         if (s.high) return 4;
         return name.rfind("V", 0) == 0 ? 2 : 8;  // victor airways; other low routes
-    };
-    // VOR positions by identifier, to tell VOR-to-VOR segments.
-    std::multimap<std::string, LatLon> vor_at;
-    for (const Navaid* v : vors) vor_at.emplace(v->ident, v->position);
-    auto is_vor = [&](const AirwayPoint& p) {
-        if (p.type_known) return p.type == AirwayPointType::Vhf && vor_at.count(p.ident) > 0;
-        auto [lo, hi] = vor_at.equal_range(p.ident);
-        for (auto it = lo; it != hi; ++it)
-            if (std::fabs(it->second.lat_deg - p.position.lat_deg) < 0.02 && std::fabs(it->second.lon_deg - p.position.lon_deg) < 0.02)
-                return true;
-        return false;
     };
     {
         std::map<std::pair<int16_t, int16_t>, navdb::AirwaySegment> graph;
@@ -773,8 +793,18 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     say("Compiling intersections");
     {
         std::vector<const Fix*> fixes;
+        std::set<GeoPosition> named;
         for (const Fix& f : in.fix.fixes)
-            if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) fixes.push_back(&f);
+            if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) {
+                fixes.push_back(&f);
+                named.insert(code(f.position));
+            }
+        for (const Navaid* v : vors) named.insert(code(v->position));
+        std::vector<Fix> extra;  // airway points that are neither fix nor VOR
+        for (const auto& [pos, number] : point_number)
+            if (!named.count(pos) && point_ident[pos].size() <= 5)
+                extra.push_back({point_ident[pos], point_at[pos], ""});
+        for (const Fix& f : extra) fixes.push_back(&f);
         std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
             GeoPosition pa = code(a->position), pb = code(b->position);
             return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);

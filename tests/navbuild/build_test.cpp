@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "navbuild/build.h"
 #include "navdb/airway_records.h"
@@ -57,6 +58,7 @@ const char* kAwy =
     "ACORN 47.700000 -122.300000 PAE  47.919860 -122.277830 1 030 180 V23\n"
     "SEA  47.435361 -122.309611 PAE  47.919860 -122.277830 2 180 450 J70\n"
     "SEA  47.435361 -122.309611 PAE  47.919860 -122.277830 1 040 180 V495\n"
+    "XYZ  47.500000 -122.500000 SEA  47.435361 -122.309611 1 030 180 V4\n"
     "99\n";
 const char* kCities =
     "Seattle\tUS\tWA\t737015\t47.60621\t-122.33207\n"
@@ -202,9 +204,12 @@ TEST_F(NavBuildFixture, SearchesFindAirportsByNameCityIdentAndShortIdent) {
     EXPECT_TRUE(std::any_of(sea.begin(), sea.end(), [](const navdb::NavRecord& r) {
         return r.kind == navdb::kKindVor && r.ident == "SEA";
     }));
+    // The NDB, and the intersection that stands for it on its airway.
     auto ndb = navdb::searchWaypoints(out(), "XYZ");
-    ASSERT_EQ(ndb.size(), 1u);
+    ASSERT_EQ(ndb.size(), 2u);
     EXPECT_EQ(ndb[0].kind, navdb::kKindNdb);
+    EXPECT_EQ(ndb[1].kind, navdb::kKindIntersection);
+    EXPECT_EQ(ndb[1].position, ndb[0].position);
 }
 
 TEST_F(NavBuildFixture, NavaidsAndIntersectionsKeepClassesVariationAndAirwayPoints) {
@@ -216,12 +221,14 @@ TEST_F(NavBuildFixture, NavaidsAndIntersectionsKeepClassesVariationAndAirwayPoin
     EXPECT_EQ(vhf[0].var_text, "E19");  // the station's slaved variation
     EXPECT_EQ(vhf[1].nav_class, 'L');
     auto ewp = readAll(out(), navdb::kEwpFile, navdb::decodeEwpRecord);
-    ASSERT_EQ(ewp.size(), 2u);
+    ASSERT_EQ(ewp.size(), 3u);
     EXPECT_EQ(ewp[0].ident, "LONER");
     EXPECT_EQ(ewp[0].airway_point, 0);
-    EXPECT_EQ(ewp[1].ident, "ACORN");
+    EXPECT_EQ(ewp[1].ident, "XYZ");  // the NDB on V4 becomes an intersection the route builder can use
     EXPECT_NE(ewp[1].airway_point, 0);
-    EXPECT_LT(ewp[1].var_tenths_west, -140);  // about 15.5° east
+    EXPECT_EQ(ewp[2].ident, "ACORN");
+    EXPECT_NE(ewp[2].airway_point, 0);
+    EXPECT_LT(ewp[2].var_tenths_west, -140);  // about 15.5° east
     auto ewp_header = navdb::NavFile::open(out(), navdb::kEwpFile)->header();
     EXPECT_EQ(ewp_header, 0);  // North America
     int16_t mv = navdb::magneticVariation(out(), navdb::geoFromDegrees(47.45, -122.31).lat_code,
@@ -231,9 +238,14 @@ TEST_F(NavBuildFixture, NavaidsAndIntersectionsKeepClassesVariationAndAirwayPoin
 
 TEST_F(NavBuildFixture, AirwayClassesSplitVictorFromJetRoutes) {
     auto segs = readAll(out(), navdb::kAirwaySegmentFile, navdb::decodeAirwaySegment);
-    ASSERT_EQ(segs.size(), 6u);  // three legs, both ways
+    ASSERT_EQ(segs.size(), 8u);  // four legs, both ways
     auto pts = readAll(out(), navdb::kAirwayPointFile, navdb::decodeAirwayPoint);
-    ASSERT_EQ(pts.size(), 4u);   // number 0 and three points
+    ASSERT_EQ(pts.size(), 5u);   // number 0 and four points
+    // Every point is an intersection or a VOR at exactly its position.
+    std::set<navdb::GeoPosition> known;
+    for (const auto& e : readAll(out(), navdb::kEwpFile, navdb::decodeEwpRecord)) known.insert(e.position);
+    for (const auto& v : readAll(out(), navdb::kVhfFile, navdb::decodeVhfRecord)) known.insert(v.position);
+    for (size_t i = 1; i < pts.size(); ++i) EXPECT_TRUE(known.count(pts[i])) << i;
     for (size_t i = 1; i < segs.size(); ++i) {
         EXPECT_LE(segs[i - 1].start.lat_code, segs[i].start.lat_code);
         EXPECT_LE(segs[i - 1].start_point, segs[i].start_point);
@@ -244,11 +256,13 @@ TEST_F(NavBuildFixture, AirwayClassesSplitVictorFromJetRoutes) {
         EXPECT_TRUE(s.class_bits & navdb::kVictorClassBits);  // SEA-PAE carries V495 as well as J70
     }
     auto names = readAll(out(), navdb::kAirwayNameFile, navdb::decodeAirwayName);
-    ASSERT_EQ(names.size(), 4u);
+    ASSERT_EQ(names.size(), 5u);
     for (const auto& n : names) {
         bool jet = n.airway == "J70";
         EXPECT_EQ(jet, (n.class_bits & navdb::kVictorClassBits) == 0) << n.airway;
-        if (n.airway == "V495") EXPECT_EQ(n.mea_hundreds_ft, 40);
+        if (n.airway == "V495") {
+            EXPECT_EQ(n.mea_hundreds_ft, 40);
+        }
     }
     // MEAS.TXT: the VOR-to-VOR low airway, both ways, sorted by "from".
     auto meas = readAll(out(), navdb::kMeaTableFile, navdb::decodeAirwaySegmentEntry);

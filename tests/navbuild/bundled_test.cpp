@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "navdb/airway_records.h"
+#include "navdb/reader.h"
+#include "navdb/records.h"
 #include "temp_dir.h"
 
 namespace {
@@ -90,6 +94,28 @@ TEST_F(BundledDatabase, SeattleTacomaIsFoundByCodeCityAndIdentifier) {
             EXPECT_NE(vor, hits.end()) << out;
         }
     }
+}
+
+TEST_F(BundledDatabase, EveryAirwayPointIsAnIntersectionOrVor) {
+    ASSERT_EQ(status_, 0) << log_;
+    std::set<cw::navdb::GeoPosition> known;
+    auto collect = [&](const cw::navdb::FileLayout& layout, auto decode) {
+        auto f = cw::navdb::NavFile::open(db(), layout);
+        ASSERT_TRUE(f);
+        while (auto r = cw::navdb::decodeAs(f->next(), decode)) known.insert(r->position);
+    };
+    collect(cw::navdb::kEwpFile, cw::navdb::decodeEwpRecord);
+    collect(cw::navdb::kVhfFile, cw::navdb::decodeVhfRecord);
+    auto pts = cw::navdb::NavFile::open(db(), cw::navdb::kAirwayPointFile);
+    ASSERT_TRUE(pts);
+    size_t missing = 0, count = 0;
+    pts->seek(1);
+    while (auto p = cw::navdb::decodeAs(pts->next(), cw::navdb::decodeAirwayPoint)) {
+        ++count;
+        missing += known.count(*p) ? 0 : 1;
+    }
+    EXPECT_GT(count, 5000u);
+    EXPECT_EQ(missing, 0u);
 }
 
 TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
