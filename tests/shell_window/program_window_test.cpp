@@ -42,6 +42,11 @@ protected:
     // The window's pixel of screen pixel (px, py) at scale 2.
     Rgb shown(const Picture& p, int px, int py) const { return p.at(win.x + 2 * px, win.y + 2 * py); }
 
+    // The whole main screen is up: menu bar and chart area drawn.
+    bool mainScreenUp(const Picture& p) const {
+        return shown(p, 300, 8) == kWhite && shown(p, 300, 200) == kWhite;
+    }
+
     template <class F>
     Picture settledShot(F&& settled) {
         Picture pic;
@@ -66,7 +71,7 @@ TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
     EXPECT_EQ(win.width, 1280);
     EXPECT_EQ(win.height, 960);
     // Menu bar white with its black rule on row 16; the Route panel's blue frame.
-    Picture main = settledShot([&](const Picture& p) { return shown(p, 300, 8) == kWhite; });
+    Picture main = settledShot([&](const Picture& p) { return mainScreenUp(p); });
     EXPECT_EQ(shown(main, 300, 8), kWhite);
     EXPECT_EQ(shown(main, 300, 16), kBlack);
     EXPECT_EQ(shown(main, 300, 200), kWhite);  // chart area
@@ -89,7 +94,7 @@ TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
 }
 
 TEST_F(ProgramWindow, ClosingTheWindowAsksTheExitQuestion) {
-    settledShot([&](const Picture& p) { return shown(p, 300, 8) == kWhite; });
+    settledShot([&](const Picture& p) { return mainScreenUp(p); });
     // SDL turns SIGTERM into the same quit request as the window's close button.
     ASSERT_TRUE(x->signalProgram(SIGTERM));
     Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
