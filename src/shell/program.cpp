@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/screens/aircraft_screens.h"
 #include "chart/chart_view.h"
 #include "memory/swap_store.h"
 #include "platform/dos_errors.h"
@@ -159,6 +160,7 @@ bool startUp(const Options& options, int& status) {
 
     // Problems and questions are shown in the message boxes from here on.
     ui::installMessageHandlers();
+    aircraft::screens::installAircraftNotices();
 
     // 17. Welcome dialog, or the session of a restart.
     if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
