@@ -115,6 +115,29 @@ std::string variationText(double east_deg) {
     return buf;
 }
 
+// The reader appends the type's own text ("Tower") to the description, so
+// trailing radio words of the source ("SEA TWR", "BOSTON APP/DEP") go; a
+// description that is nothing else stays as it is.
+std::string commDescription(const std::string& source) {
+    static const std::set<std::string> radio_words = {
+        "TWR", "TOWER", "GND", "GROUND", "ATIS", "D-ATIS", "APP", "APPROACH", "DEP", "DEPARTURE", "APP/DEP",
+        "DEP/APP", "CLNC", "DEL", "CD", "CLD", "CLR", "CLEARANCE", "DELIVERY", "CTAF", "UNICOM", "UNIC",
+        "MULTICOM", "AWOS", "ASOS", "CTR", "RDO", "RADIO"};
+    std::string text = source;
+    for (;;) {
+        size_t end = text.find_last_not_of(' ');
+        if (end == std::string::npos) break;
+        text.resize(end + 1);
+        size_t start = text.find_last_of(' ');
+        std::string word = upper(text.substr(start == std::string::npos ? 0 : start + 1));
+        std::string base = word.substr(0, word.find('-'));  // "AWOS-3"
+        if (!radio_words.count(word) && !radio_words.count(base)) break;
+        if (start == std::string::npos) return source;  // nothing but radio words
+        text.resize(start);
+    }
+    return text.empty() ? source : text;
+}
+
 int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
 
 struct Loaded {
@@ -573,7 +596,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                     cr.freq_whole = buf;
                     std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
                     cr.freq_fraction = buf;
-                    cr.description = clip(asciiFold(c.description), 31);
+                    cr.description = clip(asciiFold(commDescription(c.description)), 31);
                     cr.airport_ident = a.ident;
                     cr.sector_start = "   ";
                     cr.sector_end = "   ";

@@ -32,6 +32,7 @@ const char* kApt =
     "1053 121700 SEATTLE GND\n"
     "1 21 1 0 KBFI Boeing Field King Co Intl\n"
     "100 60.96 1 1 0.00 1 3 0 14R 47.54084700 -122.31481600 0.00 0.00 3 0 0 0 32L 47.51344800 -122.29362600 0.00 0.00 3 0 0 0\n"
+    "1051 122950 CTAF\n"
     "1 300 0 0 KTST Test Field\n"
     "100 20 3 0 0 0 0 0 01 47.4460 -122.2920 0 0 0 0 0 0 19 47.4500 -122.2920 0 0 0 0 0 0\n"
     "1 14 0 0 W55 [S] Kenmore Air Harbor\n"
@@ -165,12 +166,16 @@ TEST_F(NavBuildFixture, AirportsCarryTheirFiguresNamesAndFrequencies) {
     // The kHz rows replaced the 10 kHz tower row.
     auto comms = readAll(out(), navdb::kCommFile, navdb::decodeCommRecord);
     ASSERT_EQ(sea.comm_record, 1);
-    ASSERT_EQ(comms.size(), 2u);
+    ASSERT_EQ(comms.size(), 3u);
     EXPECT_EQ(comms[0].type, "TWR");
     EXPECT_EQ(comms[0].freq_whole + "." + comms[0].freq_fraction, "119.90");
-    EXPECT_EQ(comms[0].description, "SEATTLE TWR");
+    EXPECT_EQ(comms[0].description, "SEATTLE");  // the reader adds "Tower" itself
     EXPECT_EQ(comms[0].airport_ident, "KSEA");
     EXPECT_EQ(comms[1].type, "GND");
+    EXPECT_EQ(apts[2].comm_record, 3);
+    EXPECT_EQ(comms[2].type, "UNI");
+    EXPECT_EQ(comms[2].description, "CTAF");  // nothing but radio words: kept
+    EXPECT_EQ(comms[2].freq_whole + comms[2].freq_fraction, "12295");
 
     auto runways = readAll(out(), navdb::kRunwayFile, navdb::decodeRunwayRecord);
     ASSERT_EQ(runways.size(), 5u);
