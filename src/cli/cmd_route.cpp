@@ -191,6 +191,8 @@ const char* kindWord(int16_t kind) {
 }
 
 int routeShow(Args args) {
+    Dirs dirs;  // --data is accepted like everywhere, though not needed
+    if (!takeDirs(args, dirs)) return 2;
     if (args.size() != 1) return fail("usage: cirro route show FILE.RTE");
     auto file = readRoute(args[0]);
     if (!file) return 1;

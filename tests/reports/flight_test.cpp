@@ -1,0 +1,227 @@
+// Whole flights through the command line over the bundled database and the
+// sample aircraft: Seattle to Portland direct at 6500 ft in the trainer,
+// checked against a computation by hand, with and without imported winds,
+// and the program's refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/performance.h"
+#include "compute/geo/geometry.h"
+#include "route/route.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cw::test::runCommand;
+
+const fs::path kNavData = fs::path(CIRRO_BINARY_DIR) / "navdata";
+const std::string kCirro = (fs::path(CIRRO_BINARY_DIR) / "src" / "cli" / "cirro").string();
+
+class Flight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kNavData / "APT.DAT") || !fs::exists(kCirro)) GTEST_SKIP() << "bundled database not built";
+        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
+            if (e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
+                fs::copy_file(e.path(), dir.path() / e.path().filename());
+    }
+    int cirro(const std::string& args, std::string* out = nullptr) {
+        return runCommand(kCirro + " " + args + " --data " + kNavData.string() + " 2>&1", out);
+    }
+    cw::test::TempDir dir;
+};
+
+// The values of a values or remaining line: everything after the label columns.
+struct Values {
+    int course = 0;
+    long alt = 0;
+    int speed = 0;
+    int wind_dir = 0, wind_speed = 0;
+    double dist = 0;
+    int hours = 0, minutes = 0;
+    double fuel = 0;
+};
+
+Values valuesLine(const std::string& line) {
+    Values v;
+    EXPECT_EQ(std::sscanf(line.c_str(), "%d %ld %d %d/%d %lf %d:%d %lf", &v.course, &v.alt, &v.speed, &v.wind_dir,
+                          &v.wind_speed, &v.dist, &v.hours, &v.minutes, &v.fuel),
+              9)
+        << line;
+    return v;
+}
+
+std::vector<std::string> splitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find("\r\n", pos);
+        EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+TEST_F(Flight, SeattleToPortlandInTheTrainer) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    ASSERT_EQ(cirro("navlog TRIP.RTE -o TRIP", &out), 0) << out;
+    const std::string file = dir.read("TRIP.LOG");
+    std::string printed;
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &printed), 0);
+    EXPECT_EQ(printed, file);  // standard output carries exactly the saved file
+
+    // The hand computation, from the aircraft's handbook figures.
+    cw::aircraft::Aircraft ac;
+    ASSERT_EQ(cw::aircraft::loadAircraftFile(".", "N5172T", ac), 0);
+    cw::route::RouteFileDamage damage;
+    auto route = cw::route::readRouteFile("TRIP.RTE", damage);
+    ASSERT_TRUE(route && route->waypoints.size() == 2);
+    const auto& sea = route->waypoints[0];
+    const auto& pdx = route->waypoints[1];
+    ASSERT_EQ(sea.ident, "KSEA");
+    ASSERT_EQ(pdx.ident, "KPDX");
+    ASSERT_GT(sea.elevation_ft, 300);  // Sea-Tac lies about 430 ft up, Portland at about 30
+    ASSERT_LT(pdx.elevation_ft, 100);
+    const double tas = cw::aircraft::lookupPerformance(ac, 6500, 0, pdx.power1, pdx.power2,
+                                                       cw::aircraft::PerformanceOutput::Tas);
+    const double ff = cw::aircraft::lookupPerformance(ac, 6500, 0, pdx.power1, pdx.power2,
+                                                      cw::aircraft::PerformanceOutput::FuelFlow) / 10.0;
+    ASSERT_GT(tas, 90);
+    ASSERT_LT(tas, 130);
+    const auto& b = ac.basics;
+    const double mean_rate = ((b.max_altitude_roc_fpm - b.climb_rate_fpm) / double(b.max_altitude_ft) *
+                                  (sea.elevation_ft + 6500) + 2.0 * b.climb_rate_fpm) / 2;
+    const int climb_min = static_cast<int>((6500 - sea.elevation_ft) / mean_rate);
+    const int descent_min = (6500 - pdx.elevation_ft) / ac.descent_rate_fpm;
+    const double climb_nm = climb_min * b.climb_speed_kt / 60.0;
+    const double descent_nm = descent_min * b.descent_speed_kt / 60.0;
+    const double leg_nm = cw::geo::greatCircleDistance(sea.lat_code, sea.lon_code, pdx.lat_code, pdx.lon_code);
+    ASSERT_NEAR(leg_nm, 112, 3);  // Seattle to Portland
+    const double cruise_nm = leg_nm - climb_nm - descent_nm;
+    ASSERT_GT(cruise_nm, 0);
+    const int cruise_min = static_cast<int>(cruise_nm / tas * 60);
+    const double taxi = b.taxi_fuel_tenths / 10.0;
+    const double tc = cw::geo::trueCourse(sea.lat_code, sea.lon_code, pdx.lat_code, pdx.lon_code);
+    const int mc = static_cast<int>(tc) + pdx.magvar_deg_west;
+    EXPECT_NEAR(mc, 172, 3);  // about south, 15 degrees east variation
+
+    const auto lines = splitCrLf(file);
+    ASSERT_EQ(lines.size(), 3u + 10 + 2 + 4);
+    EXPECT_EQ(lines[0], "Waypoint       MC  Alt-Start TAS   Wind        Dist.  Time     Fuel    Actual");
+    EXPECT_EQ(lines[2], std::string(79, '-'));
+    EXPECT_TRUE(lines[3].starts_with("KSEA: LAT: N47 2")) << lines[3];
+    EXPECT_EQ(lines[4], "                           ** CLIMB **");
+    Values climb = valuesLine(lines[5]);
+    EXPECT_EQ(climb.course, mc);
+    EXPECT_EQ(climb.alt, sea.elevation_ft);
+    EXPECT_EQ(climb.speed, b.climb_speed_kt);
+    EXPECT_NEAR(climb.dist, climb_nm, 0.06);
+    EXPECT_EQ(climb.hours * 60 + climb.minutes, climb_min);
+    EXPECT_NEAR(climb.fuel, climb_min * ff / 60 + taxi, 0.06);
+    EXPECT_EQ(lines[7], "                           ** CRUISE **");
+    Values cruise = valuesLine(lines[8]);
+    EXPECT_EQ(cruise.alt, 6500);
+    EXPECT_EQ(cruise.speed, static_cast<int>(tas));
+    EXPECT_NEAR(cruise.dist, cruise_nm, 0.06);
+    EXPECT_EQ(cruise.minutes + 60 * cruise.hours, cruise_min);
+    EXPECT_NEAR(cruise.fuel, cruise_min * ff / 60, 0.06);
+    EXPECT_EQ(lines[10], "                           ** DESCEND **");
+    Values descent = valuesLine(lines[11]);
+    EXPECT_NEAR(descent.dist, descent_nm, 0.06);
+    EXPECT_EQ(descent.minutes, descent_min);
+    // After landing: nothing left to fly, the fuel on board less the trip.
+    const double burn = (climb_min + cruise_min + descent_min) * ff / 60 + taxi;
+    const int total_min = climb_min + cruise_min + descent_min;
+    EXPECT_TRUE(lines[12].find("     0.0   00:00 ") != std::string::npos) << lines[12];
+    double fuel_left = 0;
+    ASSERT_EQ(std::sscanf(lines[12].c_str() + lines[12].rfind(' '), "%lf", &fuel_left), 1);
+    double on_board = 0;
+    for (const auto& s : ac.stations)
+        if (s.description.find("Fuel") != std::string::npos || s.description.find("FUEL") != std::string::npos)
+            on_board += s.weight_lb;
+    on_board /= 6;  // gallons
+    EXPECT_NEAR(fuel_left, on_board - burn, 0.15);
+    EXPECT_TRUE(lines[13].starts_with("KPDX: LAT: N45 3")) << lines[13];
+    EXPECT_EQ(lines[14], "");
+    char time_text[32];
+    std::snprintf(time_text, sizeof time_text, "Total Time: %02d:%02d", total_min / 60, total_min % 60);
+    EXPECT_TRUE(lines[16].starts_with(time_text)) << lines[16];
+    EXPECT_TRUE(lines[15].starts_with("Total Dist: 112.") || lines[15].starts_with("Total Dist: 111.") ||
+                lines[15].starts_with("Total Dist: 113."))
+        << lines[15];
+    EXPECT_GT(total_min, 55);  // a pilot's check: 112 NM at about 110 kt plus the climb
+    EXPECT_LT(total_min, 75);
+}
+
+TEST_F(Flight, ImportedWindsReachTheLog) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    dir.write("BRIEF.ASC",
+              "Weather briefing\r\n"
+              "********  FD WINDS\r\n"
+              "FD1US1\r\n"
+              "VALID 221800Z\r\n"
+              "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
+              "SEA 2312 2714-05 2720-09 2830-15\r\n"
+              "PDX 1810 1815+02 1820-02\r\n"
+              "\r\n");
+    ASSERT_EQ(cirro("winds TRIP.RTE BRIEF.ASC", &out), 0) << out;
+    ASSERT_EQ(cirro("route show TRIP.RTE", &out), 0);
+    EXPECT_NE(out.find("  -8  230/12"), std::string::npos) << out;  // Seattle's winds on the only leg
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &out), 0) << out;
+    // 6500 ft lies a sixth of the way from 270/14 to 270/20: 270/15. ISA -8 at 6500 ft: -6 C.
+    EXPECT_NE(out.find(" 270/15 "), std::string::npos) << out;
+    EXPECT_NE(out.find("      -6 "), std::string::npos) << out;
+    // A briefing without a forecast changes nothing and says so.
+    dir.write("NONE.ASC", "no forecast here\r\n");
+    const std::string before = dir.read("TRIP.RTE");
+    EXPECT_EQ(cirro("winds TRIP.RTE NONE.ASC", &out), 1);
+    EXPECT_NE(out.find("There are no winds available for this route."), std::string::npos) << out;
+    EXPECT_EQ(dir.read("TRIP.RTE"), before);
+}
+
+TEST_F(Flight, RefusalsUseTheProgramsMessages) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    // An aircraft without performance data.
+    cw::aircraft::Aircraft ac;
+    ASSERT_EQ(cw::aircraft::loadAircraftFile(".", "N5172T", ac), 0);
+    ac.identity.registration = "N0PERF";
+    ac.basics.max_altitude_ft = 0;
+    ASSERT_EQ(cw::aircraft::saveAircraftFile(".", ac), 0);
+    EXPECT_EQ(cirro("navlog TRIP.RTE --aircraft N0PERF", &out), 1);
+    EXPECT_NE(out.find("You don't have enough performance data points."), std::string::npos) << out;
+    // Winds stronger than the airspeed.
+    dir.write("GALE.ASC",
+              "********  FD\nFD1\nVALID\nFT\nSEA 7599 7599-05 7599-09 7599-15 7599-27 7599-39 759939 759939 759939\n\n");
+    ASSERT_EQ(cirro("winds TRIP.RTE GALE.ASC", &out), 0) << out;
+    EXPECT_EQ(cirro("navlog TRIP.RTE -o GALE.LOG", &out), 1);
+    EXPECT_NE(out.find("The winds for this route are greater than your true air speed."), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists("GALE.LOG"));
+    // One waypoint is no route.
+    cw::route::RouteFileDamage damage;
+    auto one = cw::route::readRouteFile("TRIP.RTE", damage);
+    ASSERT_TRUE(one);
+    one->waypoints.resize(1);
+    ASSERT_TRUE(cw::route::writeRouteFile("ONE.RTE", *one, nullptr));
+    EXPECT_EQ(cirro("navlog ONE", &out), 1);
+    EXPECT_NE(out.find("No route has been created yet!"), std::string::npos) << out;
+    EXPECT_EQ(cirro("navlog MISSING.RTE", &out), 1);
+    EXPECT_NE(out.find("That route doesn't exist!"), std::string::npos) << out;
+    // Unknown and ambiguous identifiers list what there is.
+    EXPECT_EQ(cirro("route new KSEA QQQQQ -o X", &out), 1);
+    EXPECT_NE(out.find("'QQQQQ' was not found"), std::string::npos) << out;
+    EXPECT_EQ(cirro("route new KSEA SEATTLE -o X", &out), 1);
+    EXPECT_NE(out.find("KSEA  AIRPORT"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists("X.RTE"));
+}
+
+}  // namespace
