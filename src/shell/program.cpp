@@ -133,8 +133,9 @@ bool startUp(const Options& options, int& status) {
     // 7. Session state: printer port LPT1, no route file, empty route.
     quickPlanRequest = 0;
 
-    // 8. The user name.
-    loadUserName();
+    // 8. The user name (from the account when none was set; asked for when
+    // the account has none).
+    if (loadUserName().empty() && !options.headless) userNameCommand();
     // 9. The preferences.
     loadPrefs();
     // 10. The last aircraft.
@@ -265,6 +266,9 @@ std::optional<Command> eventLoopStep() {
             if (key == ui::key::alt(platform::scan::S)) return commandFor(CommandId::SizeMap);
             if (isMenuHotKey(key)) {
                 if (Command c = menuFromKey(key)) return c;
+            } else {
+                // The Route panel's own controls answer their hot keys.
+                ui::windowKey(key);
             }
             break;
     }
