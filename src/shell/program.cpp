@@ -135,7 +135,7 @@ bool startUp(const Options& options, int& status) {
 
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
-    if (loadUserName().empty() && !options.headless) userNameCommand();
+    if (loadUserName().empty() && !options.headless && gStartMode == ' ') userNameCommand();
     // 9. The preferences.
     loadPrefs();
     // 10. The last aircraft.
