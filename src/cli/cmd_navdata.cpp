@@ -15,6 +15,8 @@ namespace {
 using cw::cli::Args;
 using cw::cli::fail;
 
+const cw::navbuild::Region kDefaultRegion{23, 53, -130, -62};
+
 // Removes "--region S N W E" from args; returns 0, or the exit status of a
 // usage error.
 int takeRegion(Args& args, std::optional<cw::navbuild::Region>& region) {
@@ -56,6 +58,10 @@ int runBuild(Args args) {
         opt.day = d;
     }
     if (int rc = takeRegion(args, opt.region); rc != 0) return rc;
+    // The database is a North American one (its region code says so, and its
+    // 16-bit record numbers cannot hold the world): by default the
+    // continental United States and southern Canada.
+    if (!opt.region) opt.region = kDefaultRegion;
     if (!args.empty()) return fail("navdata build: unexpected argument \"" + args.front() + "\"");
     auto start = std::chrono::steady_clock::now();
     if (!quiet) opt.progress = [](const std::string& s) { std::cerr << s << "\n"; };
@@ -98,7 +104,7 @@ int runUpdate(Args args) {
     if (!args.empty()) return fail("navdata update: unexpected argument \"" + args.front() + "\"");
     Args fetch = {"--dir", (data / "navsrc").string()};
     if (int rc = runFetch(fetch); rc != 0) return rc;
-    cw::navbuild::Region r = region.value_or(cw::navbuild::Region{23, 53, -130, -62});
+    cw::navbuild::Region r = region.value_or(kDefaultRegion);
     Args build = {"--src", (data / "navsrc").string(), "--out", data.string(), "--region", std::to_string(r.lat_s),
                   std::to_string(r.lat_n), std::to_string(r.lon_w), std::to_string(r.lon_e)};
     return runBuild(build);

@@ -138,6 +138,13 @@ std::string commDescription(const std::string& source) {
     return text.empty() ? source : text;
 }
 
+// The middle of the build's region; without one, of the North American
+// default chart window the database's region code selects.
+LatLon regionMiddle(const std::optional<Region>& region) {
+    if (!region) return {38.5, -95.5};
+    return {(region->lat_s + region->lat_n) / 2, (region->lon_w + region->lon_e) / 2};
+}
+
 int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
 
 struct Loaded {
@@ -516,14 +523,23 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             unique_names.back().role = k.role;
     names = std::move(unique_names);
     if (names.size() > kMaxRecords16) {
-        // Keep names and identifiers; drop city entries of the last airports.
-        diag.warn(opt.src_dir.string(), 0, "the name index is full; some airports cannot be found by their city");
+        // Names and identifiers stay; the city and short-identifier entries
+        // of the airports farthest from the region's middle go first.
+        diag.warn(opt.src_dir.string(), 0, "the name index is full; some distant airports cannot be found by their city");
+        LatLon mid = regionMiddle(region);
+        std::vector<size_t> optional_entries;
+        for (size_t e = 0; e < names.size(); ++e)
+            if (names[e].role == 1 || names[e].role == 3) optional_entries.push_back(e);
+        std::stable_sort(optional_entries.begin(), optional_entries.end(), [&](size_t x, size_t y) {
+            return distanceFt(airports[names[x].apt - 1u].position, mid) > distanceFt(airports[names[y].apt - 1u].position, mid);
+        });
+        size_t excess = std::min(optional_entries.size(), names.size() - kMaxRecords16);
+        std::vector<bool> drop(names.size(), false);
+        for (size_t k = 0; k < excess; ++k) drop[optional_entries[k]] = true;
         std::vector<NameKey> kept;
-        size_t excess = names.size() - kMaxRecords16;
-        for (auto it = names.rbegin(); it != names.rend(); ++it)
-            if (excess > 0 && (it->role == 1 || it->role == 3)) --excess;
-            else kept.push_back(*it);
-        std::reverse(kept.begin(), kept.end());
+        for (size_t e = 0; e < names.size(); ++e)
+            if (!drop[e]) kept.push_back(names[e]);
+        if (kept.size() > kMaxRecords16) kept.resize(kMaxRecords16);
         names = std::move(kept);
     }
     std::vector<uint16_t> name_entry(airports.size(), 0), city_entry(airports.size(), 0);
@@ -842,7 +858,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                       std::to_string(fixes.size()) + " intersections exceed the index; terminal fixes off the airways are left out");
             std::vector<const Fix*> on, off;
             for (const Fix* f : fixes) (point_number.count(code(f->position)) ? on : off).push_back(f);
-            LatLon mid = region ? LatLon{(region->lat_s + region->lat_n) / 2, (region->lon_w + region->lon_e) / 2} : LatLon{};
+            LatLon mid = regionMiddle(region);
             std::stable_sort(off.begin(), off.end(), [&](const Fix* a, const Fix* b) {
                 return distanceFt(a->position, mid) < distanceFt(b->position, mid);
             });

@@ -123,7 +123,11 @@ TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
     fs::create_directories(tmp.path() / "src");
     std::ofstream(tmp.path() / "src/apt.dat") << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
                                                  "100 30 1 0 0 0 0 0 09 40.0 -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n"
-                                                 "100 30 1 0 0 0 0 0 09 x -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n99\n";
+                                                 "100 30 1 0 0 0 0 0 09 x -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n"
+                                                 // Outside the default region (the bundled one): left out.
+                                                 "1 79 1 0 EGLL London Heathrow\n"
+                                                 "100 50 1 0 0 0 0 0 09L 51.4775 -0.4850 0 0 0 0 0 0 27R 51.4776 -0.4335 0 0 0 0 0 0\n"
+                                                 "99\n";
     std::ofstream(tmp.path() / "src/nav.dat") << "I\n810 Version\n99\n";
     fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc/wmm-2025.json", tmp.path() / "src/wmm-2025.json");
     std::string out;
