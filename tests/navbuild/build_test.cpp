@@ -331,3 +331,85 @@ TEST(NavBuild, AsciiFoldKeepsNamesReadable) {
 
 }  // namespace
 }  // namespace cw::navbuild
+
+namespace cw::navbuild {
+namespace {
+
+// The same few facts in each generation of the X-Plane formats, compiled
+// and read back.
+struct VersionSet {
+    const char* label;
+    const char* apt;
+    const char* nav;
+    const char* fix;
+    const char* awy;
+};
+const VersionSet kVersionSets[] = {
+    {"1000/810/600/640",
+     "I\n1000 Version\n1 433 1 0 KSEA Seattle Tacoma Intl\n"
+     "100 46.02 2 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 -122.30804122 0.00 121.92 3 8 1 0\n"
+     "54 11990 SEA TWR\n99\n",
+     "I\n810 Version\n3  47.43536111 -122.30961111 354 11680 130 19.0 SEA  SEATTLE VORTAC\n"
+     "4  47.43577800 -122.31123100 355 11170 18 180.337 ISZI KSEA 16C ILS-cat-III\n99\n",
+     "I\n600 Version\n 47.700000 -122.300000 ACORN\n99\n",
+     "I\n640 Version\nSEA  47.43536111 -122.30961111 ACORN 47.700000 -122.300000 1 020 180 V23\n99\n"},
+    {"1100/1100/1101/1100",
+     "I\n1100 Version\n1 433 1 0 KSEA Seattle Tacoma Intl\n1302 city Seattle\n1302 state WA\n1302 country United States\n"
+     "100 46.02 2 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 -122.30804122 0.00 121.92 3 8 1 0\n"
+     "54 11990 SEA TWR\n99\n",
+     "I\n1100 Version\n3  47.43536111 -122.30961111 354 11680 130 19.0 SEA  ENRT K1 SEATTLE VORTAC\n"
+     "4  47.43577800 -122.31123100 355 11170 18 180.337 ISZI KSEA K1 16C ILS-cat-III\n99\n",
+     "I\n1101 Version\n 47.700000 -122.300000 ACORN ENRT K1\n99\n",
+     "I\n1100 Version\nSEA K1 3 ACORN K1 11 N 1 020 180 V23\n99\n"},
+    {"1200/1200/1200/1100",
+     "I\n1200 Version\n1 433 1 0 KSEA Seattle Tacoma Intl\n"
+     "100 46.02 20 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 -122.30804122 0.00 121.92 3 8 1 0\n"
+     "1054 119900 SEA TWR\n99\n",
+     "I\n1200 Version\n3  47.43536111 -122.30961111 354 11680 125 19.0 SEA  ENRT K1 SEATTLE VORTAC\n"
+     "4  47.43577800 -122.31123100 355 11170 18 180.337 ISZI KSEA K1 16C ILS-cat-III\n99\n",
+     "I\n1200 Version\n 47.700000 -122.300000 ACORN ENRT K1 2138112\n99\n",
+     "I\n1100 Version\nSEA K1 3 ACORN K1 11 N 1 020 180 V23\n99\n"},
+};
+
+TEST(NavBuild, EachFormatGenerationCompilesToTheSameDatabase) {
+    for (const VersionSet& v : kVersionSets) {
+        SCOPED_TRACE(v.label);
+        test::TempDir tmp;
+        const fs::path src = tmp.path() / "src";
+        writeFile(src / "apt.dat", v.apt);
+        writeFile(src / "earth_nav.dat", v.nav);
+        writeFile(src / "earth_fix.dat", v.fix);
+        writeFile(src / "earth_awy.dat", v.awy);
+        writeFile(src / "cities.tsv", kCities);
+        fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc/wmm-2025.json", src / "wmm-2025.json");
+        Diagnostics diag;
+        ASSERT_TRUE(build(src, tmp.path() / "out", diag));
+        for (const auto& d : diag.all()) EXPECT_EQ(d.line, 0) << Diagnostics::format(d);  // only the missing outline files
+        auto apts = readAll(tmp.path() / "out", navdb::kAptFile, navdb::decodeAptRecord);
+        ASSERT_EQ(apts.size(), 1u);
+        EXPECT_EQ(apts[0].ident, "KSEA");
+        EXPECT_EQ(apts[0].ifr_flag, 'Y');
+        EXPECT_EQ(apts[0].state, "WA");
+        EXPECT_EQ(apts[0].country, "USA");
+        auto comms = readAll(tmp.path() / "out", navdb::kCommFile, navdb::decodeCommRecord);
+        ASSERT_EQ(comms.size(), 1u);
+        EXPECT_EQ(comms[0].freq_whole + "." + comms[0].freq_fraction, "119.90");
+        auto vhf = readAll(tmp.path() / "out", navdb::kVhfFile, navdb::decodeVhfRecord);
+        ASSERT_EQ(vhf.size(), 1u);
+        EXPECT_EQ(vhf[0].nav_class, 'H');
+        EXPECT_EQ(vhf[0].var_text, "E19");
+        auto ewp = readAll(tmp.path() / "out", navdb::kEwpFile, navdb::decodeEwpRecord);
+        ASSERT_EQ(ewp.size(), 1u);
+        EXPECT_NE(ewp[0].airway_point, 0);
+        auto names = readAll(tmp.path() / "out", navdb::kAirwayNameFile, navdb::decodeAirwayName);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].from_ident, "SEA");
+        EXPECT_EQ(names[0].to_ident, "ACORN");
+        EXPECT_EQ(names[0].airway, "V23");
+        EXPECT_EQ(names[0].mea_hundreds_ft, 20);
+        EXPECT_EQ(readAll(tmp.path() / "out", navdb::kAirwaySegmentFile, navdb::decodeAirwaySegment).size(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace cw::navbuild
