@@ -1,0 +1,174 @@
+#include "reports/screens/navlog_screen.h"
+
+#include <filesystem>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/weight_balance.h"
+#include "compute/legs.h"
+#include "platform/files.h"
+#include "reports/navlog.h"
+#include "route/route.h"
+#include "ui/draw.h"
+#include "ui/file_picker.h"
+#include "ui/messages.h"
+#include "ui/printer_channel.h"
+#include "ui/tk_draw.h"
+#include "ui/window.h"
+
+namespace cw::reports {
+
+namespace {
+
+// Message numbers of the texts this window shows.
+constexpr ui::MessageId kMsgNoRoute = 7;
+constexpr ui::MessageId kMsgNotEnoughPoints = 10;
+constexpr ui::MessageId kMsgWindsTooStrong = 18;
+
+constexpr int kTextX = 4;
+constexpr int kTitleY = 26;
+constexpr int kLinesY = 62;
+constexpr int kLineStep = 18;
+constexpr int kLineChars = 79;
+
+struct LogState {
+    bool open = false;
+    std::vector<std::string> lines;
+    int first = 0;
+    std::function<std::string()> user_name;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+ui::Window logWindow() {
+    ui::Window w;
+    w.left = 0;
+    w.top = 0;
+    w.right = 999;
+    w.bottom = 999;
+    w.title = "Flight Plan";
+    w.controls = {ui::closeBox(),
+                  ui::keyHandler(kActionLogKeys),
+                  ui::pushButton(200, 440, "Print", 0, kActionLogPrint, ui::letterKeys('p')),
+                  ui::pushButton(360, 440, "Save", 0, kActionLogSave, ui::letterKeys('s'))};
+    return w;
+}
+
+std::string padded(std::string s) {
+    if (s.size() > kLineChars) s.resize(kLineChars);
+    s.resize(kLineChars, ' ');
+    return s;
+}
+
+void drawTitles() {
+    ui::tk::hidden([] {
+        ui::tk::text(ui::FontId::System16, padded(std::string(kLogTitleLine1)), 1, 15, kTextX, kTitleY);
+        ui::tk::text(ui::FontId::System16, padded(std::string(kLogTitleLine2)), 1, 15, kTextX, kTitleY + 16);
+        ui::tk::line(kTextX, kTitleY + 33, kTextX + 8 * kLineChars, kTitleY + 33, 1);
+    });
+}
+
+void drawLines() {
+    const LogState& s = state();
+    ui::tk::hidden([&] {
+        for (int k = 0; k < kLogVisibleLines; ++k) {
+            const size_t i = static_cast<size_t>(s.first + k);
+            ui::tk::text(ui::FontId::System16, padded(i < s.lines.size() ? s.lines[i] : std::string()), 0, 15, kTextX,
+                         kLinesY + kLineStep * k);
+        }
+    });
+}
+
+}  // namespace
+
+void setLogUserNameSource(std::function<std::string()> source) { state().user_name = std::move(source); }
+
+const std::vector<std::string>& navigationLogLines() { return state().lines; }
+int navigationLogFirstLine() { return state().first; }
+
+int scrollNavigationLog(int code) {
+    LogState& s = state();
+    const int first = scrolledFirstLine(s.first, static_cast<int>(s.lines.size()), code);
+    if (first != s.first) {
+        s.first = first;
+        drawLines();
+    }
+    return ui::kCarryOn;
+}
+
+int printNavigationLog() {
+    if (!ui::printerReady()) return ui::kCarryOn;  // the channel has shown the printer problem
+    const LogState& s = state();
+    const std::string name = s.user_name ? s.user_name() : std::string();
+    ui::printText(navigationLogPrintText(s.lines, name, todayText(), aircraft::currentAircraft().identity.make));
+    (void)ui::endPrintJob();
+    return ui::kCarryOn;
+}
+
+int saveNavigationLog() {
+    const std::string path = ui::chooseFile("Save Flight Log", "*.LOG", {{"Save", 'S'}}, ui::FileKind::FlightLog);
+    if (path.empty()) return ui::kCarryOn;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
+        return ui::kCarryOn;
+    if (!platform::writeFileAtomically(path, navigationLogFileText(state().lines)))
+        ui::showProblemText("The flight log could not be written to " + path + ".");
+    return ui::kCarryOn;
+}
+
+int showNavigationLog() {
+    LogState& s = state();
+    if (s.open) return 2;
+    (void)aircraft::loadAircraft();  // the file may have changed behind the menus
+    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    route::Route& route = route::currentRoute();
+    if (auto why = navigationLogRefusal(route, ac)) {
+        ui::showMessage(*why == kNoRouteMessage ? kMsgNoRoute : kMsgNotEnoughPoints);
+        return 2;
+    }
+    ui::Window moment;
+    moment.left = 380;
+    moment.top = 450;
+    moment.right = 620;
+    moment.bottom = 550;
+    moment.labels = {{30, 20, std::string(kOneMomentMessage), 0, 15, 0}};
+    ui::openWindow(moment);
+    auto result = makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs());
+    ui::closeWindow(moment);
+    if (result.refusal) {
+        ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong
+                        : *result.refusal == kNoRouteMessage                ? kMsgNoRoute
+                                                                            : kMsgNotEnoughPoints);
+        return 2;
+    }
+
+    s.open = true;
+    s.lines = std::move(result.lines);
+    s.first = 0;
+    ui::Window w = logWindow();
+    ui::openWindow(w);
+    drawTitles();
+    drawLines();
+    ui::registerKeyAction(kActionLogKeys, 1, [](int, int code) { return scrollNavigationLog(code); });
+    ui::registerAction(kActionLogPrint, 1, [](int) { return printNavigationLog(); });
+    ui::registerAction(kActionLogSave, 1, [](int) {
+        const int r = saveNavigationLog();
+        drawTitles();
+        drawLines();
+        return r;
+    });
+    ui::kit().showCursor();
+    ui::runDialog();
+    ui::kit().hideCursor();
+    ui::registerKeyAction(kActionLogKeys, 1, {});
+    ui::registerAction(kActionLogPrint, 1, {});
+    ui::registerAction(kActionLogSave, 1, {});
+    ui::closeWindow(w);
+    s.lines.clear();
+    s.open = false;
+    return 2;
+}
+
+}  // namespace cw::reports

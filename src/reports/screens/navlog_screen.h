@@ -1,0 +1,35 @@
+// The navigation log window: computes the log of the current route with the
+// loaded aircraft, shows it in a scrolling window and prints it or saves it
+// to a "*.LOG" file from there.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cw::reports {
+
+// Action numbers of the log window: its key handler, Print and Save.
+inline constexpr int kActionLogKeys = 240;
+inline constexpr int kActionLogPrint = 241;
+inline constexpr int kActionLogSave = 242;
+
+// The menu command (Output "Flight Plan", F10); 2 on every path.
+int showNavigationLog();
+inline int flightPlanCommand() { return showNavigationLog(); }
+
+// The pilot's name for the printed title block (the shell keeps it).
+void setLogUserNameSource(std::function<std::string()> source);
+
+// While the window is open (for its handlers and tests): the lines and the
+// first visible one.
+const std::vector<std::string>& navigationLogLines();
+int navigationLogFirstLine();
+// Moves the window by a scroll code (2, 3, 4, 5) and redraws; 0x803.
+int scrollNavigationLog(int code);
+// Prints the title block and the lines; 0x803.
+int printNavigationLog();
+// Asks for a name and writes the file; 0x803.
+int saveNavigationLog();
+
+}  // namespace cw::reports

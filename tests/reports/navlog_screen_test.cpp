@@ -1,0 +1,90 @@
+// The navigation log window on the headless screen: its refusals, saving
+// the file from the window (with the overwrite question) and printing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../compute/fixtures.h"
+#include "../ui/ui_fixture.h"
+#include "aircraft/weight_balance.h"
+#include "reports/navlog.h"
+#include "reports/screens/navlog_screen.h"
+#include "route/route.h"
+
+namespace cw::reports {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogWindow : public test::UiTest {
+protected:
+    LogWindow() {
+        aircraft::Aircraft ac = test::roundAircraft();
+        aircraft::aircraftState().dir = dir.path();
+        EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
+        aircraft::currentAircraft() = ac;
+        aircraft::currentLoading() = aircraft::buildLoading(ac);
+        route::currentRoute().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                                           test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    }
+    ~LogWindow() override { route::currentRoute().waypoints.clear(); }
+
+    std::vector<std::string> expectedLines() {
+        route::Route r = route::currentRoute();
+        std::vector<compute::RouteLeg> legs;
+        return makeNavigationLog(r, aircraft::currentAircraft(), aircraft::currentLoading(), legs).lines;
+    }
+};
+
+TEST_F(LogWindow, SaveWritesTheFileAndAsksBeforeOverwriting) {
+    const auto lines = expectedLines();
+    ASSERT_FALSE(lines.empty());
+    start("key PgDn\nkey Down\nshot log.png\nkey Alt-S\ntype TRIP\nkey Enter\n"
+          "key Alt-S\ntype TRIP\nkey Enter\nkey n\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(dir.read("TRIP.LOG"), navigationLogFileText(lines));
+    EXPECT_EQ(ui::topWindow(), nullptr);
+    EXPECT_TRUE(shotExists("log.png"));
+}
+
+TEST_F(LogWindow, OverwriteAnsweredYesReplacesTheFile) {
+    dir.write("OLD.LOG", "old");
+    start("key Alt-S\ntype OLD.LOG\nkey Enter\nkey y\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(dir.read("OLD.LOG"), navigationLogFileText(expectedLines()));
+}
+
+TEST_F(LogWindow, PrintSendsTheTitleBlock) {
+    setLogUserNameSource([] { return std::string("J. Pilot"); });
+    start("key Alt-P\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    setLogUserNameSource({});
+    std::string printed;
+    for (const auto& e : fs::directory_iterator(dir.path() / "PRINTOUT")) printed += dir.read("PRINTOUT/" + e.path().filename().string());
+    EXPECT_TRUE(printed.starts_with("                            Cirrowend (V3.0) Flightplan\r\n\r\nName: J. Pilot "))
+        << printed.substr(0, 200);
+    EXPECT_NE(printed.find("Aircraft: Trainer\r\n"), std::string::npos);
+    EXPECT_NE(printed.find(navigationLogFileText(expectedLines())), std::string::npos);
+    EXPECT_TRUE(printed.ends_with("\f"));
+}
+
+TEST_F(LogWindow, RefusalsShowTheirMessageAndNoWindow) {
+    route::currentRoute().waypoints.resize(1);
+    start("shot refused.png\nkey Enter\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(ui::topWindow(), nullptr);
+    EXPECT_TRUE(shotExists("refused.png"));
+    EXPECT_TRUE(navigationLogLines().empty());
+}
+
+TEST_F(LogWindow, WindsTooStrongShowTheWarningOnce) {
+    auto& w = route::currentRoute().waypoints[1].winds;
+    w.speed_kt.fill(150);
+    w.direction_deg.fill(90);
+    start("key Enter\n");  // the one warning box; a second one would use up the script
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(ui::topWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace cw::reports
