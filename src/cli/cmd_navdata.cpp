@@ -50,8 +50,12 @@ int runBuild(Args args) {
     if (date) {
         int y = 0, m = 0, d = 0;
         char extra = 0;
-        if (std::sscanf(date->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &extra) != 3 || y < 1900 || y > 2100 || m < 1 ||
-            m > 12 || d < 1 || d > 31)
+        static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool leap = false;
+        bool parsed = std::sscanf(date->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && y >= 1900 && y <= 2100 &&
+                      m >= 1 && m <= 12 && d >= 1 && d <= month_days[m - 1];
+        if (parsed) leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        if (!parsed || (m == 2 && d == 29 && !leap))
             return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
         opt.year = y;
         opt.month = m;

@@ -156,6 +156,8 @@ TEST(NavdataCommand, RefusesBadArguments) {
         "navdata frobnicate",
         "navdata build --date 2026-13-01",
         "navdata build --date yesterday",
+        "navdata build --date 2026-02-29",
+        "navdata build --date 2026-04-31",
         "navdata build --region 50 40 -130 -60",
         "navdata build --region 20 50 -130",
         "navdata build --region 20 50 west -60",
