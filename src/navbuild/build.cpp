@@ -855,12 +855,17 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             // Record numbers are 16-bit: fixes on airways stay, the others
             // farthest from the middle of the region go first.
             diag.warn(opt.src_dir.string(), 0,
-                      std::to_string(fixes.size()) + " intersections exceed the index; terminal fixes off the airways are left out");
+                      std::to_string(fixes.size()) + " intersections exceed the index; numbered approach fixes off the airways are left out first");
             std::vector<const Fix*> on, off;
             for (const Fix* f : fixes) (point_number.count(code(f->position)) ? on : off).push_back(f);
             LatLon mid = regionMiddle(region);
+            // Named fixes before the numbered ones of approach procedures
+            // ("SEA06", "CF16L"), each group nearest the middle first.
+            auto numbered = [](const Fix* f) {
+                return std::any_of(f->ident.begin(), f->ident.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+            };
             std::stable_sort(off.begin(), off.end(), [&](const Fix* a, const Fix* b) {
-                return distanceFt(a->position, mid) < distanceFt(b->position, mid);
+                return std::pair(numbered(a), distanceFt(a->position, mid)) < std::pair(numbered(b), distanceFt(b->position, mid));
             });
             size_t room = kMaxRecords16 > on.size() ? kMaxRecords16 - on.size() : 0;
             if (off.size() > room) off.resize(room);
