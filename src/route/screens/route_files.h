@@ -1,0 +1,29 @@
+// The File menu's route commands: New, Open, Save, Save As, Append and
+// Delete, with their file pickers, questions and messages.
+#pragma once
+
+#include <functional>
+
+#include "route/route.h"
+
+namespace cw::route {
+
+// What the route commands need from the chart and the route panel, which
+// live above this library; the shell binds them at start-up.
+struct RouteScreenHooks {
+    std::function<ChartEdges()> chart_edges;                // the chart window, saved with the route
+    std::function<void(const ChartEdges&)> set_chart_edges;  // a loaded route's window
+    std::function<void()> reset_chart_layers;               // display layers back to their defaults
+    std::function<void()> reset_route_list;                 // first visible row of the route list to 0
+};
+void setRouteScreenHooks(RouteScreenHooks hooks);
+
+// Menu commands; they return the main loop's result (1 redraw, 2 carry on).
+int newRouteCommand();
+int openRouteCommand();     // 1 when a route was loaded, else 2
+int saveRouteCommand();     // Save As when the route has no file name yet
+int saveRouteAsCommand();
+int appendRouteCommand();
+int deleteRouteCommand();
+
+}  // namespace cw::route

@@ -1,0 +1,138 @@
+// The File menu's route commands on the headless screen: pickers, the
+// questions before anything is replaced, and the messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../compute/fixtures.h"
+#include "../ui/ui_fixture.h"
+#include "aircraft/weight_balance.h"
+#include "route/route.h"
+#include "route/screens/route_files.h"
+
+namespace cw::route {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RouteFilesTest : public test::UiTest {
+protected:
+    RouteFilesTest() {
+        aircraft::Aircraft ac = test::roundAircraft();
+        aircraft::aircraftState().dir = dir.path();
+        EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
+        aircraft::currentAircraft() = ac;
+        aircraft::currentLoading() = aircraft::buildLoading(ac);
+        Route& r = currentRoute();
+        r = Route{};
+        r.waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
+        setRouteScreenHooks({[] { return ChartEdges{140, 130, 300, 290}; }, [this](const ChartEdges& e) { chart = e; },
+                             [this] { ++layer_resets; }, [this] { ++list_resets; }});
+    }
+    ~RouteFilesTest() override {
+        currentRoute() = Route{};
+        setRouteScreenHooks({});
+    }
+    RouteFile saved(const std::string& name) {
+        RouteFileDamage damage;
+        auto f = readRouteFile(dir.path() / name, damage);
+        EXPECT_TRUE(f) << name;
+        EXPECT_FALSE(damage.damaged) << damage.what;
+        return f ? *f : RouteFile{};
+    }
+    ChartEdges chart;
+    int layer_resets = 0, list_resets = 0;
+};
+
+TEST_F(RouteFilesTest, SaveWithoutANameIsSaveAs) {
+    start("type TRIP\nkey Enter\n");
+    EXPECT_EQ(saveRouteCommand(), 2);
+    RouteFile f = saved("TRIP.RTE");
+    EXPECT_EQ(f.waypoints, currentRoute().waypoints);
+    EXPECT_EQ(f.chart.top, 140);
+    EXPECT_EQ(f.identity.registration, "N100RT");
+    EXPECT_FALSE(f.loading_block.empty());
+    EXPECT_EQ(fs::path(currentRoute().file_name).filename(), "TRIP.RTE");
+    // Now Save writes to that name without asking (the script is empty).
+    currentRoute().waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
+    EXPECT_EQ(saveRouteCommand(), 2);
+    EXPECT_EQ(saved("TRIP.RTE").waypoints.size(), 3u);
+}
+
+TEST_F(RouteFilesTest, SaveAsAsksBeforeOverwriting) {
+    dir.write("OLD.RTE", "keep me");
+    start("type OLD\nkey Enter\nkey n\ntype OLD\nkey Enter\nkey y\n");
+    EXPECT_EQ(saveRouteAsCommand(), 2);
+    EXPECT_EQ(dir.read("OLD.RTE"), "keep me");
+    EXPECT_TRUE(currentRoute().file_name.empty());
+    EXPECT_EQ(saveRouteAsCommand(), 2);
+    EXPECT_EQ(saved("OLD.RTE").waypoints.size(), 2u);
+}
+
+TEST_F(RouteFilesTest, OpenAsksFirstAndRetriesAMissingFile) {
+    RouteFile other = routeFileFrom(Route{}, ChartEdges{150, 120, 310, 280}, aircraft::currentAircraft().identity);
+    other.waypoints = {test::waypoint("XXX", kVor, 40, -100), test::waypoint("YYY", kVor, 41, -100),
+                       test::waypoint("ZZZ", kAirport, 42, -100)};
+    other.reserved_word = 9;
+    ASSERT_TRUE(writeRouteFile(dir.path() / "OTHER.RTE", other, nullptr));
+    // No: nothing happens. Yes: a missing name gives the message and the picker again.
+    start("key n\nkey y\ntype NOPE\nkey Enter\nshot missing.png\nkey Enter\ntype OTHER\nkey Enter\n");
+    EXPECT_EQ(openRouteCommand(), 2);
+    EXPECT_EQ(currentRoute().count(), 2);
+    EXPECT_EQ(openRouteCommand(), 1);
+    EXPECT_EQ(currentRoute().waypoints, other.waypoints);
+    EXPECT_EQ(currentRoute().reserved_word, 9);
+    EXPECT_EQ(chart.top, 150);
+    EXPECT_EQ(layer_resets, 1);
+    EXPECT_EQ(list_resets, 1);
+    EXPECT_EQ(fs::path(currentRoute().file_name).filename(), "OTHER.RTE");
+    EXPECT_TRUE(shotExists("missing.png"));
+}
+
+TEST_F(RouteFilesTest, OpenOfADamagedFileKeepsTheWholeWaypointsAndSaysSo) {
+    RouteFile f = routeFileFrom(currentRoute(), {}, aircraft::currentAircraft().identity);
+    f.waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
+    auto bytes = encodeRouteFile(f, nullptr);
+    bytes.resize(18 + 2 * kWaypointBytes + 50);  // cut inside the third waypoint
+    dir.write("CUT.RTE", std::string(bytes.begin(), bytes.end()));
+    currentRoute().waypoints.clear();
+    start("type CUT\nkey Enter\nkey Enter\n");  // the damage box is closed with Enter
+    EXPECT_EQ(openRouteCommand(), 1);
+    EXPECT_EQ(currentRoute().count(), 2);
+    EXPECT_EQ(currentRoute().waypoints[1].ident, "BBB");
+}
+
+TEST_F(RouteFilesTest, AppendStopsAtFiftyWithTheMessage) {
+    Route big;
+    for (int i = 0; i < 5; ++i) big.waypoints.push_back(test::waypoint("W" + std::to_string(i), kVor, 40 + i, -100));
+    ASSERT_TRUE(writeRouteFile(dir.path() / "BIG.RTE", routeFileFrom(big, {}, {}), nullptr));
+    currentRoute().waypoints.resize(47, test::waypoint("AAA", kAirport, 45, -122));
+    start("type BIG\nkey Enter\nshot full.png\nkey Enter\n");
+    EXPECT_EQ(appendRouteCommand(), 2);
+    EXPECT_EQ(currentRoute().count(), kMaxWaypoints);
+    EXPECT_EQ(currentRoute().waypoints[49].ident, "W2");
+    EXPECT_EQ(layer_resets, 1);
+}
+
+TEST_F(RouteFilesTest, DeleteAsksAndRemoves) {
+    dir.write("GONE.RTE", "x");
+    dir.write("STAY.RTE", "x");
+    start("type NOPE\nkey Enter\nkey Enter\ntype GONE\nkey Enter\nkey y\ntype STAY\nkey Enter\nkey n\n");
+    EXPECT_EQ(deleteRouteCommand(), 2);
+    EXPECT_FALSE(fs::exists(dir.path() / "GONE.RTE"));
+    EXPECT_EQ(deleteRouteCommand(), 2);
+    EXPECT_TRUE(fs::exists(dir.path() / "STAY.RTE"));
+}
+
+TEST_F(RouteFilesTest, NewAsksBeforeClearing) {
+    currentRoute().file_name = "TRIP.RTE";
+    start("key n\nkey y\n");
+    EXPECT_EQ(newRouteCommand(), 2);
+    EXPECT_EQ(currentRoute().count(), 2);
+    EXPECT_EQ(newRouteCommand(), 1);
+    EXPECT_EQ(currentRoute().count(), 0);
+    EXPECT_TRUE(currentRoute().file_name.empty());
+}
+
+}  // namespace
+}  // namespace cw::route
