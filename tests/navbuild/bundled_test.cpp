@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "navdb/airway_records.h"
+#include "navdb/chart_records.h"
 #include "navdb/reader.h"
 #include "navdb/records.h"
 #include "temp_dir.h"
@@ -116,6 +117,24 @@ TEST_F(BundledDatabase, EveryAirwayPointIsAnIntersectionOrVor) {
     }
     EXPECT_GT(count, 5000u);
     EXPECT_EQ(missing, 0u);
+}
+
+TEST_F(BundledDatabase, OutlinesHoldCoastsAndBordersInLatitudeOrder) {
+    ASSERT_EQ(status_, 0) << log_;
+    for (const auto* layout : {&cw::navdb::kWorld4File, &cw::navdb::kWorld3File, &cw::navdb::kWorld1File}) {
+        SCOPED_TRACE(layout->name);
+        auto f = cw::navdb::NavFile::open(db(), *layout);
+        ASSERT_TRUE(f);
+        size_t coast = 0, border = 0;
+        int32_t last_lat = 0;
+        while (auto s = cw::navdb::decodeAs(f->next(), cw::navdb::decodeGeoSegment)) {
+            (s->feature_code > 6000 ? border : coast) += 1;
+            EXPECT_GE(s->first.lat_code, last_lat);
+            last_lat = s->first.lat_code;
+        }
+        EXPECT_GT(coast, 100u);
+        EXPECT_GT(border, 10u);  // the US-Canada and US-Mexico borders at least
+    }
 }
 
 TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
