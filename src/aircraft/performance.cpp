@@ -44,14 +44,16 @@ double quickLookup(const QuickPerformanceTable& q, int32_t altitude_ft, int16_t 
     double h = altitude_ft, p = power;
     auto [i1, i2] = bracket(q.altitude_ft, h);
     auto [j1, j2] = bracket(q.power_pct, p);
+    // Multiplied before divided: the result is truncated, and dividing the
+    // difference first would drop exact figures a hair below the whole number.
     auto along = [&](size_t j) {
         double da = q.altitude_ft[i1] - q.altitude_ft[i2];
-        double slope = da == 0 ? 0.0 : (grid[j][i1] - grid[j][i2]) / da;
-        return grid[j][i1] + (h - q.altitude_ft[i1]) * slope;
+        if (da == 0) return grid[j][i1];
+        return grid[j][i1] + (h - q.altitude_ft[i1]) * (grid[j][i1] - grid[j][i2]) / da;
     };
     double v1 = along(j1), v2 = along(j2);
     double dp = q.power_pct[j1] - q.power_pct[j2];
-    double r = v1 + (p - q.power_pct[j1]) * (dp == 0 ? 0.0 : (v1 - v2) / dp);
+    double r = dp == 0 ? v1 : v1 + (p - q.power_pct[j1]) * (v1 - v2) / dp;
     if (isa_dev_c != 0) {
         bool tas = output == PerformanceOutput::Tas;
         double c = isa_dev_c < 0 ? (tas ? q.tas_change_below_pct : q.fuel_change_below_pct)

@@ -166,6 +166,21 @@ TEST_F(QuickTable, InterpolatesExtrapolatesAndCorrectsForTemperature) {
         EXPECT_EQ(at(c.h, c.d, c.p, c.o), c.expected) << c.h << " " << c.d << " " << c.p;
 }
 
+TEST_F(QuickTable, InterpolationMultipliesBeforeItDivides) {
+    // (h - a1) x (G1 - G2) / (a1 - a2) in that order: 6.1 at 2000 ft and
+    // 15.7 at 6000 ft give exactly 12.1 gal/h at 4500 ft; dividing first
+    // lands a hair below and truncates to 120 tenths.
+    ac.quick.fuel_flow[0][0] = 6.1;
+    ac.quick.fuel_flow[0][1] = 15.7;
+    EXPECT_EQ(at(4500, 0, 55, Out::FuelFlow), 121);
+    EXPECT_EQ(at(5500, 0, 55, Out::FuelFlow), 145);
+    // The same order across the power rows: 81.2 kt at 55 % and 133.2 kt at
+    // 65 % give exactly 128 kt at 64 % as (P - p1) x (v1 - v2) / (p1 - p2).
+    ac.quick.tas_kt[0][1] = 81.2;
+    ac.quick.tas_kt[1][1] = 133.2;
+    EXPECT_EQ(at(6000, 0, 64, Out::Tas), 128);
+}
+
 TEST_F(QuickTable, EmptyTableGivesZero) {
     Aircraft a = newAircraftRecord();
     a.basics.mode = PerformanceMode::QuickPerformance;
