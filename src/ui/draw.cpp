@@ -170,6 +170,12 @@ ArcAngles arcAngles(int x1, int y1, int x2, int y2, int ax, int ay, int bx, int 
     double a = angleOf(ax, ay), b = angleOf(bx, by);
     double sweep = b - a;
     if (sweep < 0) sweep += 360.0;
+    // Two points on one ray from the centre have the same angle; the arc
+    // cosine of their different ratios may still differ in the last bit,
+    // which would turn the empty arc into a whole circle. Decided exactly.
+    __extension__ using Wide = __int128;
+    const Wide adx = Wide{ax} - cx, ady = Wide{cy} - ay, bdx = Wide{bx} - cx, bdy = Wide{cy} - by;
+    if (adx * bdy == ady * bdx && adx * bdx + ady * bdy > 0) sweep = 0.0;
     return {static_cast<int>(a * 10.0), static_cast<int>(sweep * 10.0)};
 }
 

@@ -187,6 +187,22 @@ TEST_F(DrawTest, ArcAnglesFollowTheDirectionsOfAAndB) {
     for (auto [x, y] : arc) EXPECT_TRUE(x >= 150 && y <= 150) << x << "," << y;
 }
 
+// Points on one ray from the centre are the same direction however far out
+// they lie; rounding in the angle must not turn the empty arc into a circle.
+TEST_F(DrawTest, ArcBetweenPointsOnOneRayIsEmpty) {
+    for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int k = 2; k <= 5; ++k) {
+                if (dx == 0 && dy == 0) continue;
+                ArcAngles a = arcAngles(100, 100, 200, 200, 150 + dx, 150 + dy, 150 + k * dx, 150 + k * dy);
+                ASSERT_EQ(a.sweepTenths, 0) << dx << "," << dy << " x" << k;
+            }
+    start();
+    setPenColour(13);
+    drawArc(100, 100, 200, 200, 138, 151, 114, 153);
+    EXPECT_TRUE(pixelsOf(13).empty());
+}
+
 TEST_F(DrawTest, InputDevicesSetCursorPatternsAndAdapter) {
     start();
     startInputDevices(-1);
