@@ -9,6 +9,7 @@
 #include "aircraft/weight_balance.h"
 #include "route/route.h"
 #include "route/screens/route_files.h"
+#include "route/screens/winds_import.h"
 
 namespace cw::route {
 namespace {
@@ -132,6 +133,16 @@ TEST_F(RouteFilesTest, NewAsksBeforeClearing) {
     EXPECT_EQ(newRouteCommand(), 1);
     EXPECT_EQ(currentRoute().count(), 0);
     EXPECT_TRUE(currentRoute().file_name.empty());
+}
+
+TEST_F(RouteFilesTest, ImportWindsWithoutAForecastSaysSoAndChangesNothing) {
+    dir.write("BRIEF.ASC", "No winds in this briefing.\r\n");
+    currentRoute().waypoints[1].winds.speed_kt[0] = 33;
+    start("type BRIEF.ASC\nkey Enter\nshot nowinds.png\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(importWindsCommand(dir.path()), 2);
+    EXPECT_EQ(currentRoute().waypoints[1].winds.speed_kt[0], 33);
+    EXPECT_TRUE(shotExists("nowinds.png"));
+    EXPECT_EQ(importWindsCommand(dir.path()), 2);  // the picker cancelled
 }
 
 }  // namespace

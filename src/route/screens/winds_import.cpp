@@ -1,0 +1,29 @@
+#include "route/screens/winds_import.h"
+
+#include "compute/winds.h"
+#include "route/route.h"
+#include "ui/file_picker.h"
+#include "ui/messages.h"
+
+namespace cw::route {
+
+namespace {
+constexpr ui::MessageId kMsgNoWinds = 29;
+}
+
+int importWindsFrom(const std::filesystem::path& path, const std::filesystem::path& data_dir) {
+    switch (compute::importWinds(path, currentRoute(), compute::airportStationLocator(data_dir))) {
+        case compute::WindsImport::Imported: return 1;
+        case compute::WindsImport::NoWinds: ui::showMessage(kMsgNoWinds); return 2;
+        case compute::WindsImport::NoFile: return 2;
+    }
+    return 2;
+}
+
+int importWindsCommand(const std::filesystem::path& data_dir) {
+    const std::string path = ui::chooseFile("Import Winds", "*.ASC", {{"Load", 'L'}});
+    if (path.empty()) return 2;
+    return importWindsFrom(path, data_dir);
+}
+
+}  // namespace cw::route

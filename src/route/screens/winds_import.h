@@ -1,0 +1,17 @@
+// The Import Winds command: a briefing text ("*.ASC") chosen with the file
+// picker, its winds-aloft forecast copied into the route's legs.
+#pragma once
+
+#include <filesystem>
+
+namespace cw::route {
+
+// Weather menu "Import Winds"; stations are placed with the airport index
+// in `data_dir`. 1 when the winds changed (the route panel redraws), else 2.
+int importWindsCommand(const std::filesystem::path& data_dir = ".");
+
+// The same for a named file (the DUAT session file after a restart); shows
+// the no-winds message when the file holds no usable forecast.
+int importWindsFrom(const std::filesystem::path& path, const std::filesystem::path& data_dir = ".");
+
+}  // namespace cw::route
