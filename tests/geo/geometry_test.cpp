@@ -25,6 +25,11 @@ TEST(Geometry, DistanceAndCourseTable) {
         {"westward across the antimeridian", 90000, 359500, 90000, 500, 60.0157, 269.9998},
         {"180E and 180W are one meridian", 90000, 0, 90000, 360000, 0.0157, 90.0002},
         {"to the north pole", 179000, 180000, 180000, 180000, 60.0126, 360.0},
+        // Due north with the destination's code east by the sine: still
+        // north, never 0 (which only equal positions give).
+        {"to the north pole from another meridian", 500, 180000, 180000, 0, 10770.0146, 360.0},
+        {"close to the pole, north and a little east", 178639, 198839, 180000, 197635, 81.6726, 360.0},
+        {"over the pole region to the north-east", 81849, 138744, 171285, 318855, 6411.9734, 360.0},
         {"half the world along the equator", 90000, 180000, 90000, 0, 10800.0130, 90.0002},
         {"KSFO area to the south-east", 127619, 302375, 123000, 298000, 350.1886, 141.0090},
         {"one code west", 150000, 100000, 150000, 100001, 0.0426, 270.0004},

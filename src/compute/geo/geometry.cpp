@@ -43,6 +43,9 @@ double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32
         angle = x > 0 ? 0.0 : 180.0;
     else
         angle = (kQuarterTurn - std::atan(x / std::sqrt(1.0 - x * x))) * kRadToDeg;
+    // Due north is 360 whichever side the sine puts the destination: a
+    // course of 0 means "same position" to every caller.
+    if (angle == 0.0) return 360.0;
     double s = std::sin((lonCodeToDegreesWest(lon2_code) - lonCodeToDegreesWest(lon1_code)) * kDegToRad);
     return s >= 0.0 ? 360.0 - angle : angle;
 }
