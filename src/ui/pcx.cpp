@@ -93,7 +93,16 @@ std::optional<PcxImage> decodePcx(std::span<const uint8_t> file, std::string* er
 
     // Run-length data: runs may cross line ends, never the end of the data.
     size_t lineBytes = static_cast<size_t>(planes) * static_cast<size_t>(bytesPerLine);
-    std::vector<uint8_t> raw(lineBytes * static_cast<size_t>(img.height));
+    size_t rawBytes = lineBytes * static_cast<size_t>(img.height);
+    // A pair of bytes gives at most 63, a single byte one: a header that
+    // claims more than the data can hold is refused before anything is
+    // reserved for it.
+    size_t dataBytes = dataEnd - kHeaderBytes;
+    if (rawBytes > dataBytes / 2 * 63 + dataBytes % 2) {
+        fail(error, "PCX picture data ends early");
+        return std::nullopt;
+    }
+    std::vector<uint8_t> raw(rawBytes);
     size_t out = 0, pos = kHeaderBytes;
     while (out < raw.size()) {
         if (pos >= dataEnd) {

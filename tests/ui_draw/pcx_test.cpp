@@ -2,6 +2,7 @@
 // skipped without a read past their end, the title is always drawn.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -173,6 +174,19 @@ TEST(Pcx, DamagedFilesAreRejectedWithoutReadingPastTheirEnd) {
     // Every cut of the file, not just a few.
     for (size_t cut = 0; cut < logo.size(); cut += 331)
         ASSERT_FALSE(decodeAtPageEnd(std::vector<uint8_t>(logo.begin(), logo.begin() + cut))) << cut;
+}
+
+// A short file whose header claims a huge picture is refused from its size
+// alone: decoding it must not reserve the gigabyte the header asks for.
+TEST(PcxDeathTest, HugeHeaderOnAShortFileAllocatesNothingLarge) {
+    std::vector<uint8_t> file = rawPcx(1, 4, 65535, 4096, 4096, std::vector<uint8_t>(2000, 0x55), {});
+    auto decodeInLittleMemory = [&file] {
+        const rlim_t bytes = 256u << 20;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        std::exit(decodePcx(file) ? 1 : 0);
+    };
+    EXPECT_EXIT(decodeInLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
 class StartupPictureTest : public ::testing::Test {
