@@ -253,18 +253,22 @@ RouteFile decodeRouteFile(std::span<const uint8_t> bytes, RouteFileDamage& damag
         return file;
     }
     damage.claimed_count = count;
+    if (count < 0) {
+        // Nothing after a negative count can be trusted.
+        damage.damaged = true;
+        damage.what = "the file claims " + std::to_string(count) + " waypoints";
+        return file;
+    }
     const int wanted = std::clamp<int>(count, 0, kMaxWaypoints);
     for (int i = 0; i < wanted; ++i) {
         if (r.remaining() < kWaypointBytes) break;
         file.waypoints.push_back(readWaypoint(r));
     }
-    if (count < 0 || count > kMaxWaypoints) {
+    if (count > kMaxWaypoints) {
         damage.damaged = true;
         damage.what = "the file claims " + std::to_string(count) + " waypoints";
-        if (count > kMaxWaypoints) {
-            // Skip the records that do not fit, if they are there at all.
-            r.skip(std::min(r.remaining(), static_cast<size_t>(count - kMaxWaypoints) * kWaypointBytes));
-        }
+        // Skip the records that do not fit, if they are there at all.
+        r.skip(std::min(r.remaining(), static_cast<size_t>(count - kMaxWaypoints) * kWaypointBytes));
     }
     if (static_cast<int>(file.waypoints.size()) < wanted) {
         damage.damaged = true;

@@ -178,6 +178,7 @@ TEST(RouteFileFormat, DamagedFilesKeepTheWholeWaypoints) {
         RouteFile f = decodeRouteFile(c.bytes, damage);
         EXPECT_EQ(f.waypoints.size(), c.kept) << c.what;
         EXPECT_EQ(damage.damaged, c.damaged) << c.what;
+        EXPECT_EQ(f.has_identity, !c.damaged) << c.what;  // none of these damaged files reaches its identity
         if (c.damaged) {
             EXPECT_FALSE(damage.what.empty()) << c.what;
         }
