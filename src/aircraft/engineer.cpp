@@ -29,6 +29,11 @@ int16_t availableManifoldPressure(int32_t altitude_ft) {
     return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
 }
 
+int16_t fixedPitchManifoldPressure(int32_t altitude_ft) {
+    double v = std::trunc(299.2 - 0.01 * densityAltitude(altitude_ft, 0));
+    return static_cast<int16_t>(std::clamp(std::isnan(v) ? 0.0 : v, -32768.0, 32767.0));
+}
+
 void resetCondition(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& r) {
     r.alt_max_ft = ac.basics.max_altitude_ft + 3000;
     int rpm_max = -1, mp_max = -1;

@@ -33,6 +33,10 @@ EngineerRanges& engineerRanges();
 [[nodiscard]] double densityAltitude(int32_t altitude_ft, int16_t isa_dev_c);
 // Manifold pressure available at an altitude: 29.92 inHg less 1 per 1000 ft.
 [[nodiscard]] int16_t availableManifoldPressure(int32_t altitude_ft);
+// The manifold pressure stored with a fixed-pitch aircraft's points: what is
+// available at the density altitude of `altitude_ft` at standard temperature
+// (the density altitude is not rounded first).
+[[nodiscard]] int16_t fixedPitchManifoldPressure(int32_t altitude_ft);
 
 // Ranges and condition from the aircraft (on load and when the screen opens).
 void resetCondition(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& ranges);

@@ -169,7 +169,8 @@ TEST_F(AircraftScreenTest, AltitudeTableAddsThreePointsAndRefits) {
     for (const auto& p : a.points)
         if (p.altitude_ft == 2000 && p.rpm == 2500) {
             ++found;
-            EXPECT_EQ(p.mp_tenths, availableManifoldPressure(static_cast<int32_t>(densityAltitude(2000, 0))));
+            EXPECT_EQ(p.mp_tenths, fixedPitchManifoldPressure(2000));
+            EXPECT_EQ(p.mp_tenths, 279);  // 299.2 less 1 inHg per 1000 ft of 2000.07 ft
             if (p.isa_dev_c == 0) {
                 EXPECT_EQ(p.tas_kt, 113);
                 EXPECT_EQ(p.fuel_flow_tenths, 86);
@@ -178,6 +179,22 @@ TEST_F(AircraftScreenTest, AltitudeTableAddsThreePointsAndRefits) {
         }
     EXPECT_EQ(found, 3);
     EXPECT_TRUE(isPerformanceUsable(a));
+}
+
+TEST_F(AircraftScreenTest, FixedPitchRowTakesThePressureAtTheUntruncatedDensityAltitude) {
+    // A new page at 2020 ft: its density altitude is 2020.07 ft, so the
+    // stored pressure is trunc(299.2 - 20.2007) = 278, not the 279 of 2020 ft.
+    start("key p\nkey Delete\nkey Delete\nkey Delete\nkey Delete\nkey Delete\nkey Delete\ntype 2020\nkey Enter\n"
+          "key a\ntype 2400\nkey Tab\ntype 70\nkey Tab\ntype 105\nkey Tab\ntype 7.5\nkey Tab\ntype 68\nkey Tab\n"
+          "type 104\nkey Tab\ntype 7.2\nkey Tab\ntype 65\nkey Tab\ntype 103\nkey Tab\ntype 6.9\nkey Tab\nkey o\n");
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    int found = 0;
+    for (const auto& p : fromFile(dir.path(), "N5172T").points)
+        if (p.altitude_ft == 2020) {
+            ++found;
+            EXPECT_EQ(p.mp_tenths, 278);
+        }
+    EXPECT_EQ(found, 3);
 }
 
 TEST_F(AircraftScreenTest, APageHoldsFifteenRows) {

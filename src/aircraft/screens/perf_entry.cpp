@@ -243,7 +243,7 @@ int tableScreen(bool altitude_mode) {
         size_t k = 0;
         if (altitude_mode) {
             int16_t rpm = typedInt16(texts[k++]);
-            int16_t mp = p1 ? availableManifoldPressure(static_cast<int32_t>(densityAltitude(static_cast<int32_t>(page), 0)))
+            int16_t mp = p1 ? fixedPitchManifoldPressure(static_cast<int32_t>(page))
                             : typedTenths(parseLeadingDouble(texts[k++]));
             for (int c = 0; c < 3; ++c) {
                 PerformancePoint p;
