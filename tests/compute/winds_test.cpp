@@ -114,6 +114,17 @@ TEST(RawForecast, StationsWithIsaDeviation) {
     EXPECT_EQ(st[1].speed_kt[2], 0);  // the line ends before 9000 ft
 }
 
+TEST(RawForecast, EveryPrefixOfABriefingParses) {
+    const std::string text = kRawBriefing;
+    size_t last = 0;
+    for (size_t n = 0; n <= text.size(); ++n) {
+        auto st = parseWindStations(std::string_view(text).substr(0, n));
+        EXPECT_GE(st.size(), last) << n;  // a longer text never loses a station
+        last = st.size();
+    }
+    EXPECT_EQ(last, 2u);
+}
+
 TEST(RawForecast, NoForecastAnswer) {
     EXPECT_TRUE(parseWindStations("********  FD\r\nNo winds aloft forecast\r\n").empty());
     EXPECT_TRUE(parseWindStations("nothing here\r\n").empty());

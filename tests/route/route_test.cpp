@@ -185,6 +185,17 @@ TEST(RouteFileFormat, DamagedFilesKeepTheWholeWaypoints) {
     }
 }
 
+TEST(RouteFileFormat, EveryPrefixKeepsItsWholeWaypoints) {
+    const auto whole = encodeRouteFile(sampleFile(3), nullptr);
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        RouteFileDamage damage;
+        RouteFile f = decodeRouteFile(std::span(whole.data(), n), damage);
+        const size_t expect = n < 18 ? 0 : std::min<size_t>(3, (n - 18) / kWaypointBytes);
+        ASSERT_EQ(f.waypoints.size(), expect) << n;
+        ASSERT_EQ(damage.damaged, n != whole.size()) << n;
+    }
+}
+
 TEST(RouteFileFormat, MoreThanFiftyRecordsKeepsFifty) {
     RouteFile f = sampleFile(50);
     auto b = encodeRouteFile(f, nullptr);
