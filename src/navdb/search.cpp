@@ -152,10 +152,16 @@ std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, st
         auto index = NavFile::open(data_dir, kNameVhfFile);
         auto vhf = NavFile::open(data_dir, kVhfFile);
         if (index && vhf) {
+            // Only VORs are located; another facility may share the identifier.
             index->seek(searchSortedIndex(*index, key));
-            auto entry = decodeAs(index->next(), decodeIndexEntry);
-            if (entry && entry->ident == key)
-                if (auto v = decodeAs(readRecord(*vhf, entry->record), decodeVhfRecord)) keep(v->position);
+            while (auto entry = decodeAs(index->next(), decodeIndexEntry)) {
+                if (entry->ident != key) break;
+                auto v = decodeAs(readRecord(*vhf, entry->record), decodeVhfRecord);
+                if (v && v->facility == 'V') {
+                    keep(v->position);
+                    break;
+                }
+            }
         }
     }
     return located;

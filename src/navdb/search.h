@@ -46,7 +46,7 @@ std::vector<NavRecord> searchWaypoints(const std::filesystem::path& data_dir, st
 
 // Positions for the Locate command: airports whose NAMES.DAT name (airport
 // or city) contains the text, once per airport, and for a three-letter text
-// the VOR with that identifier. At most kMaxLocated.
+// the VOR (facility type V) with that identifier. At most kMaxLocated.
 std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, std::string_view text);
 
 }  // namespace cw::navdb

@@ -127,6 +127,15 @@ TEST(Locate, NamesOncePerAirportAndThreeLetterVors) {
     EXPECT_EQ(locateMatches(dir.path(), "SAN FRANCISCO"), (P{{127619, 302375}}));
     EXPECT_EQ(locateMatches(dir.path(), "SF"), (P{{127619, 302375}}));  // via the entry SFO
     EXPECT_EQ(locateMatches(dir.path(), "  "), P{});
+    // Only VORs are located: OAK is a type-T facility.
+    EXPECT_EQ(locateMatches(dir.path(), "OAK"), P{});
+
+    // Of two facilities sharing an identifier, the VOR.
+    cw::test::TempDir shared;
+    writeNav(shared.path(), kVhfFile, std::vector<VhfRecord>{vor(100000, 200000, "ABC", 'T'), vor(100100, 200000, "ABC")},
+             encodeVhfRecord);
+    writeNav(shared.path(), kNameVhfFile, std::vector<IndexEntry>{{"ABC", 1}, {"ABC", 2}}, encodeIndexEntry);
+    EXPECT_EQ(locateMatches(shared.path(), "ABC"), (P{{100100, 200000}}));
 }
 
 TEST(Locate, KeepsFortyNinePositions) {
