@@ -215,6 +215,28 @@ TEST_F(AircraftScreenTest, APageHoldsFifteenRows) {
     EXPECT_FALSE(isPerformanceUsable(saved));
 }
 
+TEST_F(AircraftScreenTest, EditRefusedByAFullPoolKeepsTheRow) {
+    // 311 points, the lowest page holding a row with one point only:
+    // re-entering it with three columns would need 313, so it is refused
+    // and the row stays as it was.
+    start("key e\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Enter\nkey o\n"
+          "key Enter\n");
+    Aircraft& a = currentAircraft();
+    a.points.clear();
+    a.points.push_back({70, 2400, 0, 0, 105, 75, 1000});
+    for (int16_t i = 0; i < 310; ++i)
+        a.points.push_back({static_cast<int16_t>(50 + i % 30), static_cast<int16_t>(2000 + 10 * (i % 50)), 0,
+                            static_cast<int16_t>(20 * (i % 3) - 20), static_cast<int16_t>(90 + i % 40),
+                            static_cast<int16_t>(60 + i % 20), 3000 + 1000 * (i / 50)});
+    sortPoints(a.points, a.basics.mode);
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages()[0], "You may not add any more lines to this screen.");
+    Aircraft saved = fromFile(dir.path(), "N5172T");
+    EXPECT_EQ(saved.points.size(), 311u);
+    EXPECT_EQ(saved.points.front(), (PerformancePoint{70, 2400, 0, 0, 105, 75, 1000}));
+}
+
 TEST_F(AircraftScreenTest, PercentPowerRowGetsThePagesPower) {
     // The first page is the smallest power, 55 %: add a 12000 ft row at 2200 RPM.
     start("key a\ntype 12000\nkey Tab\ntype 2200\nkey Tab\ntype 16.9\nkey Tab\ntype 7.4\nkey Tab\ntype 132\nkey Tab\n"

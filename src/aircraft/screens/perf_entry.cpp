@@ -271,17 +271,17 @@ int tableScreen(bool altitude_mode) {
                 fresh.push_back(p);
             }
         }
-        if (replace) {
-            std::vector<int> gone;
+        std::vector<int> gone;
+        if (replace)
             for (int p : replace->point)
                 if (p >= 0) gone.push_back(p);
-            std::sort(gone.rbegin(), gone.rend());
-            for (int p : gone) a.points.erase(a.points.begin() + p);
-        }
-        if (a.points.size() + fresh.size() > kMaxPerformancePoints) {
+        // Checked before anything is removed, so a refused edit keeps the row.
+        if (a.points.size() - gone.size() + fresh.size() > kMaxPerformancePoints) {
             showText("You may not add any more lines to this screen.");
             return false;
         }
+        std::sort(gone.rbegin(), gone.rend());
+        for (int p : gone) a.points.erase(a.points.begin() + p);
         a.points.insert(a.points.end(), fresh.begin(), fresh.end());
         sortPoints(a.points, a.basics.mode);
         return true;
