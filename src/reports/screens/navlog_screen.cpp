@@ -129,11 +129,11 @@ int showNavigationLog() {
         return 2;
     }
     ui::Window moment;
-    moment.left = 380;
-    moment.top = 450;
-    moment.right = 620;
-    moment.bottom = 550;
-    moment.labels = {{30, 20, std::string(kOneMomentMessage), 0, 15, 0}};
+    moment.left = 350;
+    moment.top = 440;
+    moment.right = 650;
+    moment.bottom = 560;
+    moment.labels = {{ui::pixelX(moment.left) + 28, ui::pixelY(moment.top) + 22, std::string(kOneMomentMessage), 0, 15, 0}};
     ui::openWindow(moment);
     auto result = makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs());
     ui::closeWindow(moment);
