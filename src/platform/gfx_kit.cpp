@@ -136,7 +136,9 @@ void GraphicsKit::restoreTextMode() {
     if (started_) present(true);
 }
 
-int GraphicsKit::detectAdapter(int code) const { return code == 0x31 ? code : -1; }
+int GraphicsKit::detectAdapter(int code) const {
+    return std::find(adaptersPresent_.begin(), adaptersPresent_.end(), code) != adaptersPresent_.end() ? code : -1;
+}
 
 void GraphicsKit::selectAdapter(int code) { adapter_ = code; }
 

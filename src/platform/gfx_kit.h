@@ -83,8 +83,11 @@ public:
     void close();
     void restoreTextMode();  // no text screen on Linux: shows the last frame
     // Adapters: we emulate one VGA 640 x 480 x 16 adapter (code 0x31).
-    int detectAdapter(int code) const;   // returns code when it is ours, else -1
+    int detectAdapter(int code) const;   // returns code when it is present, else -1
     void selectAdapter(int code);
+    int adapterValue() const { return adapter_; }
+    // Lets a test pretend other adapters are present, to see which is chosen.
+    void setAdaptersPresentForTesting(std::vector<int> codes) { adaptersPresent_ = std::move(codes); }
 
     Framebuffer& framebuffer() { return fb_; }
     const Framebuffer& framebuffer() const { return fb_; }
@@ -177,6 +180,10 @@ public:
     void moveCursor(int x, int y);
     void limitCursor(const Rect& r);
     void mouseSpeed(int xRatio, int yRatio);
+    void readMouseSpeed(int& xRatio, int& yRatio) const {
+        xRatio = speedX_;
+        yRatio = speedY_;
+    }
     void defineCursor(int number, const CursorShape& shape);
     void selectCursor(int number);
     // Pointer position in pixels and buttons held (kLeftButton/kRightButton).
@@ -240,6 +247,7 @@ private:
     Rect clip_{0, 0, kScreenWidth - 1, kScreenHeight - 1};
     long long stylePos_ = 0;  // pixels drawn since the line style was (re)started
     int adapter_ = 0x31;
+    std::vector<int> adaptersPresent_{0x31};
 
     int cursorLevel_ = -1;  // visible when >= 0 (starts hidden)
     int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;

@@ -119,6 +119,24 @@ TEST_F(DrawTest, StatusBoxIsGreyWithBlackText) {
     EXPECT_EQ(textWidth(FontId::Boston15, "Route", 0x80), textWidth(FontId::Boston15, "Route") + 5);
 }
 
+// The box's text is BOSTON15.FNT in bold at (85, 455), black on grey: the
+// same pixels as that text drawn by hand over the filled rectangle.
+TEST_F(DrawTest, StatusTextIsBoldBoston15AtItsPlace) {
+    start();
+    showStatus("Leg 3 of 7: KBOS");
+    const platform::Framebuffer shown = kit().framebuffer();
+    kit().framebuffer().clear(0);
+    setPenColour(7);
+    drawRect(3, 83, 453, 555, 474);
+    drawText(FontId::Boston15, "Leg 3 of 7: KBOS", 0, 7, 85, 455, 0x80);
+    EXPECT_TRUE(kit().framebuffer() == shown);
+    // Plain text or another place would differ.
+    kit().framebuffer().clear(0);
+    drawRect(3, 83, 453, 555, 474);
+    drawText(FontId::Boston15, "Leg 3 of 7: KBOS", 0, 7, 85, 455, 0);
+    EXPECT_FALSE(kit().framebuffer() == shown);
+}
+
 TEST_F(DrawTest, TextCellsTakeTheBackgroundAndDefaultColours) {
     start();
     drawText(FontId::System16, "Hi", 1, 14, 40, 40);
@@ -226,6 +244,45 @@ TEST_F(DrawTest, InputDevicesSetCursorPatternsAndAdapter) {
         EXPECT_GT(on, 0u) << p;
         EXPECT_LT(on, 64u) << p;
     }
+}
+
+// The first present adapter in the order 1, 0x31, 0x41, 0x11, 0x21 is
+// chosen; then the mouse is held to the screen and its speed set to 2:2.
+TEST_F(DrawTest, InputDevicesChooseTheFirstAdapterInTheirOrder) {
+    start();
+    struct Case { std::vector<int> present; int chosen; };
+    const Case cases[] = {
+        {{0x21, 0x11, 0x41}, 0x41}, {{0x21, 0x11}, 0x11}, {{0x31, 1}, 1},
+        {{0x21}, 0x21},             {{0x41, 0x31}, 0x31}, {{}, -1},
+    };
+    for (const Case& c : cases) {
+        kit().setAdaptersPresentForTesting(c.present);
+        kit().selectAdapter(0x99);
+        kit().mouseSpeed(1, 3);
+        startInputDevices(-1);
+        EXPECT_EQ(selectedAdapter(), c.chosen) << c.chosen;
+        if (c.chosen != -1) {
+            EXPECT_EQ(kit().adapterValue(), c.chosen);
+        }
+        int sx = 0, sy = 0;
+        kit().readMouseSpeed(sx, sy);
+        EXPECT_EQ(sx, 2);
+        EXPECT_EQ(sy, 2);
+    }
+    // A forced adapter is taken as it is.
+    kit().setAdaptersPresentForTesting({1});
+    startInputDevices(0x21);
+    EXPECT_EQ(kit().adapterValue(), 0x21);
+
+    int x = 0, y = 0, buttons = 0;
+    kit().moveCursor(5000, 5000);
+    kit().readMouse(x, y, buttons);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 479);
+    kit().moveCursor(-5, -5);
+    kit().readMouse(x, y, buttons);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
 }
 
 }  // namespace
