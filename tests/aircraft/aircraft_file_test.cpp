@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -62,6 +63,160 @@ TEST_F(AircraftFiles, LayoutHasEveryFieldAtItsOffset) {
     EXPECT_EQ(le16(b, pointsCountOffset(5, 5)), 27);
     size_t size = pointsCountOffset(5, 5) + 2 + 27 * 16 + 150 + 6 + 356 + 2 + 4 * 32 + 2 + 8 + 4;
     EXPECT_EQ(b.size(), size);
+}
+
+int32_t le32(const std::vector<uint8_t>& b, size_t off) {
+    return static_cast<int32_t>(b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (uint32_t{b[off + 3]} << 24));
+}
+double f64At(const std::vector<uint8_t>& b, size_t off) {
+    uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = (u << 8) | b[off + i];
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+std::string textAt(const std::vector<uint8_t>& b, size_t off) { return reinterpret_cast<const char*>(&b[off]); }
+bool zerosAt(const std::vector<uint8_t>& b, size_t off, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (b[off + i] != 0) return false;
+    return true;
+}
+
+TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
+    // One record in every list and a distinct value in every field, so a
+    // field written and read at the same wrong place cannot hide.
+    Aircraft ac = newAircraftRecord();
+    ac.identity = {"Make-14chars!!", "Model10chr", "N12345AB", "P2"};
+    auto& b = ac.basics;
+    b.equipment_code = "/G";
+    b.colour = "Red";
+    b.usable_fuel = 70000;
+    b.climb_rate_fpm = 701;
+    b.climb_speed_kt = 76;
+    b.max_altitude_ft = 14500;
+    b.max_altitude_roc_fpm = 102;
+    b.descent_speed_kt = 111;
+    b.taxi_fuel_tenths = 15;
+    b.reserved_a = {21, 22, 23, 24, 25};
+    b.reserved_b = {26, 27};
+    b.chart_aft_arm_tenths = 481;
+    b.chart_forward_arm_tenths = 341;
+    b.overhaul_hours = 2001;
+    b.annual_hours = 201;
+    b.mode = PerformanceMode::PercentPower;
+    ac.defaults = {6500, 2450, 235, 66};
+    ac.stations = {{"Pilot", 371, 171}};
+    ac.envelope = {{353, 1501}};
+    ac.points = {{65, 2400, 220, -20, 120, 95, 8000}};
+    ac.fits[0].coefficients[0] = toExtended(1.0);
+    ac.fits[1].coefficients[0] = toExtended(-2.0);
+    ac.fits[2].coefficients[4] = toExtended(0.5);
+    ac.fits[0].valid = 1;
+    ac.fits[2].valid = 1;
+    ac.quick.tas_kt[0][0] = 101;
+    ac.quick.tas_kt[2][4] = 115;
+    ac.quick.fuel_flow[0][0] = 7.5;
+    ac.quick.fuel_flow[2][4] = 11.5;
+    ac.quick.fuel_change_below_pct = 1.5;
+    ac.quick.fuel_change_above_pct = 2.5;
+    ac.quick.tas_change_below_pct = 3.5;
+    ac.quick.tas_change_above_pct = 4.5;
+    ac.quick.show_labels = 1;
+    ac.costs = {{"Insurance", 123456, 2}};
+    ac.fuel_units = 0;
+    ac.chart_max_weight_lb = 2550;
+    ac.chart_min_weight_lb = 1450;
+    ac.descent_rate_fpm = 501;
+    const auto f = encodeAircraft(ac);
+    ASSERT_EQ(f.size(), 758u);
+    EXPECT_EQ(le16(f, 0), 10);
+    EXPECT_EQ(textAt(f, 2), "Make-14chars!!");
+    EXPECT_EQ(textAt(f, 18), "Model10chr");
+    EXPECT_EQ(textAt(f, 29), "N12345AB");
+    EXPECT_EQ(textAt(f, 38), "P2");
+    EXPECT_EQ(textAt(f, 44), "/G");
+    EXPECT_EQ(textAt(f, 48), "Red");
+    EXPECT_TRUE(zerosAt(f, 68, 4));  // reserved text
+    EXPECT_EQ(le32(f, 72), 70000);
+    EXPECT_EQ(le16(f, 76), 701);
+    EXPECT_EQ(le16(f, 78), 76);
+    EXPECT_EQ(le32(f, 80), 14500);
+    EXPECT_EQ(le16(f, 84), 102);
+    EXPECT_EQ(le16(f, 86), 111);
+    EXPECT_EQ(le16(f, 88), 15);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(le16(f, 90 + 2 * i), 21 + i);
+    EXPECT_TRUE(zerosAt(f, 100, 4));  // station list link
+    EXPECT_EQ(le16(f, 104), 26);
+    EXPECT_EQ(le16(f, 106), 27);
+    EXPECT_EQ(le16(f, 108), 481);
+    EXPECT_EQ(le16(f, 110), 341);
+    EXPECT_TRUE(zerosAt(f, 112, 4));  // envelope link
+    EXPECT_EQ(le16(f, 116), 2001);
+    EXPECT_EQ(le16(f, 118), 201);
+    EXPECT_TRUE(zerosAt(f, 120, 8));  // cost and spare links
+    EXPECT_EQ(le16(f, 128), 1);
+    EXPECT_EQ(le32(f, 130), 6500);
+    EXPECT_EQ(le16(f, 134), 2450);
+    EXPECT_EQ(le16(f, 136), 235);
+    EXPECT_EQ(le16(f, 138), 66);
+    EXPECT_EQ(le16(f, 140), 1);
+    EXPECT_EQ(textAt(f, 142), "Pilot");
+    EXPECT_EQ(le16(f, 158), 371);
+    EXPECT_EQ(le32(f, 160), 171);
+    EXPECT_TRUE(zerosAt(f, 164, 4));
+    EXPECT_EQ(le16(f, 168), 1);
+    EXPECT_EQ(le16(f, 170), 353);
+    EXPECT_EQ(le32(f, 172), 1501);
+    EXPECT_TRUE(zerosAt(f, 176, 4));
+    EXPECT_EQ(le16(f, 180), 1);
+    const int16_t point[] = {65, 2400, 220, -20, 120, 95};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(le16(f, 182 + 2 * i), point[i]);
+    EXPECT_EQ(le32(f, 194), 8000);
+    // Fits: five 10-byte reals each, power at 198, TAS at 248, fuel flow at 298.
+    const std::vector<uint8_t> one = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
+    const std::vector<uint8_t> minus_two = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0};
+    const std::vector<uint8_t> half = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F};
+    EXPECT_EQ(std::vector<uint8_t>(f.begin() + 198, f.begin() + 208), one);
+    EXPECT_EQ(std::vector<uint8_t>(f.begin() + 248, f.begin() + 258), minus_two);
+    EXPECT_EQ(std::vector<uint8_t>(f.begin() + 298 + 40, f.begin() + 298 + 50), half);
+    EXPECT_EQ(le16(f, 348), 1);
+    EXPECT_EQ(le16(f, 350), 0);
+    EXPECT_EQ(le16(f, 352), 1);
+    // Quick table at 354.
+    const size_t q = 354;
+    EXPECT_EQ(f64At(f, q + 0), 101);
+    EXPECT_EQ(f64At(f, q + 112), 115);  // TAS row 3, column 5
+    EXPECT_EQ(f64At(f, q + 120), 55);
+    EXPECT_EQ(f64At(f, q + 136), 75);
+    EXPECT_EQ(f64At(f, q + 144), 7.5);
+    EXPECT_EQ(f64At(f, q + 256), 11.5);
+    EXPECT_EQ(f64At(f, q + 264), 2000);
+    EXPECT_EQ(f64At(f, q + 296), 18000);
+    EXPECT_EQ(f64At(f, q + 304), 1.5);
+    EXPECT_EQ(f64At(f, q + 312), 2.5);
+    EXPECT_EQ(f64At(f, q + 320), 3.5);
+    EXPECT_EQ(f64At(f, q + 328), 4.5);
+    EXPECT_EQ(textAt(f, q + 336), "ECON");
+    EXPECT_EQ(textAt(f, q + 341), "NORM");
+    EXPECT_EQ(textAt(f, q + 346), "MAX");
+    EXPECT_EQ(le16(f, q + 352), 1);
+    EXPECT_EQ(le16(f, 710), 1);
+    EXPECT_EQ(textAt(f, 712), "Insurance");
+    EXPECT_EQ(le32(f, 734), 123456);
+    EXPECT_EQ(le16(f, 738), 2);
+    EXPECT_TRUE(zerosAt(f, 740, 4));
+    EXPECT_EQ(le16(f, 744), 0);
+    EXPECT_EQ(le32(f, 746), 2550);
+    EXPECT_EQ(le32(f, 750), 1450);
+    EXPECT_EQ(le32(f, 754), 501);
+    // Read back, every field comes from the same place.
+    Aircraft back;
+    ASSERT_FALSE(decodeAircraft(f, back).damaged);
+    EXPECT_EQ(encodeAircraft(back), f);
+    EXPECT_EQ(back.basics.climb_speed_kt, 76);
+    EXPECT_EQ(back.basics.overhaul_hours, 2001);
+    EXPECT_EQ(back.defaults.mp_tenths, 235);
+    EXPECT_EQ(back.points, ac.points);
 }
 
 TEST_F(AircraftFiles, SaveAndLoadRoundTripByteIdentical) {
