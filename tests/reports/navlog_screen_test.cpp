@@ -47,6 +47,28 @@ TEST_F(LogWindow, SaveWritesTheFileAndAsksBeforeOverwriting) {
     EXPECT_TRUE(shotExists("log.png"));
 }
 
+TEST_F(LogWindow, KeysScrollALongLogWithinItsEnd) {
+    auto& wps = route::currentRoute().waypoints;
+    for (int i = 0; i < 20; ++i) wps.insert(wps.end() - 1, test::waypoint("V" + std::to_string(i), route::kVor, 45.0 + 0.05 * i, -122));
+    wps.back() = test::waypoint("BBB", route::kAirport, 46.5, -122, 6500, 0);
+    const int count = static_cast<int>(expectedLines().size());
+    ASSERT_GT(count, 80);
+    start("key PgDn\nkey PgDn\nkey Up\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(navigationLogFirstLine(), 37);
+    // Paging stops at the last full window; one line more is allowed, a second
+    // one goes back to it.
+    start("key PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(navigationLogFirstLine(), count - 20);
+    start("key PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey Down\nshot end.png\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(navigationLogFirstLine(), count - 19);
+    start("key PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey Down\nkey Down\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(navigationLogFirstLine(), count - 20);
+}
+
 TEST_F(LogWindow, OverwriteAnsweredYesReplacesTheFile) {
     dir.write("OLD.LOG", "old");
     start("key Alt-S\ntype OLD.LOG\nkey Enter\nkey y\nkey Esc\n");
