@@ -218,3 +218,117 @@ TEST(Records, MeaTableLinesArePlainText) {
     encodeAirwaySegmentEntry(w, {"SFO", "OAK", "V334", 4500});
     EXPECT_EQ(std::string(w.data().begin(), w.data().end()), "SFO  OAK  V334 04500\r\n");
 }
+
+namespace {
+
+// A record's bytes as plain bytes (unscrambled when its file is scrambled).
+std::vector<uint8_t> plainBytes(const FileLayout& layout, const std::function<void(ByteWriter&)>& encode) {
+    ByteWriter w;
+    encode(w);
+    std::vector<uint8_t> b = w.data();
+    if (layout.scrambled) unscrambleRecord(b);
+    return b;
+}
+int32_t i32At(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+}
+int16_t i16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
+std::string textAt(const std::vector<uint8_t>& b, size_t at, size_t n) {
+    return std::string(b.begin() + at, b.begin() + at + n);
+}
+
+}  // namespace
+
+// The fields lie at the offsets other programs' files use, not merely where
+// our own decoder looks for them.
+TEST(Records, FieldsLieAtTheirFileOffsets) {
+    auto a = plainBytes(kAptFile, [](ByteWriter& w) { encodeAptRecord(w, sampleApt()); });
+    EXPECT_EQ(i32At(a, 0), 127654);
+    EXPECT_EQ(i32At(a, 4), 302123);
+    EXPECT_EQ(textAt(a, 8, 5), std::string("KSFO\0", 5));
+    EXPECT_EQ(textAt(a, 13, 3), "E17");
+    EXPECT_EQ(i16At(a, 18), 117);
+    EXPECT_EQ(a[20], 'Y');
+    EXPECT_EQ(i16At(a, 22), -11);
+    EXPECT_EQ(static_cast<uint16_t>(i16At(a, 34)), 65535);
+    EXPECT_EQ(i16At(a, 36), 4);
+    EXPECT_EQ(textAt(a, 38, 3), std::string("CA\0", 3));
+    EXPECT_EQ(textAt(a, 41, 4), std::string("USA\0", 4));
+    EXPECT_EQ(i16At(a, 46), 0x0188);
+    EXPECT_EQ(i16At(a, 48), 3);
+    EXPECT_EQ(i16At(a, 50), 15);
+    EXPECT_EQ(a[52], 'Y');
+    EXPECT_EQ(i16At(a, 54), 1000);
+    EXPECT_EQ(a[59], '1');
+    EXPECT_EQ(a[60], 'Y');
+    EXPECT_EQ(i32At(a, 66), 70000);
+    EXPECT_EQ(i32At(a, 70), 12);
+
+    auto v = plainBytes(kVhfFile, [](ByteWriter& w) {
+        encodeVhfRecord(w, {{90001, 179999}, "SFO", "11580", 'V', 'H', "E17", "CA", "USA"});
+    });
+    EXPECT_EQ(i32At(v, 0), 90001);
+    EXPECT_EQ(i32At(v, 4), 179999);
+    EXPECT_EQ(textAt(v, 8, 3), "SFO");
+    EXPECT_EQ(textAt(v, 12, 5), "11580");
+    EXPECT_EQ(v[18], 'V');
+    EXPECT_EQ(v[20], 'H');
+    EXPECT_EQ(textAt(v, 22, 4), std::string("E17\0", 4));
+    EXPECT_EQ(textAt(v, 34, 2), "CA");
+    EXPECT_EQ(textAt(v, 37, 3), "USA");
+
+    auto n = plainBytes(kNdbFile,
+                        [](ByteWriter& w) { encodeNdbRecord(w, {"OA", 375, {127000, 302000}, -172, "CA", "USA"}); });
+    EXPECT_EQ(textAt(n, 0, 3), std::string("OA\0", 3));
+    EXPECT_EQ(i16At(n, 4), 375);
+    EXPECT_EQ(i32At(n, 6), 127000);
+    EXPECT_EQ(i32At(n, 10), 302000);
+    EXPECT_EQ(i16At(n, 14), -172);
+    EXPECT_EQ(textAt(n, 20, 2), "CA");
+    EXPECT_EQ(textAt(n, 23, 3), "USA");
+
+    auto e = plainBytes(kEwpFile, [](ByteWriter& w) { encodeEwpRecord(w, {"ARCHI", {127500, 302500}, 165, 4321}); });
+    EXPECT_EQ(textAt(e, 0, 6), std::string("ARCHI\0", 6));
+    EXPECT_EQ(i32At(e, 6), 127500);
+    EXPECT_EQ(i32At(e, 10), 302500);
+    EXPECT_EQ(i16At(e, 14), 165);
+    EXPECT_EQ(i16At(e, 16), 4321);
+
+    auto c = plainBytes(kCityFile, [](ByteWriter& w) { encodeCityRecord(w, {"SAN FRANCISCO", {127770, 302420}}); });
+    EXPECT_EQ(textAt(c, 0, 13), "SAN FRANCISCO");
+    EXPECT_EQ(i32At(c, 16), 127770);
+    EXPECT_EQ(i32At(c, 20), 302420);
+
+    auto m = plainBytes(kCommFile, [](ByteWriter& w) {
+        encodeCommRecord(w, {"TWR", "120", "50", "SAN FRANCISCO", "KSFO", "", ""});
+    });
+    EXPECT_EQ(textAt(m, 0, 3), "TWR");
+    EXPECT_EQ(textAt(m, 6, 5), "12050");
+    EXPECT_EQ(textAt(m, 14, 31), "SAN FRANCISCO" + std::string(18, ' '));
+    EXPECT_EQ(textAt(m, 45, 4), "KSFO");
+    EXPECT_EQ(textAt(m, 50, 6), "      ");  // not sectorized: blanks in both bearings
+
+    auto u = plainBytes(kUserFile, [](ByteWriter& w) {
+        encodeUserRecord(w, {"FARM", {0, 1, 43, 10, 128, 30, 21, -5}, 0, 0, "U12", 0, 0, ""});
+    });
+    EXPECT_EQ(textAt(u, 0, 4), "FARM");
+    EXPECT_EQ(textAt(u, 20, 8), std::string("\0\1\53\12\200\36\25\373", 8));
+    EXPECT_EQ(textAt(u, 32, 3), "U12");
+
+    auto s = plainBytes(kAirwaySegmentFile, [](ByteWriter& w) { encodeAirwaySegment(w, {{1, 2}, {3, 4}, 10, 11, 8}); });
+    EXPECT_EQ(i32At(s, 2), 1);
+    EXPECT_EQ(i32At(s, 14), 4);
+    EXPECT_EQ(i16At(s, 18), 10);
+    EXPECT_EQ(i16At(s, 20), 11);
+    EXPECT_EQ(i16At(s, 22), 8);
+
+    auto an = plainBytes(kAirwayNameFile, [](ByteWriter& w) { encodeAirwayName(w, {"SFO", "OAK", "V334", 45, 2}); });
+    EXPECT_EQ(textAt(an, 0, 15), "SFO  OAK  V334 ");
+    EXPECT_EQ(i16At(an, 16), 45);
+    EXPECT_EQ(i16At(an, 18), 2);
+
+    auto g = plainBytes(kWorld1File, [](ByteWriter& w) { encodeGeoSegment(w, {6001, {1, 2}, {3, 4}}); });
+    EXPECT_EQ(i16At(g, 0), 6001);
+    EXPECT_EQ(i32At(g, 2), 1);
+    EXPECT_EQ(i32At(g, 14), 4);
+}

@@ -132,8 +132,8 @@ TEST(Locate, NamesOncePerAirportAndThreeLetterVors) {
 
     // Of two facilities sharing an identifier, the VOR.
     cw::test::TempDir shared;
-    writeNav(shared.path(), kVhfFile, std::vector<VhfRecord>{vor(100000, 200000, "ABC", 'T'), vor(100100, 200000, "ABC")},
-             encodeVhfRecord);
+    writeNav(shared.path(), kVhfFile,
+             std::vector<VhfRecord>{vor(100000, 200000, "ABC", 'T'), vor(100100, 200000, "ABC")}, encodeVhfRecord);
     writeNav(shared.path(), kNameVhfFile, std::vector<IndexEntry>{{"ABC", 1}, {"ABC", 2}}, encodeIndexEntry);
     EXPECT_EQ(locateMatches(shared.path(), "ABC"), (P{{100100, 200000}}));
 }
