@@ -8,6 +8,7 @@
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "navdb/search.h"
+#include "temp_dir.h"
 
 using namespace cw::navdb;
 
@@ -61,4 +62,14 @@ TEST(BundledDatabase, WellKnownEntries) {
     int16_t maine = magneticVariation(kDir, 135000, 250000);
     EXPECT_GT(maine, 10);
     EXPECT_LT(maine, 20);
+}
+
+TEST(BundledDatabase, CirroSearchSeaListsSeattleTacomaAndTheVor) {
+    if (!present()) GTEST_SKIP() << "no bundled database in " << kDir;
+    std::string out;
+    ASSERT_EQ(cw::test::runCommand(std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro search SEA --data " + kDir.string(),
+                                   &out),
+              0);
+    EXPECT_NE(out.find("AIRPORT\tKSEA\tSeattle Tacoma Intl\tSeattle\tWA\tUSA\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nVOR\tSEA\tVOR Waypoint\t"), std::string::npos) << out;
 }
