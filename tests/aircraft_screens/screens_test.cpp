@@ -43,6 +43,19 @@ TEST_F(AircraftScreenTest, SelectLoadsAsTheHighlightMovesAndRemembersTheChoice) 
     }
 }
 
+TEST_F(AircraftScreenTest, SelectUpperCasesTheCurrentModel) {
+    Aircraft a = fromFile(dir.path(), "N5172T");
+    a.identity.model = "Skyhawk";
+    ASSERT_EQ(saveAircraftFile(dir.path(), a), 0);
+    start("key o\n");
+    EXPECT_EQ(selectAircraftCommand(), 1);
+    EXPECT_EQ(currentAircraft().identity.model, "SKYHAWK");
+    auto d = readDefaultFile(dir.path());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->identity.model, "SKYHAWK");
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").identity.model, "Skyhawk");  // the file keeps what was typed
+}
+
 TEST_F(AircraftScreenTest, BasicDataRenameLeavesOneFile) {
     start("key Tab\nkey Tab\ntype n999zz\nshot basic.png\nkey Alt-S\n");
     EXPECT_EQ(basicDataDialog(), ui::kDone);

@@ -54,11 +54,12 @@ bool requireAircraft() {
     return false;
 }
 
+// The model is upper-cased in the current identity itself, so DEFAULT.DAT
+// and the route files record it as the status line shows it.
 void showAircraftStatus() {
-    const auto& id = currentAircraft().identity;
-    std::string model = trimRight(id.model);
-    for (char& c : model) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    showStatus(format("%s %s      ", trimRight(id.make).c_str(), model.c_str()));
+    auto& id = currentAircraft().identity;
+    for (char& c : id.model) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    showStatus(format("%s %s      ", trimRight(id.make).c_str(), id.model.c_str()));
 }
 
 }  // namespace
