@@ -319,6 +319,18 @@ TEST_F(AircraftScreenTest, NewAircraftAbandonedAfterBasicDataRemovesItsFile) {
     EXPECT_EQ(reg(), "N5172T");
 }
 
+TEST_F(AircraftScreenTest, AnsweringNoToTheAbandonQuestionRepeatsTheStep) {
+    // Basic Data cancelled and repeated, then saved as N77; Costs cancelled
+    // and repeated, then cancelled again and the input abandoned.
+    start("key Alt-C\nkey n\ntype Beech\nkey Tab\ntype A36\nkey Tab\ntype N77\nkey Alt-S\n"
+          "key Alt-C\nkey n\nkey Alt-C\nkey y\n");
+    EXPECT_EQ(newAircraftSequence(), ui::kCancelled);
+    EXPECT_EQ(shownMessages(), std::vector<std::string>(3, "Do you want to abandon the input of this aircraft?"));
+    EXPECT_FALSE(fileExists("N77.AIR"));
+    EXPECT_EQ(aircraftState().list.entries.size(), 3u);
+    EXPECT_EQ(reg(), "N5172T");
+}
+
 TEST_F(AircraftScreenTest, NewAircraftSequenceRunsEveryStep) {
     // Basic Data, Costs, Check Data, Which Input Mode (ALTITUDE), the empty
     // altitude table (its refit reports the missing points), Defaults.
