@@ -393,7 +393,9 @@ int loadAircraftFile(const fs::path& dir, std::string_view registration, Aircraf
     std::string reg = trimRight(registration);
     if (!isSafeRegistration(reg)) return -1;
     auto bytes = platform::readWholeFile(aircraftPath(dir, reg));
-    if (!bytes) return -1;
+    // Without a whole identity there is no aircraft to speak of (the list skips
+    // such files too); loading one would leave an aircraft with no registration.
+    if (!bytes || bytes->size() < 2 + kIdentityBytes) return -1;
     FileDamage d = decodeAircraft(*bytes, out);
     if (damage) *damage = d;
     return 0;

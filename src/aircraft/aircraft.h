@@ -180,7 +180,8 @@ FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out);
 [[nodiscard]] std::filesystem::path aircraftPath(const std::filesystem::path& dir, std::string_view registration);
 
 // Reads the file of `registration` (trailing blanks removed) into `out`.
-// Returns 0, or -1 when it cannot be opened (then `out` is untouched). The
+// Returns 0, or -1 when it cannot be opened or is too short to hold an
+// identity (then `out` is untouched). The
 // points are sorted for the mode after reading.
 [[nodiscard]] int loadAircraftFile(const std::filesystem::path& dir, std::string_view registration,
                                    Aircraft& out, FileDamage* damage = nullptr);

@@ -373,6 +373,19 @@ TEST_F(GlobalAircraft, StartupTakesDefaultFileThenFallsBack) {
     EXPECT_FALSE(startupSelectAircraft());
 }
 
+TEST_F(GlobalAircraft, AFileTooShortForItsIdentityDoesNotLoad) {
+    // The list skips such a file; naming it in DEFAULT.DAT must not load an
+    // aircraft without a registration either: start-up falls back to the list.
+    ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1", "Bravo")), 0);
+    dir.write("JUNK.AIR", "abc");
+    ASSERT_TRUE(writeDefaultFile(dir.path(), {"Junk", "X", "JUNK", "P1"}));
+    ASSERT_TRUE(startupSelectAircraft());
+    EXPECT_EQ(currentAircraft().identity.registration, "N1");
+    Aircraft kept = sampleAircraft("N2");
+    EXPECT_EQ(loadAircraftFile(dir.path(), "JUNK", kept), -1);
+    EXPECT_EQ(kept.identity.registration, "N2");
+}
+
 TEST_F(GlobalAircraft, ChangingOnlyTheRegistrationLeavesOneFile) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1")), 0);
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N2")), 0);
