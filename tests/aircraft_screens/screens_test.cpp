@@ -125,6 +125,14 @@ TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
     EXPECT_EQ(loadingTotals(currentLoading()).weight_lb, 2330);
 }
 
+TEST_F(AircraftScreenTest, LoadingScreenOkHotKeyTakesTheWeightBeingTyped) {
+    // Alt-O straight from the field: the 300 lb still counts and is checked.
+    start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype 300\nkey Alt-O\nkey Enter\n");
+    EXPECT_EQ(loadingDialog(), ui::kDone);
+    EXPECT_EQ(currentLoading()[4].weight_lb, 300);
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"You are outside of the moment envelope."});
+}
+
 TEST_F(AircraftScreenTest, LoadingScreenCancelPutsTheWeightsBack) {
     start("key Tab\nkey Tab\nkey Tab\ntype 100\nkey Tab\nkey Alt-C\n");
     EXPECT_EQ(loadingDialog(), ui::kCancelled);

@@ -88,16 +88,25 @@ int loadingDialog() {
     w.controls.push_back(pushButton(kTotalsX, 420, "OK", 0, kActLoading + 0, letterKeys('o')));
     w.controls.push_back(pushButton(kTotalsX + 40, 420, "Cancel", 0, kActLoading + 1, letterKeys('c')));
     w.controls.push_back(closeBox());
-    registerAction(kActLoading, 3, [&](int off) -> int {
-        if (off == 0) return kDone;
-        if (off == 1) return kCancelled;
-        // A weight field was committed: take every field, show and check.
+    // Takes every weight field; true when a weight changed.
+    auto takeWeights = [&] {
         bool changed = false;
         for (int i = 0; i < rows; ++i) {
             auto v = static_cast<int32_t>(std::clamp<long>(fieldLong(w.controls[1 + i]), INT32_MIN, INT32_MAX));
             if (v != loading[i].weight_lb) changed = true;
             loading[i].weight_lb = v;
         }
+        return changed;
+    };
+    registerAction(kActLoading, 3, [&](int off) -> int {
+        if (off == 1) return kCancelled;
+        // OK by its hot key leaves the field being typed uncommitted: its weight counts too.
+        bool changed = takeWeights();
+        if (off == 0) {
+            if (changed) warn(a, loading);
+            return kDone;
+        }
+        // A weight field was committed: show and check.
         drawTotals(a, loading);
         if (changed) warn(a, loading);
         return kCarryOn;
