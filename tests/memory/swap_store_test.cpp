@@ -312,6 +312,35 @@ TEST_F(SwapStoreTest, StopKeepsDiskBlocksAndReleasesExtendedMemory) {
     EXPECT_TRUE(fs::exists("VIR00000.SWP"));
 }
 
+// The park file: the lock count (16 bits), ten entries of a 32-bit place
+// and a 16-bit handle, then the whole staging buffer.
+TEST_F(SwapStoreTest, ParkFileHoldsTheLockStackThenTheBuffer) {
+    swapStart(false);
+    SwapHandle a = allocFilled(0x11, 100);
+    SwapHandle b = allocFilled(0x22, 200);
+    ASSERT_EQ(swapLock(a), swapBuffer());
+    ASSERT_EQ(swapLock(b), swapBuffer() + 100);
+    ASSERT_EQ(swapSuspend(), 0);
+    const std::string park = dir.read("DMP00000.SWP");
+    ASSERT_EQ(park.size(), 2u + 10 * 6 + kFull);
+    auto u8 = [&](size_t i) { return static_cast<uint8_t>(park[i]); };
+    auto u16 = [&](size_t i) { return u8(i) | u8(i + 1) << 8; };
+    auto u32 = [&](size_t i) { return uint32_t(u16(i)) | uint32_t(u16(i + 2)) << 16; };
+    EXPECT_EQ(u16(0), 2);
+    EXPECT_EQ(u32(2), 0u);
+    EXPECT_EQ(u16(6), a);
+    EXPECT_EQ(u32(8), 100u);
+    EXPECT_EQ(u16(12), b);
+    EXPECT_EQ(u8(62), 0x11);
+    EXPECT_EQ(u8(62 + 100), 0x22);
+    EXPECT_EQ(u8(62 + 299), 0x22);
+    EXPECT_EQ(swapLockedCount(), 0);
+    ASSERT_EQ(swapResume(), 0);
+    EXPECT_EQ(swapLockedCount(), 2);
+    EXPECT_EQ(swapUnlock(b), 0);
+    EXPECT_EQ(swapUnlock(a), 0);
+}
+
 TEST_F(SwapStoreTest, DamagedParkFileIsRefused) {
     swapStart(false);
     SwapHandle a = allocFilled(1, 64);
