@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -46,6 +47,14 @@ public:
             return false;
         }
         videoUp_ = true;
+        // Without a display SDL falls back to drivers that show nothing; a
+        // window nobody can see would run forever, so say so instead.
+        if (const char* driver = SDL_GetCurrentVideoDriver();
+            driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+            error = "cannot open a display: no X11 or Wayland display is available — try --headless";
+            close();
+            return false;
+        }
         // Registered after the kit that owns us was made, so it runs before
         // that kit's destructor.
         static const bool atExitSet = (std::atexit([] { gExiting = true; }), true);

@@ -118,3 +118,14 @@ TEST(Program, WelcomeDialogOnlyInANormalStart) {
         EXPECT_EQ(welcome, std::string(mode).empty()) << "mode '" << mode << "'";
     }
 }
+
+TEST(Program, NoDisplayIsSaidPlainly) {
+    cw::test::TempDir dir;
+    std::string out;
+    int status = cw::test::runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 " + kProgram + " B 2>&1", &out);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, 124) << "the program waited in an invisible window";
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Not Enough Memory"), std::string::npos) << out;
+}
