@@ -341,6 +341,25 @@ TEST_F(SwapStoreTest, ParkFileHoldsTheLockStackThenTheBuffer) {
     EXPECT_EQ(swapUnlock(a), 0);
 }
 
+// A park file that cannot be written refuses the suspension and leaves the
+// locked blocks where they were; the nested user then locks nothing.
+TEST_F(SwapStoreTest, SuspensionRefusedWhenTheParkFileCannotBeWritten) {
+    swapStart(false);
+    SwapHandle a = allocFilled(0x31, 64);
+    ASSERT_NE(swapLock(a), nullptr);
+    fs::create_directory("DMP00000.SWP");
+    EXPECT_EQ(swapSuspend(), -1);
+    fs::remove("DMP00000.SWP");
+    fs::create_symlink("/dev/full", "DMP00000.SWP");
+    EXPECT_EQ(swapSuspend(), -1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("DMP00000.SWP")));
+    EXPECT_EQ(swapNestingDepth(), 0);
+    EXPECT_EQ(swapLockedCount(), 1);
+    EXPECT_EQ(swapResume(), -1);  // nothing was suspended
+    EXPECT_TRUE(allBytes(swapBuffer(), 64, 0x31));
+    EXPECT_EQ(swapUnlock(a), 0);
+}
+
 TEST_F(SwapStoreTest, DamagedParkFileIsRefused) {
     swapStart(false);
     SwapHandle a = allocFilled(1, 64);
