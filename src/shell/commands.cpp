@@ -3,6 +3,8 @@
 #include <array>
 
 #include "aircraft/screens/aircraft_screens.h"
+#include "reports/screens/navlog_screen.h"
+#include "route/screens/route_files.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
 
@@ -20,6 +22,12 @@ struct Binding {
 // The one table binding menu items and keys to the code that runs them.
 constexpr Binding kBindings[] = {
     // File
+    {CommandId::New, route::newRouteCommand},
+    {CommandId::Open, route::openRouteCommand},
+    {CommandId::Save, route::saveRouteCommand},
+    {CommandId::SaveAs, route::saveRouteAsCommand},
+    {CommandId::Append, route::appendRouteCommand},
+    {CommandId::Delete, route::deleteRouteCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
@@ -27,6 +35,8 @@ constexpr Binding kBindings[] = {
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
+    // Output
+    {CommandId::FlightPlan, reports::flightPlanCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };

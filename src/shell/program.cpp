@@ -9,6 +9,10 @@
 #include "chart/chart_view.h"
 #include "memory/swap_store.h"
 #include "platform/dos_errors.h"
+#include "reports/screens/navlog_screen.h"
+#include "route/route.h"
+#include "route/screens/route_files.h"
+#include "route/screens/winds_import.h"
 #include "platform/backend.h"
 #include "shell/critical_error.h"
 #include "shell/cursor_readout.h"
@@ -64,6 +68,23 @@ void holdStartupPicture() {
     ui::flushKeys();
     ui::flushLeftPresses();
     ui::flushRightPresses();
+}
+
+// The route commands and the log reach the chart window and the pilot's
+// name through these, since those live above their libraries.
+void connectRouteScreens() {
+    route::RouteScreenHooks hooks;
+    hooks.chart_edges = [] {
+        return route::ChartEdges{gChart.top, gChart.bottom, gChart.left, gChart.right};
+    };
+    hooks.set_chart_edges = [](const route::ChartEdges& e) {
+        // A damaged file's window would break the chart's edge order.
+        if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
+    };
+    hooks.reset_chart_layers = [] {};
+    hooks.reset_route_list = [] {};
+    route::setRouteScreenHooks(std::move(hooks));
+    reports::setLogUserNameSource([] { return userName(); });
 }
 
 // The steps of a start, in their order. Returns false when the program
@@ -132,6 +153,8 @@ bool startUp(const Options& options, int& status) {
 
     // 7. Session state: printer port LPT1, no route file, empty route.
     quickPlanRequest = 0;
+    route::currentRoute() = route::Route{};
+    connectRouteScreens();
 
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
@@ -165,6 +188,8 @@ bool startUp(const Options& options, int& status) {
 
     // 17. Welcome dialog, or the session of a restart.
     if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+    // After a DUAT session its briefing gives the route's winds aloft.
+    if (gStartMode == 'A') route::importWindsFrom("DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
@@ -182,6 +207,15 @@ bool startUp(const Options& options, int& status) {
     // 23. The chart.
     if (!quickPlanRequest) drawChart();
     return true;
+}
+
+// After every command: a route can hold at most 49 waypoints once a
+// command is done; the last ones are dropped.
+void limitRouteLength() {
+    auto& route = route::currentRoute();
+    if (route.count() < route::kMaxWaypoints) return;
+    ui::showMessage(32);
+    route.waypoints.resize(route::kMaxWaypoints - 1);
 }
 
 int runCommand(Command command, bool isExit) {
@@ -305,6 +339,7 @@ int runProgram(const Options& options) {
             waited = !gTookInput;
         }
         quickPlanRequest = 0;
+        limitRouteLength();
         if (result == 0) break;
         // Nothing happened: sleep until input comes (or the marks blink).
         if (waited) ui::waitForInput(kIdleWaitMs);
