@@ -129,3 +129,28 @@ TEST(Program, NoDisplayIsSaidPlainly) {
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
     EXPECT_EQ(out.find("Not Enough Memory"), std::string::npos) << out;
 }
+
+TEST(Program, ARouteOfFiftyWaypointsIsCutToFortyNineWithTheMessage) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    const std::string bin = CIRRO_BINARY_DIR;
+    for (const auto& e : fs::directory_iterator(bin + "/navdata")) fs::create_symlink(e.path(), e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
+        fs::copy_file(e.path(), e.path().filename());
+    std::string ids;
+    for (int i = 0; i < 25; ++i) ids += " KSEA KPDX";
+    ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route new" + ids + " -o FIFTY.RTE 2>&1"), 0);
+
+    ScriptRun r = runScript("key Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
+                            "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n",
+                            "B");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto cut = cw::test::readPng("cut.png");
+    ASSERT_TRUE(cut.ok());
+    EXPECT_EQ(cut.pixel(320, 200), cw::test::kYellow);  // the problem box is up
+
+    std::string shown;
+    ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route show KEPT.RTE", &shown), 0) << shown;
+    EXPECT_NE(shown.find("\n48  "), std::string::npos) << shown;  // waypoints 0..48
+    EXPECT_EQ(shown.find("\n49  "), std::string::npos) << shown;
+}
