@@ -115,6 +115,49 @@ TEST_F(AircraftScreenTest, DeleteRemovesTheFileAndLoadsAnother) {
     EXPECT_EQ(reg(), "N201MJ");
 }
 
+TEST_F(AircraftScreenTest, SelectCancelledAfterTheEntryAircraftWentAwayKeepsTheLoadedOne) {
+    // The aircraft held on entry is deleted (or renamed) inside the dialog; Cancel
+    // cannot reload it, and the aircraft loaded now must keep its own identity,
+    // or the next save would bring the deleted file back with another's data.
+    struct Case {
+        const char* script;
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"key d\nkey y\nkey Esc\n", "N5172T.AIR"},
+        {"key b\nkey Tab\nkey Tab\ntype N999ZZ\nkey Alt-S\nkey Esc\n", "N5172T.AIR"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeDefaultFile(dir.path(), {"Cessna", "172N", "N5172T", "P1"}));
+        start(c.script);
+        EXPECT_EQ(selectAircraftCommand(), 1);
+        EXPECT_FALSE(fileExists(c.gone)) << c.script;
+        ASSERT_NE(reg(), "N5172T") << c.script;
+        Aircraft on_disk = fromFile(dir.path(), reg());
+        EXPECT_EQ(currentAircraft().identity, on_disk.identity) << c.script;
+        EXPECT_EQ(currentAircraft().points, on_disk.points) << c.script;
+        auto d = readDefaultFile(dir.path());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->identity.registration, reg()) << c.script;
+        EXPECT_EQ(aircraftState().list.entries[aircraftState().list.selected].registration, reg()) << c.script;
+        // Restore the sample for the next case.
+        if (!fileExists("N5172T.AIR"))
+            std::filesystem::copy_file(std::filesystem::path(CIRRO_SOURCE_DATA_DIR) / "aircraft" / "N5172T.AIR",
+                                       dir.path() / "N5172T.AIR");
+        std::filesystem::remove(dir.path() / "N999ZZ.AIR");
+    }
+}
+
+TEST_F(AircraftScreenTest, HighlightOnAnEntryWhoseFileVanishedKeepsThePreviousAircraft) {
+    start("key Down\nkey o\n");
+    std::filesystem::remove(dir.path() / "N201MJ.AIR");  // listed, but gone from the disk
+    EXPECT_EQ(selectAircraftCommand(), 1);
+    EXPECT_EQ(reg(), "N5172T");
+    EXPECT_EQ(currentAircraft().identity, fromFile(dir.path(), "N5172T").identity);
+    EXPECT_EQ(readDefaultFile(dir.path())->identity.registration, "N5172T");
+    EXPECT_EQ(aircraftState().list.entries[aircraftState().list.selected].registration, "N5172T");
+}
+
 TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
     // Baggage 1 is the fifth field: 300 lb puts the loaded CG aft and above the envelope.
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype 300\nkey Tab\nshot loading.png\nkey Esc\nkey Alt-O\n");

@@ -35,6 +35,17 @@ void drawList(const AircraftList& list) {
     }
 }
 
+// Makes `id` current and loads it. When its file cannot be loaded the
+// previous aircraft stays, under its own identity: a save must never write
+// one aircraft's data under another's registration.
+bool loadKeepingPrevious(AircraftState& st, const AircraftIdentity& id) {
+    const AircraftIdentity previous = st.aircraft.identity;
+    st.aircraft.identity = id;
+    if (loadAircraft() == 0) return true;
+    st.aircraft.identity = previous;
+    return false;
+}
+
 // Makes entry i current and loads it (the highlight follows the list).
 void selectEntry(AircraftState& st, int i) {
     int count = static_cast<int>(st.list.entries.size());
@@ -43,8 +54,7 @@ void selectEntry(AircraftState& st, int i) {
     st.list.selected = i;
     if (i < st.list.top) st.list.top = i;
     if (i >= st.list.top + kListVisibleRows) st.list.top = i - kListVisibleRows + 1;
-    st.aircraft.identity = st.list.entries[i];
-    (void)loadAircraft();
+    loadKeepingPrevious(st, st.list.entries[i]);
     drawList(st.list);
 }
 
@@ -235,12 +245,9 @@ int selectAircraftCommand() {
     registerAction(kActSelect, 10, {});
     registerKeyAction(kActSelect, 1, {});
     registerPointerAction(kActSelect, 1, {});
-    if (r != kDone) {
-        st.aircraft.identity = on_entry;
-        (void)loadAircraft();
-        positionList(st.list, on_entry.registration);
-    }
+    if (r != kDone) (void)loadKeepingPrevious(st, on_entry);
     if (st.loaded) {
+        positionList(st.list, st.aircraft.identity.registration);
         showAircraftStatus();
         (void)writeDefaultFile(st.dir, st.aircraft.identity);
     }
