@@ -245,6 +245,17 @@ TEST_F(AircraftScreenTest, AltitudeTableAddsThreePointsAndRefits) {
     EXPECT_TRUE(isPerformanceUsable(a));
 }
 
+TEST_F(AircraftScreenTest, TheHighlightFollowsTheRowJustEntered) {
+    // The 2500 RPM row sorts to the top of the 2000 ft page; Delete right
+    // after adding it removes that row and no other.
+    start("key a\ntype 2500\nkey Tab\ntype 80\nkey Tab\ntype 114\nkey Tab\ntype 9.0\nkey Tab\n"
+          "type 76\nkey Tab\ntype 113\nkey Tab\ntype 8.6\nkey Tab\ntype 72\nkey Tab\ntype 112\nkey Tab\ntype 8.2\n"
+          "key Tab\nkey d\nkey o\n");
+    const auto before = currentAircraft().points;
+    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").points, before);
+}
+
 TEST_F(AircraftScreenTest, FixedPitchRowTakesThePressureAtTheUntruncatedDensityAltitude) {
     // A new page at 2020 ft: its density altitude is 2020.07 ft, so the
     // stored pressure is trunc(299.2 - 20.2007) = 278, not the 279 of 2020 ft.

@@ -284,6 +284,14 @@ int tableScreen(bool altitude_mode) {
         for (int p : gone) a.points.erase(a.points.begin() + p);
         a.points.insert(a.points.end(), fresh.begin(), fresh.end());
         sortPoints(a.points, a.basics.mode);
+        // The sort may move the row: the highlight goes where it now stands.
+        auto now = pageRows(a, altitude_mode, page);
+        for (int r = 0; r < static_cast<int>(now.size()); ++r)
+            for (int p : now[r].point)
+                if (p >= 0 && a.points[p] == fresh[1]) {
+                    selected = r;
+                    return true;
+                }
         return true;
     };
 
@@ -315,7 +323,7 @@ int tableScreen(bool altitude_mode) {
                     showText("You may not add any more lines to this screen.");
                     break;
                 }
-                if (enterRow(static_cast<int>(rows.size()), nullptr)) selected = static_cast<int>(rows.size());
+                enterRow(static_cast<int>(rows.size()), nullptr);
                 drawPage();
                 break;
             case 3:
