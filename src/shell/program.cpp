@@ -8,17 +8,17 @@
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/chart_view.h"
 #include "memory/swap_store.h"
+#include "platform/backend.h"
 #include "platform/dos_errors.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
-#include "platform/backend.h"
 #include "shell/critical_error.h"
 #include "shell/cursor_readout.h"
+#include "shell/menus.h"
 #include "shell/options.h"
 #include "shell/settings.h"
-#include "shell/menus.h"
 #include "shell/shell_commands.h"
 #include "shell/user_name.h"
 #include "shell/welcome.h"
@@ -44,8 +44,8 @@ chart::ChartView gChart;
 // chart's blinking marks.
 constexpr int kIdleWaitMs = 500;
 
+// The white chart area with the framed status box along its foot.
 void fillChartArea() {
-    // Until the chart draws its layers: a white chart area with the status box.
     ui::kit().hideCursor();
     ui::setPenColour(15);
     ui::drawRect(3, 75, 17, 640, 480);
@@ -54,6 +54,7 @@ void fillChartArea() {
     ui::kit().showCursor();
 }
 
+// Until the chart draws its layers, the chart is its empty area.
 void drawChart() { fillChartArea(); }
 
 constexpr long long kStartupPictureMs = 1500;
@@ -263,7 +264,7 @@ std::optional<Command> eventLoopStep() {
     }
     if (ui::takeRightPress(x, y)) {
         gTookInput = true;
-        while (ui::rightButtonHeld()) ui::waitForInput(50);
+        while (ui::rightButtonHeld() && !ui::closeRequest()) ui::waitForInput(50);
         chosen = commandFor(CommandId::ExpandChart);
         ui::flushRightPresses();
     }
@@ -323,12 +324,7 @@ int runProgram(const Options& options) {
             ui::setCloseRequest(false);
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
-            ui::kit().hideCursor();
-            ui::setPenColour(15);
-            ui::drawRect(3, 75, 17, 640, 480);
-            ui::setPenColour(0);
-            ui::drawRect(0, 77, 448, 560, 478);
-            ui::kit().showCursor();
+            fillChartArea();
             command = commandFor(CommandId::QuickPlan);
         } else {
             command = eventLoopStep();
