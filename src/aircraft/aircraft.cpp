@@ -133,8 +133,9 @@ QuickPerformanceTable readQuick(ByteReader& in) {
     return q;
 }
 
-// Reads a counted list. Stops (false) on a negative count, a count beyond
-// the pool, or records running past the end; whole records are kept.
+// Reads a counted list; whole records are kept. Records beyond the pool
+// that the file really holds are passed over and reading goes on (reported
+// as damage); a negative count or records running past the end stop it (false).
 template <typename T, typename ReadOne>
 bool readCounted(ByteReader& in, size_t record_bytes, size_t capacity, const char* name,
                  std::vector<T>& out, FileDamage& damage, ReadOne readOne) {
@@ -152,10 +153,12 @@ bool readCounted(ByteReader& in, size_t record_bytes, size_t capacity, const cha
     out.clear();
     for (size_t i = 0; i < whole; ++i) out.push_back(readOne(in));
     if (whole < wanted) {
-        damage = {true, std::to_string(wanted) + " " + name + " claimed, " + std::to_string(whole) +
-                            (wanted > capacity ? " kept (at most " + std::to_string(capacity) + ")"
-                                               : " in the file")};
-        return false;
+        const bool all_there = wanted > capacity && in.remaining() / record_bytes >= wanted - whole;
+        std::string what = std::to_string(wanted) + " " + name + " claimed, " + std::to_string(whole) +
+                           (wanted > capacity ? " kept (at most " + std::to_string(capacity) + ")" : " in the file");
+        damage = {true, damage.damaged ? damage.what + "; " + what : what};
+        if (!all_there) return false;
+        in.skip((wanted - whole) * record_bytes);
     }
     return true;
 }

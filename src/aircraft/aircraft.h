@@ -164,8 +164,9 @@ struct Aircraft {
 // fields of their entry widths, everything else empty or zero, mode 0.
 [[nodiscard]] Aircraft newAircraftRecord();
 
-// What a damaged file lost. A reader stops at the first count that exceeds
-// its pool or the file's end and keeps every record it read whole.
+// What a damaged file lost. A reader keeps every record it read whole; it
+// passes over records beyond a pool that the file holds, and stops at the
+// first count that runs past the file's end.
 struct FileDamage {
     bool damaged = false;
     std::string what;  // for the pilot, e.g. "file ends inside the envelope points"

@@ -297,6 +297,31 @@ TEST_F(AircraftFiles, CountsBeyondThePoolsOrTheFileStopCleanly) {
     EXPECT_EQ(back.stations.size(), 192u);
 }
 
+TEST_F(AircraftFiles, RecordsBeyondAPoolAreSkippedAndTheRestOfTheFileIsRead) {
+    // 313 performance points really in the file: the pool keeps 312, the
+    // extra one is passed over, and the fits, quick table, costs and the
+    // figures after them still load, so a later save loses no more than it must.
+    Aircraft big = sampleAircraft();
+    big.points.clear();
+    for (int16_t i = 0; i < 312; ++i)
+        big.points.push_back({65, static_cast<int16_t>(2000 + i), 0, 0, 110, 80, 4000});
+    auto b = encodeAircraft(big);
+    const size_t count_at = pointsCountOffset(5, 5);
+    put16(b, count_at, 313);
+    const std::vector<uint8_t> extra = {70, 0, 0x10, 0x27, 0, 0, 0, 0, 120, 0, 90, 0, 0x70, 0x17, 0, 0};
+    b.insert(b.begin() + count_at + 2 + 312 * 16, extra.begin(), extra.end());
+    Aircraft back;
+    FileDamage d = decodeAircraft(b, back);
+    EXPECT_TRUE(d.damaged);
+    EXPECT_NE(d.what.find("313"), std::string::npos) << d.what;
+    EXPECT_EQ(back.points.size(), 312u);
+    EXPECT_EQ(back.costs.size(), 4u);
+    EXPECT_EQ(back.fits[1].coefficients, big.fits[1].coefficients);
+    EXPECT_EQ(back.fuel_units, big.fuel_units);
+    EXPECT_EQ(back.chart_max_weight_lb, 2500);
+    EXPECT_EQ(back.descent_rate_fpm, 500);
+}
+
 TEST_F(AircraftFiles, ZeroCountsGiveEmptyLists) {
     Aircraft ac = newAircraftRecord();
     ac.identity.registration = "N1";
