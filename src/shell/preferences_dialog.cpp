@@ -61,6 +61,10 @@ void toggle(const Box& b) {
 // placed as the table lists them, then OK and the close box.
 constexpr int kMeaLowerIndex = 8, kMeaUpperIndex = 9, kRunwayIndex = 18;
 constexpr int kRunwayBeforeBox = 16;
+// Each box answers Enter while it has the focus through a hot key of its
+// own that no keyboard produces (the key reader gives at most 0x4FF), so
+// typed letters never toggle one.
+constexpr int kBoxKeyBase = 0x0F00;
 
 ui::Window buildDialog() {
     ui::Window w;
@@ -90,7 +94,9 @@ ui::Window buildDialog() {
         }
         if (i == kRunwayBeforeBox) w.controls.push_back(ui::textField(470, 183, 5, "", ui::kActionPrefsField));
         const Box& b = kBoxes[static_cast<size_t>(i)];
-        w.controls.push_back(ui::checkBox(b.x, b.y, b.text, ui::kActionPrefsFirst + i));
+        ui::Control box = ui::checkBox(b.x, b.y, b.text, ui::kActionPrefsFirst + i);
+        box.hotKeys = {kBoxKeyBase + i};
+        w.controls.push_back(std::move(box));
     }
     w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
     w.controls.push_back(ui::closeBox());

@@ -153,6 +153,24 @@ TEST_F(ShellDialogTest, PreferencesOkKeepsToggles) {
     EXPECT_EQ(activeProfile().vorClasses, kVorHigh | kVorLow);
 }
 
+TEST_F(ShellDialogTest, PreferencesCheckBoxesAnswerTabAndEnter) {
+    activeProfile() = defaultPreferences()[3];
+    // Enter on the focused VOR DISPLAY box, Tab to IDENTIFIER, Enter, OK.
+    start("key Enter\nkey Tab\nkey Enter\nkey Alt-O\n");
+    EXPECT_EQ(chartPreferencesDialog(5.0), 1);
+    EXPECT_EQ(activeProfile().vorDisplay, 0);
+    EXPECT_EQ(activeProfile().vorIdent, 0);
+    EXPECT_EQ(activeProfile().vorClasses, kVorHigh);
+}
+
+TEST_F(ShellDialogTest, PreferencesCheckBoxesIgnoreTypedLetters) {
+    activeProfile() = defaultPreferences()[3];
+    const DisplayProfile before = activeProfile();
+    start("type dihlDIHL \nkey Esc\n");
+    EXPECT_EQ(chartPreferencesDialog(5.0), 2);
+    EXPECT_EQ(activeProfile(), before);
+}
+
 TEST_F(ShellDialogTest, PilotNameIsSaved) {
     start("type Jane Pilot\nkey Enter\n");
     EXPECT_EQ(userNameCommand(), 2);
