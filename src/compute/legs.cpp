@@ -258,7 +258,9 @@ void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& a
         fuel = roundTenth(fuel - (L.start_fuel + L.cruise_fuel + L.end_fuel));
         total_dist = roundTenth(total_dist - (L.start_dist_nm + L.end_dist_nm + L.cruise_dist_nm));
         L.dist_remaining_nm = total_dist;
-        if ((at.kind == route::kAirport || at.kind == route::kUserWaypoint) && at.landing == route::kLands) {
+        // The departure is never a stop, even when a flipped route left its
+        // landing mark there: its taxi fuel is already in the first leg.
+        if (i > 0 && (at.kind == route::kAirport || at.kind == route::kUserWaypoint) && at.landing == route::kLands) {
             if (at.refuel == 1) {
                 fuel = fob;
                 L.start_fuel += taxi;

@@ -133,7 +133,8 @@ private:
             line = fmt(t.blank, " ");
         }
         if (!stop_marked_) {
-            if (from_.kind == route::kAirport && from_.landing == route::kLands) {
+            // The departure is no stop (see the fuel pass).
+            if (i_ > 0 && from_.kind == route::kAirport && from_.landing == route::kLands) {
                 if (from_.refuel == 1) {
                     line = fmt("%-60s  REFUEL", line.c_str());
                 } else if (from_.add_fuel_tenths != 0) {

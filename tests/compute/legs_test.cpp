@@ -199,6 +199,31 @@ TEST_F(Legs, StopsLandRefuelAndAddFuel) {
     }
 }
 
+TEST_F(Legs, TheDepartureIsNeverAStop) {
+    // A flipped route starts at the old destination, which still says it lands
+    // (and may say refuel or add fuel): the taxi fuel is burnt there once.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[1].landing = route::kLands;
+    compute();
+    const std::vector<RouteLeg> plain = legs;
+    ASSERT_NEAR(plain[0].fuel_remaining,
+                std::trunc((40 - (plain[0].start_fuel + plain[0].cruise_fuel + plain[0].end_fuel)) * 10 + 0.5) / 10,
+                1e-9);
+    struct Case {
+        int16_t refuel;
+        int32_t add_tenths;
+    } cases[] = {{0, 0}, {1, 0}, {0, 100}};
+    for (const auto& c : cases) {
+        route.waypoints[0].landing = route::kLands;
+        route.waypoints[0].refuel = c.refuel;
+        route.waypoints[0].add_fuel_tenths = c.add_tenths;
+        compute();
+        EXPECT_NEAR(legs[0].start_fuel, plain[0].start_fuel, 1e-9) << c.refuel << " " << c.add_tenths;
+        EXPECT_NEAR(legs[0].fuel_remaining, plain[0].fuel_remaining, 1e-9) << c.refuel << " " << c.add_tenths;
+    }
+}
+
 TEST_F(Legs, WindStrongerThanAirspeedWarnsOnce) {
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                        waypoint("BBB", route::kAirport, 45, -121, 6500, 0)};

@@ -139,6 +139,19 @@ TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
     EXPECT_NEAR(legs[1].fuel_remaining, 40 - (legs[1].start_fuel + legs[1].cruise_fuel + legs[1].end_fuel), 1e-9);
 }
 
+TEST_F(NavLog, TheDepartureCarriesNoStopText) {
+    // The old destination of a flipped route keeps its stop fields.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[0].landing = route::kLands;
+    route.waypoints[0].refuel = 1;
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    auto rows = legLines(log.lines, "AAA");
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0], "                           ** CLIMB **");
+}
+
 TEST_F(NavLog, NegativeFuelPrintsStars) {
     ac.stations[2].weight_lb = 12;  // 2 gallons
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
