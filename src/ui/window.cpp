@@ -93,13 +93,14 @@ bool inside(const Rect& r, int x, int y) { return x >= r.left && x <= r.right &&
 // --- Looks ------------------------------------------------------------------
 
 void shade(int x1, int y1, int x2, int y2, int colour) {
-    // A 50 % overlay: every other pixel takes the colour, the rest stays.
+    // Fill pattern 7 as an overlay: its set bits take the colour, the clear
+    // ones leave the face as it is. The pattern is anchored to the screen.
+    kit().fillPattern(7);
+    kit().patternTransparent(true);
     kit().penColour(colour);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1 + ((y - y1) & 1); x <= x2; x += 2) {
-            kit().moveTo(x, y);
-            kit().lineTo(x, y);
-        }
+    kit().paintRect({x1, y1, x2, y2});
+    kit().patternTransparent(false);
+    kit().fillPattern(1);
 }
 
 void drawPushButton(const Window& w, const Control& c, bool focused, bool pressed) {

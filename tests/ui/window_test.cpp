@@ -147,6 +147,37 @@ TEST_F(DialogTest, PushButtonLooksAsDrawn) {
     closeWindow(w);
 }
 
+// A disabled button's face is overlaid with fill pattern 7 in colour 7,
+// which is anchored to the screen: the text keeps its black pixels only
+// where the pattern is clear, wherever the button stands.
+class DisabledButtonTest : public UiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DisabledButtonTest, FaceTakesPatternSeven) {
+    start("");
+    const int bx = GetParam();
+    Window w;
+    w.left = 100;
+    w.top = 100;
+    w.right = 600;
+    w.bottom = 600;
+    w.controls = {closeBox(), pushButton(bx, 150, "WWWW", -1, 0)};
+    w.controls[1].flags = kDisabled;
+    openWindow(w);
+    int black = 0;
+    for (int y = 151; y <= 172; ++y)
+        for (int x = bx + 1; x <= bx + 38; ++x) {
+            const bool patternSet = ((0x55 << (y & 1)) >> (7 - (x & 7))) & 1;
+            if (px(x, y) == 0) {
+                ++black;
+                EXPECT_FALSE(patternSet) << x << "," << y;
+            }
+        }
+    EXPECT_GT(black, 20);
+    closeWindow(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, DisabledButtonTest, ::testing::Values(200, 201));
+
 TEST_F(DialogTest, HoldingAScrollArrowRepeatsTheLineStep) {
     std::vector<int> codes;
     registerKeyAction(kFirstAction, 1, [&codes](int, int code) {
