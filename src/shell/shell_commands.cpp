@@ -18,12 +18,13 @@ namespace {
 
 constexpr const char* kCredits[] = {
     "Cirrowend Flight Planner",
-    "Tarnwick Inc.",
+    "Copyright Tarnwick Inc.",
     "Flight planning for pilots",
     "of general aviation aircraft",
 };
 
-// Centred on the box as the version line is: x = 4 * (72 - length).
+// Centred on the box as the version line is: x = 4 * (72 - length); the
+// credit lines are 15 to 35 characters long so that they start at 148..228.
 int centredX(size_t length) { return 4 * (72 - static_cast<int>(length)); }
 
 }  // namespace

@@ -117,6 +117,25 @@ TEST_F(ShellDialogTest, AboutBoxShowsVersionAndDataDate) {
     EXPECT_GT(colourCount(g_seen, 150, 216, 430, 231, 1), 40);
 }
 
+TEST_F(ShellDialogTest, AboutCreditLinesStartBetween148And228) {
+    start("key Shift-F10\nkey Esc\n");
+    ui::setPrintScreenHandler(keepScreen);
+    EXPECT_EQ(aboutCommand(), 2);
+    ui::setPrintScreenHandler(nullptr);
+    // Credit lines from row 120 at 16-pixel spacing, each starting at x 148..228.
+    int lines = 0;
+    for (int y = 120; y < 200; y += 16) {
+        int first = -1;
+        for (int x = 140; x < 440 && first < 0; ++x)
+            if (colourCount(g_seen, x, y, x, y + 15, 1) > 0) first = x;
+        if (first < 0) continue;
+        ++lines;
+        EXPECT_GE(first, 148) << "row " << y;
+        EXPECT_LE(first, 230) << "row " << y;
+    }
+    EXPECT_GE(lines, 1);
+}
+
 TEST_F(ShellDialogTest, PreferencesRunwayFieldStoresHundreds) {
     activeProfile() = defaultPreferences()[3];
     // Click into the runway field, type 3000, OK with Alt-O.
