@@ -185,6 +185,13 @@ void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& d
         }
     }
     p = std::min(p, n - 1);
+    // The halving can stop one record past the first of its identifier (the
+    // table's very first record when it holds 2^k or 2^k + 1): step back.
+    while (p > 0) {
+        auto before = entryAt(p - 1);
+        if (!before || compare3(before->from_ident, from.ident) < 0) break;
+        --p;
+    }
     auto e = entryAt(p);
     while (e && compare3(e->from_ident, from.ident) < 0) e = entryAt(++p);
     while (e && compare3(e->from_ident, from.ident) == 0 && compare3(e->to_ident, to.ident) < 0) e = entryAt(++p);

@@ -370,6 +370,23 @@ TEST(SegmentAirway, EveryEntryOfALongTableIsFound) {
     }
 }
 
+TEST(SegmentAirway, EveryEntryIsFoundWhateverTheTableSize) {
+    // Tables of 2^k and 2^k + 1 segments once lost their first entry.
+    test::TempDir dir;
+    for (int n = 1; n <= 70; ++n) {
+        std::vector<navdb::AirwaySegmentEntry> table;
+        for (int i = 0; i < n; ++i)
+            table.push_back({std::string{char('A' + i / 26), char('A' + i % 26), 'V'}, "TOV", "V" + std::to_string(i), 1000 + i});
+        writeMeas(table);
+        for (const auto& e : table) {
+            Route r;
+            r.waypoints = {test::waypoint(e.from_ident, kVor, 47, -122), test::waypoint("TOV", kVor, 46, -122)};
+            lookupSegmentAirway(r, 1, ".");
+            EXPECT_EQ(r.waypoints[0].airway, e.airway) << n << " " << e.from_ident;
+        }
+    }
+}
+
 TEST(Flip, OneTwoAndThreeWaypoints) {
     aircraft::Aircraft ac = test::roundAircraft();
     Route r;
