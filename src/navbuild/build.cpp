@@ -309,17 +309,36 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     return !diag.failed();
 }
 
-// Country and state of a point from the gazetteer and the state outlines.
+// Country and state of a point from the state outlines and the gazetteer.
+// The outlines decide first: near a border the nearest place is often
+// across it (Pembina ND lies nearest Altona MB), so places only settle what
+// the outlines leave open, and a state or province comes from places of
+// the point's own country.
 struct Locator {
     const CityIndex& cities;
     const StateLocator& states;
 
     std::string country(const LatLon& p, const std::string& ident) const {
-        if (const City* c = cities.nearest(p, 60)) return countryAlpha3(c->country);
+        // A four-letter ICAO identifier names its country outright (local
+        // identifiers such as "CA84" or "MY11" carry digits).
+        std::string icao = icaoCountry(ident);
+        if (!icao.empty()) return icao;
         if (!states.stateAt(p).empty()) return "USA";
+        if (const City* c = cities.nearest(p, 60)) return countryAlpha3(c->country);
         if (ident.size() == 4 && ident[0] == 'K') return "USA";
         if (ident.size() == 4 && ident[0] == 'C') return "CAN";
         if (ident.size() == 4 && ident.rfind("MM", 0) == 0) return "MEX";
+        return {};
+    }
+    static std::string icaoCountry(const std::string& ident) {
+        if (ident.size() != 4 || !std::all_of(ident.begin(), ident.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
+            return {};
+        if (ident[0] == 'K') return "USA";
+        if (ident[0] == 'C') return "CAN";
+        static const std::pair<const char*, const char*> prefixes[] = {
+            {"MM", "MEX"}, {"MY", "BHS"}, {"MU", "CUB"}, {"TX", "BMU"}};
+        for (const auto& [prefix, country] : prefixes)
+            if (ident.rfind(prefix, 0) == 0) return country;
         return {};
     }
     std::string state(const LatLon& p, const std::string& country_code) const {
@@ -327,7 +346,7 @@ struct Locator {
             std::string s = states.stateAt(p);
             if (!s.empty()) return s;
         }
-        const City* c = cities.nearest(p, 60);
+        const City* c = cities.nearest(p, 60, country_code);
         if (!c) return {};
         if (c->country == "CA") return canadaProvince(c->admin);
         if (c->country == "US") return c->admin.size() == 2 ? c->admin : std::string();
@@ -482,7 +501,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         std::string st = stateFromName(a.state);
         a.state = !st.empty() ? st : (a.state.size() == 2 ? upper(a.state) : locate.state(a.position, a.country));
         if (a.city.empty())
-            if (const City* c = city_index.servedBy(a.position, asciiFold(a.name), kCityReachNm)) a.city = c->name;
+            if (const City* c = city_index.servedBy(a.position, asciiFold(a.name), kCityReachNm, a.country)) a.city = c->name;
         a.name = asciiFold(a.name);
         a.city = asciiFold(a.city);
     }

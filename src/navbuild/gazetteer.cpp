@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "navbuild/build.h"
+#include "navbuild/regions.h"
 #include "navbuild/text_source.h"
 
 namespace cw::navbuild {
@@ -155,10 +156,11 @@ void CityIndex::forEachWithin(const LatLon& p, double max_nm, Fn&& fn) const {
         }
 }
 
-const City* CityIndex::nearest(const LatLon& p, double max_nm) const {
+const City* CityIndex::nearest(const LatLon& p, double max_nm, const std::string& country) const {
     const City* best = nullptr;
     double best_score = 0;
     forEachWithin(p, max_nm, [&](const City& c, double d) {
+        if (!country.empty() && countryAlpha3(c.country) != country) return;
         // Distance shrunk by size, so that a town wins over its own suburb
         // at a like distance.
         double score = d / (1.0 + 0.2 * std::log10(1.0 + static_cast<double>(c.population)));
@@ -193,15 +195,17 @@ bool containsWords(const std::string& text, const std::string& words) {
 
 }  // namespace
 
-const City* CityIndex::servedBy(const LatLon& p, const std::string& airport_name, double max_nm) const {
+const City* CityIndex::servedBy(const LatLon& p, const std::string& airport_name, double max_nm,
+                                const std::string& country) const {
     std::string name = upperAscii(airport_name);
     const City* named = nullptr;
     forEachWithin(p, max_nm, [&](const City& c, double) {
+        if (!country.empty() && countryAlpha3(c.country) != country) return;
         if (!containsWords(name, upperAscii(asciiFold(c.name)))) return;
         if (!named || c.population > named->population || (c.population == named->population && c.name < named->name))
             named = &c;
     });
-    return named ? named : nearest(p, max_nm / 2);
+    return named ? named : nearest(p, max_nm / 2, country);
 }
 
 }  // namespace cw::navbuild

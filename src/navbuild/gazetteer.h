@@ -21,12 +21,14 @@ std::string citiesToTsv(const std::vector<City>& cities);
 class CityIndex {
 public:
     explicit CityIndex(const std::vector<City>& cities);
-    // nullptr when no place lies within max_nm.
-    const City* nearest(const LatLon& p, double max_nm) const;
+    // nullptr when no place lies within max_nm. A country (three-letter
+    // code, "USA") limits the places to that country's.
+    const City* nearest(const LatLon& p, double max_nm, const std::string& country = {}) const;
     // The place an airport serves: among the places within max_nm whose
     // name the airport's name contains as whole words ("Seattle Tacoma
     // Intl" → Seattle, Tacoma), the biggest; otherwise the nearest.
-    const City* servedBy(const LatLon& p, const std::string& airport_name, double max_nm) const;
+    const City* servedBy(const LatLon& p, const std::string& airport_name, double max_nm,
+                         const std::string& country = {}) const;
 
 private:
     const std::vector<City>& cities_;

@@ -322,6 +322,50 @@ TEST(NavBuild, AFailedBuildLeavesTheOldDatabaseAlone) {
     EXPECT_NE(Diagnostics::format(missing.all().front()).find("no apt.dat"), std::string::npos);
 }
 
+// Along a border the nearest place is often across it: the state outlines
+// and ICAO identifiers decide the country, and city and state come from
+// places of that country.
+TEST(NavBuild, BorderAirportsKeepTheirOwnCountryStateAndCity) {
+    test::TempDir tmp;
+    fs::path src = tmp.path() / "src";
+    writeSources(src);
+    writeFile(src / "Airports/apt.dat",
+              "I\n1100 Version - data cycle 2013.10\n"
+              "1 830 0 0 D99 Border Strip\n"  // in North Dakota, nearest Altona MB
+              "100 20 3 0 0 0 0 0 18 48.9950 -97.5600 0 0 0 0 0 0 36 48.9850 -97.5600 0 0 0 0 0 0\n"
+              "1 630 1 0 CYAM Sault Ste Marie\n"  // in Ontario, nearest the Michigan town
+              "100 45 1 0 0 0 0 0 04 46.4800 -84.5150 0 0 0 0 0 0 22 46.4900 -84.5030 0 0 0 0 0 0\n"
+              "99\n");
+    writeFile(src / "cities.tsv",
+              "Altona\tCA\t03\t4000\t49.10410\t-97.55900\n"
+              "Cavalier\tUS\tND\t1300\t48.79360\t-97.62230\n"
+              "Sault Ste. Marie\tUS\tMI\t14000\t46.49530\t-84.34530\n"
+              "Sault Ste. Marie\tCA\t08\t73000\t46.51680\t-84.33330\n");
+    writeFile(src / "states-10m.json",
+              R"({"type":"Topology","objects":{"states":{"type":"GeometryCollection","geometries":[)"
+              R"({"type":"Polygon","arcs":[[0]],"id":"38","properties":{"name":"North Dakota"}},)"
+              R"({"type":"Polygon","arcs":[[1]],"id":"26","properties":{"name":"Michigan"}}]}},)"
+              R"("arcs":[[[-104,46],[-97,46],[-97,49],[-104,49],[-104,46]],)"
+              R"([[-90,41.7],[-82.4,41.7],[-82.4,46.45],[-90,46.45],[-90,41.7]]]})");
+    Diagnostics diag;
+    ASSERT_TRUE(build(src, tmp.path() / "out", diag));
+    auto apts = readAll(tmp.path() / "out", navdb::kAptFile, navdb::decodeAptRecord);
+    ASSERT_EQ(apts.size(), 2u);
+    auto f = navdb::NavFile::open(tmp.path() / "out", navdb::kNamesFile);
+    auto name_of = [&](uint16_t entry) {
+        auto e = navdb::decodeAs(navdb::readRecord(*f, entry), navdb::decodeNamesEntry);
+        return e ? e->name : std::string("?");
+    };
+    const auto& cyam = apts[0];
+    EXPECT_EQ(cyam.ident, "CYAM");
+    EXPECT_EQ(cyam.country, "CAN");
+    EXPECT_EQ(cyam.state, "ON");
+    const auto& strip = apts[1];
+    EXPECT_EQ(strip.country, "USA");
+    EXPECT_EQ(strip.state, "ND");
+    EXPECT_EQ(name_of(strip.city_entry), "CAVALIER");
+}
+
 TEST(NavBuild, AsciiFoldKeepsNamesReadable) {
     EXPECT_EQ(asciiFold("Montr\xC3\xA9" "al"), "Montreal");
     EXPECT_EQ(asciiFold("Trois-Rivi\xC3\xA8res"), "Trois-Rivieres");
