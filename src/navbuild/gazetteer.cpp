@@ -174,34 +174,41 @@ const City* CityIndex::nearest(const LatLon& p, double max_nm, const std::string
 
 namespace {
 
-std::string upperAscii(const std::string& s) {
-    std::string out;
-    for (char ch : s) out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+// Words in upper case, one blank apart, with the abbreviations of place
+// names spelt out, so that "LAMBERT ST LOUIS INTL" names "St. Louis" and
+// "COEUR D ALENE" names "Coeur d'Alene".
+std::string placeWords(const std::string& s) {
+    std::string out, word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        if (word == "ST") word = "SAINT";
+        else if (word == "MT") word = "MOUNT";
+        else if (word == "FT") word = "FORT";
+        out += (out.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char ch : s) {
+        if (std::isalnum(static_cast<unsigned char>(ch))) word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+        else flush();
+    }
+    flush();
     return out;
 }
 
 bool containsWords(const std::string& text, const std::string& words) {
     if (words.empty()) return false;
-    size_t pos = 0;
-    while ((pos = text.find(words, pos)) != std::string::npos) {
-        size_t end = pos + words.size();
-        bool left = pos == 0 || !std::isalnum(static_cast<unsigned char>(text[pos - 1]));
-        bool right = end >= text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
-        if (left && right) return true;
-        pos = end;
-    }
-    return false;
+    return (" " + text + " ").find(" " + words + " ") != std::string::npos;
 }
 
 }  // namespace
 
 const City* CityIndex::servedBy(const LatLon& p, const std::string& airport_name, double max_nm,
                                 const std::string& country) const {
-    std::string name = upperAscii(airport_name);
+    std::string name = placeWords(asciiFold(airport_name));
     const City* named = nullptr;
     forEachWithin(p, max_nm, [&](const City& c, double) {
         if (!country.empty() && countryAlpha3(c.country) != country) return;
-        if (!containsWords(name, upperAscii(asciiFold(c.name)))) return;
+        if (!containsWords(name, placeWords(asciiFold(c.name)))) return;
         if (!named || c.population > named->population || (c.population == named->population && c.name < named->name))
             named = &c;
     });

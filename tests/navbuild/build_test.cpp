@@ -366,6 +366,38 @@ TEST(NavBuild, BorderAirportsKeepTheirOwnCountryStateAndCity) {
     EXPECT_EQ(name_of(strip.city_entry), "CAVALIER");
 }
 
+// "ST LOUIS" names St. Louis and "COEUR D ALENE" names Coeur d'Alene,
+// though the suburbs lie nearer.
+TEST(NavBuild, AirportNamesNamePlacesWrittenWithAbbreviationsOrPunctuation) {
+    test::TempDir tmp;
+    fs::path src = tmp.path() / "src";
+    writeSources(src);
+    writeFile(src / "Airports/apt.dat",
+              "I\n1100 Version - data cycle 2013.10\n"
+              "1 618 1 0 KSTL Lambert St Louis Intl\n"
+              "100 45 1 0 0 0 0 0 12 38.7600 -90.3800 0 0 0 0 0 0 30 38.7400 -90.3600 0 0 0 0 0 0\n"
+              "1 2320 1 0 KCOE Coeur D Alene Air Terminal\n"
+              "100 45 1 0 0 0 0 0 05 47.7700 -116.8300 0 0 0 0 0 0 23 47.7750 -116.8100 0 0 0 0 0 0\n"
+              "99\n");
+    writeFile(src / "cities.tsv",
+              "St. Louis\tUS\tMO\t315685\t38.62727\t-90.19789\n"
+              "Hazelwood\tUS\tMO\t25000\t38.77144\t-90.37095\n"
+              "Coeur d'Alene\tUS\tID\t54628\t47.67768\t-116.78047\n"
+              "Hayden\tUS\tID\t15000\t47.76602\t-116.78658\n");
+    Diagnostics diag;
+    ASSERT_TRUE(build(src, tmp.path() / "out", diag));
+    auto apts = readAll(tmp.path() / "out", navdb::kAptFile, navdb::decodeAptRecord);
+    ASSERT_EQ(apts.size(), 2u);
+    auto f = navdb::NavFile::open(tmp.path() / "out", navdb::kNamesFile);
+    auto name_of = [&](uint16_t entry) {
+        auto e = navdb::decodeAs(navdb::readRecord(*f, entry), navdb::decodeNamesEntry);
+        return e ? e->name : std::string("?");
+    };
+    EXPECT_EQ(apts[0].ident, "KSTL");
+    EXPECT_EQ(name_of(apts[0].city_entry), "ST. LOUIS");
+    EXPECT_EQ(name_of(apts[1].city_entry), "COEUR D'ALENE");
+}
+
 TEST(NavBuild, AsciiFoldKeepsNamesReadable) {
     EXPECT_EQ(asciiFold("Montr\xC3\xA9" "al"), "Montreal");
     EXPECT_EQ(asciiFold("Trois-Rivi\xC3\xA8res"), "Trois-Rivieres");
