@@ -299,7 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ABC", 10, 0, "key Alt-S\n", "ABC", key::alt(platform::scan::S)},
         FieldCase{"ABC", 10, 0, "key Shift-Tab\n", "ABC", key::ShiftTab},
         FieldCase{"ABC", 10, 0, "idle 5\nclick 300 300\n", "ABC", kCancelled},
-        FieldCase{"   A  ", 6, 0, "key Enter\n", "   A", key::Enter}));
+        FieldCase{"   A  ", 6, 0, "key Enter\n", "   A", key::Enter},
+        // A deletion counts as a change: typing after it inserts, and Esc
+        // brings the old text back.
+        FieldCase{"ABCD", 10, 0, "key Delete\ntype X\nkey Enter\n", "XBCD", key::Enter},
+        FieldCase{"ABCD", 10, 2, "key Backspace\nkey Esc\nkey Enter\n", "ABCD", key::Enter},
+        // Right within the field only moves; typing there clears from it.
+        FieldCase{"ABCD", 10, 0, "key Right\nkey Right\ntype Z\nkey Enter\n", "ABZ", key::Enter},
+        // An inserted character pushes the last one out of a full field.
+        FieldCase{"ABCDE", 5, 0, "key Delete\ntype XY\nkey Enter\n", "XYBCD", key::Enter}));
 
 TEST_F(DialogTest, FieldCommitRunsItsActionInTheDialog) {
     int fieldRuns = 0;
