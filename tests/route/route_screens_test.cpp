@@ -115,6 +115,18 @@ TEST_F(RouteFilesTest, AppendStopsAtFiftyWithTheMessage) {
     EXPECT_EQ(layer_resets, 1);
 }
 
+TEST_F(RouteFilesTest, AppendAnswersItsOwnButtonsHotKey) {
+    Route two;
+    two.waypoints.push_back(test::waypoint("AAA", kAirport, 45, -122));
+    two.waypoints.push_back(test::waypoint("BBB", kVor, 46, -122));
+    ASSERT_TRUE(writeRouteFile(dir.path() / "TWO.RTE", routeFileFrom(two, {}, {}), nullptr));
+    currentRoute().waypoints.resize(1, test::waypoint("CCC", kAirport, 44, -122));
+    // The dialog's button is "Append" (Alt-A), not "Load".
+    start("type TWO\nkey Alt-A\n");
+    EXPECT_EQ(appendRouteCommand(), 2);
+    EXPECT_EQ(currentRoute().count(), 3);
+}
+
 TEST_F(RouteFilesTest, DeleteAsksAndRemoves) {
     dir.write("GONE.RTE", "x");
     dir.write("STAY.RTE", "x");

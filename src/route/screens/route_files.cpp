@@ -117,7 +117,7 @@ int openRouteCommand() {
 
 int appendRouteCommand() {
     std::string path;
-    auto file = pickExistingRoute("Append Route", "Load", 'L', path);
+    auto file = pickExistingRoute("Append Route", "Append", 'A', path);
     if (!file) return 2;
     if (appendWaypoints(currentRoute(), *file) > 0) ui::showMessage(ui::kMsgTooManyWaypoints);
     resetChartLayers();

@@ -21,7 +21,7 @@ int importWindsFrom(const std::filesystem::path& path, const std::filesystem::pa
 }
 
 int importWindsCommand(const std::filesystem::path& data_dir) {
-    const std::string path = ui::chooseFile("Import Winds", "*.ASC", {{"Load", 'L'}});
+    const std::string path = ui::chooseFile("Import Winds", "*.ASC", {{"Import", 'I'}});
     if (path.empty()) return 2;
     return importWindsFrom(path, data_dir);
 }
