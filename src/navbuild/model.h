@@ -36,6 +36,7 @@ struct Airport {
     std::string city, state, country;  // from the source when it has them
     LatLon position;
     bool has_position = false;
+    bool datum_lat_given = false, datum_lon_given = false;  // 1302 rows seen
     int elevation_ft = 0;
     bool has_tower = false;
     bool seaplane_base = false;

@@ -303,10 +303,12 @@ bool parseAptDat(std::string_view text, const std::string& file, Diagnostics& di
             else if (key == "datum_lat" || key == "datum_lon") {
                 auto v = toDouble(value);
                 if (!v) return bad(n, key + " is not a number");
-                if (key == "datum_lat") cur->position.lat_deg = *v;
-                else cur->position.lon_deg = *v;
-                // Both halves are needed; a datum of 0/0 is the sources' "unknown".
-                cur->has_position = validPosition(cur->position.lat_deg, cur->position.lon_deg) &&
+                if (key == "datum_lat") cur->position.lat_deg = *v, cur->datum_lat_given = true;
+                else cur->position.lon_deg = *v, cur->datum_lon_given = true;
+                // Both halves are needed (one alone leaves the runways' middle);
+                // a datum of 0/0 is the sources' "unknown".
+                cur->has_position = cur->datum_lat_given && cur->datum_lon_given &&
+                                    validPosition(cur->position.lat_deg, cur->position.lon_deg) &&
                                     (cur->position.lat_deg != 0 || cur->position.lon_deg != 0);
             }
         }

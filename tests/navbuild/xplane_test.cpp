@@ -113,6 +113,19 @@ TEST(AptDat, MetadataRowsGiveCityStateCountryAndDatum) {
     EXPECT_TRUE(diag.all().empty());
 }
 
+TEST(AptDat, HalfADatumLeavesTheRunwaysMiddle) {
+    for (const char* row : {"1302 datum_lat 49.193889\n", "1302 datum_lon -123.184444\n"}) {
+        std::string text = std::string("I\n1100 Version\n1 21 0 0 CYVR Vancouver Intl\n") + row +
+                           "100 60 1 0 0 0 0 0 08L 49.2 -123.2 0 0 0 0 0 0 26R 49.2 -123.15 0 0 0 0 0 0\n99\n";
+        Diagnostics diag;
+        AptData out;
+        ASSERT_TRUE(parseAptDat(text, "apt.dat", diag, out));
+        ASSERT_EQ(out.airports.size(), 1u) << row;
+        EXPECT_DOUBLE_EQ(out.airports[0].position.lat_deg, 49.2) << row;
+        EXPECT_DOUBLE_EQ(out.airports[0].position.lon_deg, -123.175) << row;
+    }
+}
+
 TEST(AptDat, DamagedLinesAreReportedWithFileAndLineAndSkipped) {
     const char* text =
         "I\n1000 Version\n"
