@@ -98,6 +98,9 @@ ui::Window buildDialog() {
         box.hotKeys = {kBoxKeyBase + i};
         w.controls.push_back(std::move(box));
     }
+    // The menu calls this dialog the chart and program preferences; the
+    // program preference a pilot sets here is the name printed on his logs.
+    w.controls.push_back(ui::pushButton(365, 379, "Pilot Name", 0, ui::kActionPrefsPilotName, ui::letterKeys('p')));
     w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
     w.controls.push_back(ui::closeBox());
     return w;
@@ -134,6 +137,10 @@ int chartPreferencesDialog(double span_deg) {
         toggle(b);
         ui::Control& c = w.controls[static_cast<size_t>(boxControl(box))];
         c.flags = isSet(b) ? ui::kPressed : 0;
+        return int{ui::kCarryOn};
+    });
+    ui::registerAction(ui::kActionPrefsPilotName, 1, [](int) {
+        userNameCommand();
         return int{ui::kCarryOn};
     });
     ui::openWindow(w);

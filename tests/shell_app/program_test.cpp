@@ -154,3 +154,11 @@ TEST(Program, ARouteOfFiftyWaypointsIsCutToFortyNineWithTheMessage) {
     EXPECT_NE(shown.find("\n48  "), std::string::npos) << shown;  // waypoints 0..48
     EXPECT_EQ(shown.find("\n49  "), std::string::npos) << shown;
 }
+
+TEST(Program, PilotNameIsSetFromChartPreferences) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    ScriptRun r = runScript("key Alt-C\nkey p\nkey Alt-P\ntype Jane Doe\nkey Enter\nidle 1\nkey Esc\n", "B");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(dir.read("USER.NAM").substr(0, 8), "Jane Doe");
+}
