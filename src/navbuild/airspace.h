@@ -10,6 +10,7 @@
 
 #include "navbuild/diagnostics.h"
 #include "navbuild/model.h"
+#include "navdb/chart_records.h"
 #include "platform/bytes.h"
 
 namespace cw::navbuild {
@@ -24,7 +25,8 @@ struct OpenAirArea {
     char type = 'R';  // the header's type letter
     bool controlled = false;
     std::string label;
-    int16_t lower = 0, upper = 0;  // encoded limits
+    // Encoded limits; not specified until an AL / AH row gives one.
+    int16_t lower = navdb::kLimitNotSpecified, upper = navdb::kLimitNotSpecified;
     std::vector<OpenAirSegment> segments;
     LatLon min{90, 180}, max{-90, -180};
 };

@@ -91,6 +91,17 @@ TEST(OpenAir, AreasBecomeHeadersAndBoundarySegments) {
     EXPECT_NEAR(cseg->other.lat_code - cseg->point.lat_code, 83, 1);  // 5 NM north of the centre
 }
 
+TEST(OpenAir, MissingOrUnreadableLimitsAreNotSpecifiedRatherThanSurface) {
+    Diagnostics diag;
+    std::vector<OpenAirArea> areas;
+    parseOpenAir("AC R\nAN R-1\nAL high\nDP 47:00:00 N 122:40:00 W\nDP 47:10:00 N 122:40:00 W\n", "air.txt", diag,
+                 areas);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].lower, navdb::kLimitNotSpecified);
+    EXPECT_EQ(areas[0].upper, navdb::kLimitNotSpecified);
+    ASSERT_EQ(diag.all().size(), 1u);  // the unreadable AL row
+}
+
 TEST(OpenAir, AltitudeLimits) {
     const struct {
         const char* text;
