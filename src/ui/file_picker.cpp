@@ -276,7 +276,9 @@ std::string pickFile() {
     tk::hidden([] { tk::frame(230, 130, 410, 294, 1); });
 
     const bool suspended = memory::swapSuspend() == 0;
-    const memory::SwapHandle block = memory::swapAlloc(kListBytes);
+    // Without a suspension the list lives in our own buffer (locking a block
+    // would overwrite the blocks locked below us).
+    const memory::SwapHandle block = suspended ? memory::swapAlloc(kListBytes) : memory::SwapHandle{-1};
     s.records = block >= 0 ? memory::swapLock(block) : nullptr;
     if (!s.records) {
         s.fallback.assign(kListBytes, 0);

@@ -114,7 +114,7 @@ void showHelp() {
     const bool suspended = memory::swapSuspend() == 0;
     memory::SwapHandle block = -1;
     const char* data = file.data();
-    if (!file.empty()) {
+    if (!file.empty() && suspended) {
         block = memory::swapAlloc(static_cast<int32_t>(file.size()));
         if (block >= 0) {
             if (uint8_t* p = memory::swapLock(block)) {

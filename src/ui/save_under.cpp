@@ -20,7 +20,9 @@ SavedArea saveArea(const platform::Rect& in) {
     usePixelCoordinates();
     const int width = r.right - r.left + 1;
     const int rowsPerBand = std::max((kBlock - kHeader) / width, 1);
-    const bool suspended = memory::swapSuspend() == 0;
+    // A refused suspension means other blocks are locked ten levels deep:
+    // locking ours would overwrite theirs, so the area goes unsaved.
+    if (memory::swapSuspend() != 0) return area;
     for (int top = r.top; top <= r.bottom; top += rowsPerBand) {
         const platform::Rect band{r.left, top, r.right, std::min(top + rowsPerBand - 1, r.bottom)};
         memory::SwapHandle h = memory::swapAlloc(kBlock);
@@ -36,7 +38,7 @@ SavedArea saveArea(const platform::Rect& in) {
         area.blocks.push_back(h);
         area.bands.push_back(band);
     }
-    if (suspended) memory::swapResume();
+    memory::swapResume();
     return area;
 }
 
@@ -46,7 +48,8 @@ void restoreArea(SavedArea& area) {
     for (size_t i = area.blocks.size(); i-- > 0;) {
         const memory::SwapHandle h = area.blocks[i];
         if (h < 0) continue;
-        if (uint8_t* p = memory::swapLock(h)) {
+        // Without a suspension the blocks are only freed (see saveArea).
+        if (uint8_t* p = suspended ? memory::swapLock(h) : nullptr) {
             kit().writeImage(area.bands[i], std::span<const uint8_t>(p, kBlock));
             memory::swapUnlock(h);
         }

@@ -297,7 +297,10 @@ void saveUnder(Window& w) {
         band.right = std::min(band.right, 999);
         band.bottom = std::min(band.bottom, 999);
         memory::SwapHandle hdl = -1;
-        if (band.top <= band.bottom && band.left <= band.right && kit().imageSize(band) <= kBandBytes) {
+        // A refused suspension means other blocks are locked ten levels
+        // deep: locking ours would overwrite theirs, so the band goes unsaved.
+        if (suspended && band.top <= band.bottom && band.left <= band.right &&
+            kit().imageSize(band) <= kBandBytes) {
             hdl = memory::swapAlloc(kBandBytes);
             if (hdl >= 0) {
                 uint8_t* p = memory::swapLock(hdl);
@@ -323,7 +326,7 @@ void restoreUnder(Window& w) {
         memory::SwapHandle hdl = w.bands[i];
         if (hdl < 0) continue;
         const Rect band{std::max(w.left - 5, 0), w.bandTops[i], std::min(w.right + 5, 999), w.bandBottoms[i]};
-        if (uint8_t* p = memory::swapLock(hdl)) {
+        if (uint8_t* p = suspended ? memory::swapLock(hdl) : nullptr) {
             kit().writeImage(band, std::span<const uint8_t>(p, kBandBytes));
             memory::swapUnlock(hdl);
         }

@@ -2,6 +2,7 @@
 // keys, clicks, the held-button rules, text fields and the save-under.
 #include "ui/window.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ui/actions.h"
@@ -468,4 +469,40 @@ TEST_F(DialogTest, ListAreaFollowsEveryPress) {
 }
 
 }  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+
+// Ten users, each with a block locked, have suspended the store in turn; an
+// eleventh holds the staging buffer. A window opened now may not lock
+// anything, or it would overwrite that user's bytes.
+TEST_F(UiTest, WindowOpenedTenSuspensionsDeepLeavesTheLockedBufferAlone) {
+    memory::swapStop();
+    memory::swapStart(true);  // extended memory: a lock takes the whole buffer
+    start("idle 1\n");
+    std::vector<memory::SwapHandle> held;
+    for (int level = 0; level < 10; ++level) {
+        memory::SwapHandle h = memory::swapAlloc(memory::kSwapBufferBytes);
+        ASSERT_GE(h, 0);
+        ASSERT_NE(memory::swapLock(h), nullptr);
+        held.push_back(h);
+        ASSERT_EQ(memory::swapSuspend(), 0);
+    }
+    memory::SwapHandle mine = memory::swapAlloc(memory::kSwapBufferBytes);
+    uint8_t* bytes = memory::swapLock(mine);
+    ASSERT_NE(bytes, nullptr);
+    std::fill(bytes, bytes + memory::kSwapBufferBytes, uint8_t{0x5A});
+
+    ui::Window w;
+    w.left = 300, w.top = 300, w.right = 700, w.bottom = 500;
+    w.title = "Deep";
+    w.controls = {ui::closeBox()};
+    ui::openWindow(w);
+    ui::closeWindow(w);
+
+    EXPECT_TRUE(std::all_of(bytes, bytes + memory::kSwapBufferBytes, [](uint8_t b) { return b == 0x5A; }));
+    EXPECT_EQ(memory::swapUnlock(mine), 0);
+    for (int level = 0; level < 10; ++level) EXPECT_EQ(memory::swapResume(), 0);
+}
+
 }  // namespace cw::test
