@@ -62,6 +62,14 @@ LatLon offsetNm(const LatLon& c, double radius_nm) {
     return {c.lat_deg + radius_nm / 60.0, c.lon_deg};
 }
 
+// The point radius_nm from c on a true bearing (flat-earth, as for circles).
+LatLon pointAt(const LatLon& c, double radius_nm, double bearing_deg) {
+    constexpr double kRad = std::numbers::pi / 180.0;
+    double dlat = radius_nm / 60.0 * std::cos(bearing_deg * kRad);
+    double dlon = radius_nm / 60.0 * std::sin(bearing_deg * kRad) / std::max(0.1, std::cos(c.lat_deg * kRad));
+    return {c.lat_deg + dlat, c.lon_deg + dlon};
+}
+
 }  // namespace
 
 std::optional<int16_t> encodeAltitudeLimit(std::string_view text) {
@@ -152,6 +160,24 @@ void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& d
             cur->segments.push_back({'C', centre, edge});
             extend({centre.lat_deg - *r / 60, centre.lon_deg - *r / 60 / std::max(0.1, std::cos(centre.lat_deg * std::numbers::pi / 180))});
             extend({centre.lat_deg + *r / 60, centre.lon_deg + *r / 60 / std::max(0.1, std::cos(centre.lat_deg * std::numbers::pi / 180))});
+        } else if (rec == "DA") {
+            // "DA radius, start bearing, end bearing": an arc about the centre.
+            std::vector<double> v;
+            std::string_view rest = arg;
+            while (!rest.empty()) {
+                size_t comma = rest.find(',');
+                auto d = toDouble(trim(rest.substr(0, comma)));
+                if (!d) break;
+                v.push_back(*d);
+                rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            }
+            if (v.size() != 3 || !rest.empty() || v[0] <= 0 || !have_centre)
+                return diag.warn(file, n, "arc needs a centre (V X=), a radius and two bearings; line skipped");
+            LatLon p1 = pointAt(centre, v[0], v[1]), p2 = pointAt(centre, v[0], v[2]);
+            cur->segments.push_back({clockwise ? 'A' : 'B', p1, centre});
+            cur->segments.push_back({'L', p2, {}});
+            extend(p1);
+            extend(p2);
         } else if (rec == "DB") {
             size_t comma = arg.find(',');
             auto p1 = comma == std::string::npos ? std::nullopt : parseCoordinate(arg.substr(0, comma));

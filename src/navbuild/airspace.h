@@ -1,5 +1,5 @@
 // Airspace outlines from the OpenAir text format (AC, AN, AL, AH, DP, V, DC,
-// DB records) for the special-use (restricted, prohibited, danger, MOA)
+// DA, DB records) for the special-use (restricted, prohibited, danger, MOA)
 // and controlled (class B as TCA, class C as ARSA) airspace files.
 #pragma once
 

@@ -2,6 +2,7 @@
 // files, and the argument vectors of the programs a fetch runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +101,26 @@ TEST(OpenAir, MissingOrUnreadableLimitsAreNotSpecifiedRatherThanSurface) {
     EXPECT_EQ(areas[0].lower, navdb::kLimitNotSpecified);
     EXPECT_EQ(areas[0].upper, navdb::kLimitNotSpecified);
     ASSERT_EQ(diag.all().size(), 1u);  // the unreadable AL row
+}
+
+TEST(OpenAir, ArcsByRadiusAndBearingsRunAboutTheCentre) {
+    Diagnostics diag;
+    std::vector<OpenAirArea> areas;
+    parseOpenAir("AC C\nAN ARSA\nAL SFC\nAH 4000ft\nV X=47:00:00 N 122:00:00 W\nDP 47:00:00 N 122:00:00 W\n"
+                 "V D=-\nDA 6, 90, 0\nDA 6, 90\n",
+                 "air.txt", diag, areas);
+    ASSERT_EQ(areas.size(), 1u);
+    const auto& seg = areas[0].segments;
+    ASSERT_EQ(seg.size(), 3u);  // the point, then the arc from 090 anticlockwise to 360
+    EXPECT_EQ(seg[1].type, 'B');
+    EXPECT_NEAR(seg[1].point.lat_deg, 47.0, 1e-9);
+    EXPECT_NEAR(seg[1].point.lon_deg, -122.0 + 0.1 / std::cos(47.0 * M_PI / 180), 1e-9);
+    EXPECT_NEAR(seg[1].other.lat_deg, 47.0, 1e-9);
+    EXPECT_EQ(seg[2].type, 'L');
+    EXPECT_NEAR(seg[2].point.lat_deg, 47.1, 1e-9);
+    EXPECT_NEAR(seg[2].point.lon_deg, -122.0, 1e-9);
+    ASSERT_EQ(diag.all().size(), 1u);  // the arc without its end bearing
+    EXPECT_EQ(diag.all()[0].line, 9);
 }
 
 TEST(OpenAir, AltitudeLimits) {
