@@ -39,15 +39,9 @@ protected:
     }
     Rgb shown(const Picture& p, int wx, int wy) const { return p.at(win.x + wx, win.y + wy); }
 
-    // A screenshot once `settled` holds for it (the X server draws a
-    // presented frame a little later), or the last one after 5 s.
     template <class F>
     Picture settledShot(const std::string& name, F&& settled) {
-        Picture pic;
-        XSession::waitUntil(5000, [&] {
-            return x->screenshot((dir.path() / name).string(), pic) && settled(pic);
-        });
-        return pic;
+        return settledScreenshot(*x, (dir.path() / name).string(), settled);
     }
 
     void xdo(const std::string& args) {

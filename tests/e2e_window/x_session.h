@@ -229,4 +229,13 @@ private:
     pid_t xPid_ = -1, progPid_ = -1;
 };
 
+// A screenshot into `path` once `settled` holds for it (the X server draws
+// a presented frame a little later), or the last one after 5 s.
+template <class F>
+Picture settledScreenshot(const XSession& x, const std::string& path, F&& settled) {
+    Picture pic;
+    XSession::waitUntil(5000, [&] { return x.screenshot(path, pic) && settled(pic); });
+    return pic;
+}
+
 }  // namespace cw::test

@@ -49,11 +49,7 @@ protected:
 
     template <class F>
     Picture settledShot(F&& settled) {
-        Picture pic;
-        XSession::waitUntil(5000, [&] {
-            return x->screenshot((dir.path() / "shot.png").string(), pic) && settled(pic);
-        });
-        return pic;
+        return settledScreenshot(*x, (dir.path() / "shot.png").string(), settled);
     }
 
     void xdo(const std::string& args) {
