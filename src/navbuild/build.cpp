@@ -824,6 +824,27 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         navdb::encodeFileHeader(w, navdb::kAirwaySegmentFile, 0);
         for (const auto& [key, seg] : graph) navdb::encodeAirwaySegment(w, seg);
         auto name_key = [](const auto& x) { return std::tie(x.from_ident, x.to_ident, x.airway); };
+        // A low-altitude segment the source lists twice (either way round)
+        // keeps its higher MEA: the lower one would let a pilot plan below
+        // the published minimum. (The base of a high route of the same name
+        // is no MEA of the low one.)
+        {
+            using PairKey = std::tuple<std::string, std::string, std::string>;
+            std::map<PairKey, int16_t> highest;
+            auto pair_key = [](const std::string& a, const std::string& b, const std::string& airway) {
+                return PairKey(std::min(a, b), std::max(a, b), airway);
+            };
+            for (const auto& n : awnames) {
+                if (n.class_bits == 4) continue;
+                auto [it, fresh] = highest.try_emplace(pair_key(n.from_ident, n.to_ident, n.airway), n.mea_hundreds_ft);
+                if (!fresh) it->second = std::max(it->second, n.mea_hundreds_ft);
+            }
+            for (auto& n : awnames)
+                if (n.class_bits != 4) n.mea_hundreds_ft = highest[pair_key(n.from_ident, n.to_ident, n.airway)];
+            for (auto& m : meas)  // low routes only
+                if (auto it = highest.find(pair_key(m.from_ident, m.to_ident, m.airway)); it != highest.end())
+                    m.mea_ft = it->second * 100;
+        }
         std::sort(awnames.begin(), awnames.end(), [&](const auto& x, const auto& y) {
             return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_hundreds_ft, x.class_bits) <
                    std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_hundreds_ft, y.class_bits);

@@ -280,6 +280,25 @@ TEST_F(NavBuildFixture, AirwayClassesSplitVictorFromJetRoutes) {
     EXPECT_EQ(readFile(out() / "MEAS.TXT").substr(0, 22), "PAE  SEA  V495 04000\r\n");
 }
 
+TEST(NavBuild, AnAirwaySegmentListedTwiceKeepsItsHigherMea) {
+    test::TempDir tmp;
+    fs::path src = tmp.path() / "src";
+    writeSources(src);
+    writeFile(src / "Navaids/awy.dat",
+              "I\n640 Version\n"
+              "SEA  47.435361 -122.309611 PAE  47.919860 -122.277830 1 060 180 V495\n"
+              "PAE  47.919860 -122.277830 SEA  47.435361 -122.309611 1 040 180 V495\n"
+              "SEA  47.435361 -122.309611 PAE  47.919860 -122.277830 1 040 180 V495\n"
+              "99\n");
+    Diagnostics diag;
+    ASSERT_TRUE(build(src, tmp.path() / "out", diag));
+    auto meas = readAll(tmp.path() / "out", navdb::kMeaTableFile, navdb::decodeAirwaySegmentEntry);
+    ASSERT_EQ(meas.size(), 2u);
+    for (const auto& m : meas) EXPECT_EQ(m.mea_ft, 6000) << m.from_ident;
+    for (const auto& n : readAll(tmp.path() / "out", navdb::kAirwayNameFile, navdb::decodeAirwayName))
+        EXPECT_EQ(n.mea_hundreds_ft, 60) << n.from_ident << " " << n.to_ident;
+}
+
 TEST(NavBuild, SameSourcesGiveByteIdenticalFiles) {
     test::TempDir tmp;
     writeSources(tmp.path() / "src");
