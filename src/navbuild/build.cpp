@@ -555,10 +555,20 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         size_t excess = std::min(optional_entries.size(), names.size() - kMaxRecords16);
         std::vector<bool> drop(names.size(), false);
         for (size_t k = 0; k < excess; ++k) drop[optional_entries[k]] = true;
+        // Still too many: the names and identifiers of the farthest airports
+        // go, not those that happen to sort last.
+        if (names.size() - excess > kMaxRecords16) {
+            std::vector<size_t> rest;
+            for (size_t e = 0; e < names.size(); ++e)
+                if (!drop[e]) rest.push_back(e);
+            std::stable_sort(rest.begin(), rest.end(), [&](size_t x, size_t y) {
+                return distanceFt(airports[names[x].apt - 1u].position, mid) > distanceFt(airports[names[y].apt - 1u].position, mid);
+            });
+            for (size_t k = 0; k < rest.size() - kMaxRecords16; ++k) drop[rest[k]] = true;
+        }
         std::vector<NameKey> kept;
         for (size_t e = 0; e < names.size(); ++e)
             if (!drop[e]) kept.push_back(names[e]);
-        if (kept.size() > kMaxRecords16) kept.resize(kMaxRecords16);
         names = std::move(kept);
     }
     std::vector<uint16_t> name_entry(airports.size(), 0), city_entry(airports.size(), 0);

@@ -299,6 +299,36 @@ TEST(NavBuild, AnAirwaySegmentListedTwiceKeepsItsHigherMea) {
         EXPECT_EQ(n.mea_hundreds_ft, 60) << n.from_ident << " " << n.to_ident;
 }
 
+// More names than 16-bit entry numbers reach: the airports farthest from
+// the middle lose their entries, whatever their names.
+TEST(NavBuild, AFullNameIndexKeepsTheAirportsNearestTheMiddle) {
+    test::TempDir tmp;
+    fs::path src = tmp.path() / "src";
+    writeSources(src);
+    writeFile(src / "cities.tsv", "");
+    constexpr int kAirports = 33000;  // a name and an identifier each: 66 000 entries
+    std::string apt = "I\n1100 Version\n";
+    char line[200];
+    for (int i = 0; i < kAirports; ++i) {
+        // Northward from the middle (38.5 N 95.5 W); the nearest sorts last.
+        std::string ident = {static_cast<char>('A' + i / 17576), static_cast<char>('A' + i / 676 % 26),
+                             static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26)};
+        double lat = 38.5 + i * 0.001;
+        std::snprintf(line, sizeof line,
+                      "1 100 0 0 %s ZZ%05d\n100 20 1 0 0 0 0 0 01 %.4f -95.5000 0 0 0 0 0 0 19 %.4f -95.4990 0 0 0 0 0 0\n",
+                      ident.c_str(), 99999 - i, lat, lat);
+        apt += line;
+    }
+    writeFile(src / "Airports/apt.dat", apt + "99\n");
+    Diagnostics diag;
+    ASSERT_TRUE(build(src, tmp.path() / "out", diag));
+    EXPECT_EQ(fs::file_size(tmp.path() / "out/NAMES.DAT"), 2u + 24u * 65535u);
+    auto apts = readAll(tmp.path() / "out", navdb::kAptFile, navdb::decodeAptRecord);
+    ASSERT_EQ(apts.size(), static_cast<size_t>(kAirports));
+    EXPECT_NE(apts.front().name_entry, 0);  // the nearest keeps its name
+    EXPECT_EQ(apts.back().name_entry, 0);   // the farthest has lost its
+}
+
 TEST(NavBuild, SameSourcesGiveByteIdenticalFiles) {
     test::TempDir tmp;
     writeSources(tmp.path() / "src");
