@@ -94,20 +94,24 @@ std::optional<int16_t> encodeAltitudeLimit(std::string_view text) {
 }
 
 void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& diag, std::vector<OpenAirArea>& out) {
-    std::optional<OpenAirArea> cur;
+    // The area being read; `open` says whether there is one (an optional
+    // here trips a false uninitialised warning of GCC 12).
+    OpenAirArea cur;
+    bool open = false;
     bool keep = false;
     LatLon centre{};
     bool have_centre = false;
     bool clockwise = true;
     auto flush = [&] {
-        if (cur && keep && !cur->segments.empty()) out.push_back(std::move(*cur));
-        cur.reset();
+        if (open && keep && !cur.segments.empty()) out.push_back(std::move(cur));
+        cur = OpenAirArea{};
+        open = false;
     };
     auto extend = [&](const LatLon& p) {
-        cur->min.lat_deg = std::min(cur->min.lat_deg, p.lat_deg);
-        cur->min.lon_deg = std::min(cur->min.lon_deg, p.lon_deg);
-        cur->max.lat_deg = std::max(cur->max.lat_deg, p.lat_deg);
-        cur->max.lon_deg = std::max(cur->max.lon_deg, p.lon_deg);
+        cur.min.lat_deg = std::min(cur.min.lat_deg, p.lat_deg);
+        cur.min.lon_deg = std::min(cur.min.lon_deg, p.lon_deg);
+        cur.max.lat_deg = std::max(cur.max.lat_deg, p.lat_deg);
+        cur.max.lon_deg = std::max(cur.max.lon_deg, p.lon_deg);
     };
     forEachLine(text, [&](long n, std::string_view raw) {
         std::string line = trim(raw.substr(0, raw.find('*')));
@@ -116,32 +120,33 @@ void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& d
         std::string arg = trim(std::string_view(line).substr(2));
         if (rec == "AC") {
             flush();
-            cur.emplace();
+            cur = OpenAirArea{};
+            open = true;
             clockwise = true;
             have_centre = false;
             std::string cls = upper(arg);
             keep = true;
-            if (cls == "R") cur->type = 'R';
-            else if (cls == "P") cur->type = 'P';
-            else if (cls == "Q") cur->type = 'W';
-            else if (cls == "W") cur->type = 'W';
-            else if (cls == "A") cur->type = 'A';
-            else if (cls == "MOA" || cls == "M") cur->type = 'M';
-            else if (cls == "B") cur->type = 'T', cur->controlled = true;
-            else if (cls == "C") cur->type = 'C', cur->controlled = true;
+            if (cls == "R") cur.type = 'R';
+            else if (cls == "P") cur.type = 'P';
+            else if (cls == "Q") cur.type = 'W';
+            else if (cls == "W") cur.type = 'W';
+            else if (cls == "A") cur.type = 'A';
+            else if (cls == "MOA" || cls == "M") cur.type = 'M';
+            else if (cls == "B") cur.type = 'T', cur.controlled = true;
+            else if (cls == "C") cur.type = 'C', cur.controlled = true;
             else keep = false;
             return;
         }
-        if (!cur) return;
-        if (rec == "AN") cur->label = arg.substr(0, 22);
+        if (!open) return;
+        if (rec == "AN") cur.label = arg.substr(0, 22);
         else if (rec == "AL" || rec == "AH") {
             auto v = encodeAltitudeLimit(arg);
             if (!v) return diag.warn(file, n, "altitude \"" + arg + "\" not understood; limit left unspecified");
-            (rec == "AL" ? cur->lower : cur->upper) = *v;
+            (rec == "AL" ? cur.lower : cur.upper) = *v;
         } else if (rec == "DP") {
             auto p = parseCoordinate(arg);
             if (!p) return diag.warn(file, n, "point \"" + arg + "\" not understood; line skipped");
-            cur->segments.push_back({'L', *p, {}});
+            cur.segments.push_back({'L', *p, {}});
             extend(*p);
         } else if (line[0] == 'V' || line[0] == 'v') {
             std::string a = upper(arg);
@@ -157,7 +162,7 @@ void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& d
             auto r = toDouble(arg);
             if (!r || *r <= 0 || !have_centre) return diag.warn(file, n, "circle needs a centre (V X=) and a radius; line skipped");
             LatLon edge = offsetNm(centre, *r);
-            cur->segments.push_back({'C', centre, edge});
+            cur.segments.push_back({'C', centre, edge});
             extend({centre.lat_deg - *r / 60, centre.lon_deg - *r / 60 / std::max(0.1, std::cos(centre.lat_deg * std::numbers::pi / 180))});
             extend({centre.lat_deg + *r / 60, centre.lon_deg + *r / 60 / std::max(0.1, std::cos(centre.lat_deg * std::numbers::pi / 180))});
         } else if (rec == "DA") {
@@ -174,8 +179,8 @@ void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& d
             if (v.size() != 3 || !rest.empty() || v[0] <= 0 || !have_centre)
                 return diag.warn(file, n, "arc needs a centre (V X=), a radius and two bearings; line skipped");
             LatLon p1 = pointAt(centre, v[0], v[1]), p2 = pointAt(centre, v[0], v[2]);
-            cur->segments.push_back({clockwise ? 'A' : 'B', p1, centre});
-            cur->segments.push_back({'L', p2, {}});
+            cur.segments.push_back({clockwise ? 'A' : 'B', p1, centre});
+            cur.segments.push_back({'L', p2, {}});
             extend(p1);
             extend(p2);
         } else if (rec == "DB") {
@@ -183,8 +188,8 @@ void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& d
             auto p1 = comma == std::string::npos ? std::nullopt : parseCoordinate(arg.substr(0, comma));
             auto p2 = comma == std::string::npos ? std::nullopt : parseCoordinate(arg.substr(comma + 1));
             if (!p1 || !p2 || !have_centre) return diag.warn(file, n, "arc needs a centre (V X=) and two points; line skipped");
-            cur->segments.push_back({clockwise ? 'A' : 'B', *p1, centre});
-            cur->segments.push_back({'L', *p2, {}});
+            cur.segments.push_back({clockwise ? 'A' : 'B', *p1, centre});
+            cur.segments.push_back({'L', *p2, {}});
             extend(*p1);
             extend(*p2);
         }
