@@ -103,44 +103,39 @@ std::filesystem::path makeSyntheticDatabase() {
     return dir;
 }
 
-void BM_IdentifierSearch(benchmark::State& state) {
+// Times `search` (which returns how many records it found) and reports the
+// records it read and found on its last run.
+template <class Search>
+void timeSearch(benchmark::State& state, Search&& search) {
     size_t found = 0;
     uint64_t reads = 0;
     for (auto _ : state) {
         resetRecordsRead();
-        found = searchWaypoints(g_dir, g_ident).size();
+        found = search();
         reads = recordsRead();
     }
     state.counters["records_read"] = static_cast<double>(reads);
     state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_IdentifierSearch(benchmark::State& state) {
+    timeSearch(state, [] { return searchWaypoints(g_dir, g_ident).size(); });
 }
 
 void BM_VorIdentifierIndexOnly(benchmark::State& state) {
-    size_t found = 0;
-    uint64_t reads = 0;
-    for (auto _ : state) {
-        resetRecordsRead();
+    timeSearch(state, [] {
         SearchResults out;
         searchVorsByIdent(g_dir, g_ident, out);
-        found = out.records().size();
-        reads = recordsRead();
-    }
-    state.counters["records_read"] = static_cast<double>(reads);
-    state.counters["found"] = static_cast<double>(found);
+        return out.records().size();
+    });
 }
 
 void BM_AirportNameSearch(benchmark::State& state) {
-    size_t found = 0;
-    uint64_t reads = 0;
-    for (auto _ : state) {
-        resetRecordsRead();
+    timeSearch(state, [] {
         SearchResults out;
         searchAirportsByName(g_dir, g_name, out);
-        found = out.records().size();
-        reads = recordsRead();
-    }
-    state.counters["records_read"] = static_cast<double>(reads);
-    state.counters["found"] = static_cast<double>(found);
+        return out.records().size();
+    });
 }
 
 // A 2-degree chart window around 40N 95W: band seek, then records until the

@@ -30,9 +30,12 @@
 
 namespace cw::shell {
 
-int quickPlanRequest = 0;
-
 namespace {
+
+// Set by the welcome dialog's "Quick Plan", cleared by start-up and after
+// every command; while set the main loop runs Quick Plan instead of
+// waiting for input.
+int quickPlanRequest = 0;
 
 // The session's start mode, kept for the steps that differ by it.
 char gStartMode = ' ';

@@ -29,8 +29,4 @@ std::optional<Command> eventLoopStep();
 // The session's chart window (until the chart subsystem owns it).
 chart::ChartView& chartView();
 
-// Set by the welcome dialog's "Quick Plan", cleared by start-up and after
-// every command.
-extern int quickPlanRequest;
-
 }  // namespace cw::shell

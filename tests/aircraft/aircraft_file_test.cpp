@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "byte_at.h"
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,9 +19,11 @@ using test::sampleAircraft;
 
 std::vector<uint8_t> fileBytes(const fs::path& p) { return platform::readWholeFile(p).value_or(std::vector<uint8_t>{}); }
 
-void writeBytes(const fs::path& p, const std::vector<uint8_t>& b) { ASSERT_TRUE(platform::writeFileAtomically(p, b)); }
-
-int16_t le16(const std::vector<uint8_t>& b, size_t off) { return static_cast<int16_t>(b[off] | (b[off + 1] << 8)); }
+using cw::test::f64At;
+using cw::test::textAt;
+using cw::test::zerosAt;
+using cw::test::i16At;
+using cw::test::i32At;
 void put16(std::vector<uint8_t>& b, size_t off, int16_t v) {
     b[off] = static_cast<uint8_t>(v);
     b[off + 1] = static_cast<uint8_t>(v >> 8);
@@ -44,43 +47,27 @@ protected:
 TEST_F(AircraftFiles, LayoutHasEveryFieldAtItsOffset) {
     Aircraft ac = sampleAircraft();
     auto b = encodeAircraft(ac);
-    EXPECT_EQ(le16(b, 0), 10);
+    EXPECT_EQ(i16At(b, 0), 10);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[2])), "Trainer");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[2 + 16])), "T-172");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[2 + 27])), "N123AB");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[2 + 36])), "P1");
     const size_t basics = 44;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[basics + 4])), "White/Blue");
-    EXPECT_EQ(le16(b, basics + 28), 40);    // usable fuel, low half
-    EXPECT_EQ(le16(b, basics + 44), 14);    // taxi fuel
-    EXPECT_EQ(le16(b, basics + 46), 1);     // reserved carried
-    EXPECT_EQ(le16(b, basics + 64), 480);   // aft limit
-    EXPECT_EQ(le16(b, basics + 66), 340);   // forward limit
-    EXPECT_EQ(le16(b, basics + 74), 200);   // annual hours
-    EXPECT_EQ(le16(b, basics + 84), 0);     // mode
-    EXPECT_EQ(le16(b, kStationsCount), 5);
-    EXPECT_EQ(le16(b, envelopeCountOffset(5)), 5);
-    EXPECT_EQ(le16(b, pointsCountOffset(5, 5)), 27);
+    EXPECT_EQ(i16At(b, basics + 28), 40);    // usable fuel, low half
+    EXPECT_EQ(i16At(b, basics + 44), 14);    // taxi fuel
+    EXPECT_EQ(i16At(b, basics + 46), 1);     // reserved carried
+    EXPECT_EQ(i16At(b, basics + 64), 480);   // aft limit
+    EXPECT_EQ(i16At(b, basics + 66), 340);   // forward limit
+    EXPECT_EQ(i16At(b, basics + 74), 200);   // annual hours
+    EXPECT_EQ(i16At(b, basics + 84), 0);     // mode
+    EXPECT_EQ(i16At(b, kStationsCount), 5);
+    EXPECT_EQ(i16At(b, envelopeCountOffset(5)), 5);
+    EXPECT_EQ(i16At(b, pointsCountOffset(5, 5)), 27);
     size_t size = pointsCountOffset(5, 5) + 2 + 27 * 16 + 150 + 6 + 356 + 2 + 4 * 32 + 2 + 8 + 4;
     EXPECT_EQ(b.size(), size);
 }
 
-int32_t le32(const std::vector<uint8_t>& b, size_t off) {
-    return static_cast<int32_t>(b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (uint32_t{b[off + 3]} << 24));
-}
-double f64At(const std::vector<uint8_t>& b, size_t off) {
-    uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = (u << 8) | b[off + i];
-    double d;
-    std::memcpy(&d, &u, 8);
-    return d;
-}
-std::string textAt(const std::vector<uint8_t>& b, size_t off) { return reinterpret_cast<const char*>(&b[off]); }
-bool zerosAt(const std::vector<uint8_t>& b, size_t off, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (b[off + i] != 0) return false;
-    return true;
-}
 
 TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
     // One record in every list and a distinct value in every field, so a
@@ -129,7 +116,7 @@ TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
     ac.descent_rate_fpm = 501;
     const auto f = encodeAircraft(ac);
     ASSERT_EQ(f.size(), 758u);
-    EXPECT_EQ(le16(f, 0), 10);
+    EXPECT_EQ(i16At(f, 0), 10);
     EXPECT_EQ(textAt(f, 2), "Make-14chars!!");
     EXPECT_EQ(textAt(f, 18), "Model10chr");
     EXPECT_EQ(textAt(f, 29), "N12345AB");
@@ -137,41 +124,41 @@ TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
     EXPECT_EQ(textAt(f, 44), "/G");
     EXPECT_EQ(textAt(f, 48), "Red");
     EXPECT_TRUE(zerosAt(f, 68, 4));  // reserved text
-    EXPECT_EQ(le32(f, 72), 70000);
-    EXPECT_EQ(le16(f, 76), 701);
-    EXPECT_EQ(le16(f, 78), 76);
-    EXPECT_EQ(le32(f, 80), 14500);
-    EXPECT_EQ(le16(f, 84), 102);
-    EXPECT_EQ(le16(f, 86), 111);
-    EXPECT_EQ(le16(f, 88), 15);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(le16(f, 90 + 2 * i), 21 + i);
+    EXPECT_EQ(i32At(f, 72), 70000);
+    EXPECT_EQ(i16At(f, 76), 701);
+    EXPECT_EQ(i16At(f, 78), 76);
+    EXPECT_EQ(i32At(f, 80), 14500);
+    EXPECT_EQ(i16At(f, 84), 102);
+    EXPECT_EQ(i16At(f, 86), 111);
+    EXPECT_EQ(i16At(f, 88), 15);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(i16At(f, 90 + 2 * i), 21 + i);
     EXPECT_TRUE(zerosAt(f, 100, 4));  // station list link
-    EXPECT_EQ(le16(f, 104), 26);
-    EXPECT_EQ(le16(f, 106), 27);
-    EXPECT_EQ(le16(f, 108), 481);
-    EXPECT_EQ(le16(f, 110), 341);
+    EXPECT_EQ(i16At(f, 104), 26);
+    EXPECT_EQ(i16At(f, 106), 27);
+    EXPECT_EQ(i16At(f, 108), 481);
+    EXPECT_EQ(i16At(f, 110), 341);
     EXPECT_TRUE(zerosAt(f, 112, 4));  // envelope link
-    EXPECT_EQ(le16(f, 116), 2001);
-    EXPECT_EQ(le16(f, 118), 201);
+    EXPECT_EQ(i16At(f, 116), 2001);
+    EXPECT_EQ(i16At(f, 118), 201);
     EXPECT_TRUE(zerosAt(f, 120, 8));  // cost and spare links
-    EXPECT_EQ(le16(f, 128), 1);
-    EXPECT_EQ(le32(f, 130), 6500);
-    EXPECT_EQ(le16(f, 134), 2450);
-    EXPECT_EQ(le16(f, 136), 235);
-    EXPECT_EQ(le16(f, 138), 66);
-    EXPECT_EQ(le16(f, 140), 1);
+    EXPECT_EQ(i16At(f, 128), 1);
+    EXPECT_EQ(i32At(f, 130), 6500);
+    EXPECT_EQ(i16At(f, 134), 2450);
+    EXPECT_EQ(i16At(f, 136), 235);
+    EXPECT_EQ(i16At(f, 138), 66);
+    EXPECT_EQ(i16At(f, 140), 1);
     EXPECT_EQ(textAt(f, 142), "Pilot");
-    EXPECT_EQ(le16(f, 158), 371);
-    EXPECT_EQ(le32(f, 160), 171);
+    EXPECT_EQ(i16At(f, 158), 371);
+    EXPECT_EQ(i32At(f, 160), 171);
     EXPECT_TRUE(zerosAt(f, 164, 4));
-    EXPECT_EQ(le16(f, 168), 1);
-    EXPECT_EQ(le16(f, 170), 353);
-    EXPECT_EQ(le32(f, 172), 1501);
+    EXPECT_EQ(i16At(f, 168), 1);
+    EXPECT_EQ(i16At(f, 170), 353);
+    EXPECT_EQ(i32At(f, 172), 1501);
     EXPECT_TRUE(zerosAt(f, 176, 4));
-    EXPECT_EQ(le16(f, 180), 1);
+    EXPECT_EQ(i16At(f, 180), 1);
     const int16_t point[] = {65, 2400, 220, -20, 120, 95};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(le16(f, 182 + 2 * i), point[i]);
-    EXPECT_EQ(le32(f, 194), 8000);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(i16At(f, 182 + 2 * i), point[i]);
+    EXPECT_EQ(i32At(f, 194), 8000);
     // Fits: five 10-byte reals each, power at 198, TAS at 248, fuel flow at 298.
     const std::vector<uint8_t> one = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
     const std::vector<uint8_t> minus_two = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0};
@@ -179,9 +166,9 @@ TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
     EXPECT_EQ(std::vector<uint8_t>(f.begin() + 198, f.begin() + 208), one);
     EXPECT_EQ(std::vector<uint8_t>(f.begin() + 248, f.begin() + 258), minus_two);
     EXPECT_EQ(std::vector<uint8_t>(f.begin() + 298 + 40, f.begin() + 298 + 50), half);
-    EXPECT_EQ(le16(f, 348), 1);
-    EXPECT_EQ(le16(f, 350), 0);
-    EXPECT_EQ(le16(f, 352), 1);
+    EXPECT_EQ(i16At(f, 348), 1);
+    EXPECT_EQ(i16At(f, 350), 0);
+    EXPECT_EQ(i16At(f, 352), 1);
     // Quick table at 354.
     const size_t q = 354;
     EXPECT_EQ(f64At(f, q + 0), 101);
@@ -199,16 +186,16 @@ TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
     EXPECT_EQ(textAt(f, q + 336), "ECON");
     EXPECT_EQ(textAt(f, q + 341), "NORM");
     EXPECT_EQ(textAt(f, q + 346), "MAX");
-    EXPECT_EQ(le16(f, q + 352), 1);
-    EXPECT_EQ(le16(f, 710), 1);
+    EXPECT_EQ(i16At(f, q + 352), 1);
+    EXPECT_EQ(i16At(f, 710), 1);
     EXPECT_EQ(textAt(f, 712), "Insurance");
-    EXPECT_EQ(le32(f, 734), 123456);
-    EXPECT_EQ(le16(f, 738), 2);
+    EXPECT_EQ(i32At(f, 734), 123456);
+    EXPECT_EQ(i16At(f, 738), 2);
     EXPECT_TRUE(zerosAt(f, 740, 4));
-    EXPECT_EQ(le16(f, 744), 0);
-    EXPECT_EQ(le32(f, 746), 2550);
-    EXPECT_EQ(le32(f, 750), 1450);
-    EXPECT_EQ(le32(f, 754), 501);
+    EXPECT_EQ(i16At(f, 744), 0);
+    EXPECT_EQ(i32At(f, 746), 2550);
+    EXPECT_EQ(i32At(f, 750), 1450);
+    EXPECT_EQ(i32At(f, 754), 501);
     // Read back, every field comes from the same place.
     Aircraft back;
     ASSERT_FALSE(decodeAircraft(f, back).damaged);
@@ -253,9 +240,12 @@ TEST_F(AircraftFiles, EveryTruncationLoadsWhatItCanWithoutReadingPastTheEnd) {
         ASSERT_TRUE(d.damaged) << len;
         // Whole records are kept and nothing invented.
         EXPECT_LE(back.points.size(), ac.points.size());
-        if (len >= envelopeCountOffset(5)) EXPECT_EQ(back.stations.size(), 5u) << len;
-        if (len >= pointsCountOffset(5, 5) + 2 + 10 * 16)
+        if (len >= envelopeCountOffset(5)) {
+            EXPECT_EQ(back.stations.size(), 5u) << len;
+        }
+        if (len >= pointsCountOffset(5, 5) + 2 + 10 * 16) {
             EXPECT_GE(back.points.size(), 10u) << len;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // record is reported rather than read past.
 #include <gtest/gtest.h>
 
+#include "byte_at.h"
 #include <functional>
 
 #include "navdb/airway_records.h"
@@ -229,13 +230,9 @@ std::vector<uint8_t> plainBytes(const FileLayout& layout, const std::function<vo
     if (layout.scrambled) unscrambleRecord(b);
     return b;
 }
-int32_t i32At(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
-}
-int16_t i16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
-std::string textAt(const std::vector<uint8_t>& b, size_t at, size_t n) {
-    return std::string(b.begin() + at, b.begin() + at + n);
-}
+using cw::test::i16At;
+using cw::test::i32At;
+using cw::test::textAt;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // flipping and the preparation for computation.
 #include <gtest/gtest.h>
 
+#include "byte_at.h"
 #include "../compute/fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "navdb/airway_records.h"
@@ -49,11 +50,9 @@ RouteWaypoint fullWaypoint() {
     return wp;
 }
 
-int32_t i32At(const std::vector<uint8_t>& b, size_t off) {
-    return static_cast<int32_t>(b[off] | b[off + 1] << 8 | b[off + 2] << 16 | static_cast<uint32_t>(b[off + 3]) << 24);
-}
-int16_t i16At(const std::vector<uint8_t>& b, size_t off) { return static_cast<int16_t>(b[off] | b[off + 1] << 8); }
-std::string textAt(const std::vector<uint8_t>& b, size_t off) { return reinterpret_cast<const char*>(&b[off]); }
+using cw::test::i16At;
+using cw::test::i32At;
+using cw::test::textAt;
 
 TEST(WaypointRecord, EveryFieldAtItsOffset) {
     ByteWriter w;
