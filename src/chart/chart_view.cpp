@@ -1,5 +1,7 @@
 #include "chart/chart_view.h"
 
+#include <algorithm>
+
 #include "platform/bytes.h"
 #include "platform/files.h"
 
@@ -33,6 +35,27 @@ ChartView bigPictureWindow(const std::filesystem::path& dataDir) {
         if (v.top > v.bottom && v.left > v.right) return v;
     }
     return defaultWindowForRegion(readRegionCode(dataDir));
+}
+
+ChartView& currentView() {
+    static ChartView view;
+    return view;
+}
+
+WindowCodes windowCodes(const ChartView& v) {
+    return {static_cast<int32_t>(v.top * 1000.0f), static_cast<int32_t>(v.bottom * 1000.0f),
+            static_cast<int32_t>(v.left * 1000.0f), static_cast<int32_t>(v.right * 1000.0f)};
+}
+
+ScreenPoint toScreen(const WindowCodes& w, int32_t lat_code, int32_t lon_code) {
+    // A degenerate window would divide by zero; the commands never make one.
+    const int32_t dx = w.left - w.right, dy = w.top - w.bottom;
+    if (dx == 0 || dy == 0) return {kChartLeft, kChartTop};
+    // 64-bit products: a point far outside the window must not overflow.
+    const int64_t x = kChartLeft + (static_cast<int64_t>(w.left) - lon_code) * kChartWidth / dx;
+    const int64_t y = kChartTop + (static_cast<int64_t>(w.top) - lat_code) * kChartHeight / dy;
+    auto clampInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1000000, 1000000)); };
+    return {clampInt(x), clampInt(y)};
 }
 
 GeoOffset fromScreen(const ChartView& v, int x, int y) {

@@ -26,6 +26,23 @@ int readRegionCode(const std::filesystem::path& dataDir);
 // right) when it reads whole, else the region's default window.
 ChartView bigPictureWindow(const std::filesystem::path& dataDir);
 
+// The program's one chart window; the chart's commands are its only writers.
+ChartView& currentView();
+
+// The window's edges as 32-bit codes (edge x 1000, truncated): what every
+// drawing layer compares record codes with.
+struct WindowCodes {
+    int32_t top = 0, bottom = 0, left = 0, right = 0;
+};
+WindowCodes windowCodes(const ChartView& v);
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+// Position codes -> screen pixel, in 32-bit integer arithmetic truncating
+// toward zero (a point outside the window lands outside the chart area).
+ScreenPoint toScreen(const WindowCodes& w, int32_t lat_code, int32_t lon_code);
+
 struct GeoOffset {
     double lat = 0, lon = 0;  // offset degrees
 };

@@ -7,11 +7,14 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/chart_view.h"
+#include "chart/screens/chart_commands.h"
+#include "navdb/screens/airport_info_screen.h"
 #include "memory/swap_store.h"
 #include "platform/backend.h"
 #include "platform/dos_errors.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
+#include "route/screens/route_chart.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
@@ -41,24 +44,13 @@ int quickPlanRequest = 0;
 char gStartMode = ' ';
 bool gRunning = false;  // between start-up and shutdown
 bool gLeaveRequested = false;  // the window was closed
-chart::ChartView gChart;
+chart::ChartView& gChart = chart::currentView();
 
 // The wait of an idle main loop: long enough to sleep, short enough for the
 // chart's blinking marks.
 constexpr int kIdleWaitMs = 500;
 
-// The white chart area with the framed status box along its foot.
-void fillChartArea() {
-    ui::kit().hideCursor();
-    ui::setPenColour(15);
-    ui::drawRect(3, 75, 17, 640, 480);
-    ui::setPenColour(0);
-    ui::drawRect(0, 77, 448, 560, 478);
-    ui::kit().showCursor();
-}
-
-// Until the chart draws its layers, the chart is its empty area.
-void drawChart() { fillChartArea(); }
+void drawChart() { chart::redrawChart(); }
 
 constexpr long long kStartupPictureMs = 1500;
 
@@ -241,6 +233,19 @@ chart::ChartView& chartView() { return gChart; }
 namespace {
 // Whether the last pass took any input; the main loop sleeps only when not.
 bool gTookInput = false;
+
+// The last left press in the chart area, run as a command so that it gets
+// the same cursor, flush and redraw handling as a menu pick.
+int gPressX = 0, gPressY = 0, gPressMods = 0;
+
+int chartPressCommand() {
+    if (gPressMods & ui::kPressAlt) {
+        const chart::GeoOffset at = chart::fromScreen(gChart, gPressX, gPressY);
+        return navdb::newUserWaypointAt(at.lat, at.lon);
+    }
+    if (auto taken = route::routeChartPress(gChart, gPressX, gPressY, gPressMods)) return *taken;
+    return chart::chartPress(gPressX, gPressY, gPressMods);
+}
 }  // namespace
 
 std::optional<Command> eventLoopStep() {
@@ -253,12 +258,14 @@ std::optional<Command> eventLoopStep() {
     if (ui::takeLeftPress(x, y)) {
         gTookInput = true;
         int mods = ui::lastPressModifiers();
-        if (mods & ui::kPressAlt) {
-            // A user waypoint at the pointer arrives with the user-waypoint editor.
-        } else if (mods & ui::kPressCtrl) {
-            // Identifying the nearest point arrives with the chart.
-        } else if (y < 18) {
+        const bool inChart = x >= chart::kChartLeft && y >= 17 && y <= 440;
+        if (y < 18) {
             if (Command c = menuFromPointer(x, y)) chosen = c;
+        } else if (inChart) {
+            gPressX = x;
+            gPressY = y;
+            gPressMods = mods;
+            chosen = chartPressCommand;
         } else if (x >= 70 && y <= 450) {
             ui::flushLeftPresses();
         } else {
@@ -327,7 +334,7 @@ int runProgram(const Options& options) {
             ui::setCloseRequest(false);
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
-            fillChartArea();
+            drawChart();
             command = commandFor(CommandId::QuickPlan);
         } else {
             command = eventLoopStep();

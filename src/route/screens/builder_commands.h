@@ -1,0 +1,13 @@
+// The automatic route builders as commands (F5, F6, F7 and the Route menu's
+// Automatic sub-menu; Quick Plan runs them too). Each works on the marked
+// pair of waypoints (the `selected` field) or the whole route's two ends, and
+// returns the main loop's result (1 redraw, 2 carry on).
+#pragma once
+
+namespace cw::route {
+
+int greatCircleCommand();
+int lowAltitudeAirwaysCommand();
+int pointToPointCommand();
+
+}  // namespace cw::route
