@@ -3,7 +3,9 @@
 #include <array>
 
 #include "aircraft/screens/aircraft_screens.h"
+#include "compute/screens/profile_view.h"
 #include "reports/screens/navlog_screen.h"
+#include "route/screens/builder_commands.h"
 #include "route/screens/route_files.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
@@ -35,6 +37,11 @@ constexpr Binding kBindings[] = {
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
+    // Route
+    {CommandId::GreatCircle, route::greatCircleCommand},
+    {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
+    {CommandId::PointToPoint, route::pointToPointCommand},
+    {CommandId::Profile, compute::profileCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
     // Help
