@@ -16,4 +16,8 @@ void showAirportInfo(const AptRecord& apt);
 // Returns the command result (1 redraw, 2 carry on).
 int newUserWaypointAt(double lat_offset_deg, double lon_offset_deg);
 
+// The NavData cycle check: the obsolete-data caution when the database's
+// cycle has expired, at most once per run.
+void checkNavDataAge();
+
 }  // namespace cw::navdb
