@@ -162,11 +162,12 @@ int routeNew(Args args) {
     return 0;
 }
 
-// Reads a route file, reporting damage on stderr.
-std::optional<rt::RouteFile> readRoute(const std::string& name) {
+// Reads a route file, reporting damage on stderr (and in `damaged`).
+std::optional<rt::RouteFile> readRoute(const std::string& name, bool* damaged = nullptr) {
     const fs::path path = rt::withDefaultExtension(name);
     rt::RouteFileDamage damage;
     auto file = rt::readRouteFile(path, damage);
+    if (damaged) *damaged = damage.damaged;
     if (!file) {
         fail(std::string(rt::kRouteMissingMessage) + " (" + path.string() + ")", 1);
         return std::nullopt;
@@ -235,8 +236,12 @@ int runWinds(const Args& in) {
     Dirs dirs;
     if (!takeDirs(args, dirs)) return 2;
     if (args.size() != 2) return fail("usage: cirro winds FILE.RTE BRIEFING.ASC [--data DIR]");
-    auto file = readRoute(args[0]);
+    bool damaged = false;
+    auto file = readRoute(args[0], &damaged);
     if (!file) return 1;
+    // Rewriting a file that was not read whole would lose what could not be
+    // read: its last waypoints, the aircraft and the loading.
+    if (damaged) return fail(rt::withDefaultExtension(args[0]) + " was not read whole; it is left unchanged", 1);
     rt::Route route;
     route.waypoints = file->waypoints;
     switch (cw::compute::importWinds(args[1], route, cw::compute::airportStationLocator(dirs.data))) {

@@ -260,7 +260,7 @@ void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& a
         L.dist_remaining_nm = total_dist;
         // The departure is never a stop, even when a flipped route left its
         // landing mark there: its taxi fuel is already in the first leg.
-        if (i > 0 && (at.kind == route::kAirport || at.kind == route::kUserWaypoint) && at.landing == route::kLands) {
+        if (isLandingStop(route, i)) {
             if (at.refuel == 1) {
                 fuel = fob;
                 L.start_fuel += taxi;
@@ -281,9 +281,19 @@ void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& a
     }
 }
 
+bool isLandingStop(const route::Route& route, size_t index) {
+    if (index == 0 || index + 1 >= route.waypoints.size()) return false;
+    const route::RouteWaypoint& at = route.waypoints[index];
+    return at.isAirportOrUser() && at.landing == route::kLands;
+}
+
 int checkWinds(const std::vector<RouteLeg>& legs, const std::function<void(std::string_view)>& warn) {
     for (const RouteLeg& L : legs) {
-        if (L.cruise_gs_kt == -1) {
+        // A head wind at or above the airspeed leaves the aircraft standing
+        // or flying backwards: as impossible as a crosswind it cannot hold.
+        const bool blocked = L.cruise_gs_kt <= 0 || (L.start_time_min > 0 && L.start_gs_kt <= 0) ||
+                             (L.end_time_min > 0 && L.end_gs_kt <= 0);
+        if (blocked) {
             if (!warned) {
                 warned = true;
                 if (warn) warn(kWindsTooStrongMessage);

@@ -36,7 +36,11 @@ TripFigures tripFigures(const route::Route& route, const aircraft::Aircraft& ac,
         const double ff = compute::legFuelFlow(ac, route.waypoints[i + 1], L.cruise_alt_ft);
         fuel += minutes * ff * (1.0 / 6);
     }
-    f.fuel_tenths = static_cast<int32_t>(fuel * 0.1) + ac.basics.taxi_fuel_tenths;
+    // Taxi and take-off fuel once per take-off: the departure and each stop.
+    int32_t take_offs = 1;
+    for (size_t i = 1; i < legs.size(); ++i)
+        if (compute::isLandingStop(route, i)) ++take_offs;
+    f.fuel_tenths = static_cast<int32_t>(fuel * 0.1) + take_offs * ac.basics.taxi_fuel_tenths;
     return f;
 }
 

@@ -188,6 +188,21 @@ TEST_F(Flight, ImportedWindsReachTheLog) {
     EXPECT_EQ(dir.read("TRIP.RTE"), before);
 }
 
+TEST_F(Flight, WindsAreNotImportedIntoARouteFileThatWasNotReadWhole) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA BTG OLM KPDX -o TRIP --alt 6500", &out), 0) << out;
+    dir.write("BRIEF.ASC", "********  FD WINDS\r\nFD1US1\r\nVALID 221800Z\r\nFT  3000    6000\r\nSEA 2312 2714-05\r\n\r\n");
+    const std::string whole = dir.read("TRIP.RTE");
+    std::string garbage(5000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+    for (const std::string& content : {whole.substr(0, 600), garbage}) {
+        dir.write("CUT.RTE", content);
+        EXPECT_EQ(cirro("winds CUT.RTE BRIEF.ASC", &out), 1) << out;
+        EXPECT_NE(out.find("left unchanged"), std::string::npos) << out;
+        EXPECT_EQ(dir.read("CUT.RTE"), content);  // byte for byte
+    }
+}
+
 TEST_F(Flight, RefusalsUseTheProgramsMessages) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
