@@ -12,6 +12,7 @@
 #include "memory/swap_store.h"
 #include "platform/backend.h"
 #include "platform/dos_errors.h"
+#include "platform/signals.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
@@ -121,6 +122,13 @@ bool startUp(const Options& options, int& status) {
         return false;
     }
     gRunning = true;
+    // The system ending the program (logout, shutdown, Ctrl-C) asks nothing:
+    // nothing is saved at shutdown, so nothing is lost.
+    platform::installTerminationSignals();
+    ui::kit().setTerminateHandler([] {
+        shutdown();
+        std::exit(0);
+    });
     if (options.headless) {
         // The script is used up: the user has left; nobody is there to
         // answer a question.

@@ -121,7 +121,7 @@ TEST_F(WindowTest, AQuitRequestLeaves) {
     startAndFind({CIRRO_E2E_PROBE, "--scale", "1"}, "ready");
     EXPECT_EQ(win.width, 640);
     EXPECT_EQ(win.height, 480);
-    ASSERT_TRUE(x->signalProgram(SIGTERM));
+    ASSERT_TRUE(x->closeWindow(windowId));
     EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
     EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
 }
