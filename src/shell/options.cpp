@@ -35,6 +35,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--no-xms") {
             o.useExtendedMemory = false;
+        } else if (a == kAfterCriticalErrorOption) {
+            o.afterCriticalError = true;
         } else if (a == "--help" || a == "-h") {
             o.showHelp = true;
         } else if (a == "--version") {

@@ -9,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "chart/screens/chart_commands.h"
 #include "navdb/screens/airport_info_screen.h"
+#include "memory/swap_folder.h"
 #include "memory/swap_store.h"
 #include "platform/backend.h"
 #include "platform/dos_errors.h"
@@ -20,6 +21,7 @@
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
 #include "shell/cursor_readout.h"
+#include "shell/instance_lock.h"
 #include "shell/menus.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -40,6 +42,15 @@ namespace {
 // every command; while set the main loop runs Quick Plan instead of
 // waiting for input.
 int quickPlanRequest = 0;
+
+// The folder of this process's swap files (empty with extended memory).
+std::filesystem::path gSwapFolder;
+
+void stopSwapStore() {
+    memory::swapStop();
+    memory::removeSwapFolder(gSwapFolder);
+    gSwapFolder.clear();
+}
 
 // The session's start mode, kept for the steps that differ by it.
 char gStartMode = ' ';
@@ -92,8 +103,11 @@ bool startUp(const Options& options, int& status) {
 
     // 2. (User-waypoint index files arrive with the user-waypoint editor.)
 
-    // 3. The swap store.
-    memory::swapStart(options.useExtendedMemory);
+    // 3. The swap store, its files in a folder of this process's own.
+    if (!options.useExtendedMemory) {
+        if (auto folder = memory::makeSwapFolder()) gSwapFolder = *folder;
+    }
+    memory::swapStart(options.useExtendedMemory, gSwapFolder);
 
     // 4. The screen and its fonts.
     std::string error;
@@ -104,7 +118,7 @@ bool startUp(const Options& options, int& status) {
         // A bad script or a build without a window: not a memory problem.
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
                   << "\n";
-        memory::swapStop();
+        stopSwapStore();
         status = 2;
         return false;
     }
@@ -118,7 +132,7 @@ bool startUp(const Options& options, int& status) {
             std::cerr << "cirrowend: " << error << "\n";
             status = 1;
         }
-        memory::swapStop();
+        stopSwapStore();
         return false;
     }
     gRunning = true;
@@ -131,10 +145,12 @@ bool startUp(const Options& options, int& status) {
     });
     if (options.headless) {
         // The script is used up: the user has left; nobody is there to
-        // answer a question.
+        // answer a question. A critical error on the screen then still ends
+        // the run as a failure.
         ui::kit().setLeaveHandler([] {
+            const int status = handlingCriticalError() ? kCriticalErrorExitStatus : 0;
             shutdown();
-            std::exit(0);
+            std::exit(status);
         });
     } else {
         // The window was closed: end whatever dialog is running and let the
@@ -168,7 +184,8 @@ bool startUp(const Options& options, int& status) {
     // 10. The last aircraft.
     aircraft::startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
-    loadAndRewriteSetup();
+    bool setupWritten = true;
+    loadAndRewriteSetup(&setupWritten);
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
@@ -190,6 +207,20 @@ bool startUp(const Options& options, int& status) {
     ui::installMessageHandlers();
     aircraft::screens::installAircraftNotices();
 
+    // A second program here shares routes and settings with the first.
+    if (auto other = takeInstanceLock()) {
+        const std::string who = *other > 0 ? " (process " + std::to_string(*other) + ")" : "";
+        if (!ui::askYesNoText("Cirrowend is already running in this directory" + who +
+                                  ". Routes and settings are shared. Start anyway?",
+                              ui::kAskWarning)) {
+            shutdown();
+            status = 0;
+            return false;
+        }
+    }
+    if (!setupWritten)
+        ui::showProblemText("The settings cannot be saved in this directory. They are kept for this run only.");
+
     // 17. Welcome dialog, or the session of a restart.
     if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
@@ -210,6 +241,7 @@ bool startUp(const Options& options, int& status) {
     // 22. The display profile for the window.
     // 23. The chart.
     if (!quickPlanRequest) drawChart();
+    startUpCompleted();
     return true;
 }
 
@@ -367,7 +399,8 @@ void shutdown() {
     gRunning = false;
     ui::kit().hideCursor();
     closeRoutePanel();
-    memory::swapStop();
+    releaseInstanceLock();
+    stopSwapStore();
     restoreCriticalErrorHandler();
     ui::stopGraphics();
 }

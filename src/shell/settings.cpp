@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/bytes.h"
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 #include "ui/printer_channel.h"
 
@@ -79,11 +80,17 @@ FileLoad loadSetup() {
 
 bool saveSetup() { return platform::writeFileAtomically(kSetupFileName, encodeSetup(settings())); }
 
-FileLoad loadAndRewriteSetup() {
+FileLoad loadAndRewriteSetup(bool* written) {
     FileLoad how = loadSetup();
-    if (!saveSetup())
+    bool ok = false;
+    {
+        platform::CriticalErrorsAsFailures quiet;
+        ok = saveSetup();
+    }
+    if (!ok)
         std::fprintf(stderr, "%s could not be written; the settings stay as they are for this run.\n",
                      kSetupFileName);
+    if (written) *written = ok;
     applyPrinterSettings();
     return how;
 }

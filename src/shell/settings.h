@@ -49,8 +49,10 @@ FileLoad loadSetup();
 // Writes settings() to SETUP.DAT (all fields). False when it cannot be written;
 // the old file is then kept.
 [[nodiscard]] bool saveSetup();
-// Start-up: load, then write back at once so the file always exists.
-FileLoad loadAndRewriteSetup();
+// Start-up: load, then write back at once so the file always exists. A
+// directory that cannot be written (read-only, full) is no critical error
+// here: the settings stay in memory for the run and `written` says so.
+FileLoad loadAndRewriteSetup(bool* written = nullptr);
 
 // Hands the printer fields of settings() to the printer channel.
 void applyPrinterSettings();
