@@ -161,6 +161,13 @@ bool startUp(const Options& options, int& status) {
     aircraft::startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
     loadAndRewriteSetup();
+    // New user waypoints are numbered on across runs: the counter is saved
+    // as soon as a number is taken.
+    navdb::setUserWaypointCounterSource([] {
+        const int32_t n = settings().userWaypointCounter++;
+        (void)saveSetup();
+        return n;
+    });
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
