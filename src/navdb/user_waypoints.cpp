@@ -112,11 +112,13 @@ std::string userFileProblem(const UserWaypointFile& file) {
 }
 
 bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
-    if (file.damaged()) {
-        std::error_code ec;
+    // The file as it was stays in USER.BAK; for a damaged one that copy is
+    // the only place its broken tail survives, so without it nothing is written.
+    std::error_code ec;
+    if (std::filesystem::exists(userPath(dir), ec)) {
         std::filesystem::copy_file(userPath(dir), dir / "USER.BAK", std::filesystem::copy_options::overwrite_existing,
                                    ec);
-        if (ec) return false;  // the broken tail would be lost unseen
+        if (ec && file.damaged()) return false;
     }
     return platform::writeFileAtomically(userPath(dir),
                                          fileImage(kUserFile, file.header, file.records, encodeUserRecord));

@@ -1,7 +1,8 @@
 // The pilot's own waypoints in USER.DAT: reading the file (whole records
 // only, a damaged tail reported), rewriting it beside and renaming (never a
-// half-written file), the editor's text fields and their conversion to and
-// from the 72-byte record, and the list rows. The screens and `cirro
+// half-written file; the file before kept in USER.BAK), the editor's text
+// fields and their conversion to and from the 72-byte record, and the list
+// rows. The screens and `cirro
 // userwpt` share all of it; the searches and the chart read USER.DAT
 // through the plain readers of reader.h.
 #pragma once
@@ -30,8 +31,9 @@ UserWaypointFile loadUserWaypoints(const std::filesystem::path& dir);
 // What the pilot is told about a damaged file (empty for a sound one).
 std::string userFileProblem(const UserWaypointFile& file);
 
-// Rewrites USER.DAT with the header and the records. A damaged file is
-// first copied to USER.BAK, so that its broken tail is not lost unseen.
+// Rewrites USER.DAT with the header and the records, the file as it was
+// kept in USER.BAK (for a damaged file that copy must succeed first, so
+// that its broken tail is not lost unseen).
 [[nodiscard]] bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file);
 
 // Each reads USER.DAT afresh, changes it and rewrites it; false when the

@@ -2,8 +2,8 @@
 // program's own encoders into the test's working directory:
 //   APT.DAT   1 S50 (no fuel bits, comm records 7-8), 2 KTWR (towered,
 //             comm records 1-6), 3 KNON (no comm records)
-//   NAMES.DAT 1 "AUBURN MUNI", 2 "AUBURN", 3 "TOWER FIELD",
-//             4 "TOWNSVILLE"
+//   NAMES.DAT 1 "AUBURN", 2 "AUBURN MUNI", 3 "KTWR", 4 "S50",
+//             5 "TOWER FIELD", 6 "TOWNSVILLE"
 //   COMM.DAT  KTWR: ATI, TWR (sectorized 090-270), GND, UNI, TWR, XYZ;
 //             S50: UNI, MUL
 #pragma once
@@ -35,7 +35,7 @@ inline std::vector<CommRecord> sampleComm() {
 }
 
 inline AptRecord towered() {
-    AptRecord a = apt(137450, 302300, "KTWR", 3, 4);
+    AptRecord a = apt(137450, 302300, "KTWR", 5, 6);
     a.state = "WA";
     a.elev_ft = 433;
     a.var_text = "E20";
@@ -53,7 +53,7 @@ inline AptRecord towered() {
 }
 
 inline AptRecord strip() {
-    AptRecord a = apt(137300, 302230, "S50", 1, 2);
+    AptRecord a = apt(137300, 302230, "S50", 2, 1);
     a.state = "WA";
     a.elev_ft = 63;
     a.longest_rwy_hundreds_ft = 36;
@@ -66,11 +66,11 @@ inline AptRecord strip() {
 }
 
 inline void writeAirportDatabase(const std::filesystem::path& dir, uint16_t cycle = 41) {
-    AptRecord none = apt(137500, 302000, "KNON", 1, 2);
+    AptRecord none = apt(137500, 302000, "KNON", 2, 1);
     none.surface = '7';
     writeNav(dir, kAptFile, std::vector<AptRecord>{strip(), towered(), none}, encodeAptRecord, cycle);
     writeNav(dir, kNamesFile,
-             std::vector<NamesEntry>{{"AUBURN MUNI", 1}, {"AUBURN", 1}, {"TOWER FIELD", 2}, {"TOWNSVILLE", 2}},
+             std::vector<NamesEntry>{{"AUBURN", 1}, {"AUBURN MUNI", 1}, {"KTWR", 2}, {"S50", 1}, {"TOWER FIELD", 2}, {"TOWNSVILLE", 2}},
              encodeNamesEntry);
     writeNav(dir, kCommFile, sampleComm(), encodeCommRecord);
 }

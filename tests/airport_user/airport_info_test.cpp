@@ -8,6 +8,7 @@
 #include "airport_fixture.h"
 #include "navdb/airport_info.h"
 #include "navdb/reader.h"
+#include "route/route.h"
 #include "route/waypoint_source.h"
 #include "temp_dir.h"
 
@@ -158,6 +159,22 @@ TEST_F(AirportInfo, AnAirportAddedToARouteCarriesItsFrequency) {
         EXPECT_EQ(src.frequency, c.frequency) << c.apt.ident;
         EXPECT_EQ(src.elevation_ft, c.apt.elev_ft) << c.apt.ident;
     }
+}
+
+TEST_F(AirportInfo, CirroRouteNewCarriesTheFrequencies) {
+    fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft" / "N5172T.AIR", dir.path() / "N5172T.AIR");
+    std::string out;
+    ASSERT_EQ(cw::test::runCommand(std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro route new KTWR S50 -o T.RTE "
+                                   "--aircraft N5172T 2>&1",
+                                   &out),
+              0)
+        << out;
+    route::RouteFileDamage damage;
+    auto file = route::readRouteFile(dir.path() / "T.RTE", damage);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->waypoints.size(), 2u);
+    EXPECT_EQ(file->waypoints[0].frequency, 12095);  // tower
+    EXPECT_EQ(file->waypoints[1].frequency, 12270);  // unicom
 }
 
 TEST_F(AirportInfo, FindsAnAirportByIdentifierInAnyCase) {

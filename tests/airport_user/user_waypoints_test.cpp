@@ -222,9 +222,11 @@ TEST_F(UserFile, CreateEditDeleteAndReopen) {
     EXPECT_EQ(f.records[1].name, "Three");
     EXPECT_FALSE(f.damaged());
     EXPECT_EQ(bytes(), before.substr(0, 2) + before.substr(2 + 72));  // the others byte for byte
-    // No temporary file is left beside it.
+    // The file before the last change is kept; no temporary file is left.
+    EXPECT_EQ(dir.read("USER.BAK"), before);
     int files = 0;
-    for (const auto& e : fs::directory_iterator(dir.path())) files += e.path().filename() != "USER.DAT";
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        files += e.path().filename() != "USER.DAT" && e.path().filename() != "USER.BAK";
     EXPECT_EQ(files, 0);
 }
 
