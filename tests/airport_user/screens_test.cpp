@@ -68,10 +68,22 @@ TEST_F(AirportScreens, InformationWindowSavesAndPrintsItsLines) {
     EXPECT_EQ(printed(), text);
     // The labels stand in blue left of the texts; the first row shows the
     // identity line, and after a page down it is gone.
-    EXPECT_GT(count("info.png", 52, 138, 140, 154, cw::test::kBlue), 30);  // "Longest" on row 5
+    EXPECT_GT(count("info.png", 52, 138, 140, 154, cw::test::kBlue), 30);  // "Pattern Alt", the sixth row
     EXPECT_GT(count("info.png", 180, 48, 400, 64, cw::test::kBlack), 100);
     EXPECT_EQ(count("scrolled.png", 52, 48, 560, 64, cw::test::kBlack),
               count("info.png", 52, 48 + 2 * 18, 560, 64 + 2 * 18, cw::test::kBlack));
+}
+
+TEST_F(AirportScreens, ALongFuelListGoesOnOnTheNextRow) {
+    AptRecord a = test::towered();
+    a.fuel_bits = 0x3FFF;
+    start("shot fuels.png\nkey Esc\n");
+    showAirportInfo(a);
+    auto rowY = [](int row) { return 48 + 18 * row; };
+    EXPECT_GT(count("fuels.png", 52, rowY(6), 170, rowY(6) + 15, cw::test::kBlue), 20);  // "Fuels"
+    EXPECT_EQ(count("fuels.png", 52, rowY(7), 170, rowY(7) + 15, cw::test::kBlue), 0);   // continued
+    EXPECT_GT(count("fuels.png", 180, rowY(7), 560, rowY(7) + 15, cw::test::kBlack), 100);
+    EXPECT_GT(count("fuels.png", 52, rowY(9), 170, rowY(9) + 15, cw::test::kBlue), 20);  // "Oxygen" after three rows
 }
 
 TEST_F(AirportScreens, AnAirportWithoutCommunicationsStillShows) {
