@@ -89,7 +89,8 @@ bool startUp(const Options& options, int& status) {
     // 1. The start mode.
     gStartMode = options.startMode;
 
-    // 2. (User-waypoint index files arrive with the user-waypoint editor.)
+    // 2. User waypoints need no index files: the searches and the chart read
+    // USER.DAT straight, and no older USER1.DAT form exists to convert.
 
     // 3. The swap store.
     memory::swapStart(options.useExtendedMemory);
