@@ -38,6 +38,29 @@ std::optional<std::string> takeOption(Args& args, const std::string& name, std::
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> takeDataDir(Args& args) {
+    std::string error;
+    auto dir = takeOption(args, "--data", error);
+    if (!error.empty()) {
+        fail(error);
+        return std::nullopt;
+    }
+    std::filesystem::path path = dir ? std::filesystem::path(*dir) : std::filesystem::current_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        fail("database directory '" + path.string() + "' does not exist");
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::string printable(const std::string& s) {
+    std::string out = s;
+    for (auto& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 bool takeFlag(Args& args, const std::string& name) {
     auto it = std::find(args.begin(), args.end(), name);
     if (it == args.end()) return false;

@@ -3,6 +3,7 @@
 // command never touches another area's file.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ bool takeFlag(Args& args, const std::string& name);
 // Strict number parsing: the whole text must be the number.
 std::optional<double> parseDouble(const std::string& text);
 std::optional<long> parseLong(const std::string& text);
+
+// Takes --data DIR (default the working directory); nullopt, after saying
+// why, when it is not a directory.
+std::optional<std::filesystem::path> takeDataDir(Args& args);
+
+// Database texts go out one record per line, so control characters in a
+// damaged file become '?' rather than break the line apart.
+std::string printable(const std::string& s);
 
 // Prints "cirro: MESSAGE" on stderr and returns 2 (bad usage) or the given status.
 int fail(const std::string& message, int status = 2);

@@ -4,6 +4,7 @@
 
 #include "aircraft/screens/aircraft_screens.h"
 #include "compute/screens/profile_view.h"
+#include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_files.h"
@@ -37,6 +38,7 @@ constexpr Binding kBindings[] = {
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
+    {CommandId::UserWaypoint, navdb::userWaypointList},
     // Route
     {CommandId::GreatCircle, route::greatCircleCommand},
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},

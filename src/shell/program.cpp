@@ -101,7 +101,8 @@ bool startUp(const Options& options, int& status) {
     // 1. The start mode.
     gStartMode = options.startMode;
 
-    // 2. (User-waypoint index files arrive with the user-waypoint editor.)
+    // 2. User waypoints need no index files: the searches and the chart read
+    // USER.DAT straight, and no older USER1.DAT form exists to convert.
 
     // 3. The swap store, its files in a folder of this process's own.
     if (!options.useExtendedMemory) {
@@ -186,6 +187,13 @@ bool startUp(const Options& options, int& status) {
     // 11. The settings, written back so that SETUP.DAT always exists.
     bool setupWritten = true;
     loadAndRewriteSetup(&setupWritten);
+    // New user waypoints are numbered on across runs: the counter is saved
+    // as soon as a number is taken.
+    navdb::setUserWaypointCounterSource([] {
+        const int32_t n = settings().userWaypointCounter++;
+        (void)saveSetup();
+        return n;
+    });
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
