@@ -74,8 +74,8 @@ void writeBasics(ByteWriter& out, const AircraftBasics& b) {
 
 AircraftBasics readBasics(ByteReader& in) {
     AircraftBasics b;
-    b.equipment_code = in.text(4);
-    b.colour = in.text(20);
+    b.equipment_code = in.cText(4);
+    b.colour = in.cText(20);
     in.skip(4);
     b.usable_fuel = in.i32();
     b.climb_rate_fpm = in.i16();
@@ -126,7 +126,7 @@ QuickPerformanceTable readQuick(ByteReader& in) {
     q.fuel_change_above_pct = in.f64();
     q.tas_change_below_pct = in.f64();
     q.tas_change_above_pct = in.f64();
-    for (auto& l : q.labels) l = in.text(5);
+    for (auto& l : q.labels) l = in.cText(5);
     q.spare_351 = in.u8();
     q.show_labels = in.i16();
     q.spare_354 = in.u16();
@@ -188,10 +188,10 @@ bool isTurbocharged(const AircraftIdentity& id) { return trimRight(id.type) == "
 
 AircraftIdentity readIdentity(ByteReader& in) {
     AircraftIdentity id;
-    id.make = in.text(16);
-    id.model = in.text(11);
-    id.registration = in.text(9);
-    id.type = in.text(6);
+    id.make = in.cText(16);
+    id.model = in.cText(11);
+    id.registration = in.cText(9);
+    id.type = in.cText(6);
     return id;
 }
 
@@ -319,7 +319,7 @@ FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     if (!readCounted(in, kStationBytes, kMaxLoadingStations, "loading stations", ac.stations, damage,
                      [](ByteReader& r) {
                          LoadingStation s;
-                         s.description = r.text(16);
+                         s.description = r.cText(16);
                          s.arm_tenths = r.i16();
                          s.weight_lb = r.i32();
                          r.skip(4);
@@ -356,7 +356,7 @@ FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     ac.quick = readQuick(in);
     if (!readCounted(in, kCostBytes, kMaxCostItems, "cost lines", ac.costs, damage, [](ByteReader& r) {
             CostItem c;
-            c.description = r.text(22);
+            c.description = r.cText(22);
             c.amount_cents = r.i32();
             c.kind = r.i16();
             r.skip(4);

@@ -49,7 +49,7 @@ void writeWaypoint(ByteWriter& w, const RouteWaypoint& wp) {
 
 RouteWaypoint readWaypoint(ByteReader& r) {
     RouteWaypoint wp;
-    wp.ident = r.text(6);
+    wp.ident = r.cText(6);
     wp.lat_code = r.i32();
     wp.lon_code = r.i32();
     wp.selected = r.i16();
@@ -61,7 +61,7 @@ RouteWaypoint readWaypoint(ByteReader& r) {
     for (auto& s : wp.winds.speed_kt) s = r.i16();
     for (auto& d : wp.winds.direction_deg) d = r.i16();
     for (auto& l : wp.winds.level_ft) l = r.i32();
-    wp.airway = r.text(6);
+    wp.airway = r.cText(6);
     wp.mea_ft = r.i32();
     for (auto& b : wp.reserved) b = r.u8();
     wp.landing = r.i16();
@@ -72,10 +72,10 @@ RouteWaypoint readWaypoint(ByteReader& r) {
     wp.frequency = r.i16();
     wp.add_fuel_tenths = r.i32();
     wp.refuel = r.i16();
-    wp.name = r.text(31);
-    wp.second_name = r.text(31);
-    wp.short_code = r.text(3);
-    wp.code = r.text(5);
+    wp.name = r.cText(31);
+    wp.second_name = r.cText(31);
+    wp.short_code = r.cText(3);
+    wp.code = r.cText(5);
     // Texts end at their field even when a foreign file left no terminator.
     auto cut = [](std::string& s, size_t n) {
         if (s.size() > n) s.resize(n);
