@@ -6,6 +6,7 @@
 #include "compute/screens/profile_view.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
@@ -38,6 +39,14 @@ constexpr Binding kBindings[] = {
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
     // Route
+    {CommandId::QuickPlan, route::quickPlanCommand},
+    {CommandId::EditRoute, route::editRouteCommand},
+    {CommandId::InsertWaypoint, route::insertWaypointModeCommand},
+    {CommandId::WaypointInfo, route::waypointInfoModeCommand},
+    {CommandId::DeleteWaypoint, route::deleteWaypointCommand},
+    {CommandId::FlipRoute, route::flipRouteCommand},
+    {CommandId::PreviousLeg, route::previousLegCommand},
+    {CommandId::NextLeg, route::nextLegCommand},
     {CommandId::GreatCircle, route::greatCircleCommand},
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
     {CommandId::PointToPoint, route::pointToPointCommand},

@@ -1,5 +1,6 @@
 #include "shell/welcome.h"
 
+#include "route/screens/route_editor.h"
 #include "shell/menus.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
@@ -83,12 +84,17 @@ ui::Window& routePanel() {
         p.frameColour = 1;
         p.bodyColour = 15;
         p.title = "Route";
+        p.controls = route::routeListControls();
         return p;
     }();
     return w;
 }
 
-void openRoutePanel() { ui::openWindow(routePanel()); }
+void openRoutePanel() {
+    route::installRouteList();
+    ui::openWindow(routePanel());
+    route::drawRouteList();
+}
 void closeRoutePanel() { ui::closeWindow(routePanel()); }
 
 void panArrowPosition(PanArrow arrow, int& x, int& y) {
