@@ -124,7 +124,7 @@ int deleteAtCursor(EditState& st) {
 int stepMeasuring(EditState& st) {
     Route& route = currentRoute();
     if (route.count() == 0) return ui::kCarryOn;
-    int i = std::min(cursorIndex(st), route.count() - 1);
+    int i = std::clamp(cursorIndex(st), 0, std::max(0, route.count() - 2));
     for (;;) {
         clearMarks(route);
         markRange(route, i, std::min(i + 1, route.count() - 1));

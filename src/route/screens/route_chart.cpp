@@ -54,18 +54,22 @@ std::pair<int, double> nearestLeg(const chart::ChartView& view, int x, int y) {
     return {best, best_d};
 }
 
-// The hit nearest the pixel among the five kinds (airports first on a tie).
+// The hit nearest the pixel among the five kinds, measured in unrounded
+// pixels so that the point under the pointer wins over a neighbour drawn on
+// the same pixel (airports first on an exact tie).
 Hit nearestHit(const chart::ChartView& view, const chart::ChartHits& hits, int x, int y) {
     const std::pair<const navdb::Identified*, uint16_t> kinds[] = {
         {&hits.airport, navdb::kKindAirport}, {&hits.vor, navdb::kKindVor}, {&hits.ndb, navdb::kKindNdb},
         {&hits.intersection, navdb::kKindIntersection}, {&hits.user, navdb::kKindUser}};
+    const chart::GeoOffset at = chart::fromScreen(view, x, y);
+    const double px_per_lat = chart::kChartHeight / (static_cast<double>(view.top) - view.bottom);
+    const double px_per_lon = chart::kChartWidth / (static_cast<double>(view.left) - view.right);
     Hit best;
     double best_d = std::numeric_limits<double>::infinity();
-    const chart::WindowCodes codes = chart::windowCodes(view);
     for (const auto& [id, kind] : kinds) {
         if (id->text.empty()) continue;
-        const auto p = chart::toScreen(codes, id->position.lat_code, id->position.lon_code);
-        const double d = std::hypot(p.x - x, p.y - y);
+        const double d = std::hypot((id->position.lat_code * 0.001 - at.lat) * px_per_lat,
+                                    (id->position.lon_code * 0.001 - at.lon) * px_per_lon);
         if (d < best_d) {
             best_d = d;
             best = {id, kind};
@@ -111,7 +115,8 @@ std::optional<navdb::NavRecord> recordOf(const Hit& hit) {
 
 // Inserts what lies at (x, y) as waypoint `index`; false when nothing does.
 bool insertHitAt(const chart::ChartView& view, int x, int y, int index) {
-    const Hit hit = nearestHit(view, chart::identifyAt(view, editorDataDir(), x, y), x, y);
+    const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
+    const Hit hit = nearestHit(view, hits, x, y);
     if (!hit.identified) return false;
     const auto rec = recordOf(hit);
     if (!rec) return false;
@@ -143,7 +148,8 @@ void showDescription(const std::string& text) {
 }
 
 int infoClick(const chart::ChartView& view, int x, int y) {
-    const Hit hit = nearestHit(view, chart::identifyAt(view, editorDataDir(), x, y), x, y);
+    const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
+    const Hit hit = nearestHit(view, hits, x, y);
     if (!hit.identified) return 2;
     if (hit.kind == navdb::kKindAirport && hit.identified->apt)
         showAirportInfoAt(hit.identified->apt->position, hit.identified->apt->ident);
