@@ -223,6 +223,7 @@ void limitRouteLength() {
     if (route.count() < route::kMaxWaypoints) return;
     ui::showMessage(32);
     route.waypoints.resize(route::kMaxWaypoints - 1);
+    route::drawRouteList();
 }
 
 int runCommand(Command command, bool isExit) {

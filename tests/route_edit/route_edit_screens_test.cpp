@@ -202,6 +202,10 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     EXPECT_EQ(idents(currentRoute()), "KSEA OLM KPDX");
     EXPECT_EQ(currentRoute().waypoints[1].baseKind(), kVor);
     EXPECT_GT(currentRoute().waypoints[1].frequency, 10800);
+    // An empty route takes the point as its first waypoint.
+    currentRoute() = Route{};
+    EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 1);
+    EXPECT_EQ(idents(currentRoute()), "OLM");
     // Ctrl and Alt presses stay the chart's.
     EXPECT_FALSE(routeChartPress(chart::currentView(), p.x, p.y, ui::kPressCtrl));
     // The other mode switches this one off.

@@ -23,12 +23,6 @@ constexpr int kFieldChars = 26;
 constexpr int kButtonY = 392;
 constexpr int kModeY = 422;
 
-std::string padded(std::string_view s, size_t n) {
-    std::string out(s.substr(0, std::min(s.size(), n)));
-    out.resize(n, ' ');
-    return out;
-}
-
 struct EditState {
     int first = 0;   // first visible row
     int cursor = 0;  // cursor row, 0..16
@@ -54,7 +48,7 @@ void drawRows(const EditState& st) {
                 text = editRowText(wp, i == route.count() - 1);
                 marked = wp.selected != 0;
             }
-            ui::tk::text(ui::FontId::System16, padded(text, kRowChars), marked ? 15 : 0, marked ? 1 : 15, kRowX,
+            ui::tk::text(ui::FontId::System16, padText(text, kRowChars), marked ? 15 : 0, marked ? 1 : 15, kRowX,
                          kRowTop + row * kRowHeight);
         }
         ui::tk::text(ui::FontId::System16, st.insert ? "Insert mode" : "           ", 4, 15, kRowX, kModeY);
@@ -167,7 +161,7 @@ std::string editRowText(const RouteWaypoint& wp, bool last) {
         case kVor: desc = "VOR Waypoint"; break;
         case kNdb: desc = "NDB Waypoint"; break;
         case kIntersection: desc = "Intersection"; break;
-        default: desc = padded(wp.second_name, 15); break;
+        default: desc = padText(wp.second_name, 15); break;
     }
     std::string leg;
     if (last) {
@@ -181,7 +175,7 @@ std::string editRowText(const RouteWaypoint& wp, bool last) {
     } else {
         leg = "DIRECT          ";
     }
-    return padded(wp.ident, 5) + " " + padded(wp.name, 20) + " " + padded(desc, 17) + " " + leg;
+    return padText(wp.ident, 5) + " " + padText(wp.name, 20) + " " + padText(desc, 17) + " " + leg;
 }
 
 int editRouteCommand() {

@@ -35,12 +35,6 @@ int gSteppedLeg = -1;
 constexpr float kSquareHalfDeg = 0.25f;
 
 
-std::string fit(std::string_view s, size_t n) {
-    std::string out(s.substr(0, std::min(s.size(), n)));
-    out.resize(n, ' ');
-    return out;
-}
-
 // The chart window set to a small square around a position for the span of
 // one call, then restored.
 template <class F>
@@ -54,6 +48,12 @@ void withChartSquare(const navdb::GeoPosition& p, F&& f) {
 }
 
 }  // namespace
+
+std::string padText(std::string_view s, size_t n) {
+    std::string out(s.substr(0, std::min(s.size(), n)));
+    out.resize(n, ' ');
+    return out;
+}
 
 void setEditorHooks(EditorHooks hooks) { hooksStore() = std::move(hooks); }
 const EditorHooks& editorHooks() { return hooksStore(); }
@@ -92,7 +92,7 @@ std::string pickRowText(const navdb::NavRecord& rec) {
         desc = rec.state;
         if (!rec.country.empty()) desc += (desc.empty() ? "" : " ") + rec.country;
     }
-    return fit(rec.ident, 5) + " " + fit(rec.name, 20) + " " + fit(desc, 17);
+    return padText(rec.ident, 5) + " " + padText(rec.name, 20) + " " + padText(desc, 17);
 }
 
 namespace {
@@ -112,7 +112,7 @@ void drawPickRows(const PickState& st) {
         for (int row = 0; row < kPickRows; ++row) {
             const int i = st.first + row;
             const bool sel = i == st.selected;
-            const std::string text = i < n ? fit(pickRowText((*st.records)[static_cast<size_t>(i)]), kPickChars)
+            const std::string text = i < n ? padText(pickRowText((*st.records)[static_cast<size_t>(i)]), kPickChars)
                                            : std::string(kPickChars, ' ');
             ui::tk::text(ui::FontId::System16, text, sel && i < n ? 15 : 1, sel && i < n ? 1 : 15, kPickX,
                          kPickY + 16 * row);
@@ -142,7 +142,7 @@ std::optional<size_t> pickWaypoint(const std::vector<navdb::NavRecord>& records)
     w.frameColour = 1;
     w.bodyColour = 15;
     w.title = "Select Waypoint";
-    w.labels = {{kPickX, kPickY - 20, fit("Ident Name                 Location", kPickChars), 0, 15, 0}};
+    w.labels = {{kPickX, kPickY - 20, padText("Ident Name                 Location", kPickChars), 0, 15, 0}};
     w.controls = {ui::pushButton(200, 328, "OK", 0, kActPick + 0, ui::letterKeys('o')),
                   ui::pushButton(260, 328, "Cancel", 0, kActPick + 1, ui::letterKeys('c')),
                   ui::scrollBar(kPickX + 8 * kPickChars + 6, kPickY - 2, kPickY + 16 * kPickRows + 1),

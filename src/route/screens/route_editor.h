@@ -89,6 +89,9 @@ std::string pickRowText(const navdb::NavRecord& rec);
 // True when the route changed.
 bool addSearchResult(const navdb::NavRecord& rec, int index, bool insert);
 
+// The text cut or blank-padded to n characters (the lists' columns).
+std::string padText(std::string_view s, size_t n);
+
 // One row of the Edit Route list: identifier, name, description and the
 // leg out (airway and MEA, or "DIRECT"; blank for the last waypoint).
 std::string editRowText(const RouteWaypoint& wp, bool last);
