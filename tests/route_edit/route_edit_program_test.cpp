@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "chart/chart_view.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -56,6 +57,40 @@ TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
     EXPECT_EQ(f.waypoints[0].ident, "KSEA");
     EXPECT_EQ(f.waypoints[1].ident, "KPDX");
     EXPECT_EQ(f.waypoints[2].ident, "BTG");
+}
+
+TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {
+    std::string out;
+    ASSERT_EQ(run("key F9\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-D\n"
+                  "key Alt-F\nkey v\ntype TRIP\nkey Enter\n",
+                  "B", &out),
+              0)
+        << out;
+    const auto trip = saved("TRIP.RTE");
+    ASSERT_EQ(trip.waypoints.size(), 2u);
+    // Where the points lie in the chart window the route was saved with.
+    const cw::chart::ChartView view{trip.chart.top, trip.chart.bottom, trip.chart.left, trip.chart.right};
+    auto at = [&](int32_t lat, int32_t lon) {
+        const auto p = cw::chart::toScreen(cw::chart::windowCodes(view), lat, lon);
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    const std::string olm = at(136971, 302901);
+    const auto mid = cw::chart::toScreen(cw::chart::windowCodes(view), (136971 + trip.waypoints[1].lat_code) / 2,
+                                         (302901 + trip.waypoints[1].lon_code) / 2);
+    // Open it, Insert Waypoint mode, a click on Olympia; then the leg from
+    // there to Portland dragged onto Newberg (UBG).
+    const std::string script = "key Alt-F\nkey o\ntype TRIP\nkey Enter\n"
+                               "key Insert\nclick " + olm + "\nkey Insert\n"
+                               "press " + std::to_string(mid.x) + " " + std::to_string(mid.y) + "\n"
+                               "move " + at(135353, 302978) + "\nrelease " + at(135353, 302978) + "\n"
+                               "key Alt-F\nkey v\ntype TRIP2\nkey Enter\n";
+    ASSERT_EQ(run(script, "B", &out), 0) << out;
+    const auto f = saved("TRIP2.RTE");
+    ASSERT_EQ(f.waypoints.size(), 4u) << "the click and the drag each insert one point";
+    EXPECT_EQ(f.waypoints[0].ident, "KSEA");
+    EXPECT_NE(f.waypoints[1].ident.find("OLM"), std::string::npos);  // the VOR or the airport beside it
+    EXPECT_NE(f.waypoints[2].ident, "KPDX");
+    EXPECT_EQ(f.waypoints[3].ident, "KPDX");
 }
 
 }  // namespace
