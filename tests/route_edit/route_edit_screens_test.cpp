@@ -9,6 +9,7 @@
 #include "../compute/fixtures.h"
 #include "../ui/ui_fixture.h"
 #include "chart/chart_view.h"
+#include "chart/identify_at.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
 #include "route/screens/route_editor.h"
@@ -202,6 +203,13 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     EXPECT_EQ(idents(currentRoute()), "KSEA OLM KPDX");
     EXPECT_EQ(currentRoute().waypoints[1].baseKind(), kVor);
     EXPECT_GT(currentRoute().waypoints[1].frequency, 10800);
+    // Nothing there: said, and nothing changes.
+    int ex = chart::kChartLeft + 5, ey = 30;
+    while (chart::identifyAt(chart::currentView(), ".", ex, ey).any() && ex < 600) ex += 7;
+    start("shot nothing.png\nkey Enter\n");
+    EXPECT_EQ(routeChartPress(chart::currentView(), ex, ey, 0), 2);
+    EXPECT_EQ(idents(currentRoute()), "KSEA OLM KPDX");
+    EXPECT_TRUE(shotExists("nothing.png"));
     // An empty route takes the point as its first waypoint.
     currentRoute() = Route{};
     EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 1);

@@ -113,13 +113,18 @@ std::optional<navdb::NavRecord> recordOf(const Hit& hit) {
     return std::nullopt;
 }
 
-// Inserts what lies at (x, y) as waypoint `index`; false when nothing does.
-bool insertHitAt(const chart::ChartView& view, int x, int y, int index) {
+constexpr int kMsgNoWaypointThere = 27;  // "I was unable to determine which waypoint you wish to use."
+
+// Inserts what lies at (x, y) as waypoint `index`; false when nothing does
+// (said when `say_nothing`).
+bool insertHitAt(const chart::ChartView& view, int x, int y, int index, bool say_nothing) {
     const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
     const Hit hit = nearestHit(view, hits, x, y);
-    if (!hit.identified) return false;
-    const auto rec = recordOf(hit);
-    if (!rec) return false;
+    const auto rec = hit.identified ? recordOf(hit) : std::nullopt;
+    if (!rec) {
+        if (say_nothing) ui::showMessage(kMsgNoWaypointThere);
+        return false;
+    }
     const bool changed = addSearchResult(*rec, index, true);
     drawRouteList(index);
     return changed;
@@ -128,19 +133,19 @@ bool insertHitAt(const chart::ChartView& view, int x, int y, int index) {
 int insertClick(const chart::ChartView& view, int x, int y) {
     const int legs = currentRoute().count() - 1;
     const int index = legs < 1 ? currentRoute().count() : nearestLeg(view, x, y).first + 1;
-    return insertHitAt(view, x, y, index) ? 1 : 2;
+    return insertHitAt(view, x, y, index, true) ? 1 : 2;
 }
 
 void showDescription(const std::string& text) {
     ui::Window w;
-    w.left = 150;
+    w.left = 100;
     w.top = 300;
-    w.right = 900;
+    w.right = 950;
     w.bottom = 560;
     w.frameColour = 1;
     w.bodyColour = 15;
     w.title = "Waypoint Info";
-    w.labels = {{120, 185, text, 0, 15, 0}};
+    w.labels = {{84, 185, text, 0, 15, 0}};
     w.controls = {ui::pushButton(300, 225, "OK", 0, ui::kActionDone, ui::letterKeys('o')), ui::closeBox()};
     ui::openWindow(w);
     (void)ui::runDialog();
@@ -150,7 +155,10 @@ void showDescription(const std::string& text) {
 int infoClick(const chart::ChartView& view, int x, int y) {
     const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
     const Hit hit = nearestHit(view, hits, x, y);
-    if (!hit.identified) return 2;
+    if (!hit.identified) {
+        ui::showMessage(kMsgNoWaypointThere);
+        return 2;
+    }
     if (hit.kind == navdb::kKindAirport && hit.identified->apt)
         showAirportInfoAt(hit.identified->apt->position, hit.identified->apt->ident);
     else
@@ -189,7 +197,7 @@ int dragLeg(const chart::ChartView& view, int leg, int x, int y) {
     drawBand(a, b, px, py);
     // Released over the leg itself: no point was meant.
     if (std::hypot(nx - x, ny - y) < kLegGrabPixels) return 2;
-    return insertHitAt(view, nx, ny, leg + 1) ? 1 : 2;
+    return insertHitAt(view, nx, ny, leg + 1, false) ? 1 : 2;
 }
 
 }  // namespace

@@ -199,15 +199,13 @@ std::optional<navdb::NavRecord> findWaypoint(std::string_view text, SearchKinds 
 }
 
 bool addSearchResult(const navdb::NavRecord& rec, int index, bool insert) {
-    bool changed = false;
     AddResult r = AddResult::TooMany;
     withChartSquare(rec.position, [&] {
         r = addWaypointAt(currentRoute(), index, insert, waypointSourceFor(editorDataDir(), rec),
                           aircraft::currentAircraft(), editorDataDir());
     });
     if (r == AddResult::TooMany) ui::showMessage(ui::kMsgTooManyWaypoints);
-    else changed = true;
-    return changed;
+    return r != AddResult::TooMany;
 }
 
 void showAirportInfoAt(const navdb::GeoPosition& where, std::string_view ident) {
