@@ -50,6 +50,8 @@ TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
         "key Space\nkey Alt-Q\n"
         "type KSEA\nkey Enter\ntype KPDX\nkey Enter\nshot qp.png\nkey Alt-D\n"
         "key F8\ntype BTG\nkey Enter\nkey Alt-O\nshot panel.png\n"
+        // The panel's list: clear every mark, mark KSEA, Ctrl+click BTG for the range.
+        "click 10 130\nclick 10 42\nclick 10 74 ctrl\n"
         "key Alt-F\nkey v\ntype TRIP\nkey Enter\n";
     ASSERT_EQ(run(script, "", &out), 0) << out;
     const auto f = saved("TRIP.RTE");
@@ -57,6 +59,7 @@ TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
     EXPECT_EQ(f.waypoints[0].ident, "KSEA");
     EXPECT_EQ(f.waypoints[1].ident, "KPDX");
     EXPECT_EQ(f.waypoints[2].ident, "BTG");
+    for (const auto& wp : f.waypoints) EXPECT_EQ(wp.selected, 1) << wp.ident;
 }
 
 TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {

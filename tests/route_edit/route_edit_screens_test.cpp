@@ -122,6 +122,20 @@ TEST_F(Editor, CancelRestoresTheRoute) {
     EXPECT_EQ(currentRoute().waypoints, before);
 }
 
+TEST_F(Editor, StepAndFlipInTheList) {
+    twoAirports();
+    start("type BTG\nkey Enter\n"      // KSEA KPDX BTG, cursor on the empty row
+          "key Up\nkey Up\nkey Alt-S\n"  // measuring from KPDX: the leg KPDX-BTG
+          "key Up\nshot step.png\nkey Enter\n"  // one leg back: KSEA-KPDX
+          "key Alt-F\nkey Alt-O\n");
+    editRouteCommand();
+    std::string marks;
+    for (const auto& wp : currentRoute().waypoints) marks += wp.selected ? '1' : '0';
+    EXPECT_EQ(idents(currentRoute()), "BTG KPDX KSEA");
+    EXPECT_EQ(marks, "011");  // the marks travel with their waypoints
+    EXPECT_TRUE(shotExists("step.png"));
+}
+
 TEST_F(Editor, AFullRouteRefusesAnotherWaypoint) {
     currentRoute().waypoints.assign(kMaxWaypoints, test::waypoint("AAA", kNdb, 46, -122));
     start("type BTG\nkey Enter\nshot full.png\nkey Enter\nkey Alt-O\n");
