@@ -80,6 +80,34 @@ TEST_F(Editor, EditRouteTypesReplacesInsertsAndDeletes) {
               "KSEA  Seattle Tacoma Intl  Seattle, WA       DIRECT          ");
 }
 
+TEST(EditRouteRow, ColumnsPerKindAndLegOut) {
+    auto wp = [](const char* id, int16_t kind, const char* airway, int32_t mea) {
+        RouteWaypoint w = test::waypoint(id, kind, 46, -122);
+        w.airway = airway;
+        w.mea_ft = mea;
+        return w;
+    };
+    RouteWaypoint user = wp("HOME", kUserWaypoint, "", 0);
+    user.second_name = "Grass strip";
+    struct Case {
+        RouteWaypoint w;
+        bool last;
+        const char* row;
+    } cases[] = {
+        {wp("SEA", kVor | kMeaKnown, "V23", 4000), false,
+         "SEA                        VOR Waypoint        V23  MEA: 4000"},
+        {wp("SEA", kVor | kMeaKnown, "V495", 0), false,
+         "SEA                        VOR Waypoint       V495  MEA: N/A "},
+        {wp("SEA", kVor, "V23", 4000), false,  // no MEA-known flag: direct
+         "SEA                        VOR Waypoint      DIRECT          "},
+        {wp("RNO", kNdb, "", 0), true, "RNO                        NDB Waypoint                      "},
+        {wp("COYAS", kIntersection, "", 0), false,
+         "COYAS                      Intersection      DIRECT          "},
+        {user, false, "HOME                       Grass strip       DIRECT          "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(editRowText(c.w, c.last), c.row);
+}
+
 TEST_F(Editor, SeveralMatchesArePickedFromTheList) {
     // "SEATTLE" names two airports: the second row is taken.
     start("type SEATTLE\nkey Enter\nshot pick.png\nkey Down\nkey Enter\nkey Alt-O\n");

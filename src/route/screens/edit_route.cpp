@@ -267,7 +267,9 @@ int editRouteCommand() {
     ui::registerAction(kActEdit, 8, {});
     ui::registerKeyAction(kActEdit, 1, {});
     ui::registerPointerAction(kActEdit, 1, {});
-    if (result == ui::kCancelled && !restoreRoute(route, editorDataDir())) route.waypoints = saved;
+    // The copy taken at the start is exact even when old.rou could not be
+    // written (a stale file from an earlier session must not come back).
+    if (result == ui::kCancelled) route.waypoints = saved;
     drawRouteList();
     return 1;
 }
