@@ -28,8 +28,8 @@ constexpr const char* kWelcomeLines[] = {
     "Cirrowend flight planning software.",
 };
 
-constexpr int kIconRow = 376;
-constexpr int kModeIconX[3] = {8, 30, 52};
+using route::kModeIconX;
+constexpr int kIconRow = route::kModeIconRow;
 
 int& quickPlanChosen() {
     static int q = 0;

@@ -235,6 +235,25 @@ TEST_F(Editor, PanelMarksAndLegSteps) {
     EXPECT_TRUE(currentRoute().waypoints[5].selected);
 }
 
+TEST_F(Editor, ModeIconsChooseTheClickMode) {
+    start("");
+    int changes = 0;
+    setEditorHooks({{}, {}, {}, [&] { ++changes; }});
+    auto icon = [](int i) { routeListClick(kModeIconX[i] + 4, kModeIconRow + 4, 0); };
+    icon(2);
+    EXPECT_TRUE(insertClickMode());
+    icon(1);
+    EXPECT_TRUE(infoClickMode());
+    EXPECT_FALSE(insertClickMode());
+    icon(0);
+    EXPECT_FALSE(infoClickMode() || insertClickMode());
+    EXPECT_EQ(changes, 3);  // the shell's ticks and icons follow each change
+    insertWaypointModeCommand();
+    insertWaypointModeCommand();  // the menu item toggles
+    EXPECT_FALSE(insertClickMode());
+    setEditorHooks({});
+}
+
 TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     twoAirports();
     start("");

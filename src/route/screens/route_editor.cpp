@@ -70,16 +70,20 @@ int modesChanged() {
 }
 }  // namespace
 
+void setClickMode(ClickMode mode) {
+    gInsertMode = mode == ClickMode::Insert;
+    gInfoMode = mode == ClickMode::Info;
+    (void)modesChanged();
+}
+
 int insertWaypointModeCommand() {
-    gInsertMode = !gInsertMode;
-    if (gInsertMode) gInfoMode = false;
-    return modesChanged();
+    setClickMode(gInsertMode ? ClickMode::Normal : ClickMode::Insert);
+    return 2;
 }
 
 int waypointInfoModeCommand() {
-    gInfoMode = !gInfoMode;
-    if (gInfoMode) gInsertMode = false;
-    return modesChanged();
+    setClickMode(gInfoMode ? ClickMode::Normal : ClickMode::Info);
+    return 2;
 }
 
 // --- Searching -------------------------------------------------------------------

@@ -53,6 +53,8 @@ int nextLegCommand();
 // The two chart-click modes; at most one is on.
 bool insertClickMode();
 bool infoClickMode();
+enum class ClickMode { Normal, Info, Insert };
+void setClickMode(ClickMode mode);
 
 // --- The route list of the left panel ------------------------------------------
 // Controls the panel window carries for the list (scroll bar, key and
@@ -65,6 +67,10 @@ void drawRouteList(int keepVisible = -1);
 int& routeListFirstRow();
 inline constexpr int kRouteListRows = 20;
 inline constexpr int kRouteListTop = 38, kRouteListRowHeight = 16, kRouteListX = 4;
+// The panel's mode icons (normal, information, insert) on row 376, 12
+// pixels square; a click on one chooses that mode.
+inline constexpr int kModeIconRow = 376;
+inline constexpr int kModeIconX[3] = {8, 30, 52};
 // The pointer and key handlers of the list (pixel position, navigation code).
 int routeListClick(int x, int y, int mods);
 int routeListKey(int code);

@@ -2,7 +2,8 @@
 // the first visible row, marked waypoints shown inverted. A click toggles a
 // mark, Ctrl+click marks the whole range from the last waypoint clicked, and
 // a click on the empty rows below the route clears every mark; each change
-// shows the measuring line.
+// shows the measuring line. A click on a mode icon below the list chooses
+// that chart-click mode.
 #include <algorithm>
 
 #include "route/screens/route_editor.h"
@@ -69,6 +70,12 @@ void drawRouteList(int keepVisible) {
 }
 
 int routeListClick(int x, int y, int mods) {
+    if (y >= kModeIconRow && y < kModeIconRow + 12) {
+        constexpr ClickMode kModes[3] = {ClickMode::Normal, ClickMode::Info, ClickMode::Insert};
+        for (int i = 0; i < 3; ++i)
+            if (x >= kModeIconX[i] && x < kModeIconX[i] + 12) setClickMode(kModes[i]);
+        return ui::kCarryOn;
+    }
     const int row = rowAt(x, y);
     if (row < 0) return ui::kCarryOn;
     Route& route = currentRoute();
