@@ -113,15 +113,17 @@ int deleteAtCursor(EditState& st) {
     return ui::kCarryOn;
 }
 
-// Marks the leg from the cursor's waypoint and shows its measuring line;
-// Up and Down move it, Enter, Esc or an Alt key end it.
+// Marks the leg from the cursor's waypoint (an RNAV fix alone) and shows
+// its measuring line; Up and Down move it, Enter, Esc or an Alt key end it.
 int stepMeasuring(EditState& st) {
     Route& route = currentRoute();
     if (route.count() == 0) return ui::kCarryOn;
     int i = std::clamp(cursorIndex(st), 0, std::max(0, route.count() - 2));
     for (;;) {
         clearMarks(route);
-        markRange(route, i, std::min(i + 1, route.count() - 1));
+        // An RNAV fix alone shows its radial and distance; otherwise the leg.
+        const bool rnav = route.waypoints[static_cast<size_t>(i)].baseKind() == kRnavFix;
+        markRange(route, i, rnav ? i : std::min(i + 1, route.count() - 1));
         if (i < st.first) st.first = i;
         if (i >= st.first + kRows) st.first = i - kRows + 1;
         st.cursor = i - st.first;

@@ -27,13 +27,9 @@ EditorHooks& hooksStore() {
 bool gInsertMode = false;
 bool gInfoMode = false;
 
-// The leg the arrow keys step through (index of its first waypoint).
-int gSteppedLeg = -1;
-
 // Half the side of the chart square set around an object while it is added
 // or its airport information is shown, in degrees.
 constexpr float kSquareHalfDeg = 0.25f;
-
 
 // The chart window set to a small square around a position for the span of
 // one call, then restored.
@@ -63,17 +59,10 @@ std::filesystem::path editorDataDir() { return "."; }
 bool insertClickMode() { return gInsertMode; }
 bool infoClickMode() { return gInfoMode; }
 
-namespace {
-int modesChanged() {
-    if (editorHooks().modes_changed) editorHooks().modes_changed();
-    return 2;
-}
-}  // namespace
-
 void setClickMode(ClickMode mode) {
     gInsertMode = mode == ClickMode::Insert;
     gInfoMode = mode == ClickMode::Info;
-    (void)modesChanged();
+    if (editorHooks().modes_changed) editorHooks().modes_changed();
 }
 
 int insertWaypointModeCommand() {
@@ -240,14 +229,12 @@ int deleteWaypointCommand() {
         return 2;
     }
     (void)deleteMarkedWaypoints(route, editorDataDir());
-    gSteppedLeg = -1;
     drawRouteList();
     return 1;
 }
 
 int flipRouteCommand() {
     flipRoute(currentRoute(), aircraft::currentAircraft());
-    gSteppedLeg = -1;
     drawRouteList();
     return 1;
 }
@@ -257,22 +244,17 @@ int stepLeg(int direction) {
     Route& route = currentRoute();
     if (route.count() < 2) return 2;
     const int last_leg = route.count() - 2;
-    int leg = gSteppedLeg;
-    const bool stepping = leg >= 0 && leg <= last_leg && markedCount(route) == 2 &&
-                          route.waypoints[static_cast<size_t>(leg)].selected &&
-                          route.waypoints[static_cast<size_t>(leg + 1)].selected;
-    if (stepping) {
-        leg = std::clamp(leg + direction, 0, last_leg);
-    } else {
-        // Start at the first marked waypoint's leg, else at the end the key points from.
-        leg = direction > 0 ? 0 : last_leg;
-        for (int i = 0; i < route.count(); ++i)
-            if (route.waypoints[static_cast<size_t>(i)].selected) {
-                leg = std::min(i, last_leg);
-                break;
-            }
-    }
-    gSteppedLeg = leg;
+    int first = -1;
+    for (int i = 0; i < route.count() && first < 0; ++i)
+        if (route.waypoints[static_cast<size_t>(i)].selected) first = i;
+    int leg = 0;
+    if (first >= 0 && first <= last_leg && markedCount(route) == 2 &&
+        route.waypoints[static_cast<size_t>(first + 1)].selected)
+        leg = std::clamp(first + direction, 0, last_leg);  // a marked leg: the next or previous one
+    else if (first >= 0)
+        leg = std::min(first, last_leg);                    // other marks: from the first of them
+    else
+        leg = direction > 0 ? 0 : last_leg;                 // none: from the end the key points from
     clearMarks(route);
     markRange(route, leg, leg + 1);
     drawRouteList(direction > 0 ? leg + 1 : leg);
