@@ -10,6 +10,9 @@
 #include "../ui/ui_fixture.h"
 #include "chart/chart_view.h"
 #include "chart/identify_at.h"
+#include "navdb/reader.h"
+#include "navdb/records.h"
+#include "platform/files.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
 #include "route/screens/route_editor.h"
@@ -281,6 +284,40 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     waypointInfoModeCommand();
     EXPECT_FALSE(insertClickMode());
     EXPECT_TRUE(infoClickMode());
+}
+
+TEST_F(Editor, InsertClicksTakeIntersectionsNdbsAndUserWaypoints) {
+    // A user waypoint of the pilot's own, N46 30.00 W122 30.00.
+    navdb::UserRecord home;
+    home.name = "Home strip";
+    home.ident = "HOME";
+    home.position.lat_deg = 46;
+    home.position.lat_min = 30;
+    home.position.lon_deg = 122;
+    home.position.lon_min = 30;
+    ASSERT_TRUE(platform::writeFileAtomically(
+        "USER.DAT", navdb::fileImage(navdb::kUserFile, 1, std::vector{home}, navdb::encodeUserRecord)));
+    const navdb::GeoPosition home_at = navdb::packedToGeo(home.position);
+    start("");
+    setClickMode(ClickMode::Insert);
+    struct Case {
+        int32_t lat, lon;
+        const char* ident;
+        int16_t kind;
+    } cases[] = {{136961, 302905, "COYAS", kIntersection},
+                 {138076, 302153, "AW", kNdb},
+                 {home_at.lat_code, home_at.lon_code, "HOME", kUserWaypoint}};
+    for (const auto& c : cases) {
+        // Zoomed in on the point so that nothing else lies under the pointer.
+        chart::currentView() = {c.lat * 0.001f + 0.02f, c.lat * 0.001f - 0.02f, c.lon * 0.001f + 0.03f,
+                                c.lon * 0.001f - 0.03f};
+        currentRoute() = Route{};
+        const auto p = pixelOf(c.lat, c.lon);
+        EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 1) << c.ident;
+        ASSERT_EQ(currentRoute().count(), 1) << c.ident;
+        EXPECT_EQ(currentRoute().waypoints[0].ident, c.ident);
+        EXPECT_EQ(currentRoute().waypoints[0].kind, c.kind);
+    }
 }
 
 TEST_F(Editor, WaypointInfoClickDescribesAndChangesNothing) {
