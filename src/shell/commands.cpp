@@ -7,6 +7,7 @@
 #include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
@@ -40,6 +41,14 @@ constexpr Binding kBindings[] = {
     {CommandId::Preferences, chartPreferencesCommand},
     {CommandId::UserWaypoint, navdb::userWaypointList},
     // Route
+    {CommandId::QuickPlan, route::quickPlanCommand},
+    {CommandId::EditRoute, route::editRouteCommand},
+    {CommandId::InsertWaypoint, route::insertWaypointModeCommand},
+    {CommandId::WaypointInfo, route::waypointInfoModeCommand},
+    {CommandId::DeleteWaypoint, route::deleteWaypointCommand},
+    {CommandId::FlipRoute, route::flipRouteCommand},
+    {CommandId::PreviousLeg, route::previousLegCommand},
+    {CommandId::NextLeg, route::nextLegCommand},
     {CommandId::GreatCircle, route::greatCircleCommand},
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
     {CommandId::PointToPoint, route::pointToPointCommand},

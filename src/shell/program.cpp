@@ -17,6 +17,7 @@
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
@@ -90,8 +91,18 @@ void connectRouteScreens() {
         if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
     };
     hooks.reset_chart_layers = [] {};
-    hooks.reset_route_list = [] {};
+    hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
+    route::EditorHooks editor;
+    editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
+    editor.draw_chart = [] { drawChart(); };
+    editor.modes_changed = [] {
+        // The Route menu's ticks and the panel's mode icons follow the click modes.
+        if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
+        if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode() ? 1 : 0;
+        drawPanelIcons();
+    };
+    route::setEditorHooks(std::move(editor));
     reports::setLogUserNameSource([] { return userName(); });
 }
 
@@ -260,6 +271,7 @@ void limitRouteLength() {
     if (route.count() < route::kMaxWaypoints) return;
     ui::showMessage(32);
     route.waypoints.resize(route::kMaxWaypoints - 1);
+    route::drawRouteList();
 }
 
 int runCommand(Command command, bool isExit) {
@@ -268,6 +280,7 @@ int runCommand(Command command, bool isExit) {
     ui::flushLeftPresses();
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart();
+    if (!isExit) route::drawRouteList();
     installMenuBar(&mainMenuBar());
     drawMenuBar();
     ui::kit().showCursor();

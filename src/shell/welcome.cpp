@@ -1,5 +1,6 @@
 #include "shell/welcome.h"
 
+#include "route/screens/route_editor.h"
 #include "shell/menus.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
@@ -27,8 +28,8 @@ constexpr const char* kWelcomeLines[] = {
     "Cirrowend flight planning software.",
 };
 
-constexpr int kIconRow = 376;
-constexpr int kModeIconX[3] = {8, 30, 52};
+using route::kModeIconX;
+constexpr int kIconRow = route::kModeIconRow;
 
 int& quickPlanChosen() {
     static int q = 0;
@@ -83,12 +84,17 @@ ui::Window& routePanel() {
         p.frameColour = 1;
         p.bodyColour = 15;
         p.title = "Route";
+        p.controls = route::routeListControls();
         return p;
     }();
     return w;
 }
 
-void openRoutePanel() { ui::openWindow(routePanel()); }
+void openRoutePanel() {
+    route::installRouteList();
+    ui::openWindow(routePanel());
+    route::drawRouteList();
+}
 void closeRoutePanel() { ui::closeWindow(routePanel()); }
 
 void panArrowPosition(PanArrow arrow, int& x, int& y) {
