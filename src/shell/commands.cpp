@@ -3,6 +3,7 @@
 #include <array>
 
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/screens/print_commands.h"
 #include "compute/screens/profile_view.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
@@ -30,6 +31,7 @@ constexpr Binding kBindings[] = {
     {CommandId::SaveAs, route::saveRouteAsCommand},
     {CommandId::Append, route::appendRouteCommand},
     {CommandId::Delete, route::deleteRouteCommand},
+    {CommandId::PrinterSetup, printerSetupCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
@@ -37,6 +39,7 @@ constexpr Binding kBindings[] = {
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
+    {CommandId::Track, chart::trackCommand},
     // Route
     {CommandId::GreatCircle, route::greatCircleCommand},
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
@@ -44,6 +47,7 @@ constexpr Binding kBindings[] = {
     {CommandId::Profile, compute::profileCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
+    {CommandId::PrintChart, chart::printChartCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };

@@ -27,6 +27,10 @@ constexpr const char* kWelcomeLines[] = {
     "Cirrowend flight planning software.",
 };
 
+// The text sits centred in the frame's inside (x 100..539): the longest
+// line is 53 characters.
+constexpr int kTextX = 108;
+
 constexpr int kIconRow = 376;
 constexpr int kModeIconX[3] = {8, 30, 52};
 
@@ -49,10 +53,10 @@ bool showWelcomeDialog() {
         d.title = "Welcome To Cirrowend";
         int y = 100;
         for (const char* line : kWelcomeLines) {
-            d.labels.push_back({100, y, line, 0, 14, 0});
+            d.labels.push_back({kTextX, y, line, 0, 14, 0});
             y += 16;
         }
-        d.labels.push_back({100, 315, "Select Startup:", 0, 14, 0});
+        d.labels.push_back({kTextX, 315, "Select Startup:", 0, 14, 0});
         d.controls = {ui::pushButton(250, 312, "Quick Plan", 0, ui::kActionWelcomeQuickPlan, ui::letterKeys('q')),
                       ui::pushButton(360, 312, "Chart View", 0, ui::kActionWelcomeChartView, ui::letterKeys('c')),
                       ui::closeBox()};
