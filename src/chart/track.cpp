@@ -1,6 +1,7 @@
 #include "chart/track.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "route/gpx.h"
@@ -111,7 +112,10 @@ std::optional<RecordedTrack> readTrackFile(const std::filesystem::path& path, st
     limits.max_points = std::max(limits.max_points, kMaxTrackPoints);
     auto gpx = route::readGpx(path, why, limits);
     if (!gpx) {
-        error = file + ": " + why + ".";
+        // The reader names the file in some of its messages already.
+        if (why.find(file) == std::string::npos) why = file + ": " + why;
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+        error = why + ".";
         return std::nullopt;
     }
     RecordedTrack track;

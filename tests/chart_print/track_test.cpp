@@ -69,14 +69,16 @@ TEST_F(TrackTest, DamagedOrHugeFilesAreRefusedWithTheirMessage) {
         {"OFFEARTH.GPX", gpx("<trk>" + segment({{95, 0}}) + "</trk>"), "without a valid latitude"},
         {"MANY.GPX", gpx(many), "100001 track points"},
         {"PIPE.GPX", "", "is not a file"},
-        {"MISSING.GPX", "", "cannot open"},
+        {"MISSING.GPX", "", "Cannot open"},
     };
     for (const Case& c : cases) {
         if (!c.text.empty() || std::string(c.name) == "EMPTY.GPX") dir.write(c.name, c.text);
         std::string error;
         EXPECT_FALSE(readTrackFile(c.name, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(error.rfind(c.name, 0), 0u) << "names its file: " << error;
+        const size_t at = error.find(c.name);
+        EXPECT_NE(at, std::string::npos) << "names its file: " << error;
+        EXPECT_EQ(error.find(c.name, at + 1), std::string::npos) << "once: " << error;
     }
 }
 
