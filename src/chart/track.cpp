@@ -52,11 +52,22 @@ bool clipToChart(double& x1, double& y1, double& x2, double& y2) {
 
 class LegPainter {
 public:
-    explicit LegPainter(const ChartView& view) : w_(windowCodes(view)) {}
+    explicit LegPainter(const ChartView& view) : w_(windowCodes(view)) {
+        // A window reaching past the 180 degree meridian (codes beyond
+        // 0..360000) shows the track there a turn round as well.
+        if (w_.left > kFullTurn) shifts_[shiftCount_++] = kFullTurn;
+        if (w_.right < 0) shifts_[shiftCount_++] = -kFullTurn;
+    }
     bool usable() const { return w_.left != w_.right && w_.top != w_.bottom; }
 
-    // Draws the leg a-b, with longitudes already on one side of any wrap.
+    // Draws the leg a-b (longitudes already on one side of any wrap) at
+    // every turn the window shows.
     void leg(int64_t latA, int64_t lonA, int64_t latB, int64_t lonB) {
+        for (int i = 0; i < shiftCount_; ++i) legAt(latA, lonA + shifts_[i], latB, lonB + shifts_[i]);
+    }
+
+private:
+    void legAt(int64_t latA, int64_t lonA, int64_t latB, int64_t lonB) {
         // Wholly beyond one edge of the window: nothing to project.
         if ((latA > w_.top && latB > w_.top) || (latA < w_.bottom && latB < w_.bottom) ||
             (lonA > w_.left && lonB > w_.left) || (lonA < w_.right && lonB < w_.right))
@@ -72,7 +83,6 @@ public:
         lastY_ = iy2;
     }
 
-private:
     // The double form of toScreen, so that far points clip exactly.
     double px(int64_t lon) const {
         return kChartLeft + static_cast<double>(w_.left - lon) * kChartWidth / (w_.left - w_.right);
@@ -85,6 +95,8 @@ private:
     }
 
     WindowCodes w_;
+    int64_t shifts_[3] = {0, 0, 0};
+    int shiftCount_ = 1;
     int lastX_ = -1, lastY_ = -1;
 };
 
@@ -150,7 +162,7 @@ int drawRecordedTrack(const ChartView& view) {
     LegPainter paint(view);
     if (track.segments.empty() || !paint.usable()) return 0;
     ui::kit().hideCursor();
-    ui::kit().lineStyle(0);
+    ui::kit().lineStyle(0);  // solid, whatever the layer before left
     size_t legs = 0;
     int interrupted = 0;
     for (const auto& seg : track.segments) {

@@ -132,6 +132,18 @@ TEST_F(TrackTest, LegAcrossTheDateLineTakesTheShortWay) {
     const ScreenPoint w = toScreen(windowCodes(west), t.segments[0][1].lat_code, t.segments[0][1].lon_code);
     EXPECT_GT(redPixels(kChartLeft, w.y - 1, w.x, w.y + 1), w.x - kChartLeft);
     EXPECT_EQ(redPixels(w.x + 2, 0, 639, 479), 0) << "drawn across the whole chart";
+
+    ui::kit().penColour(15);
+    ui::kit().paintRect({0, 0, 639, 479});
+    // 0-20 N by 175 E-175 W, a window reaching past the meridian: the whole
+    // leg, in the middle of the chart.
+    const ChartView across{110.0f, 90.0f, 365.0f, 355.0f};
+    drawRecordedTrack(across);
+    const WindowCodes c = windowCodes(across);
+    const ScreenPoint from = toScreen(c, t.segments[0][0].lat_code, t.segments[0][0].lon_code + 360000);
+    const ScreenPoint to = toScreen(c, t.segments[0][1].lat_code, t.segments[0][1].lon_code);
+    EXPECT_GT(redPixels(from.x, from.y, to.x, to.y), to.x - from.x);
+    EXPECT_EQ(redPixels(kChartLeft, 0, from.x - 1, 479) + redPixels(to.x + 1, 0, 639, 479), 0);
 }
 
 platform::Framebuffer g_seen;
