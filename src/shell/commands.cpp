@@ -3,6 +3,7 @@
 #include <array>
 
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/screens/print_commands.h"
 #include "compute/screens/profile_view.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
@@ -32,6 +33,7 @@ constexpr Binding kBindings[] = {
     {CommandId::SaveAs, route::saveRouteAsCommand},
     {CommandId::Append, route::appendRouteCommand},
     {CommandId::Delete, route::deleteRouteCommand},
+    {CommandId::PrinterSetup, printerSetupCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
@@ -40,6 +42,7 @@ constexpr Binding kBindings[] = {
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
     {CommandId::UserWaypoint, navdb::userWaypointList},
+    {CommandId::Track, chart::trackCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},
@@ -55,6 +58,7 @@ constexpr Binding kBindings[] = {
     {CommandId::Profile, compute::profileCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
+    {CommandId::PrintChart, chart::printChartCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };

@@ -14,7 +14,7 @@ enum class CommandId {
     SelectAircraft, WeightBalance, Performance,
     // Chart
     ScaleChart, RedrawChart, LocateWaypoint, BigPicture, Preferences, UserWaypoint, SizeMap,
-    ExpandChart,
+    ExpandChart, Track,
     // Route
     QuickPlan, Automatic, GreatCircle, LowAltitudeAirways, PointToPoint, WaypointInfo,
     InsertWaypoint, DeleteWaypoint, FlipRoute, Profile, EditRoute,

@@ -65,14 +65,12 @@ constexpr int kIdleWaitMs = 500;
 
 void drawChart() { chart::redrawChart(); }
 
-constexpr long long kStartupPictureMs = 1500;
+constexpr int kStartupPictureMs = 1500;
 
 void holdStartupPicture() {
-    auto& kit = ui::kit();
-    const long long until = kit.nowMs() + kStartupPictureMs;
-    for (long long now = kit.nowMs(); now < until; now = kit.nowMs()) {
-        if (ui::waitForInput(static_cast<int>(until - now))) break;
-    }
+    // Only a key or a click skips it: a pointer resting in the window at
+    // start sends motion, which is not the pilot asking to go on.
+    ui::waitForKeyOrPress(kStartupPictureMs);
     // What skipped the picture is not meant for the program.
     ui::flushKeys();
     ui::flushLeftPresses();

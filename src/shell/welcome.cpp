@@ -31,6 +31,10 @@ constexpr const char* kWelcomeLines[] = {
 using route::kModeIconX;
 constexpr int kIconRow = route::kModeIconRow;
 
+// The text sits centred in the frame's inside (x 100..539): the longest
+// line is 53 characters.
+constexpr int kTextX = 108;
+
 int& quickPlanChosen() {
     static int q = 0;
     return q;
@@ -50,10 +54,10 @@ bool showWelcomeDialog() {
         d.title = "Welcome To Cirrowend";
         int y = 100;
         for (const char* line : kWelcomeLines) {
-            d.labels.push_back({100, y, line, 0, 14, 0});
+            d.labels.push_back({kTextX, y, line, 0, 14, 0});
             y += 16;
         }
-        d.labels.push_back({100, 315, "Select Startup:", 0, 14, 0});
+        d.labels.push_back({kTextX, 315, "Select Startup:", 0, 14, 0});
         d.controls = {ui::pushButton(250, 312, "Quick Plan", 0, ui::kActionWelcomeQuickPlan, ui::letterKeys('q')),
                       ui::pushButton(360, 312, "Chart View", 0, ui::kActionWelcomeChartView, ui::letterKeys('c')),
                       ui::closeBox()};
