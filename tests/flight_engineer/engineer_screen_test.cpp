@@ -126,6 +126,19 @@ TEST_F(Engineer, GaugesInTheShot) {
     EXPECT_EQ(img.pixel(42, ptop - 2), kBlack);
 }
 
+TEST_F(Engineer, QuickPerformancePowerInPercent) {
+    ASSERT_TRUE(writeDefaultFile(dir.path(), {"Mooney", "M20J", "N201MJ", "P2"}));
+    // The power field takes percent up to 100; the manifold-pressure field
+    // is not there (its click lands on nothing).
+    start(typeInto(kPowerSlider, "75") + typeInto(kMpSlider, "25.0") + "shot quick-engineer.png\nkey Esc\n");
+    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(engineerCondition().power_setting, 75);
+    EXPECT_EQ(engineerReadings(currentAircraft(), engineerCondition()).percent_power, 75);
+    start(typeInto(kPowerSlider, "101") + "key Esc\n");
+    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(engineerCondition().power_setting, currentAircraft().defaults.power_pct);
+}
+
 TEST_F(Engineer, RefusedWithoutPerformance) {
     Aircraft bare = newAircraftRecord();
     bare.identity = {"Bare", "B", "N1BARE", "P2"};

@@ -224,6 +224,23 @@ TEST_F(ProfileView, OptimizerPickFliesEveryLegThere) {
     for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 9000) << w[i].ident;
 }
 
+TEST_F(ProfileView, OptimizerUserAltitude) {
+    airways(false);
+    // Rows 5000, 7000, 9000. A typed 7000 is listed already: the highlight
+    // stays on the first row, which Enter then picks.
+    start("key Alt-O\nidle 1\ntype 7000\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000);
+    // A new one is flown, listed in order and highlighted.
+    start("key Alt-O\nidle 1\ntype 6500\nkey Enter\nidle 1\nshot user-altitude.png\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 6500);
+    // Above the aircraft's ceiling: not taken.
+    start("key Alt-O\nidle 1\ntype 14000\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000);
+}
+
 TEST_F(ProfileView, Refusals) {
     struct Case {
         const char* what;
