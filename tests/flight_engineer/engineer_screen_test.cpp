@@ -139,6 +139,17 @@ TEST_F(Engineer, QuickPerformancePowerInPercent) {
     EXPECT_EQ(engineerCondition().power_setting, currentAircraft().defaults.power_pct);
 }
 
+TEST_F(Engineer, RangeBarStopsAt1500Miles) {
+    start("shot far.png\nkey Esc\n");
+    currentAircraft().basics.usable_fuel = 2000;  // far beyond 10000 NM at this setting
+    EXPECT_EQ(flightEngineer(), 2);
+    ASSERT_GE(engineerReadings(currentAircraft(), engineerCondition()).range_nm, 10000);
+    const Image img = readPng((dir.path() / "far.png").string());
+    ASSERT_TRUE(img.ok());
+    EXPECT_EQ(img.pixel(561, 335), kBlue);
+    EXPECT_EQ(img.pixel(563, 335), kLightGrey);  // the window's body beyond the bar's frame
+}
+
 TEST_F(Engineer, RefusedWithoutPerformance) {
     Aircraft bare = newAircraftRecord();
     bare.identity = {"Bare", "B", "N1BARE", "P2"};
