@@ -168,6 +168,25 @@ TEST_F(Optimizer, PickWritesEveryWaypoint) {
     }
 }
 
+TEST_F(Optimizer, AltitudesWhereTheWindIsTooStrongAreLeftOut) {
+    route::Route r = routeOf(false, 0, 0);
+    // A 150 kt headwind at 6000 ft and above; calm below.
+    auto& w = r.waypoints[1].winds;
+    for (size_t k = 0; k < w.speed_kt.size(); ++k) {
+        w.direction_deg[k] = 270;
+        w.speed_kt[k] = w.level_ft[k] >= 6000 ? 150 : 0;
+    }
+    AltitudeTable t = optimizeAltitude(r, in);
+    ASSERT_FALSE(t.rows.empty());
+    for (const auto& row : t.rows) EXPECT_LT(row.altitude_ft, 6000);
+    EXPECT_GT(t.left_out, 0);
+    const int left_out = t.left_out;
+    const auto rows = t.rows.size();
+    EXPECT_FALSE(addUserAltitude(t, r, in, 7500));
+    EXPECT_EQ(t.rows.size(), rows);
+    EXPECT_EQ(t.left_out, left_out + 1);
+}
+
 TEST_F(Optimizer, RefusesWithoutPerformanceOrRoute) {
     EXPECT_FALSE(optimizerRefusal(routeOf(true, 0, 0), ac).has_value());
     route::Route one = routeOf(true, 0, 0);

@@ -98,6 +98,11 @@ AltitudeRow evaluateAltitude(route::Route& route, const OptimizerInput& in, int3
     row.fuel_tenths = f.fuel_tenths;
     row.cost_cents = tripCostCents(ac, f.time_min, f.fuel_tenths);
     row.mp_tenths = set_mp ? mp : route.waypoints.back().power2;
+    // A headwind stronger than the airspeed gives a ground speed below zero
+    // rather than the -1 of a crosswind too strong to hold the course.
+    row.winds_too_strong = std::any_of(legs.begin(), legs.end(), [](const RouteLeg& L) {
+        return L.cruise_gs_kt == -1 || (L.cruise_gs_kt <= 0 && L.cruise_dist_nm > 0);
+    });
     return row;
 }
 
@@ -120,7 +125,9 @@ AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& 
     route::Route work = route;
     for (int32_t a = range.low_ft; a <= range.high_ft && table.rows.size() < kMaxAltitudeRows; a += 2000) {
         if (progress) progress(progressText(range, a));
-        table.rows.push_back(evaluateAltitude(work, in, a));
+        const AltitudeRow row = evaluateAltitude(work, in, a);
+        if (row.winds_too_strong) ++table.left_out;
+        else table.rows.push_back(row);
     }
     return table;
 }
@@ -132,6 +139,10 @@ bool addUserAltitude(AltitudeTable& table, const route::Route& route, const Opti
     if (at != table.rows.end() && at->altitude_ft == altitude_ft) return false;
     route::Route work = route;
     const AltitudeRow row = evaluateAltitude(work, in, altitude_ft);
+    if (row.winds_too_strong) {
+        ++table.left_out;
+        return false;
+    }
     at = table.rows.insert(at, row);
     table.selected = static_cast<int>(at - table.rows.begin());
     return true;

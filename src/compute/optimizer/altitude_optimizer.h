@@ -32,12 +32,16 @@ struct AltitudeRow {
     int32_t fuel_tenths = 0;  // trip fuel with taxi fuel
     int32_t cost_cents = 0;
     int16_t mp_tenths = 0;    // manifold pressure the row was flown at
+    // Some leg's wind is stronger than the airspeed at this altitude: its
+    // time and fuel mean nothing, so such a row is never listed.
+    bool winds_too_strong = false;
 };
 
 struct AltitudeTable {
     std::vector<AltitudeRow> rows;  // ascending altitude, at most kMaxAltitudeRows
     int selected = 0;
     int top = 0;  // first visible row of the window
+    int left_out = 0;  // altitudes not listed because the winds were too strong
 };
 
 // What one evaluation needs besides the altitude.
@@ -77,7 +81,8 @@ struct CandidateRange {
 
 // Evaluates a typed altitude on a copy of the route and inserts it in
 // order; false (table unchanged) when it is already listed, the table is
-// full, or the altitude is not a positive figure.
+// full, the altitude is not a positive figure, or the winds there are
+// stronger than the airspeed (counted in left_out).
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
 
 // The picked row written into the route: every waypoint's altitude and

@@ -65,6 +65,7 @@ int altitudeOptimizerDialog() {
         OneMomentBox moment;
         table = optimizeAltitude(route, in, [&](const std::string& text) { moment.progress(text); });
     }
+    if (table.left_out > 0) showText(kWindsTooStrongMessage);
 
     Window w;
     w.left = kLeft;
@@ -90,7 +91,9 @@ int altitudeOptimizerDialog() {
         if (field.text.find_first_not_of(' ') == std::string::npos) return kDone;
         const long typed = aircraft::parseLeadingInt(field.text);
         if (typed > 0 && typed <= ac.basics.max_altitude_ft) {
+            const int left_out = table.left_out;
             (void)addUserAltitude(table, route, in, static_cast<int32_t>(typed));
+            if (table.left_out > left_out) showText(kWindsTooStrongMessage);
             keepVisible(table);
         }
         field.text.clear();
