@@ -235,10 +235,12 @@ TEST_F(ProfileView, OptimizerUserAltitude) {
     start("key Alt-O\nidle 1\ntype 6500\nkey Enter\nidle 1\nshot user-altitude.png\nkey Enter\nidle 1\nkey Esc\n");
     EXPECT_EQ(profileCommand(), 2);
     EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 6500);
-    // Above the aircraft's ceiling: not taken.
-    start("key Alt-O\nidle 1\ntype 14000\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000);
+    // Above the aircraft's ceiling, or not a number: not taken.
+    for (const char* typed : {"14000", "65x"}) {
+        start(std::string("key Alt-O\nidle 1\ntype ") + typed + "\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+        EXPECT_EQ(profileCommand(), 2);
+        EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000) << typed;
+    }
 }
 
 TEST_F(ProfileView, Refusals) {

@@ -61,10 +61,8 @@ std::string sliderText(int i, int32_t v) {
     }
 }
 
-namespace {
-// The whole field must be the number (blanks around it allowed): a stray
-// letter must not read as 0, which lies inside the temperature's range.
-std::optional<double> strictNumber(std::string_view text, bool decimal) {
+// A stray letter must not read as 0, which lies inside the temperature's range.
+std::optional<double> typedNumber(std::string_view text, bool decimal) {
     std::string t(text);
     const auto first = t.find_first_not_of(' ');
     if (first == std::string::npos) return std::nullopt;
@@ -75,10 +73,9 @@ std::optional<double> strictNumber(std::string_view text, bool decimal) {
     if (end == t.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
     return v;
 }
-}  // namespace
 
 bool takeTypedValue(SliderColumn& col, int i, std::string_view text) {
-    const auto typed = strictNumber(text, i == kMpSlider);
+    const auto typed = typedNumber(text, i == kMpSlider);
     if (!typed) return false;
     const double v = i == kMpSlider ? std::trunc(*typed * 10) : *typed;
     if (!(col.min[i] < v && v <= col.max[i])) return false;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ void storeColumn(const SliderColumn& col, EngineerCondition& cond);
 [[nodiscard]] int knobAt(const SliderColumn& col, int x, int y);
 // The field text of slider i for a value (manifold pressure as "%2d.%d").
 [[nodiscard]] std::string sliderText(int i, int32_t value);
+// A typed number: the whole field must be the number (blanks around it
+// allowed), an integer unless `decimal`; nullopt otherwise.
+[[nodiscard]] std::optional<double> typedNumber(std::string_view text, bool decimal);
 // A typed field: taken only when min < value <= max. True when taken.
 bool takeTypedValue(SliderColumn& col, int i, std::string_view text);
 // The value a drag shows and stores after moving `pixels` (up positive)

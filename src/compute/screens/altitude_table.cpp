@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aircraft/engineer.h"
+#include "aircraft/screens/engineer_panel.h"
 #include "aircraft/screens/screen_util.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
@@ -89,7 +90,8 @@ int altitudeOptimizerDialog() {
         Control& field = w.controls[0];
         // Enter on an empty field takes the highlighted row.
         if (field.text.find_first_not_of(' ') == std::string::npos) return kDone;
-        const long typed = aircraft::parseLeadingInt(field.text);
+        const auto typed_ft = aircraft::screens::typedNumber(field.text, false);
+        const long typed = typed_ft ? static_cast<long>(*typed_ft) : 0;
         if (typed > 0 && typed <= ac.basics.max_altitude_ft) {
             const int left_out = table.left_out;
             (void)addUserAltitude(table, route, in, static_cast<int32_t>(typed));

@@ -334,7 +334,8 @@ int legDataDialog(View& v) {
     w.bottom = 960;
     w.frameColour = 1;
     w.bodyColour = kBody;
-    w.title = format("Winds Aloft - %s", wp.ident.c_str());
+    w.title = format("Winds Aloft - %s to %s", route::currentRoute().waypoints[static_cast<size_t>(v.leg)].ident.c_str(),
+                     wp.ident.c_str());
     const int x0 = scr::px(w.left) + 24, y0 = scr::py(w.top) + 30;
     w.labels.push_back(scr::label(x0, y0, "  LEVEL    DIR  SPEED"));
     for (int k = 0; k < route::kWindLevels; ++k) {
@@ -363,11 +364,9 @@ int legDataDialog(View& v) {
         // Every field must be a number in its range, or nothing is taken.
         bool ok = true;
         auto number = [&](const std::string& text, double lo, double hi, double& out) {
-            char* end = nullptr;
-            const std::string t = text.substr(0, text.find_last_not_of(' ') + 1);
-            const char* b = t.c_str() + std::min(t.find_first_not_of(' '), t.size());
-            out = std::strtod(b, &end);
-            if (end == b || *end != '\0' || !(out >= lo && out <= hi)) ok = false;
+            const auto typed = scr::typedNumber(text, true);
+            out = typed.value_or(0);
+            if (!typed || !(out >= lo && out <= hi)) ok = false;
         };
         for (int k = 0; k < route::kWindLevels; ++k) {
             double dir = 0, spd = 0;
