@@ -5,7 +5,7 @@
 
 namespace cw::compute {
 
-// Action numbers of the window (120-127).
+// Action numbers of the window (120-124).
 inline constexpr int kActionOptimizer = 120;
 
 // Builds the table for the current route with the flight engineer's

@@ -15,7 +15,7 @@
 
 namespace cw::compute {
 
-// Action numbers of the view (100-119) and of its leg dialog (140-159).
+// Action numbers of the view (100-112) and of its leg winds dialog (140-142).
 inline constexpr int kActionProfile = 100;
 inline constexpr int kActionLegData = 140;
 
