@@ -25,30 +25,12 @@ namespace fs = std::filesystem;
 namespace ac = cw::aircraft;
 namespace rt = cw::route;
 using cw::cli::Args;
+using cw::cli::Dirs;
 using cw::cli::fail;
-
-struct Dirs {
-    fs::path data = ".";
-    fs::path aircraft = ".";
-};
-
-bool takeDirs(Args& args, Dirs& dirs) {
-    std::string error;
-    auto data = cw::cli::takeOption(args, "--data", error);
-    auto adir = cw::cli::takeOption(args, "--dir", error);
-    if (!error.empty()) {
-        fail(error);
-        return false;
-    }
-    if (data) dirs.data = *data;
-    if (adir) dirs.aircraft = *adir;
-    std::error_code ec;
-    if (!fs::is_directory(dirs.data, ec)) {
-        fail("database directory '" + dirs.data.string() + "' does not exist");
-        return false;
-    }
-    return true;
-}
+using cw::cli::loadAircraftFor;
+using cw::cli::loadingOf;
+using cw::cli::readRoute;
+using cw::cli::takeDirs;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,26 +42,6 @@ std::string printable(std::string s) {
     for (auto& c : s)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return s;
-}
-
-// The aircraft named on the command line, else `fallback`, else DEFAULT.DAT's.
-bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
-                     ac::Aircraft& out) {
-    std::string name = reg ? *reg : ac::trimRight(fallback);
-    if (name.empty()) {
-        if (auto def = ac::readDefaultFile(dirs.aircraft)) name = ac::trimRight(def->identity.registration);
-    }
-    if (name.empty()) {
-        fail("no aircraft: give --aircraft REG (no DEFAULT.DAT in " + dirs.aircraft.string() + ")", 1);
-        return false;
-    }
-    ac::FileDamage damage;
-    if (ac::loadAircraftFile(dirs.aircraft, name, out, &damage) != 0) {
-        fail("no aircraft file for " + name + " in " + dirs.aircraft.string(), 1);
-        return false;
-    }
-    if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
-    return true;
 }
 
 std::string candidateList(const std::vector<cw::navdb::NavRecord>& recs) {
@@ -160,22 +122,6 @@ int routeNew(Args args) {
     std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
     return 0;
-}
-
-// Reads a route file, reporting damage on stderr (and in `damaged`).
-std::optional<rt::RouteFile> readRoute(const std::string& name, bool* damaged = nullptr) {
-    const fs::path path = rt::withDefaultExtension(name);
-    rt::RouteFileDamage damage;
-    auto file = rt::readRouteFile(path, damage);
-    if (damaged) *damaged = damage.damaged;
-    if (!file) {
-        fail(std::string(rt::kRouteMissingMessage) + " (" + path.string() + ")", 1);
-        return std::nullopt;
-    }
-    if (damage.damaged)
-        std::cerr << "cirro: warning: " << path.string() << " is damaged (" << damage.what << "); "
-                  << file->waypoints.size() << " whole waypoints read\n";
-    return file;
 }
 
 const char* kindWord(int16_t kind) {
@@ -269,12 +215,7 @@ int runNavlog(const Args& in) {
     if (!file) return 1;
     ac::Aircraft aircraft;
     if (!loadAircraftFor(dirs, reg, file->identity.registration, aircraft)) return 1;
-    ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!file->loading_block.empty()) {
-        cw::platform::ByteReader r(file->loading_block);
-        if (ac::readLoadingBlock(r, loading) != ac::LoadingBlockRead::Taken)
-            std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
-    }
+    const ac::FlightLoading loading = loadingOf(*file, aircraft);
     rt::Route route;
     route.waypoints = file->waypoints;
     std::vector<cw::compute::RouteLeg> legs;

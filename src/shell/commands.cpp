@@ -39,6 +39,7 @@ constexpr Binding kBindings[] = {
     // Aircraft
     {CommandId::SelectAircraft, aircraft::screens::selectAircraftCommand},
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
+    {CommandId::Performance, aircraft::screens::flightEngineer},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
     {CommandId::UserWaypoint, navdb::userWaypointList},
