@@ -42,7 +42,9 @@ double quickLookup(const QuickPerformanceTable& q, int32_t altitude_ft, int16_t 
     if (output == PerformanceOutput::Power) return power;
     const auto& grid = output == PerformanceOutput::Tas ? q.tas_kt : q.fuel_flow;
     double h = altitude_ft, p = power;
-    auto [i1, i2] = bracket(q.altitude_ft, h);
+    // Plain variables, not a structured binding: the lambda below captures them.
+    const auto alt_bracket = bracket(q.altitude_ft, h);
+    const size_t i1 = alt_bracket.first, i2 = alt_bracket.second;
     auto [j1, j2] = bracket(q.power_pct, p);
     // Multiplied before divided: the result is truncated, and dividing the
     // difference first would drop exact figures a hair below the whole number.

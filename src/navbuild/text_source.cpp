@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace cw::navbuild {
@@ -64,6 +65,7 @@ std::optional<double> toDouble(std::string_view s) {
     char* end = nullptr;
     double v = std::strtod(tmp.c_str(), &end);
     if (end != tmp.c_str() + tmp.size()) return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;  // "nan", "inf" and overflows are no source value
     return v;
 }
 

@@ -14,7 +14,7 @@ namespace cw::test {
 namespace {
 
 const std::string kProgram = std::string(CIRRO_BINARY_DIR) + "/src/shell/cirrowend";
-const Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kYellow{255, 255, 85}, kBlue{0, 0, 170};
+const Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kYellow{255, 255, 85};
 
 class ProgramWindow : public testing::Test {
 protected:

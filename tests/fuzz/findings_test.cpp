@@ -1,0 +1,63 @@
+// What the readers now do with the inputs the fuzzers found: each is refused
+// or skipped with a message instead of reaching undefined arithmetic.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "navbuild/gazetteer.h"
+#include "navbuild/text_source.h"
+
+namespace cw::navbuild {
+namespace {
+
+std::string varint(uint64_t x) {
+    std::string s;
+    while (x >= 0x80) {
+        s += static_cast<char>(x | 0x80);
+        x >>= 7;
+    }
+    return s + static_cast<char>(x);
+}
+// One place record: name, then the latitude and longitude deltas (zigzag).
+std::string place(const std::string& name, int64_t dlat, int64_t dlon) {
+    auto zz = [](int64_t v) { return static_cast<uint64_t>(v) << 1 ^ static_cast<uint64_t>(v >> 63); };
+    std::string msg = varint(2 << 3 | 2) + varint(name.size()) + name;
+    msg += varint(10 << 3) + varint(zz(dlon)) + varint(11 << 3) + varint(zz(dlat));
+    return varint(msg.size()) + msg;
+}
+
+TEST(CitiesPbf, PlacesOffTheEarthAreSkippedAndOverflowingSumsRefused) {
+    Diagnostics diag;
+    std::vector<City> out;
+    // The second place lands at latitude 1e8 degrees; the third comes back.
+    std::string file = place("Seattle", 4760621, -12233207) + place("Far", 10'000'000'000'000, 0) +
+                       place("Tacoma", -10'000'000'000'000 - 35333, -11222);
+    ASSERT_TRUE(parseCitiesPbf(file, "c.pbf", diag, out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].name, "Tacoma");
+    EXPECT_NEAR(out[1].position.lat_deg, 47.25288, 1e-9);
+    ASSERT_EQ(diag.all().size(), 1u);
+    EXPECT_NE(diag.all()[0].message.find("off the earth"), std::string::npos);
+
+    // A delta that overflows the running sum: the file is damaged.
+    Diagnostics diag2;
+    out.clear();
+    file = place("A", INT64_MAX, 0) + place("B", 1, 0);
+    EXPECT_FALSE(parseCitiesPbf(file, "c.pbf", diag2, out));
+    EXPECT_TRUE(diag2.failed());
+}
+
+TEST(SourceNumbers, NonFiniteValuesAreNoNumbers) {
+    for (const char* s : {"nan", "NAN", "-nan", "inf", "-Infinity", "1e999"}) EXPECT_FALSE(toDouble(s)) << s;
+    EXPECT_EQ(toDouble("-122.5"), -122.5);
+    Diagnostics diag;
+    std::vector<City> out;
+    ASSERT_TRUE(parseCitiesTsv("Nowhere\tUS\tWA\t10\tnan\t-122\nSeattle\tUS\tWA\t7\t47.6\t-122.3\n", "c.tsv", diag, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].name, "Seattle");
+    EXPECT_EQ(diag.warnings(), 1u);
+}
+
+}  // namespace
+}  // namespace cw::navbuild
