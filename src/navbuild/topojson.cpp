@@ -1,6 +1,7 @@
 #include "navbuild/topojson.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -30,7 +31,8 @@ std::vector<int> refList(const Json& j) {
     std::vector<int> out;
     if (!j.isArray()) return out;
     for (const Json& v : j.array)
-        if (v.isNumber()) out.push_back(static_cast<int>(v.number));
+        if (v.isNumber())  // a reference beyond int names no arc: the file is refused below
+            out.push_back(v.number >= INT_MIN && v.number <= INT_MAX ? static_cast<int>(v.number) : INT_MAX);
     return out;
 }
 
@@ -45,7 +47,7 @@ void collect(const Json& g, std::vector<TopoGeometry>& out) {
     TopoGeometry geo;
     if (const Json* id = g.get("id")) {
         if (id->type == Json::Type::String) geo.id = id->string;
-        else if (id->isNumber()) geo.id = std::to_string(static_cast<long>(id->number));
+        else if (id->isNumber() && std::abs(id->number) < 1e15) geo.id = std::to_string(static_cast<long>(id->number));
     }
     if (const Json* props = g.get("properties"))
         if (const Json* name = props->get("name")) geo.name = name->string;

@@ -7,6 +7,7 @@
 
 #include "navbuild/gazetteer.h"
 #include "navbuild/text_source.h"
+#include "navbuild/topojson.h"
 
 namespace cw::navbuild {
 namespace {
@@ -57,6 +58,21 @@ TEST(SourceNumbers, NonFiniteValuesAreNoNumbers) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].name, "Seattle");
     EXPECT_EQ(diag.warnings(), 1u);
+}
+
+TEST(TopoJson, ReferencesAndIdsBeyondTheIntegersAreRefusedOrDropped) {
+    const char* arcs = R"("arcs":[[[0,0],[1,1]]]})";
+    for (const char* ref : {"1e30", "-1e30", "4294967296", "2147483648"}) {
+        std::string text = std::string(R"({"type":"Topology","objects":{"a":{"type":"LineString","arcs":[)") + ref +
+                           "]}}," + arcs;
+        std::string error;
+        EXPECT_FALSE(parseTopology(text, error)) << ref;
+        EXPECT_NE(error.find("does not exist"), std::string::npos) << ref << ": " << error;
+    }
+    std::string error;
+    auto topo = parseTopology(std::string(R"({"type":"Topology","objects":{"a":{"type":"LineString","id":1e300,"arcs":[0]}},)") + arcs, error);
+    ASSERT_TRUE(topo) << error;
+    EXPECT_EQ(topo->objects["a"].at(0).id, "");
 }
 
 }  // namespace
