@@ -8,6 +8,7 @@
 #include "navbuild/gazetteer.h"
 #include "navbuild/text_source.h"
 #include "navbuild/topojson.h"
+#include "navbuild/xplane.h"
 
 namespace cw::navbuild {
 namespace {
@@ -73,6 +74,22 @@ TEST(TopoJson, ReferencesAndIdsBeyondTheIntegersAreRefusedOrDropped) {
     auto topo = parseTopology(std::string(R"({"type":"Topology","objects":{"a":{"type":"LineString","id":1e300,"arcs":[0]}},)") + arcs, error);
     ASSERT_TRUE(topo) << error;
     EXPECT_EQ(topo->objects["a"].at(0).id, "");
+}
+
+TEST(AptDat, FrequenciesTooLargeToScaleAreOutOfRange) {
+    for (const char* row : {"54 922337203685477580 SEA TWR", "1054 9223372036854775807 SEA TWR", "54 1000000 X"}) {
+        std::string text = std::string("I\n1000 Version - data cycle 2013.10\n1    433 1 0 KSEA Seattle Tacoma Intl\n"
+                           "100 46.02 2 1 0.00 1 3 0 16L 47.46 -122.30 0.00 46.02 3 2 1 1 34R 47.43 -122.30 0.00 121.92 3 8 1 0\n") +
+                           row + "\n54 11990 SEA TWR\n99\n";
+        Diagnostics diag;
+        AptData out;
+        ASSERT_TRUE(parseAptDat(text, "apt.dat", diag, out)) << row;
+        ASSERT_EQ(out.airports.size(), 1u) << row;
+        const Airport& a = out.airports[0];
+        EXPECT_EQ(a.comms.size() + a.comms_10khz.size(), 1u) << row;  // only the sound row
+        ASSERT_EQ(diag.all().size(), 1u) << row;
+        EXPECT_NE(diag.all()[0].message.find("out of range"), std::string::npos) << diag.all()[0].message;
+    }
 }
 
 }  // namespace

@@ -227,5 +227,21 @@ T
 
 zcat "$root/data/navsrc/cities.tsv.gz" | head -n 12 | put cities_tsv head.tsv
 
-rm -f "$out/winds/.keep"
+# A real database of a small region from the bundled sources, packed as
+# the navdb harness reads it (navdb_input.h); the magnetic variation grid
+# is cut short and the chart outlines are left out to keep the seed small.
+db=$(mktemp -d)
+trap 'rm -rf "$db"' EXIT
+"$build/src/cli/cirro" navdata build --quiet --src "$root/data/navsrc" --out "$db" \
+    --region 47.3 47.7 -122.5 -122.1 --date 2026-07-01 >/dev/null
+i=0
+for name in APT.DAT APT1.DAT NAMES.DAT VHF.DAT NAMEVHF.DAT NAMEINT.DAT NDB.DAT EWP.DAT city.dat RUNWAY.DAT \
+            COMM.DAT USER.DAT MAGVAR.DAT NEW_W.DAT NEW_PT.DAT NEW_NAME.DAT MEAS.TXT HEADER.DAT SEGMENT.DAT; do
+    if [ -f "$db/$name" ]; then
+        printf "CWDB\\$(printf %03o $i)"
+        head -c 2048 "$db/$name"
+    fi
+    i=$((i + 1))
+done > "$out/navdb/seattle-database"
+
 du -sh "$out"
