@@ -43,6 +43,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:abort_o
 
 failed=""
 mkdir -p "$work"
+cd "$work"  # libFuzzer's -jobs write their fuzz-N.log files here
 for harness in "$@"; do
     program=$build/tests/fuzz/fuzz_$harness
     [ -x "$program" ] || { echo "run-fuzzers: no harness $harness" >&2; exit 2; }
