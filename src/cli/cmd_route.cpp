@@ -11,6 +11,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/route_load.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
 #include "navdb/search.h"
@@ -26,29 +27,10 @@ namespace ac = cw::aircraft;
 namespace rt = cw::route;
 using cw::cli::Args;
 using cw::cli::fail;
-
-struct Dirs {
-    fs::path data = ".";
-    fs::path aircraft = ".";
-};
-
-bool takeDirs(Args& args, Dirs& dirs) {
-    std::string error;
-    auto data = cw::cli::takeOption(args, "--data", error);
-    auto adir = cw::cli::takeOption(args, "--dir", error);
-    if (!error.empty()) {
-        fail(error);
-        return false;
-    }
-    if (data) dirs.data = *data;
-    if (adir) dirs.aircraft = *adir;
-    std::error_code ec;
-    if (!fs::is_directory(dirs.data, ec)) {
-        fail("database directory '" + dirs.data.string() + "' does not exist");
-        return false;
-    }
-    return true;
-}
+using cw::cli::Dirs;
+using cw::cli::loadAircraftFor;
+using cw::cli::readRoute;
+using cw::cli::takeDirs;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,26 +42,6 @@ std::string printable(std::string s) {
     for (auto& c : s)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return s;
-}
-
-// The aircraft named on the command line, else `fallback`, else DEFAULT.DAT's.
-bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
-                     ac::Aircraft& out) {
-    std::string name = reg ? *reg : ac::trimRight(fallback);
-    if (name.empty()) {
-        if (auto def = ac::readDefaultFile(dirs.aircraft)) name = ac::trimRight(def->identity.registration);
-    }
-    if (name.empty()) {
-        fail("no aircraft: give --aircraft REG (no DEFAULT.DAT in " + dirs.aircraft.string() + ")", 1);
-        return false;
-    }
-    ac::FileDamage damage;
-    if (ac::loadAircraftFile(dirs.aircraft, name, out, &damage) != 0) {
-        fail("no aircraft file for " + name + " in " + dirs.aircraft.string(), 1);
-        return false;
-    }
-    if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
-    return true;
 }
 
 std::string candidateList(const std::vector<cw::navdb::NavRecord>& recs) {
@@ -113,20 +75,6 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     return std::nullopt;
 }
 
-// A chart window around the route with a margin, in offset degrees.
-rt::ChartEdges chartAround(const rt::Route& r) {
-    double top = -1e9, bottom = 1e9, left = -1e9, right = 1e9;
-    for (const auto& wp : r.waypoints) {
-        top = std::max(top, wp.lat_code * 0.001);
-        bottom = std::min(bottom, wp.lat_code * 0.001);
-        left = std::max(left, wp.lon_code * 0.001);
-        right = std::min(right, wp.lon_code * 0.001);
-    }
-    const double margin = std::max({0.5, (top - bottom) * 0.1, (left - right) * 0.1});
-    return {static_cast<float>(top + margin), static_cast<float>(bottom - margin), static_cast<float>(left + margin),
-            static_cast<float>(right - margin)};
-}
-
 int routeNew(Args args) {
     Dirs dirs;
     if (!takeDirs(args, dirs)) return 2;
@@ -155,26 +103,11 @@ int routeNew(Args args) {
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const fs::path path = rt::withDefaultExtension(*out);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, chartAround(route), aircraft.identity), &loading))
+    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
         return fail("cannot write " + path.string(), 1);
     std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
     return 0;
-}
-
-// Reads a route file, reporting damage on stderr.
-std::optional<rt::RouteFile> readRoute(const std::string& name) {
-    const fs::path path = rt::withDefaultExtension(name);
-    rt::RouteFileDamage damage;
-    auto file = rt::readRouteFile(path, damage);
-    if (!file) {
-        fail(std::string(rt::kRouteMissingMessage) + " (" + path.string() + ")", 1);
-        return std::nullopt;
-    }
-    if (damage.damaged)
-        std::cerr << "cirro: warning: " << path.string() << " is damaged (" << damage.what << "); "
-                  << file->waypoints.size() << " whole waypoints read\n";
-    return file;
 }
 
 const char* kindWord(int16_t kind) {
@@ -264,12 +197,7 @@ int runNavlog(const Args& in) {
     if (!file) return 1;
     ac::Aircraft aircraft;
     if (!loadAircraftFor(dirs, reg, file->identity.registration, aircraft)) return 1;
-    ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!file->loading_block.empty()) {
-        cw::platform::ByteReader r(file->loading_block);
-        if (ac::readLoadingBlock(r, loading) != ac::LoadingBlockRead::Taken)
-            std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
-    }
+    const ac::FlightLoading loading = cw::cli::routeLoading(*file, aircraft);
     rt::Route route;
     route.waypoints = file->waypoints;
     std::vector<cw::compute::RouteLeg> legs;
@@ -281,8 +209,7 @@ int runNavlog(const Args& in) {
         return 0;
     }
     const fs::path path = rt::withDefaultExtension(*out, ".LOG");
-    if (!cw::platform::writeFileAtomically(path, text)) return fail("cannot write " + path.string(), 1);
-    return 0;
+    return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
 const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",
