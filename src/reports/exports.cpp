@@ -75,7 +75,7 @@ std::string routeName(const route::Route& route) {
 const std::vector<ExportFormatInfo>& exportFormats() {
     static const std::vector<ExportFormatInfo> formats = {
         {ExportFormat::Gpx, "gpx", ".gpx", "GPX 1.1 route"},
-        {ExportFormat::Fpl, "fpl", ".fpl", "Garmin flight plan"},
+        {ExportFormat::Fpl, "fpl", ".fpl", "FPL for Garmin units"},
         {ExportFormat::Fms, "fms", ".fms", "X-Plane 11 flight plan"},
     };
     return formats;

@@ -5,6 +5,7 @@
 #include "aircraft/screens/aircraft_screens.h"
 #include "compute/screens/profile_view.h"
 #include "reports/screens/navlog_screen.h"
+#include "reports/screens/output_commands.h"
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_files.h"
 #include "shell/shell_commands.h"
@@ -44,6 +45,11 @@ constexpr Binding kBindings[] = {
     {CommandId::Profile, compute::profileCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
+    {CommandId::CostingReport, reports::costingReportCommand},
+    {CommandId::FaaForm, reports::faaFormCommand},
+    {CommandId::IcaoPlan, reports::icaoPlanCommand},
+    {CommandId::TrimbleNavigator, reports::trimbleNavigatorCommand},
+    {CommandId::ExportRoute, reports::exportRouteCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };
