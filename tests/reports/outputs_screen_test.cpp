@@ -147,6 +147,11 @@ TEST_F(OutputWindows, ExportPickerWritesTheChosenFormat) {
     start("key Alt-X\ntype TRIP\nkey Enter\n");
     EXPECT_EQ(exportRouteCommand(), 2);
     EXPECT_TRUE(dir.read("TRIP.fms").starts_with("I\n1100 Version\n"));
+    // A name that no file can have is refused with a message.
+    start("key Alt-F\ntype BAD<NAME\nkey Enter\nshot badname.png\nkey Enter\n");
+    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_FALSE(fs::exists(dir.path() / "BAD<NAME.fpl"));
+    EXPECT_EQ(ui::topWindow(), nullptr);
     start("key Esc\n");  // no format chosen: nothing asked, nothing written
     EXPECT_EQ(exportRouteCommand(), 2);
     EXPECT_FALSE(fs::exists(dir.path() / "TRIP.fpl"));

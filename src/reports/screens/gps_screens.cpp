@@ -38,7 +38,7 @@ int trimbleNavigatorCommand() {
     // The receiver's file is replaced without asking, as the receiver's
     // loader expects one file per flight.
     const std::string path = ui::chooseFile("Trimble Navigator", "*.TRB", {{"Save", 'S'}}, ui::FileKind::GpsUpload);
-    if (path.empty()) return 2;
+    if (path.empty() || !usableReportName(path)) return 2;
     if (!platform::writeFileAtomically(path, trimbleFileText(route::currentRoute())))
         ui::showProblemText("The file " + path + " could not be written.");
     return 2;
@@ -48,9 +48,9 @@ int exportRouteCommand() {
     if (!haveRoute()) return 2;
     const auto& formats = exportFormats();
     ui::Window w;
-    w.left = 300;
+    w.left = 280;
     w.top = 330;
-    w.right = 700;
+    w.right = 720;
     w.bottom = 650;
     w.title = "Export Route";
     w.controls = {ui::closeBox()};

@@ -70,8 +70,19 @@ int scrollReport(int code) {
     return ui::kCarryOn;
 }
 
+}  // namespace
+
+bool usableReportName(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!name.empty() && name.find_first_of("*?\"<>|") == std::string::npos) return true;
+    ui::showProblemText(std::string(kBadFileNameMessage));
+    return false;
+}
+
+namespace {
+
 void writeReport(const std::string& path, const std::string& text) {
-    if (path.empty()) return;
+    if (path.empty() || !usableReportName(path)) return;
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return;
     if (!platform::writeFileAtomically(path, text)) ui::showProblemText("The file " + path + " could not be written.");

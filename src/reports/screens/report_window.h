@@ -40,6 +40,12 @@ int showTextReport(const TextReport& report);
 int textReportFirstLine();
 inline constexpr int kReportVisibleLines = 22;
 
+// A typed name must name a file: no wildcard or redirection characters
+// (they would make a file no other program could open). False after the
+// message when it does not.
+inline constexpr std::string_view kBadFileNameMessage = "A file name may not contain any of * ? \" < > |";
+[[nodiscard]] bool usableReportName(const std::string& path);
+
 // Sends `text` as one print job; the channel shows the printer problem.
 void printReportText(const std::string& text);
 
