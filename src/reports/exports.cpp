@@ -8,6 +8,7 @@
 
 #include "compute/geo/geometry.h"
 #include "navdb/cycle.h"
+#include "navdb/identify.h"
 #include "navdb/magvar.h"
 #include "navdb/search.h"
 #include "reports/text_format.h"
@@ -290,22 +291,33 @@ std::string upper(std::string s) {
 }  // namespace
 
 PointMatcher databaseMatcher(const std::filesystem::path& data_dir) {
-    return [data_dir](const route::GpxPoint& p) -> std::optional<route::WaypointSource> {
-        const std::string name = upper(trimmed(p.name));
-        if (name.empty() || name.size() > 5) return std::nullopt;
-        std::optional<navdb::NavRecord> best;
-        double best_nm = kMatchDistanceNm;
-        for (const auto& rec : navdb::searchWaypoints(data_dir, name)) {
-            if (upper(rec.ident) != name) continue;
-            const double d = geo::greatCircleDistance(latCode(p.lat_deg), lonCode(p.lon_deg), rec.position.lat_code,
-                                                      rec.position.lon_code);
-            if (d <= best_nm) {
-                best_nm = d;
-                best = rec;
+    return [data_dir](const route::GpxPoint& p, bool end) -> std::optional<route::WaypointSource> {
+        const int32_t lat = latCode(p.lat_deg), lon = lonCode(p.lon_deg);
+        auto nearest = [&](const std::string& ident, uint16_t kinds) {
+            std::optional<navdb::NavRecord> best;
+            double best_nm = kMatchDistanceNm;
+            for (const auto& rec : navdb::searchWaypoints(data_dir, ident)) {
+                if (upper(rec.ident) != ident || !(rec.kind & kinds)) continue;
+                const double d = geo::greatCircleDistance(lat, lon, rec.position.lat_code, rec.position.lon_code);
+                if (d <= best_nm) {
+                    best_nm = d;
+                    best = rec;
+                }
             }
+            return best;
+        };
+        const std::string name = upper(trimmed(p.name));
+        std::optional<navdb::NavRecord> found;
+        if (!name.empty() && name.size() <= 5) found = nearest(name, 0xffff);
+        if (!found && end) {
+            // The window reaches the match distance (a minute of latitude is a mile).
+            const int32_t dlat = static_cast<int32_t>(kMatchDistanceNm / 60 * 1000) + 1;
+            const int32_t dlon = static_cast<int32_t>(dlat / std::max(0.1, std::cos(p.lat_deg * M_PI / 180))) + 1;
+            const auto hit = navdb::identifyAirport(data_dir, {lat - dlat, lat + dlat, lon - dlon, lon + dlon});
+            if (hit.apt) found = nearest(upper(hit.apt->ident), navdb::kKindAirport);
         }
-        if (!best) return std::nullopt;
-        return route::waypointSourceFor(data_dir, *best);
+        if (!found) return std::nullopt;
+        return route::waypointSourceFor(data_dir, *found);
     };
 }
 
@@ -330,11 +342,11 @@ route::Route routeFromGpxPoints(const std::vector<route::GpxPoint>& points, cons
     int fix_number = 0;
     for (size_t i = 0; i < points.size() && r.count() < route::kMaxWaypoints; ++i) {
         const auto& p = points[i];
-        if (auto src = match ? match(p) : std::nullopt) {
+        const bool end = i == 0 || i + 1 == points.size();
+        if (auto src = match ? match(p, end) : std::nullopt) {
             (void)route::newWaypointDefaults(r, r.count(), *src, ac, data_dir);
             continue;
         }
-        const bool end = i == 0 || i + 1 == points.size();
         route::WaypointSource src;
         src.record.position = {latCode(p.lat_deg), lonCode(p.lon_deg)};
         src.record.kind = navdb::kKindUser;

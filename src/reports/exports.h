@@ -50,8 +50,11 @@ inline constexpr double kMatchDistanceNm = 1.0;
 inline constexpr double kTrackToleranceNm = 1.0;
 
 // Where the imported points' database matches come from: the entry named
-// `name` (an identifier) within kMatchDistanceNm of the position, if any.
-using PointMatcher = std::function<std::optional<route::WaypointSource>(const route::GpxPoint& point)>;
+// `name` (an identifier) within kMatchDistanceNm of the position, if any;
+// for the route's two ends (`end`), else an airport within that distance,
+// since a logger's track names no points but starts and ends at airports.
+using PointMatcher =
+    std::function<std::optional<route::WaypointSource>(const route::GpxPoint& point, bool end)>;
 [[nodiscard]] PointMatcher databaseMatcher(const std::filesystem::path& data_dir);
 
 // The points a route is made of: the file's first route, else its first

@@ -206,8 +206,9 @@ TEST_F(Outputs, FmsOfSeattleToPortlandHasTheXPlaneLayout) {
         EXPECT_NEAR(lon, i == 6 ? -122.31 : -122.60, 0.02);
     }
     ASSERT_EQ(cirro("export fpl DIRECT.RTE -o DIRECT", &out), 0) << out;
-    if (runCommand("command -v xmllint >/dev/null") == 0)
+    if (runCommand("command -v xmllint >/dev/null") == 0) {
         EXPECT_EQ(runCommand("xmllint --noout DIRECT.fpl 2>&1", &out), 0) << out;
+    }
 }
 
 TEST_F(Outputs, ImportOfAnExportedRouteGivesTheSameRoute) {
@@ -232,7 +233,7 @@ TEST_F(Outputs, ImportOfAnotherProgramsTrack) {
     gpx << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"logger\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
            "<trk><name>flight</name><trkseg>\n";
     for (int i = 0; i <= 200; ++i) gpx << "<trkpt lat=\"" << 47.45 - i * 0.005 << "\" lon=\"-122.31\"><ele>500</ele></trkpt>\n";
-    for (int i = 1; i <= 200; ++i) gpx << "<trkpt lat=\"46.45\" lon=\"" << -122.31 + i * 0.002 << "\"></trkpt>\n";
+    for (int i = 1; i <= 200; ++i) gpx << "<trkpt lat=\"46.45\" lon=\"" << -122.31 + i * 0.002 << "\"><ele>500</ele></trkpt>\n";
     gpx << "</trkseg></trk></gpx>\n";
     dir.write("LOGGER.GPX", gpx.str());
     std::string out;
@@ -240,10 +241,29 @@ TEST_F(Outputs, ImportOfAnotherProgramsTrack) {
     cw::route::Route r;
     ASSERT_TRUE(load("LOGGED.RTE", r));
     ASSERT_EQ(r.count(), 3);  // start, the corner and the end
-    EXPECT_EQ(r.waypoints[0].kind, cw::route::kUserWaypoint);
+    EXPECT_EQ(r.waypoints[0].ident, "KSEA");  // the track starts on Sea-Tac
+    EXPECT_EQ(r.waypoints[0].kind, cw::route::kAirport);
     EXPECT_EQ(r.waypoints[1].kind, cw::route::kPositionFix);
-    EXPECT_EQ(r.waypoints[2].kind, cw::route::kUserWaypoint);
-    EXPECT_EQ(r.waypoints[0].elevation_ft, 1640);
+    EXPECT_EQ(r.waypoints[2].kind, cw::route::kUserWaypoint);  // and ends in a field
+    EXPECT_EQ(r.waypoints[2].elevation_ft, 1640);
+    // A track that starts and ends near airports gets them back.
+    const auto& sea = route.waypoints.front();
+    const auto& pdx = route.waypoints.back();
+    auto deg = [](int32_t lat_code, int32_t lon_code) {
+        std::ostringstream s;
+        s << "lat=\"" << lat_code * 0.001 - 90 + 0.004 << "\" lon=\"" << 180 - lon_code * 0.001 - 0.004 << "\"";
+        return s.str();
+    };
+    dir.write("AIRPORTS.GPX", "<gpx version=\"1.1\" creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+                              "<trkpt " + deg(sea.lat_code, sea.lon_code) + "/><trkpt lat=\"46.5\" lon=\"-122.9\"/>"
+                              "<trkpt " + deg(pdx.lat_code, pdx.lon_code) + "/></trkseg></trk></gpx>");
+    ASSERT_EQ(cirro("import gpx AIRPORTS.GPX -o AIRPORTS", &out), 0) << out;
+    ASSERT_TRUE(load("AIRPORTS.RTE", r));
+    ASSERT_EQ(r.count(), 3);
+    EXPECT_EQ(r.waypoints[0].ident, "KSEA");
+    EXPECT_EQ(r.waypoints[0].kind, cw::route::kAirport);
+    EXPECT_EQ(r.waypoints[1].kind, cw::route::kPositionFix);
+    EXPECT_EQ(r.waypoints[2].ident, "KPDX");
     // A route whose named points lie near the database's are taken from it.
     dir.write("NAMED.GPX",
               "<gpx version=\"1.1\" creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>"

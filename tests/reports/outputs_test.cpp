@@ -388,7 +388,7 @@ TEST(GpxImport, PointsBecomeMatchesOrPositionFixes) {
     const aircraft::Aircraft ac = test::roundAircraft();
     std::vector<route::GpxPoint> pts = {{45, -122, 40.0, "HOME", "My strip"}, {45.5, -122.2, {}, "SEA", ""},
                                         {45.7, -122.3, {}, "a long name", ""}, {46, -122, {}, "", ""}};
-    auto match = [](const route::GpxPoint& p) -> std::optional<route::WaypointSource> {
+    auto match = [](const route::GpxPoint& p, bool) -> std::optional<route::WaypointSource> {
         if (p.name != "SEA") return std::nullopt;
         route::WaypointSource s;
         s.record = navdb::makeNavRecord(navdb::geoFromDegrees(45.501, -122.2), navdb::kKindVor, "SEA", "", "WA", "", "");
