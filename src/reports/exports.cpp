@@ -159,9 +159,12 @@ std::string garminFplText(const route::Route& route, std::string_view created) {
         if (wp.baseKind() == route::kAirport) table += fmt("      <elevation>%d</elevation>\n", wp.elevation_ft);
         table += "    </waypoint>\n";
     }
+    // Route names are upper-case letters, digits and blanks.
     std::string name;
-    for (char c : routeName(route))
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < route.waypoints.size(); i += std::max<size_t>(1, route.waypoints.size() - 1)) {
+        if (!name.empty()) name += ' ';
+        name += garminIdent(route.waypoints[i], i);
+    }
     std::string s =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<flight-plan xmlns=\"http://www8.garmin.com/xmlschemas/FlightPlan/v1\">\n";
@@ -197,7 +200,9 @@ std::string xplaneFmsText(const route::Route& route, std::string_view cycle) {
         else if (i > 0 && !w[i - 1].airway.empty()) via = w[i - 1].airway;
         // Airports stand at their elevation, the points en route at the
         // cruise altitude of the leg that reaches them.
-        const double alt = type == 1 ? wp.elevation_ft : (i == 0 ? w.size() > 1 ? w[1].altitude_ft : 0 : wp.altitude_ft);
+        double alt = wp.altitude_ft;
+        if (type == 1) alt = wp.elevation_ft;
+        else if (i == 0) alt = w.size() > 1 ? w[1].altitude_ft : 0;
         std::string id = wp.ident;
         std::replace(id.begin(), id.end(), ' ', '_');
         if (id.empty()) id = fmt("WPT%02zu", i + 1);

@@ -370,7 +370,7 @@ TEST(Exports, GarminFlightPlanListsEachWaypointOnce) {
     EXPECT_EQ(count("<waypoint>"), 3u);
     EXPECT_EQ(count("<route-point>"), 4u);
     EXPECT_EQ(count("<waypoint-table>"), 1u);
-    EXPECT_NE(s.find("<route-name>AAA  BBB</route-name>"), std::string::npos);
+    EXPECT_NE(s.find("<route-name>AAA BBB</route-name>"), std::string::npos);
 }
 
 TEST(Exports, AiracCycleOfADate) {
