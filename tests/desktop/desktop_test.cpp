@@ -51,12 +51,12 @@ TEST_F(Desktop, EntryStartsTheLauncherWithTheIcon) {
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(text.find("\nIcon=cirrowend\n"), std::string::npos);
     EXPECT_NE(text.find("\nTerminal=false\n"), std::string::npos);
-    // The installed launcher by its full path.
+    // The installed launcher by its full path, taken when installing.
     const size_t exec = text.find("\nExec=");
     ASSERT_NE(exec, std::string::npos);
     const std::string line = text.substr(exec + 6, text.find('\n', exec + 1) - exec - 6);
-    EXPECT_TRUE(line.starts_with("/")) << line;
-    EXPECT_TRUE(line.ends_with("/bin/cirrowend-session")) << line;
+    // Quoted, so that a prefix with blanks still names one program.
+    EXPECT_EQ(line, "\"" + (dir.path() / "bin" / "cirrowend-session").string() + "\"");
     std::string out;
     if (runCommand("command -v desktop-file-validate >/dev/null") == 0) {
         EXPECT_EQ(runCommand("desktop-file-validate " + entry.string() + " 2>&1", &out), 0) << out;
