@@ -149,8 +149,10 @@ aircraft::FlightLoading loadingOf(const route::RouteFile& file, const aircraft::
     aircraft::FlightLoading loading = aircraft::buildLoading(ac);
     if (!file.loading_block.empty()) {
         platform::ByteReader r(file.loading_block);
-        if (aircraft::readLoadingBlock(r, loading) != aircraft::LoadingBlockRead::Taken)
+        if (aircraft::readLoadingBlock(r, loading) != aircraft::LoadingBlockRead::Taken) {
             std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
+            loading = aircraft::buildLoading(ac);
+        }
     }
     return loading;
 }

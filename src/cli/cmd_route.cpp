@@ -11,6 +11,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/route_load.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
 #include "navdb/search.h"
@@ -75,20 +76,6 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     return std::nullopt;
 }
 
-// A chart window around the route with a margin, in offset degrees.
-rt::ChartEdges chartAround(const rt::Route& r) {
-    double top = -1e9, bottom = 1e9, left = -1e9, right = 1e9;
-    for (const auto& wp : r.waypoints) {
-        top = std::max(top, wp.lat_code * 0.001);
-        bottom = std::min(bottom, wp.lat_code * 0.001);
-        left = std::max(left, wp.lon_code * 0.001);
-        right = std::min(right, wp.lon_code * 0.001);
-    }
-    const double margin = std::max({0.5, (top - bottom) * 0.1, (left - right) * 0.1});
-    return {static_cast<float>(top + margin), static_cast<float>(bottom - margin), static_cast<float>(left + margin),
-            static_cast<float>(right - margin)};
-}
-
 int routeNew(Args args) {
     Dirs dirs;
     if (!takeDirs(args, dirs)) return 2;
@@ -117,7 +104,7 @@ int routeNew(Args args) {
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const fs::path path = rt::withDefaultExtension(*out);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, chartAround(route), aircraft.identity), &loading))
+    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
         return fail("cannot write " + path.string(), 1);
     std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
@@ -227,8 +214,7 @@ int runNavlog(const Args& in) {
         return 0;
     }
     const fs::path path = rt::withDefaultExtension(*out, ".LOG");
-    if (!cw::platform::writeFileAtomically(path, text)) return fail("cannot write " + path.string(), 1);
-    return 0;
+    return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
 const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",

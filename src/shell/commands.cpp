@@ -7,6 +7,7 @@
 #include "compute/screens/profile_view.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
+#include "reports/screens/output_commands.h"
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
@@ -60,6 +61,11 @@ constexpr Binding kBindings[] = {
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
     {CommandId::PrintChart, chart::printChartCommand},
+    {CommandId::CostingReport, reports::costingReportCommand},
+    {CommandId::FaaForm, reports::faaFormCommand},
+    {CommandId::IcaoPlan, reports::icaoPlanCommand},
+    {CommandId::TrimbleNavigator, reports::trimbleNavigatorCommand},
+    {CommandId::ExportRoute, reports::exportRouteCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };
