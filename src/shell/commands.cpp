@@ -3,6 +3,7 @@
 #include <array>
 
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/screens/chart_commands.h"
 #include "compute/screens/profile_view.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
@@ -37,6 +38,16 @@ constexpr Binding kBindings[] = {
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
+    {CommandId::ScaleChart, chart::scaleChartCommand},
+    {CommandId::RedrawChart, chart::redrawChartCommand},
+    {CommandId::LocateWaypoint, chart::locateWaypointCommand},
+    {CommandId::BigPicture, chart::bigPictureCommand},
+    {CommandId::SizeMap, chart::sizeMapCommand},
+    {CommandId::ExpandChart, chart::expandChartCommand},
+    {CommandId::PanWest, chart::panWestCommand},
+    {CommandId::PanEast, chart::panEastCommand},
+    {CommandId::PanNorth, chart::panNorthCommand},
+    {CommandId::PanSouth, chart::panSouthCommand},
     // Route
     {CommandId::GreatCircle, route::greatCircleCommand},
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
