@@ -172,8 +172,11 @@ std::optional<ChartView> sizeMap(const ChartView& v, std::span<const CodePoint> 
 namespace {
 
 std::string formatEdge(const char* format, char hemisphere, double degrees) {
-    const int whole = static_cast<int>(degrees);
-    const double minutes = (degrees - whole) * 60;
+    // Rounded to the tenth of a minute shown first, so that a value just
+    // under a whole degree reads "01 00.0", not "00 60.0".
+    const long tenths = std::lround(degrees * 600);
+    const int whole = static_cast<int>(tenths / 600);
+    const double minutes = static_cast<double>(tenths % 600) / 10;
     char buf[32];
     std::snprintf(buf, sizeof buf, format, hemisphere, whole, minutes);
     return buf;
