@@ -10,7 +10,7 @@ namespace cw::chart {
 
 namespace {
 
-// A leg two pixels wide with a white edge so it reads over every layer.
+// A leg three pixels wide with a white edge so it reads over every layer.
 void drawLeg(const WindowCodes& w, const route::RouteWaypoint& a, const route::RouteWaypoint& b) {
     const int32_t d = shortLonDelta(a.lon_code, b.lon_code);
     const ScreenPointD p = toScreenLine(w, a.lat_code, a.lon_code);
@@ -19,9 +19,9 @@ void drawLeg(const WindowCodes& w, const route::RouteWaypoint& a, const route::R
     if (len > 0) {
         // Offsets across the leg: the halo on both sides, then the line.
         const double nx = -dy / len, ny = dx / len;
-        for (double o : {-1.5, 1.5}) clippedLine(p.x + nx * o, p.y + ny * o, q.x + nx * o, q.y + ny * o, kRouteHalo);
+        for (double o : {-2.0, 2.0}) clippedLine(p.x + nx * o, p.y + ny * o, q.x + nx * o, q.y + ny * o, kRouteHalo);
     }
-    for (double o : {-0.5, 0.5}) {
+    for (double o : {-1.0, 0.0, 1.0}) {
         const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
         clippedLine(p.x + nx * o, p.y + ny * o, q.x + nx * o, q.y + ny * o, kRouteColour);
     }
@@ -89,7 +89,7 @@ void drawRoute(const ChartView& view, const route::Route& route) {
         if (!nearBox(pt.x, pt.y, 12)) continue;
         drawSymbol(pt.x, pt.y, wp);
         const std::string label = wp.baseKind() == route::kAirport ? airportLabel(wp.ident) : wp.ident;
-        const int tx = pt.x + 8, ty = pt.y - 16;
+        const int tx = pt.x + 11, ty = pt.y - 4;
         const int tw = ui::textWidth(ui::FontId::System08, label);
         // The identifier on a white plate, so it stays legible over layers.
         ui::setPenColour(15);

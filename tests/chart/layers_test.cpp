@@ -10,11 +10,14 @@
 #include "chart/layers.h"
 #include "chart/profile.h"
 #include "chart/route_overlay.h"
+#include "chart/screens/chart_commands.h"
+#include "aircraft/aircraft.h"
 #include "navdb/chart_records.h"
 #include "navdb/records.h"
 #include "route/route.h"
 #include "temp_dir.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 
 using namespace cw::chart;
 using cw::navdb::GeoPosition;
@@ -249,4 +252,35 @@ TEST_F(ChartFixture, RouteLegCrossingTheWindowShowsWithBothEndsOutside) {
     drawRoute(view, r);
     EXPECT_GT(count(kRouteMarkedColour), 20);
     EXPECT_GT(count(14), 20) << "the marked waypoint's ring";
+}
+
+TEST_F(ChartFixture, AClickIdentifiesWhatLiesThereForTheStatusLine) {
+    // The program's files are in the working directory (the fixture's).
+    const GeoPosition sea{137000, 302000};
+    writeFile(dir.path(), cw::navdb::kVhfFile, {vor(sea, "SEA")}, cw::navdb::encodeVhfRecord);
+    currentView() = view;
+    const ScreenPoint p = screen(sea);
+    const ChartHits hits = identifyAndShow(p.x, p.y);
+    EXPECT_EQ(hits.vor.text, "VOR: SEA, Frequency: 116.80, Var: E19");
+    EXPECT_EQ(hitsText(hits), hits.vor.text);
+    EXPECT_TRUE(hits.airport.text.empty());
+    EXPECT_FALSE(identifyAndShow(p.x + 200, p.y).any());
+    // Ctrl+click identifies at once and asks for no redraw.
+    EXPECT_EQ(chartPress(p.x, p.y, cw::ui::kPressCtrl), 2);
+    currentView() = ChartView{};
+}
+
+TEST(ChartTitle, RouteNameAndAircraftUpperCasedWithOneTrailingBlankLess) {
+    auto& route = cw::route::currentRoute();
+    auto& id = cw::aircraft::currentAircraft().identity;
+    const auto savedName = route.file_name;
+    const auto savedId = id;
+    route.file_name = "trips/Seattle.rte";
+    id.registration = "n123ab";
+    EXPECT_EQ(chartTitle(), "SEATTLE N123AB       ");
+    route.file_name.clear();
+    id.registration.clear();
+    EXPECT_EQ(chartTitle(), "        ");
+    route.file_name = savedName;
+    id = savedId;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "png_image.h"
+#include "route/route.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -131,4 +132,24 @@ TEST(ChartCommandLine, DrawsAWindowAndARouteAndRefusesBadArguments) {
         EXPECT_FALSE(fs::exists("x.png"));
     }
     EXPECT_NE(cw::test::runCommand(kCirro + " chart --route NONE.RTE -o x.png" + data + " 2>&1", &out), 0);
+
+    // A route: the window fits it as Size Map does, and its legs show.
+    cw::route::Route r;
+    r.waypoints.resize(2);
+    r.waypoints[0].ident = "KSEA", r.waypoints[0].kind = cw::route::kAirport;
+    r.waypoints[0].lat_code = 137447, r.waypoints[0].lon_code = 302312;
+    r.waypoints[1].ident = "KPDX", r.waypoints[1].kind = cw::route::kAirport;
+    r.waypoints[1].lat_code = 135589, r.waypoints[1].lon_code = 302597;
+    const auto bytes = cw::route::encodeRouteFile(cw::route::routeFileFrom(r, {}, {}), nullptr);
+    std::ofstream("TRIP.RTE", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(cw::test::runCommand(kCirro + " chart --route TRIP.RTE -o r.png" + data + " 2>&1", &out), 0) << out;
+    const auto routeImg = cw::test::readPng("r.png");
+    ASSERT_TRUE(routeImg.ok());
+    int legPixels = 0;
+    for (int y = 20; y < 440; ++y)
+        for (int x = 75; x < 640; ++x) legPixels += routeImg.pixel(x, y) == 0xFF55FF;  // colour 13
+    EXPECT_GT(legPixels, 300);
+    // Size Map's window: the route's middle lies in the chart's middle.
+    EXPECT_EQ(routeImg.pixel(357, 230), 0xFF55FF);
 }
