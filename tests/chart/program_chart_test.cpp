@@ -23,8 +23,10 @@ void installWorkingDirectory(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(kNavData)) fs::create_symlink(e.path(), dir / e.path().filename());
 }
 
+// The bundled 2013 data is obsolete: a first Esc closes the caution the
+// first redraw may show (and does nothing on the chart without one).
 int runScript(const std::string& script, std::string* out = nullptr) {
-    std::ofstream("script.txt") << script;
+    std::ofstream("script.txt") << "idle 1\nkey Esc\n" << script;
     return cw::test::runCommand("timeout 120 " + kProgram + " B --script script.txt 2>&1", out);
 }
 

@@ -145,6 +145,12 @@ TEST_F(WindowTest, ChartZoomsToADraggedBoxAndPansWithCtrlRight) {
     for (const auto& e : fs::directory_iterator(fs::path(CIRRO_BINARY_DIR) / "navdata"))
         fs::create_symlink(e.path(), dir.path() / e.path().filename());
     startAndFind({CIRRO_E2E_PROGRAM, "B", "--scale", "2"}, "");
+    // The pointer in the window gives it the keyboard; Esc closes the
+    // obsolete-data caution the first redraw may show (the bundled data
+    // is from 2013) and does nothing on the chart without one.
+    xdo("mousemove --sync " + at(30, 200));
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("key Escape");
     // Drawn: the status box shows its pan hint in light grey, and the
     // picture has stopped changing.
     const Rgb kGrey{170, 170, 170};
