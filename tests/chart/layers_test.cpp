@@ -3,6 +3,7 @@
 // 180 degree meridians, airspace circles, interruption and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "chart/route_overlay.h"
 #include "chart/screens/chart_commands.h"
 #include "aircraft/aircraft.h"
+#include "navdb/airway_records.h"
 #include "navdb/chart_records.h"
 #include "navdb/records.h"
 #include "route/route.h"
@@ -283,4 +285,38 @@ TEST(ChartTitle, RouteNameAndAircraftUpperCasedWithOneTrailingBlankLess) {
     EXPECT_EQ(chartTitle(), "        ");
     route.file_name = savedName;
     id = savedId;
+}
+
+TEST_F(ChartFixture, GridLinesEveryHalfDegreeAtTwoDegrees) {
+    active.grid = 1;
+    drawLayer(Layer::Grid, input());
+    const WindowCodes w = windowCodes(view);
+    // 2 degrees: a line each half degree, dotted one pixel in four.
+    for (int32_t lat : {136500, 137000, 137500}) {
+        const int y = toScreen(w, lat, w.left).y;
+        EXPECT_GT(count(0, 75, y, 639, y), 100) << lat;
+    }
+    EXPECT_EQ(count(0, 75, toScreen(w, 136750, w.left).y, 639, toScreen(w, 136750, w.left).y), 0);
+    const int x = toScreen(w, w.top, 302000).x;
+    EXPECT_GT(count(0, x, 20, x, 437), 80);
+}
+
+TEST_F(ChartFixture, AirwaysByClassAcrossTheWindow) {
+    cw::navdb::AirwaySegment low{{136100, 303600}, {137900, 300400}, 1, 2, 2};
+    cw::navdb::AirwaySegment lowBack{{137900, 300400}, {136100, 303600}, 2, 1, 2};
+    cw::navdb::AirwaySegment high{{136100, 300400}, {137900, 303600}, 3, 4, 4};
+    std::vector<cw::navdb::AirwaySegment> segs{low, high, lowBack};
+    std::sort(segs.begin(), segs.end(), [](auto& a, auto& b) { return a.start.lat_code < b.start.lat_code; });
+    writeFile(dir.path(), cw::navdb::kAirwaySegmentFile, segs, cw::navdb::encodeAirwaySegment, 0);
+    active.lowAirways = 1;
+    EXPECT_FALSE(drawLayer(Layer::Airways, input()));
+    const int lowColour = layerColours()[kColourLowAirway], highColour = layerColours()[kColourHighAirway];
+    EXPECT_GT(count(lowColour), 200);
+    EXPECT_EQ(count(highColour), 0);
+    clear();
+    active.lowAirways = 0;
+    active.highAirways = 1;
+    drawLayer(Layer::Airways, input());
+    EXPECT_EQ(count(lowColour), 0);
+    EXPECT_GT(count(highColour), 200);
 }
