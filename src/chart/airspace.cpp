@@ -105,18 +105,19 @@ bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const 
     if (!segFile.open(in.dataDir, segments)) return false;
     const bool labels = activeChartProfile().suaLabels != 0;
     std::vector<navdb::AirspaceSegment> segs;
-    std::vector<uint8_t> rec(segments.record_bytes);
+    std::vector<uint8_t> run;
     navdb::AirspaceHeader h;
     return forEachInBand(in, headers, w.bottom - kMaxAirspaceExtent, w.top, [&](std::span<const uint8_t> bytes, int32_t) {
         if (!decodeInto(bytes, navdb::decodeAirspaceHeader, h)) return;
         if (h.north_lat_code <= w.bottom || h.west_lon_code <= w.right || h.east_lon_code >= w.left) return;
         if (h.first_segment <= 0 || h.segment_count <= 0) return;
         segs.clear();
-        const int count = std::min<int>(h.segment_count, kMaxSegments);
-        for (int i = 0; i < count; ++i) {
-            if (!segFile.readAt(static_cast<uint32_t>(h.first_segment - 1 + i), rec)) break;
+        segFile.readRun(static_cast<uint32_t>(h.first_segment - 1),
+                        static_cast<uint32_t>(std::min<int>(h.segment_count, kMaxSegments)), run);
+        const size_t size = segments.record_bytes;
+        for (size_t off = 0; off + size <= run.size(); off += size) {
             navdb::AirspaceSegment s;
-            if (!decodeInto(std::span<const uint8_t>(rec), navdb::decodeAirspaceSegment, s)) break;
+            if (!decodeInto(std::span<const uint8_t>(run).subspan(off, size), navdb::decodeAirspaceSegment, s)) break;
             segs.push_back(s);
         }
         if (segs.empty()) return;

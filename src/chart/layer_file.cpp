@@ -43,6 +43,16 @@ bool LayerFile::readAt(uint32_t index, std::span<uint8_t> out) {
     return ::pread(fd_, out.data(), record_, at) == static_cast<ssize_t>(record_);
 }
 
+void LayerFile::readRun(uint32_t index, uint32_t n, std::vector<uint8_t>& out) {
+    out.clear();
+    if (fd_ < 0 || index >= count_) return;
+    n = std::min(n, count_ - index);
+    out.resize(static_cast<size_t>(n) * record_);
+    const off_t at = static_cast<off_t>(header_) + static_cast<off_t>(index) * record_;
+    const ssize_t got = ::pread(fd_, out.data(), out.size(), at);
+    out.resize(got > 0 ? static_cast<size_t>(got) / record_ * record_ : 0);
+}
+
 void LayerFile::seekLatitude(int32_t lat_code, const navdb::FileLayout& layout) {
     const int lat_offset = layout.lat_code_offset;
     // Probe by halving steps; a probe that cannot be read counts as north

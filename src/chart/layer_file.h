@@ -53,6 +53,9 @@ public:
 
     // One record (0-based) as stored, into `out`; false past the end.
     bool readAt(uint32_t index, std::span<uint8_t> out);
+    // Up to `n` consecutive records from `index` in one read, into `out`
+    // (resized to the whole records read; empty past the end).
+    void readRun(uint32_t index, uint32_t n, std::vector<uint8_t>& out);
 
 private:
     int fd_ = -1;

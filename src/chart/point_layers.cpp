@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chart/draw_util.h"
 #include "chart/layers.h"
@@ -286,15 +287,16 @@ std::string reciprocalDesignator(const std::string& d) {
 double latMicroToCode(int32_t micro) { return micro / 1000.0 + 90000.0; }
 double lonMicroToCode(int32_t micro_east) { return 180000.0 - micro_east / 1000.0; }
 
-void drawRunways(LayerFile& runways, const WindowCodes& w, const navdb::AptRecord& apt) {
-    const int32_t aptLat = navdb::latCodeToMicro(apt.position.lat_code), aptLon = navdb::lonCodeToMicroEast(apt.position.lon_code);
-    uint8_t buf[navdb::kRunwayFile.record_bytes];
+void drawRunways(LayerFile& runways, std::vector<uint8_t>& buf, const WindowCodes& w, const navdb::AptRecord& apt) {
+    const int32_t aptLat = navdb::latCodeToMicro(apt.position.lat_code),
+                  aptLon = navdb::lonCodeToMicroEast(apt.position.lon_code);
     // Pixels per foot north-south: a degree of latitude is some 364,567 ft.
     const double pxPerFootY = kChartHeight / ((w.top - w.bottom) / 1000.0) / 364567.0;
-    for (int i = 0; i < kMaxRunwaysPerAirport; ++i) {
-        if (!runways.readAt(static_cast<uint32_t>(apt.runway_record - 1 + i), buf)) break;
+    runways.readRun(static_cast<uint32_t>(apt.runway_record - 1), kMaxRunwaysPerAirport, buf);
+    const size_t size = navdb::kRunwayFile.record_bytes;
+    for (size_t off = 0; off + size <= buf.size(); off += size) {
         navdb::RunwayRecord rw;
-        if (!decodeInto(std::span<const uint8_t>(buf, sizeof buf), navdb::decodeRunwayRecord, rw)) break;
+        if (!decodeInto(std::span<const uint8_t>(buf).subspan(off, size), navdb::decodeRunwayRecord, rw)) break;
         if (std::abs(rw.end1_lat_micro - aptLat) > kRunwayReachMicro ||
             std::abs(rw.end1_lon_micro_east - aptLon) > kRunwayReachMicro * 2)
             break;
@@ -331,6 +333,7 @@ bool drawAirports(const LayerInput& in) {
     const navdb::FileLayout& layout = p.aptMinRunway_100ft >= 100 ? navdb::kApt1File : navdb::kAptFile;
     LayerFile runways;
     const bool haveRunways = diagrams && runways.open(in.dataDir, navdb::kRunwayFile);
+    std::vector<uint8_t> runwayRun;
     auto& g = ui::kit();
     navdb::AptRecord a;
     return forEachInBand(in, layout, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
@@ -338,7 +341,7 @@ bool drawAirports(const LayerInput& in) {
         if (a.longest_rwy_hundreds_ft < p.aptMinRunway_100ft) return;
         const ScreenPoint pt = toScreen(w, a.position.lat_code, a.position.lon_code);
         if (haveRunways && a.runway_record > 0) {
-            drawRunways(runways, w, a);
+            drawRunways(runways, runwayRun, w, a);
         } else if (a.ifr_flag != 'N') {
             ui::setPenColour(1);
             ui::drawOval(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);

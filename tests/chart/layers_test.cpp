@@ -320,3 +320,33 @@ TEST_F(ChartFixture, AirwaysByClassAcrossTheWindow) {
     EXPECT_EQ(count(lowColour), 0);
     EXPECT_GT(count(highColour), 200);
 }
+
+TEST_F(ChartFixture, CloseInAnAirportShowsItsRunwayDiagramInsteadOfItsOval) {
+    view = {137.6f, 137.2f, 302.64f, 301.96f};  // 0.4 degree
+    const GeoPosition apt{137400, 302300};
+    cw::navdb::AptRecord a = airport(apt, "KTST", 80);
+    a.runway_record = 1;
+    // 16/34 running north-south through the airport, 150 ft wide, then
+    // another airport's runway far away, which is not read as this one's.
+    cw::navdb::RunwayRecord r1{137420000 - 90000000, -(302300000 - 180000000), 137380000 - 90000000,
+                               -(302300000 - 180000000), "34", 150};
+    cw::navdb::RunwayRecord far{130000000 - 90000000, -(290000000 - 180000000), 129990000 - 90000000,
+                                -(290000000 - 180000000), "9", 100};
+    writeFile(dir.path(), cw::navdb::kAptFile, {a}, cw::navdb::encodeAptRecord);
+    writeFile(dir.path(), cw::navdb::kRunwayFile, {r1, far}, cw::navdb::encodeRunwayRecord);
+    active.aptDisplay = 1;
+    drawLayer(Layer::Airports, input());
+    const ScreenPoint c = screen(apt);
+    EXPECT_EQ(count(1), 0) << "no oval";
+    // The outline's long sides either side of the centre line, in black.
+    // The runway's ends lie 0.02 degree (21 pixels) north and south.
+    EXPECT_GT(count(0, c.x - 4, c.y - 20, c.x + 4, c.y + 20), 40);
+    // Designators beyond both ends ("34" at the first, "16" at the other).
+    EXPECT_GT(count(0, c.x - 12, c.y - 45, c.x + 12, c.y - 27), 5);
+    EXPECT_GT(count(0, c.x - 12, c.y + 27, c.x + 12, c.y + 45), 5);
+    // Wider windows: the oval again.
+    view = {138, 136, 303.7f, 300.3f};
+    clear();
+    drawLayer(Layer::Airports, input());
+    EXPECT_GT(count(1), 0);
+}

@@ -84,6 +84,8 @@ int scaleChartCommand() {
     ui::Window& w = dialog();
     const ChartView old = currentView();
     fillFields(old);
+    // Enter in a field is OK.
+    ui::registerAction(kActionScaleField, 1, [](int) { return int{ui::kDone}; });
     ui::registerAction(kActionScaleSave, 1, [](int) {
         const Parsed p = parseFields();
         if (!reportUnreadable(p) && !saveBigPicture(".", p.view()))
