@@ -8,34 +8,33 @@
 
 namespace cw::chart {
 
+namespace {
+
+// Both ends beyond the same edge: nothing of the segment can show. East
+// and west only count for a segment that does not cross the 180 degree
+// meridian (one that does is drawn the short way).
+bool beyondOneEdge(const WindowCodes& w, const GeoPosition& a, const GeoPosition& b) {
+    if ((a.lat_code > w.top && b.lat_code > w.top) || (a.lat_code < w.bottom && b.lat_code < w.bottom)) return true;
+    if (shortLonDelta(a.lon_code, b.lon_code) != b.lon_code - a.lon_code) return false;
+    return (a.lon_code > w.left && b.lon_code > w.left) || (a.lon_code < w.right && b.lon_code < w.right);
+}
+
+}  // namespace
+
+// Segments crossing the prime meridian (longitude code 180000) are drawn
+// like any other: coastlines of Britain, France, Spain and West Africa
+// cross it.
 bool drawGeography(const LayerInput& in) {
     if (!activeChartProfile().geography) return false;
-    const navdb::FileLayout& layout = activeWorldFile();
-    LayerFile file;
-    if (!file.open(in.dataDir, layout)) return false;
     const WindowCodes w = windowCodes(in.view);
-    file.seekLatitude(w.bottom, layout);
-    const size_t size = layout.record_bytes;
-    for (std::span<const uint8_t> chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk()) {
-        for (size_t off = 0; off + size <= chunk.size(); off += size) {
-            platform::ByteReader r(chunk.subspan(off, size));
-            const navdb::GeoSegment g = navdb::decodeGeoSegment(r);
-            if (!r.ok()) continue;
-            const GeoPosition& a = g.first;
-            const GeoPosition& b = g.second;
-            if (a.lat_code > w.top) return false;
-            // Both ends beyond the same edge: nothing of it can show. (A
-            // segment crossing the prime meridian is drawn like any other;
-            // one crossing the 180 degree meridian goes the short way.)
-            if ((a.lon_code > w.left && b.lon_code > w.left && shortLonDelta(a.lon_code, b.lon_code) == b.lon_code - a.lon_code) ||
-                (a.lon_code < w.right && b.lon_code < w.right && shortLonDelta(a.lon_code, b.lon_code) == b.lon_code - a.lon_code) ||
-                (a.lat_code > w.top && b.lat_code > w.top) || (a.lat_code < w.bottom && b.lat_code < w.bottom))
-                continue;
-            geoSegment(w, a.lat_code, a.lon_code, b.lat_code, b.lon_code, g.feature_code > 6000 ? 8 : 0);
-        }
-        if (interruptedNow(in)) return true;
-    }
-    return false;
+    // The file is sorted by the first end's latitude: stop past the top.
+    return forEachInBand(in, activeWorldFile(), w.bottom, w.top + 1, [&](std::span<const uint8_t> rec, int32_t) {
+        platform::ByteReader r(rec);
+        const navdb::GeoSegment g = navdb::decodeGeoSegment(r);
+        if (!r.ok() || beyondOneEdge(w, g.first, g.second)) return;
+        geoSegment(w, g.first.lat_code, g.first.lon_code, g.second.lat_code, g.second.lon_code,
+                   g.feature_code > 6000 ? 8 : 0);
+    });
 }
 
 }  // namespace cw::chart

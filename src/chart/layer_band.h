@@ -15,6 +15,20 @@ namespace cw::chart {
 
 inline bool interruptedNow(const LayerInput& in) { return in.interrupted && in.interrupted(); }
 
+// Hands every record of `file` from where it stands to fn(record bytes),
+// a chunk at a time, polling for an interruption after each chunk; fn
+// returns false to stop. Returns true when interrupted.
+template <class Fn>
+bool forEachRecord(const LayerInput& in, LayerFile& file, Fn&& fn) {
+    const size_t size = file.recordBytes();
+    for (std::span<const uint8_t> chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk()) {
+        for (size_t off = 0; off + size <= chunk.size(); off += size)
+            if (!fn(chunk.subspan(off, size))) return false;
+        if (interruptedNow(in)) return true;
+    }
+    return false;
+}
+
 // Calls fn(record bytes, latitude code) for each record from the band seek
 // at `from_lat` until one reaches `to_lat` (not handed on). Returns true
 // when interrupted. A file that cannot be opened reads as empty.
@@ -24,17 +38,12 @@ bool forEachInBand(const LayerInput& in, const navdb::FileLayout& layout, int32_
     LayerFile file;
     if (!file.open(in.dataDir, layout)) return false;
     file.seekLatitude(from_lat, layout);
-    const size_t size = layout.record_bytes;
-    for (std::span<const uint8_t> chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk()) {
-        for (size_t off = 0; off + size <= chunk.size(); off += size) {
-            const std::span<const uint8_t> rec = chunk.subspan(off, size);
-            const int32_t lat = storedLatitude(rec, layout);
-            if (lat >= to_lat) return false;
-            fn(rec, lat);
-        }
-        if (interruptedNow(in)) return true;
-    }
-    return false;
+    return forEachRecord(in, file, [&](std::span<const uint8_t> rec) {
+        const int32_t lat = storedLatitude(rec, layout);
+        if (lat >= to_lat) return false;
+        fn(rec, lat);
+        return true;
+    });
 }
 
 // Decodes one record; false when it is short or damaged.

@@ -232,25 +232,21 @@ bool drawUserWaypoints(const LayerInput& in) {
     LayerFile file;
     if (!file.open(in.dataDir, navdb::kUserFile)) return false;
     navdb::UserRecord u;
-    const size_t size = navdb::kUserFile.record_bytes;
-    for (std::span<const uint8_t> chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk()) {
-        for (size_t off = 0; off + size <= chunk.size(); off += size) {
-            if (!decodeInto(chunk.subspan(off, size), navdb::decodeUserRecord, u)) continue;
-            const GeoPosition pos = navdb::packedToGeo(u.position);
-            if (!inside(w, pos)) continue;
-            const ScreenPoint pt = toScreen(w, pos.lat_code, pos.lon_code);
-            ui::setPenColour(4);
-            ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
-            const int d = s + 2;
-            drawLine(pt.x, pt.y - d, pt.x + d, pt.y, 4);
-            drawLine(pt.x + d, pt.y, pt.x, pt.y + d, 4);
-            drawLine(pt.x, pt.y + d, pt.x - d, pt.y, 4);
-            drawLine(pt.x - d, pt.y, pt.x, pt.y - d, 4);
-            if (p.aptIdent) chartLabel(u.ident, 7, pt.x - 10, pt.y + d + 2);
-        }
-        if (interruptedNow(in)) return true;
-    }
-    return false;
+    return forEachRecord(in, file, [&](std::span<const uint8_t> rec) {
+        if (!decodeInto(rec, navdb::decodeUserRecord, u)) return true;
+        const GeoPosition pos = navdb::packedToGeo(u.position);
+        if (!inside(w, pos)) return true;
+        const ScreenPoint pt = toScreen(w, pos.lat_code, pos.lon_code);
+        ui::setPenColour(4);
+        ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+        const int d = s + 2;
+        drawLine(pt.x, pt.y - d, pt.x + d, pt.y, 4);
+        drawLine(pt.x + d, pt.y, pt.x, pt.y + d, 4);
+        drawLine(pt.x, pt.y + d, pt.x - d, pt.y, 4);
+        drawLine(pt.x - d, pt.y, pt.x, pt.y - d, 4);
+        if (p.aptIdent) chartLabel(u.ident, 7, pt.x - 10, pt.y + d + 2);
+        return true;
+    });
 }
 
 // --- Airports -----------------------------------------------------------------------
