@@ -114,6 +114,23 @@ TEST(ChartProgram, LocateCentresTheWindowOnTheFirstMatch) {
         << "the cross blinks";
 }
 
+TEST(ChartProgram, SizeMapWithoutARouteAndALocateThatFindsNothingSaySo) {
+    cw::test::TempDir dir;
+    installWorkingDirectory(dir.path());
+    struct Case {
+        const char* keys;
+        const char* what;
+    } cases[] = {{"key Alt-S\n", "Size Map without a route (message 24)"},
+                 {"key Alt-C\nkey l\ntype XQXQXQ\nkey Enter\n", "nothing located (message 17)"}};
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(runScript(std::string("idle 1\nshot before.png\n") + c.keys + "idle 1\nshot box.png\nkey Enter\nidle 1\n"
+                            "shot after.png\n", &out), 0) << out;
+        EXPECT_EQ(cw::test::readPng("box.png").pixel(300, 180), cw::test::kYellow) << c.what;
+        EXPECT_EQ(chartArea(cw::test::readPng("after.png")), chartArea(cw::test::readPng("before.png"))) << c.what;
+    }
+}
+
 TEST(ChartCommandLine, DrawsAWindowAndARouteAndRefusesBadArguments) {
     cw::test::TempDir dir;
     const std::string data = " --data " + kNavData.string();
