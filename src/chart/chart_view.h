@@ -41,6 +41,10 @@ ChartView& currentView();
 // drawing layer compares record codes with.
 struct WindowCodes {
     int32_t top = 0, bottom = 0, left = 0, right = 0;
+    // Strictly inside: a record on an edge code is not drawn.
+    bool contains(int32_t lat_code, int32_t lon_code) const {
+        return lat_code > bottom && lat_code < top && lon_code > right && lon_code < left;
+    }
 };
 WindowCodes windowCodes(const ChartView& v);
 

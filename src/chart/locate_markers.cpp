@@ -15,16 +15,10 @@ int& markerPhase() {
     return phase;
 }
 
-namespace {
-bool insideWindow(const WindowCodes& w, const navdb::GeoPosition& p) {
-    return p.lat_code > w.bottom && p.lat_code < w.top && p.lon_code > w.right && p.lon_code < w.left;
-}
-}  // namespace
-
 bool anyLocatedInside(const ChartView& view) {
     const WindowCodes w = windowCodes(view);
     for (const navdb::GeoPosition& p : locatedPositions())
-        if (insideWindow(w, p)) return true;
+        if (w.contains(p.lat_code, p.lon_code)) return true;
     return false;
 }
 
@@ -39,7 +33,7 @@ void toggleLocateMarkers(const ChartView& view) {
     g.rasterOp(platform::RasterOp::Replace);
     g.clipRect({kLayerClip.left, kLayerClip.top + 1, kLayerClip.right, kLayerClip.bottom});
     for (const navdb::GeoPosition& p : locatedPositions()) {
-        if (!insideWindow(w, p)) continue;
+        if (!w.contains(p.lat_code, p.lon_code)) continue;
         const ScreenPoint s = toScreen(w, p.lat_code, p.lon_code);
         ui::drawLine(s.x + 10, s.y + 10, s.x - 10, s.y - 10, colour);
         ui::drawLine(s.x + 10, s.y + 11, s.x - 10, s.y - 9, colour);

@@ -1,6 +1,7 @@
 // The chart's point layers: grid, cities, intersections, NDBs, VORs, user
 // waypoints and airports with their runway diagrams.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,21 +29,18 @@ int perSpan(double k, double span) {
     return static_cast<int>(std::min(1000.0, k / span));
 }
 
-bool inside(const WindowCodes& w, const GeoPosition& p) {
-    return p.lat_code > w.bottom && p.lat_code < w.top && p.lon_code > w.right && p.lon_code < w.left;
-}
+bool inside(const WindowCodes& w, const GeoPosition& p) { return w.contains(p.lat_code, p.lon_code); }
 
-// Line styles of the grid and the airways; the kit keeps eight (0 solid,
-// 4 the program's dotted line), so the chart takes three free numbers.
-constexpr int kStyleGridHorizontal = 5, kStyleGridVertical = 6, kStyleAirway = 3;
+// Line styles of the grid (a dot every fourth pixel) and the airways
+// (dashes); the kit keeps eight (0 solid, 4 the program's dotted line), so
+// the chart takes two free numbers.
+constexpr int kStyleGrid = 5, kStyleAirway = 3;
 
 void defineChartLineStyles() {
-    static constexpr int gridH[] = {1, 3};
-    static constexpr int gridV[] = {1, 3};
+    static constexpr int grid[] = {1, 3};
     static constexpr int airway[] = {5, 3};
     auto& g = ui::kit();
-    g.defineLineStyle(kStyleGridHorizontal, gridH);
-    g.defineLineStyle(kStyleGridVertical, gridV);
+    g.defineLineStyle(kStyleGrid, grid);
     g.defineLineStyle(kStyleAirway, airway);
 }
 
@@ -63,13 +61,12 @@ bool drawGrid(const LayerInput& in) {
     const int32_t step = span > 45000 ? 10000 : span > 25000 ? 5000 : span > 10000 ? 2000 : span > 5000 ? 1000 : 500;
     auto& g = ui::kit();
     // Horizontal lines from the first multiple of ten degrees above the top.
-    g.lineStyle(kStyleGridHorizontal);
+    g.lineStyle(kStyleGrid);
     for (int32_t lat = (w.top / 10000 + 1) * 10000; lat > w.bottom; lat -= step) {
         if (lat >= w.top) continue;
         const ScreenPointD a = toScreenLine(w, lat, w.left);
         clippedLine(kLayerClip.left, a.y, kLayerClip.right, a.y, 0);
     }
-    g.lineStyle(kStyleGridVertical);
     for (int32_t lon = (w.left / 10000 + 1) * 10000; lon > w.right; lon -= step) {
         if (lon >= w.left) continue;
         const ScreenPointD a = toScreenLine(w, w.top, lon);
