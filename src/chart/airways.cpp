@@ -110,7 +110,7 @@ bool drawAirways(const LayerInput& in) {
     struct Wanted {
         int16_t a, b;
         navdb::AirwaySegment seg;
-        bool lowColour;
+        bool low;  // drawn in the low-airway colour
     };
     std::vector<Wanted> wanted;
     wanted.reserve(1024);
@@ -120,13 +120,13 @@ bool drawAirways(const LayerInput& in) {
             if (!decodeInto(rec, navdb::decodeAirwaySegment, s)) return;
             const bool low = (s.class_bits & navdb::kVictorClassBits) != 0, high = (s.class_bits & 4) != 0;
             if (!((low && p.lowAirways) || (high && p.highAirways))) return;
-            if ((s.start.lat_code <= w.bottom && s.end.lat_code <= w.bottom) ||
-                (s.start.lat_code >= w.top && s.end.lat_code >= w.top))
-                return;
+            if (segmentBeyondOneEdge(w, s.start, s.end)) return;
             wanted.push_back({std::min(s.start_point, s.end_point), std::max(s.start_point, s.end_point), s,
                               low && p.lowAirways});
         });
-    std::sort(wanted.begin(), wanted.end(), [](const Wanted& x, const Wanted& y) {
+    if (interrupted) return true;
+    // Stable: of a pair the one first in the file is drawn, run after run.
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& x, const Wanted& y) {
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
     auto& g = ui::kit();
@@ -139,15 +139,15 @@ bool drawAirways(const LayerInput& in) {
             continue;
         g.lineStyle(style);
         geoSegment(w, seg.start.lat_code, seg.start.lon_code, seg.end.lat_code, seg.end.lon_code,
-                   wanted[i].lowColour ? lowColour : highColour);
+                   wanted[i].low ? lowColour : highColour);
         g.lineStyle(0);
         if (p.airwayIdent && info) {
             const ScreenPoint m = toScreen(w, (seg.start.lat_code + seg.end.lat_code) / 2,
                                            seg.start.lon_code + shortLonDelta(seg.start.lon_code, seg.end.lon_code) / 2);
-            if (nearBox(m.x, m.y, 0)) chartLabel(info->name, wanted[i].lowColour ? lowColour : highColour, m.x - 8, m.y - 4);
+            if (nearBox(m.x, m.y, 0)) chartLabel(info->name, wanted[i].low ? lowColour : highColour, m.x - 8, m.y - 4);
         }
     }
-    return interrupted;
+    return false;
 }
 
 }  // namespace cw::chart

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chart/chart_view.h"
+#include "navdb/geo_position.h"
 
 namespace cw::chart {
 
@@ -46,6 +47,15 @@ inline int32_t shortLonDelta(int32_t from, int32_t to) {
     if (d > 180000) d -= 360000;
     if (d < -180000) d += 360000;
     return d;
+}
+
+// Both ends beyond the same edge of the window: nothing of the segment can
+// show. East and west only count for a segment that does not cross the 180
+// degree meridian (one that does is drawn the short way).
+inline bool segmentBeyondOneEdge(const WindowCodes& w, const navdb::GeoPosition& a, const navdb::GeoPosition& b) {
+    if ((a.lat_code > w.top && b.lat_code > w.top) || (a.lat_code < w.bottom && b.lat_code < w.bottom)) return true;
+    if (shortLonDelta(a.lon_code, b.lon_code) != b.lon_code - a.lon_code) return false;
+    return (a.lon_code > w.left && b.lon_code > w.left) || (a.lon_code < w.right && b.lon_code < w.right);
 }
 
 // A segment between two positions the short way round the globe: across

@@ -8,19 +8,6 @@
 
 namespace cw::chart {
 
-namespace {
-
-// Both ends beyond the same edge: nothing of the segment can show. East
-// and west only count for a segment that does not cross the 180 degree
-// meridian (one that does is drawn the short way).
-bool beyondOneEdge(const WindowCodes& w, const GeoPosition& a, const GeoPosition& b) {
-    if ((a.lat_code > w.top && b.lat_code > w.top) || (a.lat_code < w.bottom && b.lat_code < w.bottom)) return true;
-    if (shortLonDelta(a.lon_code, b.lon_code) != b.lon_code - a.lon_code) return false;
-    return (a.lon_code > w.left && b.lon_code > w.left) || (a.lon_code < w.right && b.lon_code < w.right);
-}
-
-}  // namespace
-
 // Segments crossing the prime meridian (longitude code 180000) are drawn
 // like any other: coastlines of Britain, France, Spain and West Africa
 // cross it.
@@ -31,7 +18,7 @@ bool drawGeography(const LayerInput& in) {
     return forEachInBand(in, activeWorldFile(), w.bottom, w.top + 1, [&](std::span<const uint8_t> rec, int32_t) {
         platform::ByteReader r(rec);
         const navdb::GeoSegment g = navdb::decodeGeoSegment(r);
-        if (!r.ok() || beyondOneEdge(w, g.first, g.second)) return;
+        if (!r.ok() || segmentBeyondOneEdge(w, g.first, g.second)) return;
         geoSegment(w, g.first.lat_code, g.first.lon_code, g.second.lat_code, g.second.lon_code,
                    g.feature_code > 6000 ? 8 : 0);
     });

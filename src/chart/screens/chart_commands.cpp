@@ -80,7 +80,8 @@ int chartPress(int x, int y, int mods) {
     }
     // Follow the pointer while the button is held, the box between the
     // press point and the pointer drawn by exclusive-or.
-    const int x0 = std::clamp(x, kBandLeft, kBandRight), y0 = std::clamp(y, kBandTop, kBandBottom);
+    int x0 = x, y0 = y;
+    clampToBand(x0, y0);
     int cx = x0, cy = y0;
     bool shown = false;
     int px = x, py = y;
