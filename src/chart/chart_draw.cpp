@@ -108,8 +108,10 @@ std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& opt
     // 1. The white area and the frame of the status box.
     ui::setPenColour(15);
     ui::drawRect(3, 75, 17, 640, 480);
-    ui::setPenColour(0);
-    ui::drawRect(0, 77, 448, 560, 478);
+    if (options.status) {
+        ui::setPenColour(0);
+        ui::drawRect(0, 77, 448, 560, 478);
+    }
     // 2-3.
     if (options.status) ui::showStatus("Drawing Chart... <ESC> to interrupt");
     if (options.checkNavData) options.checkNavData();

@@ -53,8 +53,8 @@ struct RedrawOptions {
     std::function<bool()> interrupted;
     // Step 3's data-cycle check (the program's caution box); may be empty.
     std::function<void()> checkNavData;
-    // Status-line texts are shown (the program); `cirro chart` leaves the
-    // status box out of its picture.
+    // The status box and its texts are shown (the program); `cirro chart`
+    // leaves the status box out of its picture.
     bool status = true;
 };
 
