@@ -350,3 +350,22 @@ TEST_F(ChartFixture, CloseInAnAirportShowsItsRunwayDiagramInsteadOfItsOval) {
     drawLayer(Layer::Airports, input());
     EXPECT_GT(count(1), 0);
 }
+
+TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
+    table = cw::shell::defaultPreferences();
+    RedrawOptions o;
+    o.dataDir = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
+    o.status = false;
+    struct Case {
+        ChartView view;
+        bool labels;
+    } cases[] = {{{140, 115, 305, 262.5f}, false}, {{140, 135, 306.5f, 298}, true}};
+    for (const Case& c : cases) {
+        clear();
+        selectDisplayProfile(c.view);
+        EXPECT_EQ(renderChart(c.view, o), std::nullopt);
+        // VORs (3), cities (14), coastlines (0), IFR airports (1) at both.
+        for (int colour : {3, 14, 0, 1}) EXPECT_GT(count(colour, 75, 20, 639, 437), 20) << colour;
+        EXPECT_EQ(count(7, 75, 20, 639, 437) > 0, c.labels) << c.view.top - c.view.bottom;
+    }
+}
