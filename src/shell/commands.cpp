@@ -4,6 +4,7 @@
 
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/screens/print_commands.h"
+#include "chart/screens/chart_commands.h"
 #include "compute/screens/profile_view.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
@@ -45,6 +46,16 @@ constexpr Binding kBindings[] = {
     {CommandId::Preferences, chartPreferencesCommand},
     {CommandId::UserWaypoint, navdb::userWaypointList},
     {CommandId::Track, chart::trackCommand},
+    {CommandId::ScaleChart, chart::scaleChartCommand},
+    {CommandId::RedrawChart, chart::redrawChartCommand},
+    {CommandId::LocateWaypoint, chart::locateWaypointCommand},
+    {CommandId::BigPicture, chart::bigPictureCommand},
+    {CommandId::SizeMap, chart::sizeMapCommand},
+    {CommandId::ExpandChart, chart::expandChartCommand},
+    {CommandId::PanWest, chart::panWestCommand},
+    {CommandId::PanEast, chart::panEastCommand},
+    {CommandId::PanNorth, chart::panNorthCommand},
+    {CommandId::PanSouth, chart::panSouthCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},

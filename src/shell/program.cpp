@@ -7,6 +7,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/chart_view.h"
+#include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "memory/swap_folder.h"
@@ -88,7 +89,7 @@ void connectRouteScreens() {
         // A damaged file's window would break the chart's edge order.
         if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
     };
-    hooks.reset_chart_layers = [] {};
+    hooks.reset_chart_layers = [] { chart::selectDisplayProfile(gChart); };
     hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
     route::EditorHooks editor;
@@ -189,8 +190,9 @@ bool startUp(const Options& options, int& status) {
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
     if (loadUserName().empty() && !options.headless && gStartMode == ' ') userNameCommand();
-    // 9. The preferences.
+    // 9. The preferences (the chart chooses its profiles from them).
     loadPrefs();
+    chart::useProfiles(&preferenceTable(), &activeProfile());
     // 10. The last aircraft.
     aircraft::startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
@@ -256,6 +258,15 @@ bool startUp(const Options& options, int& status) {
     resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
+    chart::selectDisplayProfile(gChart);
+    chart::setPanArrowHook([](chart::PanDirection d, bool on) {
+        using chart::PanDirection;
+        highlightPanArrow(d == PanDirection::North   ? PanArrow::North
+                          : d == PanDirection::South ? PanArrow::South
+                          : d == PanDirection::West  ? PanArrow::West
+                                                     : PanArrow::East,
+                          on);
+    });
     // 23. The chart.
     if (!quickPlanRequest) drawChart();
     startUpCompleted();
@@ -310,6 +321,8 @@ int chartPressCommand() {
 std::optional<Command> eventLoopStep() {
     std::optional<Command> chosen;
     gTookInput = false;
+    // 1. The chart's transient marks: the Locate crosses blink.
+    chart::refreshChartMarks();
     int x = 0, y = 0;
     ui::pointerPosition(x, y);
     showCursorPosition(gChart, x, y);
@@ -393,7 +406,7 @@ int runProgram(const Options& options) {
             ui::setCloseRequest(false);
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
-            drawChart();
+            chart::clearChartArea();
             command = commandFor(CommandId::QuickPlan);
         } else {
             command = eventLoopStep();
