@@ -28,7 +28,8 @@ TEST(OutputMenu, SavesWhatTheCommandLineWrites) {
     ASSERT_EQ(cw::test::runCommand(cirro + " route new KSEA SEA BTG KPDX -o TRIP --alt 6500 2>&1", &out), 0) << out;
 
     dir.write("script.txt",
-              "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\n"
+              // The first chart over the bundled 2013 data cautions once.
+              "key Esc\nkey Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\n"
               "key Alt-O\nkey r\nidle 1\nkey Alt-F\ntype MENU\nkey Enter\nkey Esc\n"
               "key Alt-O\nkey a\nidle 1\nkey Alt-F\ntype MENU\nkey Enter\nkey Esc\n"
               "key Alt-O\nkey t\ntype MENU\nkey Enter\n"
