@@ -11,6 +11,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/route_cmd.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
 #include "navdb/search.h"
@@ -19,18 +20,13 @@
 #include "route/route.h"
 #include "route/waypoint_source.h"
 
-namespace {
+namespace cw::cli::route_cmd {
 
 namespace fs = std::filesystem;
 namespace ac = cw::aircraft;
 namespace rt = cw::route;
 using cw::cli::Args;
 using cw::cli::fail;
-
-struct Dirs {
-    fs::path data = ".";
-    fs::path aircraft = ".";
-};
 
 bool takeDirs(Args& args, Dirs& dirs) {
     std::string error;
@@ -134,9 +130,11 @@ int routeNew(Args args) {
     auto out = cw::cli::takeOption(args, "-o", error);
     auto reg = cw::cli::takeOption(args, "--aircraft", error);
     auto alt = cw::cli::takeOption(args, "--alt", error);
+    const bool airways = cw::cli::takeFlag(args, "--airways");
     if (!error.empty()) return fail(error);
     if (!out || args.size() < 2)
-        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] [--data DIR]");
+        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR]");
+    if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
     if (alt) {
         alt_ft = cw::cli::parseLong(*alt);
@@ -151,6 +149,7 @@ int routeNew(Args args) {
         if (!rec) return fail(error, 1);
         (void)rt::newWaypointDefaults(route, route.count(), rt::waypointSourceFor(dirs.data, *rec), aircraft, dirs.data);
     }
+    if (airways && !addAirways(route, dirs, aircraft)) return 1;
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const fs::path path = rt::withDefaultExtension(*out);
@@ -227,7 +226,8 @@ int runRoute(const Args& in) {
     args.erase(args.begin());
     if (sub == "new") return routeNew(args);
     if (sub == "show") return routeShow(args);
-    return fail("unknown route command '" + sub + "' (new, show)");
+    if (sub == "airways" || sub == "gc" || sub == "p2p") return runRouteBuild(sub, args);
+    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
 }
 
 int runWinds(const Args& in) {
@@ -285,11 +285,11 @@ int runNavlog(const Args& in) {
     return 0;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",
-                                           "build a direct route file from identifiers, or list a route file", runRoute});
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+                                           "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", "winds FILE.RTE BRIEFING.ASC [--data DIR]",
                                            "import winds aloft from a briefing text into a route file", runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG]",
                                             "write the navigation log of a route file", runNavlog});
 
-}  // namespace
+}  // namespace cw::cli::route_cmd

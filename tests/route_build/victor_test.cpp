@@ -1,0 +1,376 @@
+// The victor-airway builder on small graphs written by the encoders (each
+// result checked against a hand run of the search), and on the bundled
+// database when the build tree has it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../compute/fixtures.h"
+#include "airway_fixture.h"
+#include "route/victor.h"
+#include "temp_dir.h"
+
+namespace cw::route {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kEq = 90000;  // the equator's latitude code
+
+RouteWaypoint airport(const std::string& id, int32_t lat, int32_t lon) {
+    return test::waypointAt(id, kAirport, lat, lon);
+}
+
+std::vector<std::string> idents(const Route& r) {
+    std::vector<std::string> out;
+    for (const auto& wp : r.waypoints) out.push_back(wp.ident);
+    return out;
+}
+
+// S and G a hundred and twenty miles apart on the equator, with a detour
+// north over A (62.65 + 62.65 NM) and one south over B (62.83 + 62.83 NM).
+test::AirwayFixture diamond() {
+    test::AirwayFixture f;
+    f.vor("SSS", kEq, 200000);
+    f.vor("GGG", kEq, 198000);
+    f.fix("AAAAA", kEq + 300, 199000);
+    f.fix("BBBBB", kEq - 310, 199000);
+    f.link("SSS", "AAAAA");
+    f.link("AAAAA", "GGG");
+    f.link("SSS", "BBBBB");
+    f.link("BBBBB", "GGG");
+    return f;
+}
+
+class VictorTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    aircraft::Aircraft ac = test::roundAircraft();
+
+    AirwayGraph graph() {
+        std::string problem;
+        auto g = loadAirwayGraph(dir.path(), problem);
+        EXPECT_TRUE(g) << problem;
+        return g ? *g : AirwayGraph{};
+    }
+    std::vector<std::string> pathIdents(const test::AirwayFixture& f, const AirwayPath& p) {
+        auto num = f.numbers();
+        std::vector<std::string> out;
+        for (int n : p.points)
+            for (const auto& [id, k] : num)
+                if (k == n) out.push_back(id);
+        return out;
+    }
+};
+
+TEST_F(VictorTest, WholeMileTiesGoByTableOrder) {
+    // Hand run at 10 NM: S's segments in file order reach B (point 1) and
+    // then A (point 4), both at cost 62; B comes first in the table, gives
+    // G 124; A then offers 124 too, which is no improvement. An exact-length
+    // search would have flown over A.
+    auto f = diamond();
+    f.write(dir.path());
+    const auto g = graph();
+    const auto path = searchAirways(g, f.point("SSS").at, f.point("GGG").at, 10);
+    ASSERT_EQ(path.result, AirwayPath::Result::Found);
+    EXPECT_EQ(pathIdents(f, path), (std::vector<std::string>{"SSS", "BBBBB", "GGG"}));
+    EXPECT_EQ(path.width_nm, 10);
+    EXPECT_EQ(path.table_entries, 4);
+}
+
+TEST_F(VictorTest, ADeadEndWidensAndGoesOnFromTheEntry) {
+    // At 2 NM neither detour fits (limit 122.6 NM); one widening to 12 NM
+    // reopens the entry and finds the same path.
+    auto f = diamond();
+    f.write(dir.path());
+    const auto path = searchAirways(graph(), f.point("SSS").at, f.point("GGG").at, 2);
+    ASSERT_EQ(path.result, AirwayPath::Result::Found);
+    EXPECT_EQ(path.width_nm, 12);
+    EXPECT_EQ(pathIdents(f, path), (std::vector<std::string>{"SSS", "BBBBB", "GGG"}));
+}
+
+TEST_F(VictorTest, WidthZeroAdmitsHalfAPercent) {
+    struct Case {
+        int32_t offset;  // of the middle point north of the direct line, codes
+        int width_found;
+    };
+    for (Case c : {Case{89, 0}, Case{110, 10}}) {  // 0.40 % and 0.60 % longer than direct
+        test::AirwayFixture f;
+        f.vor("SSS", kEq, 200000);
+        f.vor("GGG", kEq, 198000);
+        f.fix("MMMMM", kEq + c.offset, 199000);
+        f.link("SSS", "MMMMM");
+        f.link("MMMMM", "GGG");
+        f.write(dir.path());
+        const auto path = searchAirways(graph(), f.point("SSS").at, f.point("GGG").at, 0);
+        ASSERT_EQ(path.result, AirwayPath::Result::Found) << c.offset;
+        EXPECT_EQ(path.width_nm, c.width_found) << c.offset;
+        EXPECT_EQ(path.points.size(), 3u);
+    }
+}
+
+TEST_F(VictorTest, OnlyVictorSegmentsAreFlown) {
+    auto f = diamond();
+    f.links[2].bits = 4;  // S - B high altitude only
+    f.links[3].bits = 4;
+    f.write(dir.path());
+    auto path = searchAirways(graph(), f.point("SSS").at, f.point("GGG").at, 10);
+    ASSERT_EQ(path.result, AirwayPath::Result::Found);
+    EXPECT_EQ(pathIdents(f, path), (std::vector<std::string>{"SSS", "AAAAA", "GGG"}));
+    // With no victor segment at all the search widens to 1000 NM and gives up.
+    for (auto& l : f.links) l.bits = 4;
+    f.write(dir.path());
+    path = searchAirways(graph(), f.point("SSS").at, f.point("GGG").at, 10);
+    EXPECT_EQ(path.result, AirwayPath::Result::NoPath);
+    EXPECT_EQ(path.width_nm, 1000);
+}
+
+TEST_F(VictorTest, SnappingTakesTheNearestSegmentStart) {
+    auto f = diamond();
+    f.write(dir.path());
+    const auto g = graph();
+    EXPECT_EQ(nearestAirwayPoint(g, {kEq + 250, 199100}), f.point("AAAAA").at);
+    EXPECT_EQ(nearestAirwayPoint(g, {kEq + 5, 200900}), f.point("SSS").at);  // beyond the first band
+    EXPECT_EQ(nearestAirwayPoint(g, {kEq + 5000, 150000}), f.point("GGG").at);  // far away: bands double
+    EXPECT_EQ(airwayPointNumber(g, f.point("GGG").at), f.numbers()["GGG"]);
+    EXPECT_EQ(airwayPointNumber(g, {kEq, 198001}), -1);
+}
+
+// A straight airway east along the equator from EEE to XXX, every half
+// degree, with a VOR in the middle and a bend at INTC of `bend` codes.
+test::AirwayFixture straightAirway(int32_t bend) {
+    test::AirwayFixture f;
+    f.vor("EEE", kEq, 200000);
+    f.fix("INTA", kEq, 199500);
+    f.fix("INTB", kEq, 199000);
+    f.vor("VVV", kEq, 198500);
+    f.fix("INTC", kEq, 198000);
+    f.fix("INTD", kEq + bend, 197500);
+    f.vor("XXX", kEq, 197000);
+    const char* chain[] = {"EEE", "INTA", "INTB", "VVV", "INTC", "INTD", "XXX"};
+    for (int i = 0; i + 1 < 7; ++i) f.link(chain[i], chain[i + 1]);
+    f.name("EEE", "INTA", "J5", 180, 4);  // a jet route: never a victor leg
+    f.name("EEE", "INTA", "V1", 50);
+    f.name("INTA", "INTB", "V1", 70);
+    f.name("INTA", "INTB", "V7", 90);  // the last record, but V1 continues the previous leg
+    f.name("VVV", "INTB", "V1", 60);   // stored the other way round
+    f.name("VVV", "INTC", "V1", 40);
+    f.name("INTC", "INTD", "V2", 30);
+    return f;  // INTD - XXX has no name
+}
+
+struct LegOut {
+    std::string ident, airway;
+    int32_t mea;
+    bool known;
+    bool operator==(const LegOut&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const LegOut& l) {
+    return o << l.ident << " " << l.airway << " " << l.mea << (l.known ? " known" : "");
+}
+std::vector<LegOut> legs(const Route& r) {
+    std::vector<LegOut> out;
+    for (const auto& wp : r.waypoints) out.push_back({wp.ident, wp.airway, wp.mea_ft, (wp.kind & kMeaKnown) != 0});
+    return out;
+}
+
+TEST_F(VictorTest, KeepAllNamesEveryLegAndKeepsEveryPoint) {
+    straightAirway(28).write(dir.path());
+    Route r;
+    r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+    const auto b = buildVictorRoute(r, 2, true, dir.path(), ac);
+    ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(b.ends.entry, "EEE");
+    EXPECT_EQ(b.ends.exit, "XXX");
+    // The first point after the entry is there: no point of the path is lost.
+    EXPECT_EQ(legs(r), (std::vector<LegOut>{{"KDEP", "", 0, false},
+                                            {"EEE", "V1", 5000, true},
+                                            {"INTA", "V1", 7000, true},
+                                            {"INTB", "V1", 6000, true},
+                                            {"VVV", "V1", 4000, true},
+                                            {"INTC", "V2", 3000, true},
+                                            {"INTD", "", 0, true},
+                                            {"XXX", "", 0, false},
+                                            {"KARR", "", 0, false}}));
+    EXPECT_EQ(b.insertion.unnamed_legs, 1);
+    for (const auto& wp : r.waypoints) EXPECT_EQ(wp.selected, 0) << wp.ident;
+}
+
+TEST_F(VictorTest, StraighteningRemovesStraightIntersectionsAndKeepsTheLargestMea) {
+    struct Case {
+        int32_t bend;  // codes north at INTD, half a degree east of INTC
+        bool intc_kept;
+    };
+    for (Case c : {Case{24, false}, Case{28, true}}) {  // 2.75 and 3.2 degrees
+        straightAirway(c.bend).write(dir.path());
+        Route r;
+        r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+        const auto b = buildVictorRoute(r, 2, false, dir.path(), ac);
+        ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+        std::vector<LegOut> want = {{"KDEP", "", 0, false}, {"EEE", "V1", 7000, true}, {"VVV", "V1", 4000, true}};
+        if (c.intc_kept) want.push_back({"INTC", "V2", 3000, true});
+        // INTD bends back onto the equator; its leg has no MEA.
+        want.insert(want.end(), {{"INTD", "", 0, true}, {"XXX", "", 0, false}, {"KARR", "", 0, false}});
+        EXPECT_EQ(legs(r), want) << c.bend;
+    }
+}
+
+TEST_F(VictorTest, AMergedLegWithAnUnknownPieceHasNoMea) {
+    auto f = straightAirway(28);
+    f.names.erase(f.names.begin() + 3);  // INTA - INTB V7
+    f.names.erase(f.names.begin() + 2);  // INTA - INTB V1: that leg unnamed
+    f.write(dir.path());
+    Route r;
+    r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+    ASSERT_EQ(buildVictorRoute(r, 2, false, dir.path(), ac).outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(legs(r)[1], (LegOut{"EEE", "V1", 0, true}));
+}
+
+TEST_F(VictorTest, AnEndThatIsItselfTheAirwayPointStaysOnceWithTheAirway) {
+    straightAirway(28).write(dir.path());
+    Route r;
+    r.waypoints = {test::waypointAt("EEE", kVor, kEq, 200000), airport("KARR", kEq - 20, 196700)};
+    r.waypoints[0].altitude_ft = 8500;  // the pilot's own setting stays
+    ASSERT_EQ(buildVictorRoute(r, 2, false, dir.path(), ac).outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(legs(r).front(), (LegOut{"EEE", "V1", 7000, true}));
+    EXPECT_EQ(r.waypoints.front().altitude_ft, 8500);
+    EXPECT_EQ(r.waypoints[1].ident, "VVV");
+}
+
+TEST_F(VictorTest, BothEndsSnappingToOnePointKeepOnlyThatPoint) {
+    straightAirway(28).write(dir.path());
+    Route r;
+    r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KOTH", kEq + 30, 200200)};
+    const auto b = buildVictorRoute(r, 2, false, dir.path(), ac);
+    ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(b.path.result, AirwayPath::Result::SamePoint);
+    EXPECT_EQ(idents(r), (std::vector<std::string>{"KDEP", "EEE", "KOTH"}));
+}
+
+TEST_F(VictorTest, OnlyTheMarkedPairIsBuilt) {
+    straightAirway(28).write(dir.path());
+    Route r;
+    r.waypoints = {airport("KFAR", kEq + 5000, 210000), airport("KDEP", kEq - 20, 200300),
+                   airport("KARR", kEq - 20, 196700)};
+    const Route before = r;
+    EXPECT_EQ(buildVictorRoute(r, 2, false, dir.path(), ac).outcome, VictorBuild::Outcome::NoPair);
+    EXPECT_EQ(r.waypoints, before.waypoints);
+    r.waypoints[1].selected = 1;  // its successor unmarked: still no pair
+    EXPECT_EQ(buildVictorRoute(r, 2, false, dir.path(), ac).outcome, VictorBuild::Outcome::NoPair);
+    r.waypoints[2].selected = 1;
+    ASSERT_EQ(buildVictorRoute(r, 2, false, dir.path(), ac).outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(idents(r).front(), "KFAR");
+    EXPECT_EQ(idents(r)[2], "EEE");
+    EXPECT_EQ(idents(r).back(), "KARR");
+}
+
+TEST_F(VictorTest, MissingOrDamagedAirwayFilesLeaveTheRouteAlone) {
+    struct Case {
+        const char* file;
+        int cut;  // bytes cut off the end; -1 removes the file
+    };
+    for (Case c : {Case{"NEW_W.DAT", -1}, Case{"NEW_W.DAT", 1}, Case{"NEW_PT.DAT", -1}, Case{"NEW_PT.DAT", 8},
+                   Case{"NEW_NAME.DAT", -1}, Case{"NEW_NAME.DAT", 5}}) {
+        straightAirway(28).write(dir.path());
+        const fs::path p = dir.path() / c.file;
+        if (c.cut < 0) fs::remove(p);
+        else fs::resize_file(p, fs::file_size(p) - static_cast<uintmax_t>(c.cut));
+        Route r;
+        r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+        Route before = r;
+        const auto b = buildVictorRoute(r, 2, false, dir.path(), ac);
+        EXPECT_EQ(b.outcome, VictorBuild::Outcome::NoAirways) << c.file << " " << c.cut;
+        EXPECT_NE(b.problem.find(c.file), std::string::npos) << b.problem;
+        before.waypoints[0].selected = before.waypoints[1].selected = 0;
+        for (auto& wp : r.waypoints) wp.selected = 0;
+        EXPECT_EQ(r.waypoints, before.waypoints) << c.file;
+    }
+}
+
+class Interrupting : public VictorObserver {
+public:
+    int polls = 0, internal_errors = 0;
+    int stop_at = -1;
+    bool interrupted() override { return ++polls == stop_at; }
+    void internalError() override { ++internal_errors; }
+};
+
+TEST_F(VictorTest, EscDuringTheSearchLeavesTheRouteAsItWas) {
+    straightAirway(28).write(dir.path());
+    Route r;
+    r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+    const Route before = r;
+    Interrupting esc;
+    esc.stop_at = 3;
+    const auto b = buildVictorRoute(r, 2, false, dir.path(), ac, &esc);
+    EXPECT_EQ(b.outcome, VictorBuild::Outcome::Cancelled);
+    EXPECT_EQ(r.waypoints, before.waypoints);
+}
+
+TEST_F(VictorTest, APathPointWithoutAWaypointIsReportedAndLeftOut) {
+    auto f = straightAirway(28);
+    f.write(dir.path());
+    // EWP.DAT again without INTB.
+    std::vector<navdb::EwpRecord> ewp;
+    auto num = f.numbers();
+    for (const auto& p : f.points)
+        if (!p.vor && p.ident != "INTB") ewp.push_back({p.ident, p.at, 0, static_cast<uint16_t>(num[p.ident])});
+    std::sort(ewp.begin(), ewp.end(), [](auto& x, auto& y) { return x.position.lat_code < y.position.lat_code; });
+    navdb::test::writeNav(dir.path(), navdb::kEwpFile, ewp, navdb::encodeEwpRecord);
+    Route r;
+    r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+    Interrupting obs;
+    const auto b = buildVictorRoute(r, 2, true, dir.path(), ac, &obs);
+    ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(b.insertion.missing, 1);
+    EXPECT_EQ(obs.internal_errors, 1);
+    EXPECT_EQ(idents(r), (std::vector<std::string>{"KDEP", "EEE", "INTA", "VVV", "INTC", "INTD", "XXX", "KARR"}));
+}
+
+// --- The bundled database ------------------------------------------------------
+
+const fs::path kBundled = fs::path(CIRRO_BINARY_DIR) / "navdata";
+
+bool bundled() { return fs::exists(kBundled / "NEW_W.DAT"); }
+
+Route twoAirports(const std::string& a, int32_t alat, int32_t alon, const std::string& b, int32_t blat, int32_t blon) {
+    Route r;
+    r.waypoints = {airport(a, alat, alon), airport(b, blat, blon)};
+    return r;
+}
+
+TEST(VictorBundled, PortlandToMedfordFindsItsRouteByWidening) {
+    if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
+    // KPDX and KMFR as the airport file has them.
+    Route r = twoAirports("KPDX", 135588, 302593, "KMFR", 132374, 302873);
+    const auto b = buildVictorRoute(r, 2, false, kBundled, test::roundAircraft());
+    ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(b.path.width_nm, 42);
+    ASSERT_GE(r.count(), 5);
+    EXPECT_EQ(legs(r)[1].ident, "PDX");
+    EXPECT_EQ(legs(r)[1].airway, "V595");
+    EXPECT_EQ(legs(r)[2].ident, "DSD");
+    EXPECT_EQ(legs(r)[2].airway, "V595");
+    EXPECT_EQ(legs(r)[3].ident, "OED");
+    EXPECT_EQ(legs(r)[3].airway, "V23");
+    EXPECT_EQ(b.insertion.missing, 0);
+    EXPECT_EQ(b.insertion.unnamed_legs, 0);
+}
+
+TEST(VictorBundled, SeattleToPortlandFliesNamedVictorAirways) {
+    if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
+    Route r = twoAirports("KSEA", 137446, 302311, "KPDX", 135588, 302593);
+    const auto b = buildVictorRoute(r, 2, false, kBundled, test::roundAircraft());
+    ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(b.insertion.missing, 0);
+    EXPECT_EQ(r.waypoints[1].ident, "SEA");
+    EXPECT_EQ(r.waypoints[r.count() - 2].ident, "PDX");
+    // Every leg between the entry and the exit is on a named victor airway.
+    for (int i = 1; i + 2 < r.count(); ++i) {
+        EXPECT_EQ(r.waypoints[static_cast<size_t>(i)].airway.substr(0, 1), "V") << r.waypoints[static_cast<size_t>(i)].ident;
+        EXPECT_GT(r.waypoints[static_cast<size_t>(i)].mea_ft, 0) << r.waypoints[static_cast<size_t>(i)].ident;
+    }
+}
+
+}  // namespace
+}  // namespace cw::route
