@@ -186,30 +186,37 @@ GeoPosition rnavFixPosition(const GeoPosition& vor, int var_deg_west, const GeoP
                             const GeoPosition& p, double spacing_nm) {
     const Vec uv = unit(vor), ua = unit(a), ub = unit(b), up = unit(p);
     const Vec n1 = normalised(cross(ua, ub));
-    const double arc = angle(ua, ub);
-    const double tc = geo::trueCourse(vor.lat_code, vor.lon_code, p.lat_code, p.lon_code);
-    // The radial of p rounded to 10 degrees, and its neighbours.
-    const int mag = static_cast<int>(std::lround((tc + var_deg_west) / 10.0)) * 10;
-    std::optional<Vec> best;
-    double best_off = 0;
-    for (int radial = mag - 30; radial <= mag + 30; radial += 10) {
+    // Each radial's crossing with the great circle lies on it; what the log
+    // prints for it (the radial from the truncated course, the distance
+    // truncated) lands off it by up to a mile along the radial. Of the
+    // crossings within half a spacing of p the one whose printed position
+    // stays nearest the great circle wins, nearer p on a tie of a tenth of
+    // a mile; with none that near, the crossing nearest p.
+    struct Pick {
+        GeoPosition at;
+        double printed_off = 0, from_p = 0;
+    };
+    std::optional<Pick> best, nearest;
+    for (int radial = 10; radial <= 360; radial += 10) {
         const Vec t = bearing(uv, radial - var_deg_west);
         const Vec n2 = normalised(cross(uv, t));
         Vec x = normalised(cross(n1, n2));
         if (dot(x, t) < 0) x = scaled(x, -1.0);
-        // On the leg between its ends?
-        if (std::fabs(angle(ua, x) + angle(x, ub) - arc) > 1e-9) continue;
-        const double off = angle(x, up) * geo::kEarthRadiusNm;
-        if (!best || off < best_off) {
-            best = x;
-            best_off = off;
-        }
+        const GeoPosition at = position(x);
+        const auto rd = geo::rnavRadialDistance(vor.lat_code, vor.lon_code, at.lat_code, at.lon_code, var_deg_west);
+        const double s = rd.dist_nm / geo::kEarthRadiusNm;
+        const Vec tp = bearing(uv, rd.radial_deg_mag - var_deg_west);
+        const Vec printed = plus(scaled(uv, std::cos(s)), scaled(tp, std::sin(s)));
+        const Pick pick{at, std::fabs(std::asin(std::clamp(dot(printed, n1), -1.0, 1.0))) * geo::kEarthRadiusNm,
+                        angle(x, up) * geo::kEarthRadiusNm};
+        if (!nearest || pick.from_p < nearest->from_p) nearest = pick;
+        if (pick.from_p > spacing_nm / 2) continue;
+        if (!best || pick.printed_off < best->printed_off - 0.1 ||
+            (pick.printed_off < best->printed_off + 0.1 && pick.from_p < best->from_p))
+            best = pick;
     }
-    if (best && best_off <= spacing_nm / 2) return position(*best);
-    // The foot of p on its nearest radial.
-    const Vec t = bearing(uv, mag - var_deg_west);
-    const double along = std::atan2(dot(up, t), dot(up, uv));
-    return position(normalised(plus(scaled(uv, std::cos(along)), scaled(t, std::sin(along)))));
+    if (best) return best->at;
+    return nearest ? nearest->at : p;
 }
 
 // --- The builders --------------------------------------------------------------------------

@@ -43,9 +43,9 @@ std::optional<NavaidHit> nearestNavaid(const std::filesystem::path& data_dir, co
 
 // Where the RNAV fix for the great-circle point p goes: the crossing of the
 // great circle a -> b with a radial of the VOR that is a multiple of 10
-// degrees magnetic (var in whole degrees, west positive), the crossing
-// nearest p; when no radial crosses within half a spacing of p (a leg
-// running at the VOR), the point of p's nearest radial closest to p.
+// degrees magnetic (var in whole degrees, west positive). Of the crossings
+// within half a spacing of p, the one whose printed radial and distance
+// stay nearest the great circle; else the crossing nearest p.
 navdb::GeoPosition rnavFixPosition(const navdb::GeoPosition& vor, int var_deg_west, const navdb::GeoPosition& a,
                                    const navdb::GeoPosition& b, const navdb::GeoPosition& p, double spacing_nm);
 
