@@ -80,7 +80,40 @@ struct AirwayFixture {
         std::sort(ewp.begin(), ewp.end(), [](auto& x, auto& y) { return x.position.lat_code < y.position.lat_code; });
         navdb::test::writeNav(dir, kVhfFile, vhf, encodeVhfRecord);
         navdb::test::writeNav(dir, kEwpFile, ewp, encodeEwpRecord);
+        // The identifier indices, so the searches find the points by name.
+        auto index = [](const auto& recs) {
+            std::vector<IndexEntry> out;
+            for (size_t i = 0; i < recs.size(); ++i) out.push_back({recs[i].ident, static_cast<uint16_t>(i + 1)});
+            std::sort(out.begin(), out.end(), [](auto& x, auto& y) { return x.ident < y.ident; });
+            return out;
+        };
+        navdb::test::writeNav(dir, kNameVhfFile, index(vhf), encodeIndexEntry);
+        navdb::test::writeNav(dir, kNameIntFile, index(ewp), encodeIndexEntry);
     }
 };
+
+// A straight airway east along the equator from EEE to XXX, every half
+// degree, with a VOR in the middle and a bend at INTC of `bend` codes.
+inline AirwayFixture straightAirway(int32_t bend) {
+    constexpr int32_t kEq = 90000;
+    AirwayFixture f;
+    f.vor("EEE", kEq, 200000);
+    f.fix("INTA", kEq, 199500);
+    f.fix("INTB", kEq, 199000);
+    f.vor("VVV", kEq, 198500);
+    f.fix("INTC", kEq, 198000);
+    f.fix("INTD", kEq + bend, 197500);
+    f.vor("XXX", kEq, 197000);
+    const char* chain[] = {"EEE", "INTA", "INTB", "VVV", "INTC", "INTD", "XXX"};
+    for (int i = 0; i + 1 < 7; ++i) f.link(chain[i], chain[i + 1]);
+    f.name("EEE", "INTA", "J5", 180, 4);  // a jet route: never a victor leg
+    f.name("EEE", "INTA", "V1", 50);
+    f.name("INTA", "INTB", "V1", 70);
+    f.name("INTA", "INTB", "V7", 90);  // the last record, but V1 continues the previous leg
+    f.name("VVV", "INTB", "V1", 60);   // stored the other way round
+    f.name("VVV", "INTC", "V1", 40);
+    f.name("INTC", "INTD", "V2", 30);
+    return f;  // INTD - XXX has no name
+}
 
 }  // namespace cw::test

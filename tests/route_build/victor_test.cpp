@@ -136,29 +136,6 @@ TEST_F(VictorTest, SnappingTakesTheNearestSegmentStart) {
     EXPECT_EQ(airwayPointNumber(g, {kEq, 198001}), -1);
 }
 
-// A straight airway east along the equator from EEE to XXX, every half
-// degree, with a VOR in the middle and a bend at INTC of `bend` codes.
-test::AirwayFixture straightAirway(int32_t bend) {
-    test::AirwayFixture f;
-    f.vor("EEE", kEq, 200000);
-    f.fix("INTA", kEq, 199500);
-    f.fix("INTB", kEq, 199000);
-    f.vor("VVV", kEq, 198500);
-    f.fix("INTC", kEq, 198000);
-    f.fix("INTD", kEq + bend, 197500);
-    f.vor("XXX", kEq, 197000);
-    const char* chain[] = {"EEE", "INTA", "INTB", "VVV", "INTC", "INTD", "XXX"};
-    for (int i = 0; i + 1 < 7; ++i) f.link(chain[i], chain[i + 1]);
-    f.name("EEE", "INTA", "J5", 180, 4);  // a jet route: never a victor leg
-    f.name("EEE", "INTA", "V1", 50);
-    f.name("INTA", "INTB", "V1", 70);
-    f.name("INTA", "INTB", "V7", 90);  // the last record, but V1 continues the previous leg
-    f.name("VVV", "INTB", "V1", 60);   // stored the other way round
-    f.name("VVV", "INTC", "V1", 40);
-    f.name("INTC", "INTD", "V2", 30);
-    return f;  // INTD - XXX has no name
-}
-
 struct LegOut {
     std::string ident, airway;
     int32_t mea;
@@ -175,7 +152,7 @@ std::vector<LegOut> legs(const Route& r) {
 }
 
 TEST_F(VictorTest, KeepAllNamesEveryLegAndKeepsEveryPoint) {
-    straightAirway(28).write(dir.path());
+    test::straightAirway(28).write(dir.path());
     Route r;
     r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
     const auto b = buildVictorRoute(r, 2, true, dir.path(), ac);
@@ -202,7 +179,7 @@ TEST_F(VictorTest, StraighteningRemovesStraightIntersectionsAndKeepsTheLargestMe
         bool intc_kept;
     };
     for (Case c : {Case{24, false}, Case{28, true}}) {  // 2.75 and 3.2 degrees
-        straightAirway(c.bend).write(dir.path());
+        test::straightAirway(c.bend).write(dir.path());
         Route r;
         r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
         const auto b = buildVictorRoute(r, 2, false, dir.path(), ac);
@@ -216,7 +193,7 @@ TEST_F(VictorTest, StraighteningRemovesStraightIntersectionsAndKeepsTheLargestMe
 }
 
 TEST_F(VictorTest, AMergedLegWithAnUnknownPieceHasNoMea) {
-    auto f = straightAirway(28);
+    auto f = test::straightAirway(28);
     f.names.erase(f.names.begin() + 3);  // INTA - INTB V7
     f.names.erase(f.names.begin() + 2);  // INTA - INTB V1: that leg unnamed
     f.write(dir.path());
@@ -227,7 +204,7 @@ TEST_F(VictorTest, AMergedLegWithAnUnknownPieceHasNoMea) {
 }
 
 TEST_F(VictorTest, AnEndThatIsItselfTheAirwayPointStaysOnceWithTheAirway) {
-    straightAirway(28).write(dir.path());
+    test::straightAirway(28).write(dir.path());
     Route r;
     r.waypoints = {test::waypointAt("EEE", kVor, kEq, 200000), airport("KARR", kEq - 20, 196700)};
     r.waypoints[0].altitude_ft = 8500;  // the pilot's own setting stays
@@ -238,7 +215,7 @@ TEST_F(VictorTest, AnEndThatIsItselfTheAirwayPointStaysOnceWithTheAirway) {
 }
 
 TEST_F(VictorTest, BothEndsSnappingToOnePointKeepOnlyThatPoint) {
-    straightAirway(28).write(dir.path());
+    test::straightAirway(28).write(dir.path());
     Route r;
     r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KOTH", kEq + 30, 200200)};
     const auto b = buildVictorRoute(r, 2, false, dir.path(), ac);
@@ -248,7 +225,7 @@ TEST_F(VictorTest, BothEndsSnappingToOnePointKeepOnlyThatPoint) {
 }
 
 TEST_F(VictorTest, OnlyTheMarkedPairIsBuilt) {
-    straightAirway(28).write(dir.path());
+    test::straightAirway(28).write(dir.path());
     Route r;
     r.waypoints = {airport("KFAR", kEq + 5000, 210000), airport("KDEP", kEq - 20, 200300),
                    airport("KARR", kEq - 20, 196700)};
@@ -271,7 +248,7 @@ TEST_F(VictorTest, MissingOrDamagedAirwayFilesLeaveTheRouteAlone) {
     };
     for (Case c : {Case{"NEW_W.DAT", -1}, Case{"NEW_W.DAT", 1}, Case{"NEW_PT.DAT", -1}, Case{"NEW_PT.DAT", 8},
                    Case{"NEW_NAME.DAT", -1}, Case{"NEW_NAME.DAT", 5}}) {
-        straightAirway(28).write(dir.path());
+        test::straightAirway(28).write(dir.path());
         const fs::path p = dir.path() / c.file;
         if (c.cut < 0) fs::remove(p);
         else fs::resize_file(p, fs::file_size(p) - static_cast<uintmax_t>(c.cut));
@@ -296,7 +273,7 @@ public:
 };
 
 TEST_F(VictorTest, EscDuringTheSearchLeavesTheRouteAsItWas) {
-    straightAirway(28).write(dir.path());
+    test::straightAirway(28).write(dir.path());
     Route r;
     r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
     const Route before = r;
@@ -308,7 +285,7 @@ TEST_F(VictorTest, EscDuringTheSearchLeavesTheRouteAsItWas) {
 }
 
 TEST_F(VictorTest, APathPointWithoutAWaypointIsReportedAndLeftOut) {
-    auto f = straightAirway(28);
+    auto f = test::straightAirway(28);
     f.write(dir.path());
     // EWP.DAT again without INTB.
     std::vector<navdb::EwpRecord> ewp;
