@@ -69,7 +69,7 @@ void drawChartPoint(const navdb::GeoPosition& p, int colour) {
 
 // --- The width dialog -----------------------------------------------------------
 
-constexpr int kGaugeLeft = 110, kGaugeRight = 370, kGaugeTop = 132, kGaugeBottom = 148;
+constexpr int kGaugeLeft = 90, kGaugeRight = 340, kGaugeTop = 132, kGaugeBottom = 148;
 constexpr int kWidthMax = 100, kWidthStep = 5;
 
 void drawGauge(int width) {
@@ -86,24 +86,24 @@ void drawGauge(int width) {
 
 ui::Window widthDialog(const VictorEnds& ends) {
     ui::Window w;
-    w.left = 130;
+    w.left = 100;
     w.top = 190;
-    w.right = 880;
+    w.right = 940;
     w.bottom = 800;
     w.frameColour = 1;
     w.bodyColour = 15;
     w.title = "Low Altitude Airways";
     w.labels = {{kGaugeLeft, 118, "NARROW WIDTH", 1, 15, 1},
-                {kGaugeRight - 60, 118, "WIDE WIDTH", 1, 15, 1},
+                {kGaugeRight - 70, 118, "WIDE WIDTH", 1, 15, 1},
                 {kGaugeLeft, 230, "Entry: " + ends.entry, 0, 15, 0},
                 {kGaugeLeft, 252, " Exit: " + ends.exit, 0, 15, 0},
-                {395, 118, "NOTICE", 4, 15, 0}};
+                {368, 118, "NOTICE", 4, 15, 0}};
     const char* notice[] = {"The wider the width,",     "the more likely you are", "to find a route, but it",
                             "will take longer to find", "the route.  A narrow",    "width will be quicker,",
                             "but may not find a route", "everytime."};
     int y = 140;
     for (const char* line : notice) {
-        w.labels.push_back({395, y, line, 0, 15, 1});
+        w.labels.push_back({368, y, line, 0, 15, 1});
         y += 12;
     }
     w.controls = {ui::pushButton(kGaugeLeft, 185, "Narrow", 0, kActNarrow, ui::letterKeys('n')),
@@ -111,7 +111,7 @@ ui::Window widthDialog(const VictorEnds& ends) {
                   ui::pushButton(kGaugeLeft + 120, 185, "+", -1, kActPlus, {'+'}),
                   ui::pushButton(kGaugeLeft + 160, 185, "Wide", 0, kActWide, ui::letterKeys('w')),
                   ui::checkBox(kGaugeLeft, 290, "Keep all waypoints", kActKeepAll, false),
-                  ui::pushButton(395, 320, "Build", 0, ui::kActionDone, ui::letterKeys('b')),
+                  ui::pushButton(368, 320, "Build", 0, ui::kActionDone, ui::letterKeys('b')),
                   ui::pointerHandler(kActGauge),
                   ui::closeBox()};
     w.controls[4].hotKeys = ui::letterKeys('k');
