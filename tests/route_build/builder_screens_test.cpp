@@ -83,6 +83,22 @@ TEST_F(BuilderScreens, WithoutAMarkedPairTheWarningComes) {
     }
 }
 
+TEST_F(BuilderScreens, AFullRouteIsRefusedWithTheFiftyWaypointMessage) {
+    auto& wps = currentRoute().waypoints;
+    while (currentRoute().count() < 49) wps.insert(wps.begin(), test::waypointAt("KFAR", kAirport, kEq + 900, 210000));
+    wps[47].selected = wps[48].selected = 1;
+    const Route before = currentRoute();
+    start("shot full.png\nkey Enter\n");
+    EXPECT_EQ(lowAltitudeAirwaysCommand(), 2);  // no room for the entry and the exit
+    EXPECT_EQ(currentRoute().waypoints, before.waypoints);
+    wps.insert(wps.begin(), test::waypointAt("KFAR", kAirport, kEq + 900, 210000));
+    for (auto command : {greatCircleCommand, pointToPointCommand}) {
+        start("key Enter\n");
+        EXPECT_EQ(command(), 2);
+        EXPECT_EQ(currentRoute().count(), 50);
+    }
+}
+
 TEST_F(BuilderScreens, MissingAirwayFilesAreReported) {
     std::filesystem::remove(dir.path() / "NEW_W.DAT");
     start("shot missing.png\nkey Enter\n");
@@ -113,6 +129,35 @@ TEST_F(BuilderScreens, PointToPointInsertsTheVorOnTheLeg) {
     start("key Delete\nkey Delete\ntype 90\nkey Enter\n");
     EXPECT_EQ(pointToPointCommand(), 1);
     EXPECT_EQ(idents(), (std::vector<std::string>{"KDEP", "VVV", "XXX", "KARR"}));
+}
+
+TEST_F(BuilderScreens, SeattleToPortlandOnTheScreenIsTheRouteOfTheCommandLine) {
+    const std::filesystem::path bundled = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
+    if (!std::filesystem::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
+    setBuilderDataDirectory(bundled);
+    currentRoute().waypoints = {test::waypointAt("KSEA", kAirport, 137447, 302312),
+                                test::waypointAt("KPDX", kAirport, 135588, 302594)};
+    ASSERT_TRUE(writeRouteFile(dir.path() / "D.RTE",
+                               routeFileFrom(currentRoute(), {}, aircraft::currentAircraft().identity), nullptr));
+    start("key b\n");
+    EXPECT_EQ(lowAltitudeAirwaysCommand(), 1);
+    const std::string cirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
+    ASSERT_EQ(test::runCommand(cirro + " route airways D.RTE -o A.RTE --aircraft N100RT --data " + bundled.string() +
+                               " >/dev/null 2>&1"),
+              0);
+    RouteFileDamage damage;
+    auto file = readRouteFile(dir.path() / "A.RTE", damage);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->waypoints.size(), currentRoute().waypoints.size());
+    for (size_t i = 0; i < file->waypoints.size(); ++i) {
+        const auto& a = file->waypoints[i];
+        const auto& b = currentRoute().waypoints[i];
+        EXPECT_EQ(a.ident, b.ident) << i;
+        EXPECT_EQ(a.airway, b.airway) << i;
+        EXPECT_EQ(a.mea_ft, b.mea_ft) << i;
+    }
+    EXPECT_EQ(currentRoute().waypoints[1].ident, "SEA");
+    EXPECT_EQ(currentRoute().waypoints[1].airway, "V495");
 }
 
 }  // namespace

@@ -304,6 +304,20 @@ TEST_F(VictorTest, APathPointWithoutAWaypointIsReportedAndLeftOut) {
     EXPECT_EQ(idents(r), (std::vector<std::string>{"KDEP", "EEE", "INTA", "VVV", "INTC", "INTD", "XXX", "KARR"}));
 }
 
+TEST_F(VictorTest, AGraphLargerThanTheTableStopsCleanly) {
+    // A chain of 8100 points north along one meridian: the goal beyond the
+    // 8000 entries of the table is never reached, and the search ends.
+    test::AirwayFixture f;
+    for (int i = 0; i < 8100; ++i) f.fix("P" + std::to_string(i), 50000 + 10 * i, 200000);
+    for (int i = 0; i + 1 < 8100; ++i) f.link("P" + std::to_string(i), "P" + std::to_string(i + 1));
+    f.write(dir.path());
+    const auto path = searchAirways(graph(), f.point("P0").at, f.point("P8099").at, 2);
+    EXPECT_EQ(path.result, AirwayPath::Result::NoPath);
+    EXPECT_TRUE(path.table_full);
+    EXPECT_EQ(path.table_entries, kSearchTableCapacity);
+    EXPECT_EQ(searchAirways(graph(), f.point("P0").at, f.point("P7000").at, 2).result, AirwayPath::Result::Found);
+}
+
 // --- The bundled database ------------------------------------------------------
 
 const fs::path kBundled = fs::path(CIRRO_BINARY_DIR) / "navdata";

@@ -227,10 +227,18 @@ std::optional<double> askSpacing(const char* title, FixStyle* style) {
     return spacing;
 }
 
-// The marked pair of the route, or the message.
-std::optional<int> pairOrMessage(Route& route) {
+// The marked pair of the route, or the message. `room` waypoints must
+// still fit under the 50.
+std::optional<int> pairOrMessage(Route& route, int room) {
     auto k = markedPair(route);
-    if (!k) ui::showMessage(kMsgSelectTwo);
+    if (!k) {
+        ui::showMessage(kMsgSelectTwo);
+        return k;
+    }
+    if (route.count() + room > kMaxWaypoints) {
+        ui::showMessage(ui::kMsgTooManyWaypoints);
+        return std::nullopt;
+    }
     return k;
 }
 
@@ -243,8 +251,11 @@ int lowAltitudeAirwaysCommand() {
     // The route as it was, put back whenever the build does not finish.
     const Route original = route;
     bool keep_all = false;
-    auto k = pairOrMessage(route);
-    if (!k) return 2;
+    auto k = pairOrMessage(route, 2);  // the entry and the exit
+    if (!k) {
+        route = original;
+        return 2;
+    }
     std::string problem;
     auto graph = loadAirwayGraph(dataDir(), problem);
     auto names = graph ? loadAirwayNames(dataDir(), problem) : std::nullopt;
@@ -289,7 +300,7 @@ int lowAltitudeAirwaysCommand() {
 
 int greatCircleCommand() {
     Route& route = currentRoute();
-    auto k = pairOrMessage(route);
+    auto k = pairOrMessage(route, 1);
     if (!k) return 2;
     FixStyle style = fixStyle();
     auto spacing = askSpacing("Great Circle", &style);
@@ -305,7 +316,7 @@ int greatCircleCommand() {
 
 int pointToPointCommand() {
     Route& route = currentRoute();
-    auto k = pairOrMessage(route);
+    auto k = pairOrMessage(route, 1);
     if (!k) return 2;
     auto spacing = askSpacing("Point to Point", nullptr);
     if (!spacing) return 2;
