@@ -266,7 +266,7 @@ SplitResult buildGreatCircleRoute(Route& route, int k, double spacing_nm, FixSty
         auto& wp = route.waypoints[static_cast<size_t>(at)];
         wp.selected = 1;
         ++res.inserted;
-        if (drawn) drawn({wp.lat_code, wp.lon_code}, 15);
+        if (drawn) drawn({wp.lat_code, wp.lon_code}, 4);
     }
     numberPositionFixes(route);
     return res;

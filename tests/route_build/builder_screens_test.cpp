@@ -51,8 +51,7 @@ TEST_F(BuilderScreens, WidthDialogBuildsTheVictorRoute) {
 TEST_F(BuilderScreens, CancellingTheWidthDialogChangesNothing) {
     const Route before = currentRoute();
     start("key Esc\n");
-    lowAltitudeAirwaysCommand();
-    currentRoute().waypoints[0].selected = currentRoute().waypoints[1].selected = 0;
+    EXPECT_EQ(lowAltitudeAirwaysCommand(), 2);
     EXPECT_EQ(currentRoute().waypoints, before.waypoints);
 }
 

@@ -277,7 +277,7 @@ int lowAltitudeAirwaysCommand() {
         int width = corridorWidth();
         if (!askWidth(*ends, width, keep_all)) {
             route = original;
-            return 1;
+            return 2;
         }
         corridorWidth() = width;
         ScreenObserver obs;
