@@ -378,15 +378,15 @@ std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGrap
 
 namespace {
 
+// Orders airway names and identifiers by the from identifier.
+struct ByFrom {
+    bool operator()(const navdb::AirwayName& a, const std::string& b) const { return a.from_ident < b; }
+    bool operator()(const std::string& a, const navdb::AirwayName& b) const { return a < b.from_ident; }
+};
+
 const navdb::AirwayName* findName(const AirwayNames& names, const std::string& from, const std::string& to,
                                   const std::string& previous) {
-    auto [lo, hi] = std::equal_range(names.records.begin(), names.records.end(), from,
-                                     [](const auto& a, const auto& b) {
-                                         if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::string>)
-                                             return a < b.from_ident;
-                                         else
-                                             return a.from_ident < b;
-                                     });
+    auto [lo, hi] = std::equal_range(names.records.begin(), names.records.end(), from, ByFrom{});
     const navdb::AirwayName* last = nullptr;
     for (auto it = lo; it != hi; ++it) {
         if (it->to_ident != to || (it->class_bits & navdb::kVictorClassBits) == 0) continue;

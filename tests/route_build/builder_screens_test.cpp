@@ -107,7 +107,7 @@ TEST_F(BuilderScreens, MissingAirwayFilesAreReported) {
 
 TEST_F(BuilderScreens, SpacingBelowTwentyFiveIsRefusedThenTwentyFiveBuilds) {
     start("shot spacing.png\nkey Delete\nkey Delete\ntype 24\nkey Enter\nshot refused.png\nkey Enter\n"
-          "key Delete\nkey Delete\ntype 25\nkey Enter\n");
+          "key Delete\nkey Delete\ntype 25\nclick 180 246\nkey o\n");
     EXPECT_EQ(greatCircleCommand(), 1);
     // 216 NM at 25: eight RNAV fixes on the three VORs.
     ASSERT_EQ(currentRoute().count(), 10);
@@ -122,6 +122,14 @@ TEST_F(BuilderScreens, PositionFixesChosenInTheDialogStayChosen) {
     start("shot again.png\nkey Esc\n");
     EXPECT_EQ(greatCircleCommand(), 2);
     EXPECT_EQ(currentRoute().count(), 6);
+}
+
+TEST_F(BuilderScreens, NoVortacNearTheLegIsSaid) {
+    std::filesystem::remove(dir.path() / "VHF.DAT");
+    start("click 180 246\nkey o\nshot novor.png\nkey Enter\n");
+    EXPECT_EQ(greatCircleCommand(), 1);
+    EXPECT_EQ(idents(), (std::vector<std::string>{"KDEP", "KARR"}));
+    EXPECT_TRUE(shotExists("novor.png"));
 }
 
 TEST_F(BuilderScreens, PointToPointInsertsTheVorOnTheLeg) {

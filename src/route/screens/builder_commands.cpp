@@ -311,7 +311,7 @@ int greatCircleCommand() {
                                                       tk::hidden([&] { drawChartPoint(p, colour); });
                                                   });
     if (res.no_vor) ui::showMessage(kMsgNoVortacs);
-    return res.inserted > 0 ? 1 : 2;
+    return 1;  // the new points were drawn over the chart
 }
 
 int pointToPointCommand() {
@@ -320,11 +320,11 @@ int pointToPointCommand() {
     if (!k) return 2;
     auto spacing = askSpacing("Point to Point", nullptr);
     if (!spacing) return 2;
-    const SplitResult res = buildPointToPointRoute(route, *k, *spacing, dataDir(), aircraft::currentAircraft(),
-                                                   [](const navdb::GeoPosition& p, int colour) {
-                                                       tk::hidden([&] { drawChartPoint(p, colour); });
-                                                   });
-    return res.inserted > 0 ? 1 : 2;
+    (void)buildPointToPointRoute(route, *k, *spacing, dataDir(), aircraft::currentAircraft(),
+                                 [](const navdb::GeoPosition& p, int colour) {
+                                     tk::hidden([&] { drawChartPoint(p, colour); });
+                                 });
+    return 1;  // the navaids looked at were drawn over the chart
 }
 
 }  // namespace cw::route
