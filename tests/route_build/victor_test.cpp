@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "../compute/fixtures.h"
+#include "compute/geo/geometry.h"
 #include "airway_fixture.h"
 #include "route/victor.h"
 #include "temp_dir.h"
@@ -346,6 +347,97 @@ TEST(VictorBundled, PortlandToMedfordFindsItsRouteByWidening) {
     EXPECT_EQ(legs(r)[3].airway, "V23");
     EXPECT_EQ(b.insertion.missing, 0);
     EXPECT_EQ(b.insertion.unnamed_legs, 0);
+}
+
+// The search as the table describes it, scanning for the cheapest open entry
+// each time: the reference the priority-queue search must agree with.
+AirwayPath tableScanSearch(const AirwayGraph& g, const navdb::GeoPosition& entry, const navdb::GeoPosition& exit,
+                           int width) {
+    AirwayPath out;
+    const int goal = airwayPointNumber(g, exit), start = airwayPointNumber(g, entry);
+    const double d = geo::greatCircleDistance(exit.lat_code, exit.lon_code, entry.lat_code, entry.lon_code);
+    double limit = d * (width / d + 1.005);
+    std::vector<int> point{start}, cost{0}, parent{-1};
+    std::vector<bool> closed{false};
+    auto entryOf = [&](int p) {
+        for (size_t i = 0; i < point.size(); ++i)
+            if (point[i] == p) return static_cast<int>(i);
+        point.push_back(p);
+        cost.push_back(30000);
+        parent.push_back(-1);
+        closed.push_back(false);
+        return static_cast<int>(point.size()) - 1;
+    };
+    int cur = 0;
+    while (point[static_cast<size_t>(cur)] != goal) {
+        // The segments of the current point: a binary search on the start point.
+        auto first = std::lower_bound(g.segments.begin(), g.segments.end(), point[static_cast<size_t>(cur)],
+                                      [](const navdb::AirwaySegment& s, int p) { return s.start_point < p; });
+        for (auto it = first; it != g.segments.end() && it->start_point == point[static_cast<size_t>(cur)]; ++it) {
+            const auto& s = *it;
+            const int e = entryOf(s.end_point);
+            const double len = geo::greatCircleDistance(s.start.lat_code, s.start.lon_code, s.end.lat_code, s.end.lon_code);
+            const double rest = geo::greatCircleDistance(s.end.lat_code, s.end.lon_code, exit.lat_code, exit.lon_code);
+            const int c = cost[static_cast<size_t>(cur)] + static_cast<int>(len);
+            if (!closed[static_cast<size_t>(e)] && c < cost[static_cast<size_t>(e)] && (s.class_bits & 10) &&
+                rest + len + cost[static_cast<size_t>(cur)] < limit) {
+                cost[static_cast<size_t>(e)] = c;
+                parent[static_cast<size_t>(e)] = cur;
+            }
+        }
+        closed[static_cast<size_t>(cur)] = true;
+        int next = -1;
+        for (size_t i = 0; i < point.size(); ++i)
+            if (!closed[i] && cost[i] < 30000 && (next < 0 || cost[i] < cost[static_cast<size_t>(next)]))
+                next = static_cast<int>(i);
+        if (next < 0) {
+            if (width > 999) {
+                out.width_nm = width;
+                return out;
+            }
+            width += 10;
+            int quota = static_cast<int>(point.size()) / 3;
+            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && quota > 0; --i)
+                if (closed[static_cast<size_t>(i)]) {
+                    closed[static_cast<size_t>(i)] = false;
+                    --quota;
+                }
+            width = std::min(width, 1000);
+            limit = d * (width / d + 1.005);
+            closed[0] = false;
+            next = 0;
+        }
+        cur = next;
+    }
+    for (int e = cur; e >= 0; e = parent[static_cast<size_t>(e)]) out.points.insert(out.points.begin(), point[static_cast<size_t>(e)]);
+    out.result = AirwayPath::Result::Found;
+    out.width_nm = width;
+    return out;
+}
+
+TEST(VictorBundled, ThePriorityQueueChoosesThePathOfTheTableScan) {
+    if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
+    std::string problem;
+    auto g = loadAirwayGraph(kBundled, problem);
+    ASSERT_TRUE(g) << problem;
+    // Pairs of airway points 60 to 400 NM apart, spread over the graph.
+    int compared = 0;
+    for (size_t i = 0; i < g->segments.size() && compared < 40; i += 499) {
+        const auto a = g->segments[i].start;
+        for (size_t j = (i * 7919) % g->segments.size(), tries = 0; tries < 200; j = (j + 131) % g->segments.size(), ++tries) {
+            const auto b = g->segments[j].start;
+            const double nm = geo::greatCircleDistance(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+            if (nm < 60 || nm > 400) continue;
+            const auto fast = searchAirways(*g, a, b, 2);
+            if (fast.result != AirwayPath::Result::Found) continue;  // apart on the graph: a long, dull widening
+            const auto ref = tableScanSearch(*g, a, b, 2);
+            EXPECT_EQ(fast.points, ref.points) << i << " -> " << j;
+            EXPECT_EQ(fast.width_nm, ref.width_nm) << i << " -> " << j;
+            ++compared;
+            break;
+        }
+    }
+    EXPECT_GE(compared, 30);
 }
 
 TEST(VictorBundled, SeattleToPortlandFliesNamedVictorAirways) {
