@@ -119,9 +119,11 @@ std::vector<GeoPosition> greatCirclePoints(const GeoPosition& a, const GeoPositi
 
 namespace {
 
-template <class Record, class Make>
+// The record of the box around p nearest p that `usable` accepts.
+template <class Record, class Usable>
 void scanBox(const fs::path& dir, const navdb::FileLayout& layout, Record (*decode)(navdb::ByteReader&),
-             const GeoPosition& p, int32_t r_lat, int32_t r_lon, Make make, std::optional<NavaidHit>& best) {
+             const GeoPosition& p, int32_t r_lat, int32_t r_lon, Usable usable, std::optional<Record>& best,
+             double& best_nm) {
     auto file = navdb::openAtLatitude(dir, layout, p.lat_code - r_lat - 1);
     if (!file) return;
     while (auto rec = navdb::decodeAs(file->next(), decode)) {
@@ -131,53 +133,56 @@ void scanBox(const fs::path& dir, const navdb::FileLayout& layout, Record (*deco
         int64_t dlon = static_cast<int64_t>(at.lon_code) - p.lon_code;
         if (dlon > kHalfTurnCode) dlon -= kFullTurnCode;
         if (dlon < -kHalfTurnCode) dlon += kFullTurnCode;
-        if (dlon < -r_lon || dlon > r_lon) continue;
-        auto nav = make(*rec);
-        if (!nav) continue;
+        if (dlon < -r_lon || dlon > r_lon || !usable(*rec)) continue;
         const double d = distanceNm(p, at);
-        if (!best || d < best->distance_nm) best = NavaidHit{*nav, d};
+        if (!best || d < best_nm) {
+            best = *rec;
+            best_nm = d;
+        }
     }
+}
+
+// Boxes that double from half a degree: a hit within the box's half-height
+// has no nearer rival outside it.
+template <class Record, class Usable, class Make>
+std::optional<NavaidHit> nearestIn(const fs::path& dir, const navdb::FileLayout& layout,
+                                   Record (*decode)(navdb::ByteReader&), const GeoPosition& p, Usable usable,
+                                   Make make) {
+    const double coslat = std::max(0.05, std::cos((p.lat_code * 0.001 - 90.0) * kRad));
+    std::optional<Record> best;
+    double best_nm = 0;
+    for (int32_t r = 500; r <= 32000; r *= 2) {
+        best.reset();
+        const auto r_lon = static_cast<int32_t>(std::min(r / coslat, static_cast<double>(kHalfTurnCode)));
+        scanBox(dir, layout, decode, p, r, r_lon, usable, best, best_nm);
+        if (best && best_nm <= r * 0.06) break;
+    }
+    if (!best) return std::nullopt;
+    return NavaidHit{make(*best), best_nm};
 }
 
 }  // namespace
 
 std::optional<NavaidHit> nearestNavaid(const fs::path& data_dir, const GeoPosition& p, uint16_t kind) {
-    const double coslat = std::max(0.05, std::cos((p.lat_code * 0.001 - 90.0) * kRad));
-    for (int32_t r = 500; r <= 32000; r *= 2) {
-        std::optional<NavaidHit> best;
-        const auto r_lon = static_cast<int32_t>(std::min(r / coslat, static_cast<double>(kHalfTurnCode)));
-        if (kind == navdb::kKindVor) {
-            scanBox(data_dir, navdb::kVhfFile, navdb::decodeVhfRecord, p, r, r_lon,
-                    [](const navdb::VhfRecord& v) -> std::optional<navdb::NavRecord> {
-                        if (v.facility != 'V') return std::nullopt;
-                        return navdb::makeNavRecord(v.position, navdb::kKindVor, v.ident, "", v.state, v.country,
-                                                    "VOR Waypoint");
-                    },
-                    best);
-        } else if (kind == navdb::kKindNdb) {
-            scanBox(data_dir, navdb::kNdbFile, navdb::decodeNdbRecord, p, r, r_lon,
-                    [](const navdb::NdbRecord& n) -> std::optional<navdb::NavRecord> {
-                        return navdb::makeNavRecord(n.position, navdb::kKindNdb, n.ident, "", n.state, n.country,
-                                                    "NDB Waypoint");
-                    },
-                    best);
-        } else if (kind == navdb::kKindAirport) {
-            scanBox(data_dir, navdb::kAptFile, navdb::decodeAptRecord, p, r, r_lon,
-                    [&](const navdb::AptRecord& a) -> std::optional<navdb::NavRecord> {
-                        return navdb::makeNavRecord(a.position, navdb::kKindAirport, a.ident,
-                                                    navdb::nameEntry(data_dir, a.city_entry), a.state, a.country,
-                                                    navdb::nameEntry(data_dir, a.name_entry));
-                    },
-                    best);
-        } else {
-            return std::nullopt;
-        }
-        // The box holds every point within r of p (its half-height in NM);
-        // a hit beyond that may have a nearer rival outside the box.
-        if (best && best->distance_nm <= r * 0.06) return best;
-        if (r * 2 > 32000) return best;
+    auto any = [](const auto&) { return true; };
+    switch (kind) {
+        case navdb::kKindVor:
+            return nearestIn(
+                data_dir, navdb::kVhfFile, navdb::decodeVhfRecord, p, [](const navdb::VhfRecord& v) { return v.facility == 'V'; },
+                [](const navdb::VhfRecord& v) {
+                    return navdb::makeNavRecord(v.position, navdb::kKindVor, v.ident, "", v.state, v.country, "VOR Waypoint");
+                });
+        case navdb::kKindNdb:
+            return nearestIn(data_dir, navdb::kNdbFile, navdb::decodeNdbRecord, p, any, [](const navdb::NdbRecord& n) {
+                return navdb::makeNavRecord(n.position, navdb::kKindNdb, n.ident, "", n.state, n.country, "NDB Waypoint");
+            });
+        case navdb::kKindAirport:
+            return nearestIn(data_dir, navdb::kAptFile, navdb::decodeAptRecord, p, any, [&](const navdb::AptRecord& a) {
+                return navdb::makeNavRecord(a.position, navdb::kKindAirport, a.ident, navdb::nameEntry(data_dir, a.city_entry),
+                                            a.state, a.country, navdb::nameEntry(data_dir, a.name_entry));
+            });
+        default: return std::nullopt;
     }
-    return std::nullopt;
 }
 
 // --- RNAV fixes ------------------------------------------------------------------------
