@@ -193,6 +193,22 @@ TEST_F(VictorTest, StraighteningRemovesStraightIntersectionsAndKeepsTheLargestMe
     }
 }
 
+TEST_F(VictorTest, ABendAcrossNorthIsMeasuredTheShortWay) {
+    // North over IMID, 300 NM legs: about 359.2 degrees in and 1.1 out, a
+    // bend of 2 degrees (not 358).
+    test::AirwayFixture f;
+    f.vor("ENN", kEq, 200000);
+    f.fix("IMID", kEq + 5000, 200025);
+    f.vor("XNN", kEq + 10000, 199975);
+    f.link("ENN", "IMID");
+    f.link("IMID", "XNN");
+    f.write(dir.path());
+    Route r;
+    r.waypoints = {airport("KSOU", kEq - 30, 200000), airport("KNOR", kEq + 10030, 199975)};
+    ASSERT_EQ(buildVictorRoute(r, 2, false, dir.path(), ac).outcome, VictorBuild::Outcome::Built);
+    EXPECT_EQ(idents(r), (std::vector<std::string>{"KSOU", "ENN", "XNN", "KNOR"}));
+}
+
 TEST_F(VictorTest, AMergedLegWithAnUnknownPieceHasNoMea) {
     auto f = test::straightAirway(28);
     f.names.erase(f.names.begin() + 3);  // INTA - INTB V7
