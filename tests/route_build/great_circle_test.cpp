@@ -180,5 +180,17 @@ TEST(GreatCircleBundled, SeattleToBoiseRnavFixesPrintWithinAMile) {
     }
 }
 
+TEST(GreatCircleBundled, PositionFixesTakeTheVariationWhereTheyLie) {
+    if (!fs::exists(kBundled / "MAGVAR.DAT")) GTEST_SKIP() << "no bundled database in " << kBundled;
+    Route r;
+    r.waypoints = {test::waypointAt("KSEA", kAirport, 137446, 302311), test::waypointAt("KBOI", kAirport, 133553, 296216)};
+    ASSERT_EQ(buildGreatCircleRoute(r, 0, 100, FixStyle::Position, kBundled, test::roundAircraft()).inserted, 3);
+    // About 15 degrees east near Seattle, 13 near Boise (east is negative).
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_LE(r.waypoints[static_cast<size_t>(i)].magvar_deg_west, -11) << i;
+        EXPECT_GE(r.waypoints[static_cast<size_t>(i)].magvar_deg_west, -18) << i;
+    }
+}
+
 }  // namespace
 }  // namespace cw::route
