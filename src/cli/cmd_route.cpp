@@ -11,6 +11,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/route_cmd.h"
 #include "cli/route_load.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
@@ -20,7 +21,7 @@
 #include "route/route.h"
 #include "route/waypoint_source.h"
 
-namespace {
+namespace cw::cli::route_cmd {
 
 namespace fs = std::filesystem;
 namespace ac = cw::aircraft;
@@ -30,6 +31,7 @@ using cw::cli::Dirs;
 using cw::cli::fail;
 using cw::cli::loadAircraftFor;
 using cw::cli::loadingOf;
+using cw::cli::printable;
 using cw::cli::readRoute;
 using cw::cli::takeDirs;
 
@@ -38,12 +40,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-// Texts from files go out one per line; control characters must not break it.
-std::string printable(std::string s) {
-    for (auto& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return s;
-}
 
 std::string candidateList(const std::vector<cw::navdb::NavRecord>& recs) {
     std::string s;
@@ -83,9 +79,11 @@ int routeNew(Args args) {
     auto out = cw::cli::takeOption(args, "-o", error);
     auto reg = cw::cli::takeOption(args, "--aircraft", error);
     auto alt = cw::cli::takeOption(args, "--alt", error);
+    const bool airways = cw::cli::takeFlag(args, "--airways");
     if (!error.empty()) return fail(error);
     if (!out || args.size() < 2)
-        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] [--data DIR]");
+        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR]");
+    if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
     if (alt) {
         alt_ft = cw::cli::parseLong(*alt);
@@ -100,6 +98,7 @@ int routeNew(Args args) {
         if (!rec) return fail(error, 1);
         (void)rt::newWaypointDefaults(route, route.count(), rt::waypointSourceFor(dirs.data, *rec), aircraft, dirs.data);
     }
+    if (airways && !addAirways(route, dirs, aircraft)) return 1;
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const fs::path path = rt::withDefaultExtension(*out);
@@ -161,7 +160,8 @@ int runRoute(const Args& in) {
     args.erase(args.begin());
     if (sub == "new") return routeNew(args);
     if (sub == "show") return routeShow(args);
-    return fail("unknown route command '" + sub + "' (new, show)");
+    if (sub == "airways" || sub == "gc" || sub == "p2p") return runRouteBuild(sub, args);
+    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
 }
 
 int runWinds(const Args& in) {
@@ -217,11 +217,11 @@ int runNavlog(const Args& in) {
     return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",
-                                           "build a direct route file from identifiers, or list a route file", runRoute});
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+                                           "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", "winds FILE.RTE BRIEFING.ASC [--data DIR]",
                                            "import winds aloft from a briefing text into a route file", runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG]",
                                             "write the navigation log of a route file", runNavlog});
 
-}  // namespace
+}  // namespace cw::cli::route_cmd
