@@ -11,6 +11,7 @@
 #include "chart/chart_view.h"
 #include "chart/profile.h"
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "route/route.h"
@@ -41,34 +42,34 @@ std::optional<double> parseEdge(std::string text, char positive, char negative, 
     return sign * *v;
 }
 
+const char* kChartUsage = "chart [--window TOP BOTTOM LEFT RIGHT | --route FILE.RTE] [--data DIR] -o FILE.PNG";
+const char* kChartSummary =
+    "the chart as the program draws it, as a 640 x 480 PNG (edges in degrees, north and west positive, or with "
+    "N/S/E/W: --window 48N 46N 123.5W 121W); --route fits the window to the route and draws it";
+
 int runChart(const Args& in) {
-    Args args = in;
-    std::string error;
-    const auto out = cw::cli::takeOption(args, "-o", error);
-    const auto data = cw::cli::takeOption(args, "--data", error);
-    const auto routePath = cw::cli::takeOption(args, "--route", error);
-    if (!error.empty()) return fail(error);
+    cw::cli::CommandLine line("chart", kChartUsage, kChartSummary);
+    std::optional<std::string> out, routePath;
+    std::vector<std::string> edges;
+    fs::path dir;
+    line.option("-o", out, "FILE.PNG", "the picture to write");
+    line.option("--route", routePath, "FILE.RTE", "the route to fit the window to and draw");
+    line.option("--window", edges, 4, "TOP BOTTOM LEFT RIGHT", "the chart's edges");
+    line.dataDir(dir);
+    if (auto rc = line.parse(in)) return *rc;
     std::optional<cw::chart::ChartView> window;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--window") continue;
-        if (i + 4 >= args.size()) return fail("--window needs TOP BOTTOM LEFT RIGHT");
-        const auto top = parseEdge(args[i + 1], 'N', 'S', 90), bottom = parseEdge(args[i + 2], 'N', 'S', 90);
-        const auto left = parseEdge(args[i + 3], 'W', 'E', 180), right = parseEdge(args[i + 4], 'W', 'E', 180);
+    if (!edges.empty()) {
+        const auto top = parseEdge(edges[0], 'N', 'S', 90), bottom = parseEdge(edges[1], 'N', 'S', 90);
+        const auto left = parseEdge(edges[2], 'W', 'E', 180), right = parseEdge(edges[3], 'W', 'E', 180);
         if (!top || !bottom || !left || !right)
             return fail("bad --window edges (degrees, north and west positive, or with N/S/E/W: 48N 46N 123.5W 121W)");
         if (*top <= *bottom) return fail("the top latitude must be north of the bottom latitude");
         if (*left <= *right) return fail("the left longitude must be west of the right longitude");
         window = cw::chart::ChartView{static_cast<float>(*top + 90), static_cast<float>(*bottom + 90),
                                       static_cast<float>(*left + 180), static_cast<float>(*right + 180)};
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 5);
-        break;
     }
-    if (!args.empty()) return fail("unexpected argument '" + args.front() + "'");
     if (!out) return fail("no output file: -o FILE.PNG");
     if (window && routePath) return fail("give either --window or --route, not both");
-    const fs::path dir = data ? fs::path(*data) : fs::current_path();
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return fail("database directory '" + dir.string() + "' does not exist");
 
     cw::route::Route& route = cw::route::currentRoute();
     if (routePath) {
@@ -89,6 +90,7 @@ int runChart(const Args& in) {
 
     // The fonts as the program loads them: from the working directory, else
     // from the database directory when they lie there.
+    std::error_code ec;
     const fs::path here = fs::current_path();
     const bool fontsThere = !fs::exists(here / "SYSTEM08.FNT", ec) && fs::exists(dir / "SYSTEM08.FNT", ec);
     if (fontsThere) fs::current_path(dir, ec);
@@ -112,10 +114,6 @@ int runChart(const Args& in) {
     return 0;
 }
 
-const cw::cli::CommandRegistration kChart(
-    {"chart", "chart [--window TOP BOTTOM LEFT RIGHT | --route FILE.RTE] [--data DIR] -o FILE.PNG",
-     "the chart as the program draws it, as a 640 x 480 PNG (edges in degrees, north and west positive, "
-     "or with N/S/E/W: --window 48N 46N 123.5W 121W); --route fits the window to the route and draws it",
-     runChart});
+const cw::cli::CommandRegistration kChart({"chart", kChartUsage, kChartSummary, runChart});
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "cli/route_load.h"
 #include "navdb/cycle.h"
 #include "reports/costing.h"
@@ -25,15 +26,21 @@ struct Flight {
     std::optional<std::string> out;
 };
 
-// Parses FILE.RTE [-o FILE] [--aircraft REG] [--user NAME] [--data DIR] [--dir DIR].
-bool loadFlight(Args args, const std::string& usage, Flight& f) {
-    if (!cw::cli::takeDirs(args, f.dirs)) return false;
-    std::string error;
-    f.out = cw::cli::takeOption(args, "-o", error);
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    auto user = cw::cli::takeOption(args, "--user", error);
-    if (!error.empty()) return fail(error), false;
-    if (args.size() != 1) return fail("usage: cirro " + usage), false;
+// Parses FILE.RTE [-o FILE] [--aircraft REG] [--user NAME] [--data DIR] [--dir DIR]
+// (no -o when `ext` is null); false after the message or --help, with `status` set.
+bool loadFlight(const Args& in, const char* word, const char* usage, const char* summary, const char* ext, Flight& f,
+                int& status) {
+    cw::cli::CommandLine line(word, usage, summary);
+    Args args;
+    std::optional<std::string> reg, user;
+    line.positionals(args, "FILE.RTE", "the route file");
+    if (ext) line.option("-o", f.out, std::string("FILE") + ext, "the file to write (default: standard output)");
+    line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
+    line.option("--user", user, "NAME", "the pilot's name (default: USER.NAM's)");
+    line.dirs(f.dirs);
+    status = 1;
+    if (auto rc = line.parse(in)) return status = *rc, false;
+    if (args.size() != 1) return status = line.usageError(), false;
     auto file = cw::cli::readRoute(args[0]);
     if (!file) return false;
     if (!cw::cli::loadAircraftFor(f.dirs, reg, file->identity.registration, f.aircraft)) return false;
@@ -54,10 +61,14 @@ int emit(const std::optional<std::string>& out, const std::string& ext, const st
 const char* kCostUsage = "cost FILE.RTE [-o FILE.CST] [--aircraft REG] [--user NAME] [--dir DIR] [--data DIR]";
 const char* kFaaUsage = "faa FILE.RTE [-o FILE.FAA] [--aircraft REG] [--user NAME] [--dir DIR] [--data DIR]";
 const char* kIcaoUsage = "icao FILE.RTE [--aircraft REG] [--user NAME] [--dir DIR] [--data DIR]";
+const char* kCostSummary = "write the costing report of a route file";
+const char* kFaaSummary = "write the FAA flight-plan form of a route file";
+const char* kIcaoSummary = "show the ICAO flight plan of a route file and its item-15 route";
 
 int runCost(const Args& args) {
     Flight f;
-    if (!loadFlight(args, kCostUsage, f)) return 1;
+    int status = 0;
+    if (!loadFlight(args, "cost", kCostUsage, kCostSummary, ".CST", f, status)) return status;
     std::vector<cw::compute::RouteLeg> legs;
     auto report = rp::makeCostingReport(f.route, f.aircraft, f.loading, f.user, rp::todayText(), legs);
     if (report.refusal) return fail(std::string(*report.refusal), 1);
@@ -72,7 +83,8 @@ std::string effectiveDate(const cw::cli::Dirs& dirs) {
 
 int runFaa(const Args& args) {
     Flight f;
-    if (!loadFlight(args, kFaaUsage, f)) return 1;
+    int status = 0;
+    if (!loadFlight(args, "faa", kFaaUsage, kFaaSummary, ".FAA", f, status)) return status;
     std::vector<cw::compute::RouteLeg> legs;
     rp::FormContext ctx;
     if (auto why = rp::prepareForms(f.route, f.aircraft, f.loading, f.user, legs, ctx)) return fail(std::string(*why), 1);
@@ -83,8 +95,8 @@ int runFaa(const Args& args) {
 // string as filed today.
 int runIcao(const Args& args) {
     Flight f;
-    if (!loadFlight(args, kIcaoUsage, f)) return 1;
-    if (f.out) return fail("usage: cirro " + std::string(kIcaoUsage));
+    int status = 0;
+    if (!loadFlight(args, "icao", kIcaoUsage, kIcaoSummary, nullptr, f, status)) return status;
     std::vector<cw::compute::RouteLeg> legs;
     rp::FormContext ctx;
     if (auto why = rp::prepareForms(f.route, f.aircraft, f.loading, f.user, legs, ctx)) return fail(std::string(*why), 1);
@@ -103,9 +115,8 @@ int runIcao(const Args& args) {
     return 0;
 }
 
-const cw::cli::CommandRegistration kCost({"cost", kCostUsage, "write the costing report of a route file", runCost});
-const cw::cli::CommandRegistration kFaa({"faa", kFaaUsage, "write the FAA flight-plan form of a route file", runFaa});
-const cw::cli::CommandRegistration kIcao({"icao", kIcaoUsage,
-                                          "show the ICAO flight plan of a route file and its item-15 route", runIcao});
+const cw::cli::CommandRegistration kCost({"cost", kCostUsage, kCostSummary, runCost});
+const cw::cli::CommandRegistration kFaa({"faa", kFaaUsage, kFaaSummary, runFaa});
+const cw::cli::CommandRegistration kIcao({"icao", kIcaoUsage, kIcaoSummary, runIcao});
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "cli/route_load.h"
 #include "navdb/cycle.h"
 #include "reports/exports.h"
@@ -20,6 +21,8 @@ using cw::cli::fail;
 
 const char* kExportUsage = "export trimble|gpx|fpl|fms FILE.RTE -o OUT [--data DIR]";
 const char* kImportUsage = "import gpx FILE.GPX -o FILE.RTE [--aircraft REG] [--dir DIR] [--data DIR]";
+const char* kExportSummary = "write a route file for a GPS or another program";
+const char* kImportSummary = "read a GPX route or track into a route file";
 
 // The AIRAC cycle of the database's effective date, else of today.
 std::string dataCycle(const cw::cli::Dirs& dirs) {
@@ -30,13 +33,15 @@ std::string dataCycle(const cw::cli::Dirs& dirs) {
 }
 
 int runExport(const Args& in) {
-    Args args = in;
+    cw::cli::CommandLine line("export", kExportUsage, kExportSummary);
+    Args args;
     cw::cli::Dirs dirs;
-    if (!cw::cli::takeDirs(args, dirs)) return 2;
-    std::string error;
-    auto out = cw::cli::takeOption(args, "-o", error);
-    if (!error.empty()) return fail(error);
-    if (!out || args.size() != 2) return fail(std::string("usage: cirro ") + kExportUsage);
+    std::optional<std::string> out;
+    line.positionals(args, "FORMAT FILE.RTE", "the format (trimble, gpx, fpl, fms) and the route file");
+    line.option("-o", out, "OUT", "the file to write (its extension is added when it has none)");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (!out || args.size() != 2) return line.usageError();
     const std::string& word = args[0];
     auto format = rp::exportFormatNamed(word);
     if (word != "trimble" && !format) return fail("unknown export format '" + word + "' (trimble, gpx, fpl, fms)");
@@ -51,14 +56,17 @@ int runExport(const Args& in) {
 }
 
 int runImport(const Args& in) {
-    Args args = in;
+    cw::cli::CommandLine line("import", kImportUsage, kImportSummary);
+    Args args;
     cw::cli::Dirs dirs;
-    if (!cw::cli::takeDirs(args, dirs)) return 2;
+    std::optional<std::string> out, reg;
+    line.positionals(args, "gpx FILE.GPX", "the GPX file");
+    line.option("-o", out, "FILE.RTE", "the route file to write");
+    line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (!out || args.size() != 2 || args[0] != "gpx") return line.usageError();
     std::string error;
-    auto out = cw::cli::takeOption(args, "-o", error);
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    if (!error.empty()) return fail(error);
-    if (!out || args.size() != 2 || args[0] != "gpx") return fail(std::string("usage: cirro ") + kImportUsage);
     auto data = rt::readGpx(args[1], error);
     if (!data) return fail(args[1] + ": " + error, 1);
     const auto points = rp::gpxRoutePoints(*data, error);
@@ -78,9 +86,7 @@ int runImport(const Args& in) {
     return 0;
 }
 
-const cw::cli::CommandRegistration kExport({"export", kExportUsage,
-                                            "write a route file for a GPS or another program", runExport});
-const cw::cli::CommandRegistration kImport({"import", kImportUsage,
-                                            "read a GPX route or track into a route file", runImport});
+const cw::cli::CommandRegistration kExport({"export", kExportUsage, kExportSummary, runExport});
+const cw::cli::CommandRegistration kImport({"import", kImportUsage, kImportSummary, runImport});
 
 }  // namespace

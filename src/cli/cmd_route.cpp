@@ -11,6 +11,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "cli/route_cmd.h"
 #include "cli/route_load.h"
 #include "compute/legs.h"
@@ -33,7 +34,6 @@ using cw::cli::loadAircraftFor;
 using cw::cli::loadingOf;
 using cw::cli::printable;
 using cw::cli::readRoute;
-using cw::cli::takeDirs;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -72,17 +72,23 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     return std::nullopt;
 }
 
-int routeNew(Args args) {
+int routeNew(const Args& in) {
+    CommandLine line("route new",
+                     "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR] [--dir DIR]",
+                     "build a route file from waypoint identifiers");
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
+    std::optional<std::string> out, reg, alt;
+    bool airways = false;
+    line.positionals(args, "ID", "the waypoints' identifiers, departure first");
+    line.option("-o", out, "FILE.RTE", "the route file to write");
+    line.flag("--airways", airways, "join the departure and the destination by victor airways");
+    line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
+    line.option("--alt", alt, "FEET", "the cruising altitude of every leg");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (!out || args.size() < 2) return line.usageError();
     std::string error;
-    auto out = cw::cli::takeOption(args, "-o", error);
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    auto alt = cw::cli::takeOption(args, "--alt", error);
-    const bool airways = cw::cli::takeFlag(args, "--airways");
-    if (!error.empty()) return fail(error);
-    if (!out || args.size() < 2)
-        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR]");
     if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
     if (alt) {
@@ -123,10 +129,14 @@ const char* kindWord(int16_t kind) {
     return "?";
 }
 
-int routeShow(Args args) {
+int routeShow(const Args& in) {
+    CommandLine line("route show", "route show FILE.RTE", "list a route file's waypoints");
+    Args args;
     Dirs dirs;  // --data is accepted like everywhere, though not needed
-    if (!takeDirs(args, dirs)) return 2;
-    if (args.size() != 1) return fail("usage: cirro route show FILE.RTE");
+    line.positionals(args, "FILE.RTE", "the route file");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
     auto file = readRoute(args[0]);
     if (!file) return 1;
     std::printf("Aircraft: %s %s %s\n", printable(ac::trimRight(file->identity.make)).c_str(),
@@ -156,6 +166,7 @@ int routeShow(Args args) {
 int runRoute(const Args& in) {
     Args args = in;
     if (args.empty()) return fail("usage: cirro route new|show ...");
+    if (cw::cli::isHelpWord(args.front())) return cw::cli::printCommandHelp("route");
     const std::string sub = args.front();
     args.erase(args.begin());
     if (sub == "new") return routeNew(args);
@@ -164,11 +175,19 @@ int runRoute(const Args& in) {
     return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
 }
 
+const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--data DIR]";
+const char* kWindsSummary = "import winds aloft from a briefing text into a route file";
+const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]";
+const char* kNavlogSummary = "write the navigation log of a route file";
+
 int runWinds(const Args& in) {
-    Args args = in;
+    CommandLine line("winds", kWindsUsage, kWindsSummary);
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
-    if (args.size() != 2) return fail("usage: cirro winds FILE.RTE BRIEFING.ASC [--data DIR]");
+    line.positionals(args, "FILE.RTE BRIEFING.ASC", "the route file and the briefing");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 2) return line.usageError();
     bool damaged = false;
     auto file = readRoute(args[0], &damaged);
     if (!file) return 1;
@@ -190,14 +209,16 @@ int runWinds(const Args& in) {
 }
 
 int runNavlog(const Args& in) {
-    Args args = in;
+    CommandLine line("navlog", kNavlogUsage, kNavlogSummary);
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
-    std::string error;
-    auto out = cw::cli::takeOption(args, "-o", error);
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    if (!error.empty()) return fail(error);
-    if (args.size() != 1) return fail("usage: cirro navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]");
+    std::optional<std::string> out, reg;
+    line.positionals(args, "FILE.RTE", "the route file");
+    line.option("-o", out, "FILE.LOG", "the file to write (default: standard output)");
+    line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
     auto file = readRoute(args[0]);
     if (!file) return 1;
     ac::Aircraft aircraft;
@@ -219,9 +240,7 @@ int runNavlog(const Args& in) {
 
 const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
                                            "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
-const cw::cli::CommandRegistration kWinds({"winds", "winds FILE.RTE BRIEFING.ASC [--data DIR]",
-                                           "import winds aloft from a briefing text into a route file", runWinds});
-const cw::cli::CommandRegistration kNavlog({"navlog", "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG]",
-                                            "write the navigation log of a route file", runNavlog});
+const cw::cli::CommandRegistration kWinds({"winds", kWindsUsage, kWindsSummary, runWinds});
+const cw::cli::CommandRegistration kNavlog({"navlog", kNavlogUsage, kNavlogSummary, runNavlog});
 
 }  // namespace cw::cli::route_cmd

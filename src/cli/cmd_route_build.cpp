@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/command_line.h"
 #include "cli/route_cmd.h"
 #include "compute/geo/geometry.h"
 #include "reports/navlog.h"
@@ -83,22 +84,34 @@ bool runVictor(rt::Route& route, int width, bool keep_all, const Dirs& dirs, con
     return true;
 }
 
-int routeBuild(const std::string& sub, Args args) {
+int routeBuild(const std::string& sub, const Args& in) {
+    const char* usage = sub == "airways" ? "route airways FILE.RTE [--width NM] [--keep-all] [-o OUT.RTE]"
+                        : sub == "gc"    ? "route gc FILE.RTE --spacing NM [--rnav | --fixes] [-o OUT.RTE]"
+                                         : "route p2p FILE.RTE --spacing NM [-o OUT.RTE]";
+    const char* summary = sub == "airways" ? "join the marked pair of waypoints by victor airways"
+                          : sub == "gc"    ? "fixes along the great circle between the marked pair of waypoints"
+                                           : "the navaids nearest the great circle between the marked pair of waypoints";
+    CommandLine line("route " + sub, usage, summary);
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
-    std::string error;
-    auto out = takeOption(args, "-o", error);
-    auto reg = takeOption(args, "--aircraft", error);
-    auto width_text = takeOption(args, "--width", error);
-    auto spacing_text = takeOption(args, "--spacing", error);
-    const bool keep_all = takeFlag(args, "--keep-all");
-    const bool rnav = takeFlag(args, "--rnav");
-    const bool fixes = takeFlag(args, "--fixes");
-    if (!error.empty()) return fail(error);
-    const char* usage = sub == "airways" ? "usage: cirro route airways FILE.RTE [--width NM] [--keep-all] [-o OUT.RTE]"
-                        : sub == "gc"    ? "usage: cirro route gc FILE.RTE --spacing NM [--rnav | --fixes] [-o OUT.RTE]"
-                                         : "usage: cirro route p2p FILE.RTE --spacing NM [-o OUT.RTE]";
-    if (args.size() != 1) return fail(usage);
+    std::optional<std::string> out, reg, width_text, spacing_text;
+    bool keep_all = false, rnav = false, fixes = false;
+    line.positionals(args, "FILE.RTE", "the route file");
+    line.option("-o", out, "OUT.RTE", "the route file to write (default: the route file itself)");
+    line.option("--aircraft", reg, "REG", "the aircraft of the route (default: the route's)");
+    if (sub == "airways") {
+        line.option("--width", width_text, "NM", "the corridor width searched for airways");
+        line.flag("--keep-all", keep_all, "keep every airway intersection, even on straight stretches");
+    } else {
+        line.option("--spacing", spacing_text, "NM", "the distance between the added points");
+    }
+    if (sub == "gc") {
+        line.flag("--rnav", rnav, "add the points as RNAV fixes (the default)");
+        line.flag("--fixes", fixes, "add the points as position fixes");
+    }
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
     if (rnav && fixes) return fail("--rnav and --fixes exclude each other");
     long width = rt::kDefaultCorridorWidthNm;
     if (width_text) {
@@ -108,7 +121,7 @@ int routeBuild(const std::string& sub, Args args) {
     }
     double spacing = 0;
     if (sub != "airways") {
-        if (!spacing_text) return fail(usage);
+        if (!spacing_text) return line.usageError();
         auto s = parseDouble(*spacing_text);
         if (!s || *s > 100000) return fail("bad spacing '" + *spacing_text + "' (NM)");
         if (*s < rt::kMinSpacingNm) return fail("You must have a distance greater than 25 NM to complete this function.", 1);
@@ -144,7 +157,7 @@ int routeBuild(const std::string& sub, Args args) {
 
 }  // namespace
 
-int runRouteBuild(const std::string& sub, Args args) { return routeBuild(sub, std::move(args)); }
+int runRouteBuild(const std::string& sub, const Args& args) { return routeBuild(sub, args); }
 
 bool addAirways(rt::Route& route, const Dirs& dirs, const aircraft::Aircraft& ac) {
     for (auto& wp : route.waypoints) wp.selected = 0;

@@ -18,7 +18,7 @@ using cw::cli::Dirs;
 const char* kindWord(int16_t kind);
 
 // cirro route airways|gc|p2p: args after the subcommand word.
-int runRouteBuild(const std::string& sub, Args args);
+int runRouteBuild(const std::string& sub, const Args& args);
 // route new --airways: the victor route between the route's two waypoints;
 // false after the message when none could be built.
 bool addAirways(route::Route& route, const Dirs& dirs, const aircraft::Aircraft& ac);
