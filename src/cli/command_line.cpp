@@ -122,6 +122,7 @@ std::optional<int> CommandLine::parse(const Args& args) {
         return fail(name + " needs " + need->second);
     }
     for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;  // CLI11 keeps the end-of-options mark among the extras
         if (extra.size() > 1 && extra[0] == '-')
             return fail("unknown option '" + extra + "' (see cirro " + impl_->words + " --help)");
         return fail("unexpected argument '" + extra + "'");
