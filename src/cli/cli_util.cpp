@@ -40,22 +40,6 @@ std::optional<std::string> takeOption(Args& args, const std::string& name, std::
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> takeDataDir(Args& args) {
-    std::string error;
-    auto dir = takeOption(args, "--data", error);
-    if (!error.empty()) {
-        fail(error);
-        return std::nullopt;
-    }
-    std::filesystem::path path = dir ? std::filesystem::path(*dir) : std::filesystem::current_path();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-        fail("database directory '" + path.string() + "' does not exist");
-        return std::nullopt;
-    }
-    return path;
-}
-
 std::string printable(const std::string& s) {
     std::string out = s;
     for (auto& c : out)
@@ -91,24 +75,6 @@ std::optional<long> parseLong(const std::string& text) {
 int fail(const std::string& message, int status) {
     std::cerr << "cirro: " << message << "\n";
     return status;
-}
-
-bool takeDirs(Args& args, Dirs& dirs) {
-    std::string error;
-    auto data = takeOption(args, "--data", error);
-    auto adir = takeOption(args, "--dir", error);
-    if (!error.empty()) {
-        fail(error);
-        return false;
-    }
-    if (data) dirs.data = *data;
-    if (adir) dirs.aircraft = *adir;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dirs.data, ec)) {
-        fail("database directory '" + dirs.data.string() + "' does not exist");
-        return false;
-    }
-    return true;
 }
 
 bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,

@@ -1,7 +1,9 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <iostream>
+#include <map>
 
 namespace cw::cli {
 
