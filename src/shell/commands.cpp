@@ -8,6 +8,7 @@
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_files.h"
+#include "shell/handover.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
 
@@ -31,6 +32,7 @@ constexpr Binding kBindings[] = {
     {CommandId::SaveAs, route::saveRouteAsCommand},
     {CommandId::Append, route::appendRouteCommand},
     {CommandId::Delete, route::deleteRouteCommand},
+    {CommandId::EditFile, editFileCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
@@ -44,6 +46,11 @@ constexpr Binding kBindings[] = {
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
     {CommandId::PointToPoint, route::pointToPointCommand},
     {CommandId::Profile, compute::profileCommand},
+    // Weather
+    {CommandId::Wayfetch, wayfetchCommand},
+    {CommandId::ContelDuat, contelDuatCommand},
+    {CommandId::DialDuat, dialDuatCommand},
+    {CommandId::CustomWeather, customWeatherCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
     // Help
