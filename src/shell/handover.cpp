@@ -127,10 +127,8 @@ int handOver(int status) {
         std::filesystem::remove(reports::kSessionFileName, ec);
         if (!ui::askYesNoText("The session cannot be saved in TEMP.DAT, so the route and chart will not come "
                               "back after the hand-over. Save your route first. Go on anyway?",
-                              ui::kAskWarning)) {
-            gWindsAfterRestart.clear();
+                              ui::kAskWarning))
             return 2;
-        }
     }
     shutdown();
     std::exit(status);

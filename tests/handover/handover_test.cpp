@@ -307,3 +307,35 @@ TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {
     EXPECT_EQ(f.substr(77, 7), std::string("alpha1\0", 7));  // stored as typed for the DUAT program
     EXPECT_EQ(f.substr(92, 7), std::string("alpha1\0", 7));
 }
+
+TEST(Restart, AnAircraftNoLongerOnFileIsSaidAndTheRestComesBack) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey a\n");
+    ASSERT_EQ(r.status, 2) << r.output;
+    fs::remove("N201MJ.AIR");
+    r = runProgram("shot said.png\nkey Enter\nidle 1\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n"
+                   "key Alt-F\nkey x\nkey y\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto said = cw::test::readPng("said.png");
+    ASSERT_TRUE(said.ok());
+    EXPECT_TRUE(problemBox(said));
+    const auto trip = readRoute("TRIP.RTE");
+    const auto kept = readRoute("KEPT.RTE");
+    EXPECT_EQ(kept.waypoints, trip.waypoints);
+    EXPECT_EQ(kept.chart.top, kTripWindow.top);
+    EXPECT_EQ(kept.identity.registration.substr(0, 6), "N5172T");  // the default aircraft stays
+}
+
+TEST(EditFile, CancelledHandsNothingOver) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey e\nidle 1\nkey Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists("TEMP1.DAT"));
+    EXPECT_FALSE(fs::exists("TEMP.DAT"));
+    // A name with its own extension keeps it.
+    r = runProgram("key Alt-F\nkey e\nidle 1\ntype BRIEF.SES\nkey Enter\nidle 1\n");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(dir.read("TEMP1.DAT"), std::string("C:BRIEF.SES\0", 12));
+}

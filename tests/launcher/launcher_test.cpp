@@ -54,7 +54,8 @@ protected:
         const std::string cmd = "LOG=" + p + "/log STATUSES=" + p + "/statuses CIRROWEND_HOME=" + p +
                                 "/home EDITOR=" + p + "/editor " + (path.empty() ? "" : "PATH=" + path + ":$PATH ") +
                                 env + " " + p + "/prefix/bin/cirrowend-session --scale 3 2>" + p + "/stderr";
-        if (!terminal) return cw::test::runCommand(cmd + " </dev/null");
+        // The desktop gives a display but no terminal.
+        if (!terminal) return cw::test::runCommand("DISPLAY=:0 " + cmd + " </dev/null");
         return cw::test::runCommand("script -qec \"" + cmd + "\" /dev/null >/dev/null");
     }
     std::string log() const { return dir.read("log"); }
@@ -94,6 +95,11 @@ TEST_F(Launcher, TheDuatCommandIsAnArgumentVectorNeverAShellString) {
                          "/hacked2)] [contel]\nrun A --scale 3\n");
     EXPECT_FALSE(fs::exists(dir.path() / "hacked"));
     EXPECT_FALSE(fs::exists(dir.path() / "hacked2"));
+    // A blank setting configures nothing.
+    fs::remove(dir.path() / "log");
+    EXPECT_EQ(run("3\n0\n", "CIRROWEND_DUAT_COMMAND='   '"), 0);
+    EXPECT_EQ(log(), "run --scale 3\nrun A --scale 3\n");
+    EXPECT_NE(dir.read("stderr").find("no DUAT program is configured"), std::string::npos);
     // A DUAT program that fails is said, and the program comes back.
     writeExecutable("duat", "#!/bin/sh\nexit 7\n");
     EXPECT_EQ(run("4\n0\n", "CIRROWEND_DUAT_COMMAND='" + p + "/duat'"), 0);
@@ -105,10 +111,13 @@ TEST_F(Launcher, FromTheDesktopTheEditorOpensInATerminalWindow) {
     EXPECT_EQ(run("1\n5\n0\n", "", false, p + "/desktop"), 0);
     EXPECT_EQ(log(), "run --scale 3\nterminal [-e] [" + p + "/editor] [./NOTES.LOG]\nedit ./NOTES.LOG\nrun B --scale 3\n"
                      "terminal [-e] [" + p + "/editor] [./CUSTOM.ASC]\nedit ./CUSTOM.ASC\nrun B --scale 3\n");
-    // In a terminal the editor runs there, terminal window or not.
-    fs::remove(dir.path() / "log");
-    EXPECT_EQ(run("1\n0\n", "", true, p + "/desktop"), 0);
-    EXPECT_EQ(log(), "run --scale 3\nedit ./NOTES.LOG\nrun B --scale 3\n");
+    // In a terminal the editor runs there, terminal window or not; so it
+    // does without a display (a job started from cron or ssh).
+    for (bool terminal : {true, false}) {
+        fs::remove(dir.path() / "log");
+        EXPECT_EQ(run("1\n0\n", terminal ? "" : "DISPLAY= WAYLAND_DISPLAY=", terminal, p + "/desktop"), 0);
+        EXPECT_EQ(log(), "run --scale 3\nedit ./NOTES.LOG\nrun B --scale 3\n") << terminal;
+    }
 }
 
 TEST_F(Launcher, FromTheDesktopWithoutATerminalTheDesktopsEditorOpensTheFile) {
