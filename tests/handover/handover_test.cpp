@@ -281,6 +281,13 @@ TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
     EXPECT_EQ(f.substr(127, 10), std::string("\0\0\1\0\0\0\0\0\1\0", 10));  // 1200, COM2, Automatic, Eastern, ON
     EXPECT_EQ(fs::status("DUAT.DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists("TEMP.DAT"));
+    // The keyboard alone: back from the first name over the close box and
+    // Call to "9600", Enter chooses it.
+    r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
+                   "key Shift-Tab\nkey Shift-Tab\nkey Shift-Tab\nkey Enter\nidle 1\nkey Esc\nidle 1\n"
+                   "key Alt-F\nkey x\nkey y\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(dir.read("DUAT.DAT").substr(127, 4), std::string("\2\0\1\0", 4));  // 9600, COM2 kept
 }
 
 TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {

@@ -43,6 +43,7 @@ constexpr std::array<OptionButton, kActionDuatOptionCount> kOptions = {{
 static_assert(kOptions.size() == kActionDuatOptionCount);
 
 constexpr int kFirstField = 1, kFirstOption = kFirstField + kDuatTextCount;
+constexpr int kOptionKeyBase = 0x0F00;
 
 constexpr const char* kFieldLabels[] = {"      First Name", "  Middle Initial", "       Last Name",
                                         "    Pilot Number", "        Password", "     Access Code",
@@ -69,9 +70,14 @@ ui::Window buildDialog() {
         if (i == kPassword || i == kAccessCode) f.flags |= ui::kMasked;
         w.controls.push_back(std::move(f));
     }
-    for (size_t i = 0; i < kOptions.size(); ++i)
-        w.controls.push_back(ui::optionButton(kOptions[i].x, kOptions[i].y, kOptions[i].text,
-                                              kActionDuatOptionFirst + static_cast<int>(i)));
+    for (size_t i = 0; i < kOptions.size(); ++i) {
+        ui::Control b = ui::optionButton(kOptions[i].x, kOptions[i].y, kOptions[i].text,
+                                         kActionDuatOptionFirst + static_cast<int>(i));
+        // Enter chooses the focused button through a hot key of its own that
+        // no keyboard produces (the key reader gives at most 0x4FF).
+        b.hotKeys = {kOptionKeyBase + static_cast<int>(i)};
+        w.controls.push_back(std::move(b));
+    }
     w.controls.push_back(ui::pushButton(525, 330, "Call", 0, ui::kActionDone, ui::letterKeys('c')));
     return w;
 }
