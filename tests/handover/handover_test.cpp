@@ -341,6 +341,15 @@ TEST(EditFile, CancelledHandsNothingOver) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(fs::exists("TEMP1.DAT"));
     EXPECT_FALSE(fs::exists("TEMP.DAT"));
+    // A drive that is not set up is said, and nothing is handed over.
+    r = runProgram("key Alt-F\nkey e\nidle 1\ntype B:NOTES\nkey Enter\nidle 1\nshot drive.png\nkey Enter\nidle 1\n"
+                   "key Esc\nidle 1\nkey Alt-F\nkey x\nkey y\nshot never.png\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto drive = cw::test::readPng("drive.png");
+    ASSERT_TRUE(drive.ok());
+    EXPECT_TRUE(problemBox(drive));
+    EXPECT_FALSE(fs::exists("TEMP1.DAT"));
+    EXPECT_FALSE(fs::exists("never.png"));  // Exit ended the run
     // A name with its own extension keeps it.
     r = runProgram("key Alt-F\nkey e\nidle 1\ntype BRIEF.SES\nkey Enter\nidle 1\n");
     EXPECT_EQ(r.status, 1) << r.output;

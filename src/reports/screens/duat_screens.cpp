@@ -6,6 +6,7 @@
 #include "ui/actions.h"
 #include "ui/draw.h"
 #include "ui/file_picker.h"
+#include "ui/messages.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
 
@@ -143,6 +144,14 @@ std::string pickFileToEdit() {
     ui::closeWindow(w);
     // The picker gives the drive and the name: nothing typed means cancelled.
     if (picked.size() <= 2) return {};
+    // A drive this machine has no folder for is said here, before the
+    // program hands over for nothing.
+    std::string problem;
+    (void)ui::filePath(picked, &problem);
+    if (!problem.empty()) {
+        ui::showProblemText(problem);
+        return {};
+    }
     return editFileName(picked);
 }
 

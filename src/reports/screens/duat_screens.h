@@ -25,7 +25,7 @@ inline constexpr int kActionDuatField = 249;
 
 // The Edit File picker with its help lines. The chosen DOS name with its
 // drive ("C:NOTES.LOG", ".LOG" added to a name without a "."), or empty
-// when cancelled.
+// when cancelled or on a drive that is not set up (said to the pilot).
 [[nodiscard]] std::string pickFileToEdit();
 
 }  // namespace cw::reports
