@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,17 +28,20 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& p
     return data;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+namespace {
+
+bool writeWithMode(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode, bool exactMode) {
     std::filesystem::path tmp = path;
     tmp += ".tmp-" + std::to_string(getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         checkCriticalErrno(errno, false);
         return false;
     }
     size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
+    // A left-over temporary file keeps its own bits through O_CREAT: set them.
+    bool ok = !exactMode || ::fchmod(fd, mode) == 0;
+    while (ok && done < bytes.size()) {
         ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
@@ -61,6 +65,16 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
     }
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    return writeWithMode(path, bytes, 0644, false);
+}
+
+bool writePrivateFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    return writeWithMode(path, bytes, 0600, true);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
