@@ -7,6 +7,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/chart_view.h"
+#include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "memory/swap_folder.h"
@@ -17,6 +18,7 @@
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
@@ -64,14 +66,12 @@ constexpr int kIdleWaitMs = 500;
 
 void drawChart() { chart::redrawChart(); }
 
-constexpr long long kStartupPictureMs = 1500;
+constexpr int kStartupPictureMs = 1500;
 
 void holdStartupPicture() {
-    auto& kit = ui::kit();
-    const long long until = kit.nowMs() + kStartupPictureMs;
-    for (long long now = kit.nowMs(); now < until; now = kit.nowMs()) {
-        if (ui::waitForInput(static_cast<int>(until - now))) break;
-    }
+    // Only a key or a click skips it: a pointer resting in the window at
+    // start sends motion, which is not the pilot asking to go on.
+    ui::waitForKeyOrPress(kStartupPictureMs);
     // What skipped the picture is not meant for the program.
     ui::flushKeys();
     ui::flushLeftPresses();
@@ -89,9 +89,19 @@ void connectRouteScreens() {
         // A damaged file's window would break the chart's edge order.
         if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
     };
-    hooks.reset_chart_layers = [] {};
-    hooks.reset_route_list = [] {};
+    hooks.reset_chart_layers = [] { chart::selectDisplayProfile(gChart); };
+    hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
+    route::EditorHooks editor;
+    editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
+    editor.draw_chart = [] { drawChart(); };
+    editor.modes_changed = [] {
+        // The Route menu's ticks and the panel's mode icons follow the click modes.
+        if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
+        if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode() ? 1 : 0;
+        drawPanelIcons();
+    };
+    route::setEditorHooks(std::move(editor));
     reports::setLogUserNameSource([] { return userName(); });
 }
 
@@ -180,8 +190,9 @@ bool startUp(const Options& options, int& status) {
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
     if (loadUserName().empty() && !options.headless && gStartMode == ' ') userNameCommand();
-    // 9. The preferences.
+    // 9. The preferences (the chart chooses its profiles from them).
     loadPrefs();
+    chart::useProfiles(&preferenceTable(), &activeProfile());
     // 10. The last aircraft.
     aircraft::startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
@@ -247,6 +258,15 @@ bool startUp(const Options& options, int& status) {
     resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
+    chart::selectDisplayProfile(gChart);
+    chart::setPanArrowHook([](chart::PanDirection d, bool on) {
+        using chart::PanDirection;
+        highlightPanArrow(d == PanDirection::North   ? PanArrow::North
+                          : d == PanDirection::South ? PanArrow::South
+                          : d == PanDirection::West  ? PanArrow::West
+                                                     : PanArrow::East,
+                          on);
+    });
     // 23. The chart.
     if (!quickPlanRequest) drawChart();
     startUpCompleted();
@@ -260,6 +280,7 @@ void limitRouteLength() {
     if (route.count() < route::kMaxWaypoints) return;
     ui::showMessage(32);
     route.waypoints.resize(route::kMaxWaypoints - 1);
+    route::drawRouteList();
 }
 
 int runCommand(Command command, bool isExit) {
@@ -268,6 +289,7 @@ int runCommand(Command command, bool isExit) {
     ui::flushLeftPresses();
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart();
+    if (!isExit) route::drawRouteList();
     installMenuBar(&mainMenuBar());
     drawMenuBar();
     ui::kit().showCursor();
@@ -299,6 +321,8 @@ int chartPressCommand() {
 std::optional<Command> eventLoopStep() {
     std::optional<Command> chosen;
     gTookInput = false;
+    // 1. The chart's transient marks: the Locate crosses blink.
+    chart::refreshChartMarks();
     int x = 0, y = 0;
     ui::pointerPosition(x, y);
     showCursorPosition(gChart, x, y);
@@ -382,7 +406,7 @@ int runProgram(const Options& options) {
             ui::setCloseRequest(false);
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
-            drawChart();
+            chart::clearChartArea();
             command = commandFor(CommandId::QuickPlan);
         } else {
             command = eventLoopStep();

@@ -776,6 +776,10 @@ int runDialog() {
     ToolkitState& s = ts();
     Window* w = s.top;
     if (!w) return kCancelled;
+    // The pointer is shown while the dialog runs and left as it was found:
+    // a surplus show banks nothing, so hiding at the end of a dialog that
+    // found it shown would take away the caller's pointer.
+    const bool wasVisible = kit().cursorVisible();
     kit().showCursor();
     int result = kCarryOn;
     do {
@@ -821,7 +825,7 @@ int runDialog() {
         result = k == 0 ? kCarryOn : keyOn(*w, k);
         if (closeRequest() && result == kCarryOn) result = kClosedFromOutside;
     } while (result == kCarryOn);
-    kit().hideCursor();
+    if (!wasVisible) kit().hideCursor();
     return result;
 }
 

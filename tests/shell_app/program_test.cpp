@@ -147,7 +147,8 @@ TEST(Program, ARouteOfFiftyWaypointsIsCutToFortyNineWithTheMessage) {
     for (int i = 0; i < 25; ++i) ids += " KSEA KPDX";
     ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route new" + ids + " -o FIFTY.RTE 2>&1"), 0);
 
-    ScriptRun r = runScript("key Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
+    // The first chart over the bundled 2013 data cautions once: Esc.
+    ScriptRun r = runScript("key Esc\nkey Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
                             "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n",
                             "B");
     ASSERT_EQ(r.status, 0) << r.output;
