@@ -12,9 +12,21 @@
 namespace cw::platform {
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Without blocking, so that a FIFO or a device named by mistake is
+    // refused instead of waiting for ever; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         checkCriticalErrno(errno, true);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
         return std::nullopt;
     }
     std::vector<uint8_t> data;
