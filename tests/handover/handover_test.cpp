@@ -6,9 +6,11 @@
 // refusal of a session file that is old or damaged.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "navdb/cycle.h"
 #include "png_image.h"
 #include "route/route.h"
 #include "temp_dir.h"
@@ -37,6 +39,24 @@ constexpr cw::route::ChartEdges kTripWindow{140.0f, 133.5f, 305.25f, 296.75f};
 
 // A working directory as the launcher leaves it, with TRIP.RTE: KSEA to
 // KPDX for an aircraft other than the default one, with a loading of its own.
+// The bundled 2013 data would caution at the first chart of each run; these
+// runs are about the session, so their APT.DAT carries today's cycle.
+void markDataCurrent(const fs::path& home) {
+    const fs::path apt = home / "APT.DAT";
+    const fs::path source = fs::read_symlink(apt);
+    fs::remove(apt);
+    fs::copy_file(source, apt);
+    const int today = static_cast<int>(std::time(nullptr) / 86400);
+    int cycle = 1;
+    for (int c = 1; c <= cw::navdb::lastNavDataCycle(); ++c) {
+        auto d = cw::navdb::navDataCycleDate(c);
+        if (d && cw::navdb::daysFromCivil(*d) <= today) cycle = c;  // the cycle in force today
+    }
+    std::fstream f(apt, std::ios::in | std::ios::out | std::ios::binary);
+    const char header[2] = {static_cast<char>(cycle & 0xFF), static_cast<char>(cycle >> 8)};
+    f.write(header, 2);
+}
+
 void prepareHome(const fs::path& home) {
     fs::create_directories(home);
     const fs::path data = CIRRO_SOURCE_DATA_DIR;
@@ -45,6 +65,7 @@ void prepareHome(const fs::path& home) {
     fs::copy_file(data / "HELP.TXT", home / "HELP.TXT");
     for (const auto& e : fs::directory_iterator(data / "aircraft")) fs::copy_file(e.path(), home / e.path().filename());
     for (const auto& e : fs::directory_iterator(kBin + "/navdata")) fs::create_symlink(e.path(), home / e.path().filename());
+    markDataCurrent(home);
     ASSERT_EQ(cw::test::runCommand("cd " + home.string() + " && " + kCirro +
                                    " route new KSEA KPDX --aircraft N201MJ -o TRIP.RTE >/dev/null 2>&1"),
               0);
