@@ -296,11 +296,58 @@ std::vector<uint8_t> encodeAircraft(const Aircraft& ac) {
     return out.data();
 }
 
+namespace {
+
+template <typename T>
+void limit(T& v, long lo, long hi, int& changed) {
+    if (v < lo) v = static_cast<T>(lo), ++changed;
+    if (v > hi) v = static_cast<T>(hi), ++changed;
+}
+
+}  // namespace
+
+int limitAircraftValues(Aircraft& ac) {
+    int n = 0;
+    auto& b = ac.basics;
+    limit(b.usable_fuel, 0, 1000000, n);
+    limit(b.climb_rate_fpm, 0, 10000, n);
+    limit(b.climb_speed_kt, 0, 1000, n);
+    limit(b.max_altitude_ft, 0, 60000, n);
+    limit(b.max_altitude_roc_fpm, -10000, 10000, n);
+    limit(b.descent_speed_kt, 0, 1000, n);
+    limit(b.taxi_fuel_tenths, 0, 10000, n);
+    limit(ac.descent_rate_fpm, 0, 10000, n);
+    limit(ac.defaults.altitude_ft, 0, 60000, n);
+    limit(ac.defaults.rpm, 0, 10000, n);
+    limit(ac.defaults.mp_tenths, 0, 600, n);
+    limit(ac.defaults.power_pct, 0, 200, n);
+    limit(ac.chart_max_weight_lb, 0, 1000000, n);
+    limit(ac.chart_min_weight_lb, 0, 1000000, n);
+    for (auto& s : ac.stations) limit(s.weight_lb, 0, 1000000, n);
+    for (auto& e : ac.envelope) limit(e.weight_lb, 0, 1000000, n);
+    for (auto& c : ac.costs) limit(c.amount_cents, -100000000, 100000000, n);
+    for (auto& p : ac.points) {
+        limit(p.power_pct, 0, 200, n);
+        limit(p.rpm, 0, 10000, n);
+        limit(p.mp_tenths, 0, 600, n);
+        limit(p.isa_dev_c, -60, 60, n);
+        limit(p.tas_kt, 0, 1000, n);
+        limit(p.fuel_flow_tenths, 0, 30000, n);
+        limit(p.altitude_ft, -2000, 60000, n);
+    }
+    return n;
+}
+
 FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     FileDamage damage;
     Aircraft ac;
     ByteReader in(bytes);
     auto finish = [&]() {
+        if (const int limited = limitAircraftValues(ac); limited > 0) {
+            damage.damaged = true;
+            if (damage.what.empty())
+                damage.what = std::to_string(limited) + " figures beyond what an aircraft can have were limited";
+        }
         ac.solutions_valid = ac.fits[0].valid == 1 && ac.fits[1].valid == 1 && ac.fits[2].valid == 1;
         sortPoints(ac.points, ac.basics.mode);
         out = std::move(ac);

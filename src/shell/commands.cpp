@@ -12,6 +12,7 @@
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
+#include "shell/handover.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
 
@@ -36,6 +37,7 @@ constexpr Binding kBindings[] = {
     {CommandId::Append, route::appendRouteCommand},
     {CommandId::Delete, route::deleteRouteCommand},
     {CommandId::PrinterSetup, printerSetupCommand},
+    {CommandId::EditFile, editFileCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
@@ -69,6 +71,11 @@ constexpr Binding kBindings[] = {
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
     {CommandId::PointToPoint, route::pointToPointCommand},
     {CommandId::Profile, compute::profileCommand},
+    // Weather
+    {CommandId::Wayfetch, wayfetchCommand},
+    {CommandId::ContelDuat, contelDuatCommand},
+    {CommandId::DialDuat, dialDuatCommand},
+    {CommandId::CustomWeather, customWeatherCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
     {CommandId::PrintChart, chart::printChartCommand},

@@ -23,6 +23,7 @@
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
 #include "shell/cursor_readout.h"
+#include "shell/handover.h"
 #include "shell/instance_lock.h"
 #include "shell/menus.h"
 #include "shell/options.h"
@@ -240,10 +241,12 @@ bool startUp(const Options& options, int& status) {
     if (!setupWritten)
         ui::showProblemText("The settings cannot be saved in this directory. They are kept for this run only.");
 
-    // 17. Welcome dialog, or the session of a restart.
-    if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+    // 17. Welcome dialog, or the session of a restart. A session that cannot
+    // be taken back (said to the pilot) gives a normal start.
+    const bool resumed = gStartMode != ' ' && resumeSession();
+    if (!resumed) quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
-    if (gStartMode == 'A') route::importWindsFrom("DUAT.SES");
+    if (resumed && gStartMode == 'A') route::importWindsFrom("DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
