@@ -505,6 +505,13 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         a.name = asciiFold(a.name);
         a.city = asciiFold(a.city);
     }
+    // A database without airports is no database: a region over open sea or
+    // outside the sources must not replace a working one.
+    if (airports.empty()) {
+        diag.error(opt.src_dir.string(), 0,
+                   region ? "no airport lies in the region; choose a region the sources cover" : "the sources hold no airport");
+        return false;
+    }
     sortBy(airports, [](const Airport& a) {
         GeoPosition p = code(a.position);
         return std::tuple(p.lat_code, p.lon_code, a.ident);
