@@ -804,8 +804,25 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         if (s.high) return 4;
         return name.rfind("V", 0) == 0 ? 2 : 8;  // victor airways; other low routes
     };
+    // Every identifier the database holds at an airway point's exact
+    // position: the route builder names a leg by the intersection or VOR it
+    // finds at each end (which one depends on whether the end is an inserted
+    // point or the entry or exit), so a leg's name record is written under
+    // each of them. Where a fix and a VOR share a point (ZLS and DUKKY) the
+    // source names only one.
+    std::map<GeoPosition, std::set<std::string>> idents_at;
+    for (const Fix& f : in.fix.fixes)
+        if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) idents_at[code(f.position)].insert(f.ident);
+    for (const Navaid* v : vors) idents_at[code(v->position)].insert(clip(v->ident, 5));
+    auto end_idents = [&](const AirwayPoint& p) {
+        std::set<std::string> ids;
+        if (auto it = idents_at.find(code(p.position)); it != idents_at.end()) ids = it->second;
+        ids.insert(clip(p.ident, 5));
+        return ids;
+    };
     {
         std::map<std::pair<int16_t, int16_t>, navdb::AirwaySegment> graph;
+        std::set<std::pair<int16_t, int16_t>> named_low;  // point pairs (lower number first) with a low name
         std::vector<navdb::AirwayName> awnames;
         std::vector<navdb::AirwaySegmentEntry> meas;
         for (const AirwaySegment* s : segs) {
@@ -827,10 +844,23 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             if (s->direction != 'B') add(a->second, b->second, a->first, b->first);
             if (s->direction != 'F') add(b->second, a->second, b->first, a->first);
             bool vor_pair = is_vor(s->from) && is_vor(s->to) && !s->high;
+            const std::set<std::string> from_ids = s->high ? std::set<std::string>{} : end_idents(s->from);
+            const std::set<std::string> to_ids = s->high ? std::set<std::string>{} : end_idents(s->to);
+            if (!s->high && !s->names.empty())
+                named_low.emplace(std::min(a->second, b->second), std::max(a->second, b->second));
             for (const std::string& n : s->names) {
                 std::string name = clip(n, 5);
                 int16_t mea = static_cast<int16_t>(std::clamp(s->base_hundreds_ft, 0, 999));
-                awnames.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, class_bits(*s, n)});
+                if (s->high) {
+                    awnames.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, class_bits(*s, n)});
+                } else {
+                    // Both ways round, under every identifier of either end.
+                    for (const std::string& f : from_ids)
+                        for (const std::string& t : to_ids) {
+                            awnames.push_back({f, t, name, mea, class_bits(*s, n)});
+                            awnames.push_back({t, f, name, mea, class_bits(*s, n)});
+                        }
+                }
                 if (vor_pair) {
                     meas.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea * 100});
                     meas.push_back({clip(s->to.ident, 5), clip(s->from.ident, 5), name, mea * 100});
@@ -862,9 +892,12 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                 if (auto it = highest.find(pair_key(m.from_ident, m.to_ident, m.airway)); it != highest.end())
                     m.mea_ft = it->second * 100;
         }
+        // Of a low and a high record of one leg and airway (G431 flown both
+        // low and high) the low one stays: the victor builder reads only
+        // low-class names.
         std::sort(awnames.begin(), awnames.end(), [&](const auto& x, const auto& y) {
-            return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_hundreds_ft, x.class_bits) <
-                   std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_hundreds_ft, y.class_bits);
+            return std::tuple(x.from_ident, x.to_ident, x.airway, x.class_bits == 4, x.mea_hundreds_ft, x.class_bits) <
+                   std::tuple(y.from_ident, y.to_ident, y.airway, y.class_bits == 4, y.mea_hundreds_ft, y.class_bits);
         });
         awnames.erase(std::unique(awnames.begin(), awnames.end(),
                                   [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
@@ -878,6 +911,17 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                    meas.end());
         for (const auto& m : meas) navdb::encodeAirwaySegmentEntry(mw, m);
         counts.airway_segments = graph.size();
+        std::set<std::pair<int16_t, int16_t>> usable;
+        for (const auto& [key, seg] : graph)
+            if (seg.class_bits & navdb::kVictorClassBits)
+                usable.emplace(std::min(key.first, key.second), std::max(key.first, key.second));
+        counts.usable_airway_segments = usable.size();
+        counts.unnamed_airway_segments = 0;
+        for (const auto& pair : usable) counts.unnamed_airway_segments += named_low.count(pair) ? 0 : 1;
+        if (counts.unnamed_airway_segments > 0)
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(counts.unnamed_airway_segments) + " of " + std::to_string(usable.size()) +
+                          " low-altitude airway segments have no airway name in the source");
         counts.airway_names = awnames.size();
         counts.mea_entries = meas.size();
         if (!write(out, navdb::kAirwaySegmentFile.name, w, diag) || !write(out, navdb::kAirwayNameFile.name, nmw, diag) ||
@@ -1042,7 +1086,8 @@ std::string describeCounts(const BuildCounts& c) {
                       " runways, " + num(c.comms) + " frequencies, " + num(c.names) + " names, " +
                       num(c.mea_entries) + " VOR-to-VOR airway entries, " + num(c.world4) + "/" + num(c.world3) + "/" +
                       num(c.world1) + " outline segments, " + num(c.special_airspaces + c.controlled_airspaces) +
-                      " airspaces; NavData cycle " + std::to_string(c.cycle);
+                      " airspaces, " + num(c.unnamed_airway_segments) + " of " + num(c.usable_airway_segments) +
+                      " low airway segments unnamed; NavData cycle " + std::to_string(c.cycle);
     return out;
 }
 

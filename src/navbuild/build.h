@@ -27,6 +27,9 @@ struct BuildCounts {
     size_t airports = 0, reduced_airports = 0, names = 0, vors = 0, ndbs = 0, intersections = 0, cities = 0,
            runways = 0, comms = 0, airway_segments = 0, airway_points = 0, airway_names = 0, mea_entries = 0,
            world1 = 0, world3 = 0, world4 = 0, special_airspaces = 0, controlled_airspaces = 0;
+    // Low-altitude (victor-class) segments, once per pair of ends, and those
+    // without a name record the route builder can find.
+    size_t usable_airway_segments = 0, unnamed_airway_segments = 0;
     int cycle = 0;
 };
 
