@@ -98,7 +98,7 @@ bool startUp(const Options& options, int& status) {
     std::string error;
     std::unique_ptr<platform::Backend> backend =
         options.headless ? platform::makeHeadlessBackend(options.scriptPath, error)
-                         : platform::makeSdlBackend(options.scale);
+                         : platform::makeSdlBackend(options.scale, options.accelerated);
     if (!backend) {
         // A bad script or a build without a window: not a memory problem.
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
