@@ -21,16 +21,22 @@ install_deps() {
     fi
 }
 
+# build [TARGET...]: configure build/ and build the targets (all without any).
 build() {
     local type=${CIRRO_BUILD_TYPE:-RelWithDebInfo}
     cmake -S . -B build -DCMAKE_BUILD_TYPE="$type" -DCMAKE_INSTALL_PREFIX="${CIRRO_PREFIX:-$HOME/.local}" >/dev/null
-    cmake --build build -j"$(nproc)"
+    local targets=()
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build build -j"$(nproc)" "${targets[@]}"
 }
 
 install_deps
 case "$mode" in
     run)
-        build
+        # Only what the program needs: the programs and the bundled
+        # database (the resources are files of data/); tests and benchmarks
+        # wait for "test".
+        build cirrowend cirro navdata
         cmake --install build >/dev/null
         exec "${CIRRO_PREFIX:-$HOME/.local}/bin/cirrowend-session" "${@:2}"
         ;;

@@ -232,11 +232,16 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         diag.error(src.string(), 0, "source directory not found");
         return false;
     }
+    const fs::path& xp = opt.airac_dir ? *opt.airac_dir : src;
+    if (opt.airac_dir && !fs::is_directory(xp, ec)) {
+        diag.error(xp.string(), 0, "data set directory not found");
+        return false;
+    }
     // Airports and navaids are required; without them there is no database.
-    auto apt = findSource(src, {"apt.dat"});
-    auto nav = findSource(src, {"nav.dat", "earth_nav.dat"});
-    if (!apt) diag.error(src.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
-    if (!nav) diag.error(src.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    auto apt = findSource(xp, {"apt.dat"});
+    auto nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
+    if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
+    if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
     auto wmm = findSource(src, {"wmm-2025.json"});
     if (!wmm) diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
     if (diag.failed()) return false;
@@ -249,14 +254,14 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     auto nav_text = readRequired(*nav, diag);
     if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, in.nav)) return false;
 
-    if (auto fix = findSource(src, {"fix.dat", "earth_fix.dat"})) {
+    if (auto fix = findSource(xp, {"fix.dat", "earth_fix.dat"})) {
         say("Reading " + fix->string());
         auto text = readRequired(*fix, diag);
         if (!text || !parseFixDat(*text, fix->string(), diag, in.fix)) return false;
     } else {
         diag.warn(src.string(), 0, "no fix.dat: the database gets no intersections");
     }
-    if (auto awy = findSource(src, {"awy.dat", "earth_awy.dat"})) {
+    if (auto awy = findSource(xp, {"awy.dat", "earth_awy.dat"})) {
         say("Reading " + awy->string());
         auto text = readRequired(*awy, diag);
         if (!text || !parseAwyDat(*text, awy->string(), diag, in.nav.navaids, in.fix.fixes, in.awy)) return false;

@@ -16,6 +16,10 @@ namespace cw::navbuild {
 
 struct BuildOptions {
     std::filesystem::path src_dir;
+    // A pilot's own data set in the X-Plane formats (apt.dat, nav.dat or
+    // earth_nav.dat, fix, awy): those four are read from here, the rest
+    // (magnetic model, outlines, gazetteer) from src_dir.
+    std::optional<std::filesystem::path> airac_dir;
     std::filesystem::path out_dir;
     int year = 0, month = 0, day = 0;  // magnetic model date and fallback cycle; 0: today
     std::optional<Region> region;      // keep only what lies inside
