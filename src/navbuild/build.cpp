@@ -43,6 +43,7 @@ constexpr long kChartCityPopulation = 50000;
 constexpr double kCityReachNm = 40.0;  // named places; the nearest one within half
 constexpr int kPatternHeightFt = 1000;
 constexpr size_t kMaxRecords16 = 65535;  // record numbers are 16-bit
+constexpr double kFeetPerNm = 6076.12;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -142,8 +143,16 @@ std::string commDescription(const std::string& source) {
 // default chart window the database's region code selects.
 LatLon regionMiddle(const std::optional<Region>& region) {
     if (!region) return {38.5, -95.5};
-    return {(region->lat_s + region->lat_n) / 2, (region->lon_w + region->lon_e) / 2};
+    return region->middle();
 }
+
+// "47.5N", "122.3W": for the build's reports.
+std::string degreesText(double deg, char positive, char negative) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f%c", std::fabs(deg), deg >= 0 ? positive : negative);
+    return buf;
+}
+std::string placeText(const LatLon& p) { return degreesText(p.lat_deg, 'N', 'S') + " " + degreesText(p.lon_deg, 'E', 'W'); }
 
 int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
 
@@ -522,7 +531,11 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         return std::tuple(p.lat_code, p.lon_code, a.ident);
     });
     if (airports.size() > kMaxRecords16) {
-        diag.warn(opt.src_dir.string(), 0, "more than 65535 airports in the region; the northernmost are left out");
+        counts.dropped.airports = airports.size() - kMaxRecords16;
+        diag.warn(opt.src_dir.string(), 0,
+                  std::to_string(counts.dropped.airports) + " of " + std::to_string(airports.size()) +
+                      " airports left out (record numbers are 16-bit): the northernmost, from " +
+                      degreesText(airports[kMaxRecords16].position.lat_deg, 'N', 'S') + " north");
         airports.resize(kMaxRecords16);
     }
 
@@ -556,7 +569,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     if (names.size() > kMaxRecords16) {
         // Names and identifiers stay; the city and short-identifier entries
         // of the airports farthest from the region's middle go first.
-        diag.warn(opt.src_dir.string(), 0, "the name index is full; some distant airports cannot be found by their city");
+        const size_t candidates = names.size();
         LatLon mid = regionMiddle(region);
         std::vector<size_t> optional_entries;
         for (size_t e = 0; e < names.size(); ++e)
@@ -579,9 +592,25 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             for (size_t k = 0; k < rest.size() - kMaxRecords16; ++k) drop[rest[k]] = true;
         }
         std::vector<NameKey> kept;
-        for (size_t e = 0; e < names.size(); ++e)
-            if (!drop[e]) kept.push_back(names[e]);
+        double nearest_ft = -1;
+        for (size_t e = 0; e < names.size(); ++e) {
+            if (!drop[e]) {
+                kept.push_back(names[e]);
+                continue;
+            }
+            (names[e].role == 1 ? counts.dropped.city_names
+                                : names[e].role == 3 ? counts.dropped.short_idents : counts.dropped.airport_names) += 1;
+            double d = distanceFt(airports[names[e].apt - 1u].position, mid);
+            if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
+        }
         names = std::move(kept);
+        diag.warn(opt.src_dir.string(), 0,
+                  std::to_string(candidates - names.size()) + " of " + std::to_string(candidates) +
+                      " name index entries left out (record numbers are 16-bit): " +
+                      std::to_string(counts.dropped.city_names) + " city names and " +
+                      std::to_string(counts.dropped.short_idents) + " identifiers without the K first, then " +
+                      std::to_string(counts.dropped.airport_names) + " airport names and identifiers; of the airports farthest from " +
+                      placeText(mid) + ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out");
     }
     std::vector<uint16_t> name_entry(airports.size(), 0), city_entry(airports.size(), 0);
     for (size_t e = 0; e < names.size(); ++e) {
@@ -795,7 +824,11 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             return std::tie(a.lat_code, a.lon_code) < std::tie(b.lat_code, b.lon_code);
         });
         if (order.size() > 32766) {
-            diag.warn(opt.src_dir.string(), 0, "more than 32766 airway points; the northernmost are left out");
+            counts.dropped.airway_points = order.size() - 32766;
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(counts.dropped.airway_points) + " of " + std::to_string(order.size()) +
+                          " airway points left out (point numbers are 16-bit): the northernmost, from " +
+                          degreesText(order[32766].lat_code / 1000.0 - 90, 'N', 'S') + " north");
             order.resize(32766);
         }
         for (size_t i = 0; i < order.size(); ++i) point_number[order[i]] = static_cast<int16_t>(i + 1);
@@ -960,8 +993,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         if (fixes.size() > kMaxRecords16) {
             // Record numbers are 16-bit: fixes on airways stay, the others
             // farthest from the middle of the region go first.
-            diag.warn(opt.src_dir.string(), 0,
-                      std::to_string(fixes.size()) + " intersections exceed the index; numbered approach fixes off the airways are left out first");
+            const size_t candidates = fixes.size();
             std::vector<const Fix*> on, off;
             for (const Fix* f : fixes) (point_number.count(code(f->position)) ? on : off).push_back(f);
             LatLon mid = regionMiddle(region);
@@ -974,17 +1006,33 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                 return std::pair(numbered(a), distanceFt(a->position, mid)) < std::pair(numbered(b), distanceFt(b->position, mid));
             });
             size_t room = kMaxRecords16 > on.size() ? kMaxRecords16 - on.size() : 0;
+            double nearest_ft = -1;
+            for (size_t i = room; i < off.size(); ++i) {
+                (numbered(off[i]) ? counts.dropped.numbered_fixes : counts.dropped.named_fixes) += 1;
+                double d = distanceFt(off[i]->position, mid);
+                if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
+            }
             if (off.size() > room) off.resize(room);
+            if (on.size() > kMaxRecords16) counts.dropped.airway_fixes = on.size() - kMaxRecords16;
             fixes = on;
             fixes.insert(fixes.end(), off.begin(), off.end());
             if (fixes.size() > kMaxRecords16) fixes.resize(kMaxRecords16);
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(candidates - fixes.size()) + " of " + std::to_string(candidates) +
+                          " intersections left out (record numbers are 16-bit): " +
+                          std::to_string(counts.dropped.numbered_fixes) +
+                          " numbered terminal fixes off the airways first, then " +
+                          std::to_string(counts.dropped.named_fixes) + " named fixes off the airways, then " +
+                          std::to_string(counts.dropped.airway_fixes) + " on airways; the farthest from " +
+                          placeText(mid) + " first" +
+                          (nearest_ft >= 0 ? ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out" : ""));
             std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
                 GeoPosition pa = code(a->position), pb = code(b->position);
                 return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
             });
         }
         ByteWriter ewp, idx;
-        navdb::encodeFileHeader(ewp, navdb::kEwpFile, 0);  // region code 0: North America
+        navdb::encodeFileHeader(ewp, navdb::kEwpFile, opt.region_code);
         std::vector<std::pair<std::string, uint16_t>> index;
         for (size_t i = 0; i < fixes.size(); ++i) {
             const Fix& f = *fixes[i];
@@ -1074,6 +1122,13 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             !write(out, navdb::kControlledSegmentFile.name, files.ctl_segments, diag))
             return false;
     }
+
+    // ---- The region's big picture.
+    if (opt.big_picture) {
+        ByteWriter w;
+        for (float f : *opt.big_picture) w.f32(f);
+        if (!write(out, "BIG.DAT", w, diag)) return false;
+    }
     return true;
 }
 
@@ -1093,6 +1148,20 @@ std::string describeCounts(const BuildCounts& c) {
                       num(c.world1) + " outline segments, " + num(c.special_airspaces + c.controlled_airspaces) +
                       " airspaces, " + num(c.unnamed_airway_segments) + " of " + num(c.usable_airway_segments) +
                       " low airway segments unnamed; NavData cycle " + std::to_string(c.cycle);
+    const auto& d = c.dropped;
+    std::string left;
+    auto part = [&](size_t n, const char* what) {
+        if (n > 0) left += (left.empty() ? "" : ", ") + num(n) + " " + what;
+    };
+    part(d.airports, "airports");
+    part(d.airport_names, "airport names and identifiers");
+    part(d.city_names, "city names");
+    part(d.short_idents, "identifiers without the K");
+    part(d.airway_points, "airway points");
+    part(d.airway_fixes, "fixes on airways");
+    part(d.named_fixes, "named fixes");
+    part(d.numbered_fixes, "numbered terminal fixes off the airways");
+    out += left.empty() ? "; nothing left out" : "; left out: " + left;
     return out;
 }
 

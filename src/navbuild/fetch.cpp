@@ -109,7 +109,10 @@ uint64_t bytesSoFar(const fs::path& dir, const std::string& prefix) {
 // Runs argv in cwd, reporting the growth of the files named `prefix…` there.
 int runWatched(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& prefix,
                const std::string& what, uint64_t total, const FetchOptions& opt) {
-    pid_t pid = spawn(argv, cwd, -1, -1, -1);
+    // The program's own lines would break into ours; its errors still show.
+    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = spawn(argv, cwd, -1, quiet, -1);
+    if (quiet >= 0) close(quiet);
     if (pid < 0) return -1;
     int status = 0;
     for (;;) {
