@@ -18,6 +18,7 @@
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
+#include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
 #include "shell/menus.h"
 #include "shell/options.h"
@@ -90,6 +91,9 @@ bool startUp(const Options& options, int& status) {
     gStartMode = options.startMode;
 
     // 2. (User-waypoint index files arrive with the user-waypoint editor.)
+    // The navigation database chosen in Chart Preferences, linked in before
+    // anything reads it; its problem is shown once messages can be.
+    const std::string databaseProblem = applyDatabaseSetting();
 
     // 3. The swap store.
     memory::swapStart(options.useExtendedMemory);
@@ -181,6 +185,7 @@ bool startUp(const Options& options, int& status) {
     // Problems and questions are shown in the message boxes from here on.
     ui::installMessageHandlers();
     aircraft::screens::installAircraftNotices();
+    if (!databaseProblem.empty()) ui::showProblemText(databaseProblem);
 
     // 17. Welcome dialog, or the session of a restart.
     if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;

@@ -37,6 +37,8 @@ inline constexpr int kActionPrefsFirst = 270;       // 24 check boxes of Chart P
 inline constexpr int kActionPrefsCount = 24;
 inline constexpr int kActionPrefsField = 295;       // its three number fields
 inline constexpr int kActionUserNameField = 296;    // user-name dialog
+inline constexpr int kActionPrefsDatabase = 297;    // Chart Preferences' "Database" button
+inline constexpr int kActionDatabaseField = 298;    // its folder field
 inline constexpr int kActionPrefsPilotName = 299;   // Chart Preferences' "Pilot Name" button
 
 // Handlers receive the offset of the number inside their group.
