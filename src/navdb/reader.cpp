@@ -13,7 +13,10 @@ void resetRecordsRead() { g_records_read = 0; }
 
 std::optional<NavFile> NavFile::open(const std::filesystem::path& data_dir, const FileLayout& layout) {
     NavFile f;
-    f.file_ = platform::MappedFile::open(data_dir / std::string(layout.name));
+    std::string path = data_dir.native();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += layout.name;
+    f.file_ = platform::MappedFile::open(std::string_view(path));
     if (!f.file_) return std::nullopt;
     f.layout_ = &layout;
     const uint64_t length = f.file_->size();
@@ -42,6 +45,11 @@ std::span<const uint8_t> NavFile::viewAt(uint32_t index) const {
                                   layout_->record_bytes);
 }
 
+std::span<const uint8_t> NavFile::allRecords() const {
+    g_records_read += count_;
+    return file_->bytes().subspan(layout_->header_bytes, static_cast<size_t>(count_) * layout_->record_bytes);
+}
+
 std::span<const uint8_t> NavFile::nextView() {
     auto bytes = viewAt(next_);
     if (!bytes.empty()) ++next_;
@@ -60,13 +68,28 @@ std::optional<std::vector<uint8_t>> NavFile::next() {
     return bytes;
 }
 
+namespace {
+
+int32_t codeAt(const FileLayout& layout, std::span<const uint8_t> stored, size_t at) {
+    const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(stored[at + i] ^ mask) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint8_t> stored) {
     if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 4)
         return std::nullopt;
-    const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(stored[layout.lat_code_offset + i] ^ mask) << (8 * i);
-    return static_cast<int32_t>(v);
+    return codeAt(layout, stored, static_cast<size_t>(layout.lat_code_offset));
+}
+
+std::optional<GeoPosition> positionOf(const FileLayout& layout, std::span<const uint8_t> stored) {
+    if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 8)
+        return std::nullopt;
+    const size_t at = static_cast<size_t>(layout.lat_code_offset);
+    return GeoPosition{codeAt(layout, stored, at), codeAt(layout, stored, at + 4)};
 }
 
 std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, const FileLayout& layout,

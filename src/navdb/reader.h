@@ -44,6 +44,8 @@ public:
     // (empty past the last whole record). Valid while the NavFile lives.
     std::span<const uint8_t> nextView();
     std::span<const uint8_t> viewAt(uint32_t index) const;
+    // Every whole record in place, for a scan (counted as all read).
+    std::span<const uint8_t> allRecords() const;
 
 private:
     std::shared_ptr<const platform::MappedFile> file_;
@@ -78,6 +80,9 @@ void resetRecordsRead();
 
 // The latitude code of a stored record of a latitude-sorted layout.
 std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint8_t> stored);
+// Its position (the longitude code follows the latitude code), read in
+// place: a band reader tests this and decodes only the records it keeps.
+std::optional<GeoPosition> positionOf(const FileLayout& layout, std::span<const uint8_t> stored);
 
 // Opens a latitude-sorted file positioned at the first record to read for a
 // band whose lowest latitude code is `lat_code`. Callers read on with next()

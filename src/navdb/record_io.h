@@ -28,13 +28,12 @@ public:
             reader_.seek(1);  // a layout too large to hold: an unreadable record
             return;
         }
-        const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
-        for (size_t i = 0; i < size_; ++i) bytes_[i] = static_cast<uint8_t>(outer.u8() ^ mask);
+        outer.copyOut(std::span<uint8_t>(bytes_.data(), size_), layout.scrambled ? kScrambleByte : 0);
     }
     ByteReader& reader() { return reader_; }
 
 private:
-    std::array<uint8_t, kMaxRecordBytes> bytes_{};
+    std::array<uint8_t, kMaxRecordBytes> bytes_;  // the first size_ are always written
     size_t size_;
     ByteReader reader_;
 };

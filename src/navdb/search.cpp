@@ -6,6 +6,7 @@
 
 #include "navdb/reader.h"
 #include "navdb/records.h"
+#include "platform/mapped_file.h"
 
 namespace cw::navdb {
 
@@ -44,6 +45,7 @@ bool beginsWith(std::string_view text, std::string_view key) {
 }  // namespace
 
 void searchAirportsByName(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto names = NavFile::open(data_dir, kNamesFile);
     auto apts = NavFile::open(data_dir, kAptFile);
@@ -78,6 +80,7 @@ template <class Record>
 void searchByIdent(const std::filesystem::path& data_dir, std::string_view key, const FileLayout& index_layout,
                    const FileLayout& data_layout, Record (*decode)(ByteReader&),
                    NavRecord (*convert)(const Record&), SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto index = NavFile::open(data_dir, index_layout);
     auto data = NavFile::open(data_dir, data_layout);
@@ -109,14 +112,22 @@ void searchIntersectionsByIdent(const std::filesystem::path& data_dir, std::stri
 }
 
 void searchNdbsByIdent(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto ndbs = NavFile::open(data_dir, kNdbFile);
     if (!ndbs) return;
-    // The identifier is tested in place; only matches are decoded.
-    char buf[kNdbIdentBytes];
-    for (auto bytes = ndbs->nextView(); !bytes.empty(); bytes = ndbs->nextView()) {
-        if (!beginsWith(fieldText(bytes, 0, kNdbIdentBytes, kScrambleByte, false, false, buf), key)) continue;
-        auto n = decodeAs(bytes, decodeNdbRecord);
+    // The identifier (up to 4 characters, cut at a NUL) is tested in place;
+    // only matches are decoded. A longer key matches none.
+    if (key.size() > kNdbIdentBytes) return;
+    const auto all = ndbs->allRecords();
+    const size_t size = kNdbFile.record_bytes;
+    const uint8_t first = static_cast<uint8_t>(key[0] ^ kScrambleByte);
+    for (size_t at = 0; at + size <= all.size(); at += size) {
+        if (all[at] != first) continue;
+        bool match = true;
+        for (size_t k = 1; k < key.size() && match; ++k) match = static_cast<char>(all[at + k] ^ kScrambleByte) == key[k];
+        if (!match) continue;
+        auto n = decodeAs(all.subspan(at, size), decodeNdbRecord);
         if (!n) return;
         // Later matches could only land in the overwritten slot.
         if (!out.append(makeNavRecord(n->position, kKindNdb, n->ident, "", n->state, n->country, "NDB Waypoint")))
@@ -125,6 +136,7 @@ void searchNdbsByIdent(const std::filesystem::path& data_dir, std::string_view k
 }
 
 void searchUserWaypoints(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto users = NavFile::open(data_dir, kUserFile);
     if (!users) return;
@@ -142,6 +154,8 @@ void searchUserWaypoints(const std::filesystem::path& data_dir, std::string_view
 }
 
 std::vector<NavRecord> searchWaypoints(const std::filesystem::path& data_dir, std::string_view text) {
+    // One operation: the files are checked for changes once, not per kind.
+    platform::ReadScope scope;
     const std::string key = indexKey(text);
     if (key.empty()) return {};
     SearchResults out;
@@ -154,6 +168,7 @@ std::vector<NavRecord> searchWaypoints(const std::filesystem::path& data_dir, st
 }
 
 std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, std::string_view text) {
+    platform::ReadScope scope;
     const std::string key = indexKey(text.substr(0, 30));
     std::vector<GeoPosition> located;
     if (key.empty()) return located;

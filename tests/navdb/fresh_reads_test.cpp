@@ -97,3 +97,34 @@ TEST(FreshReads, AViewHeldAcrossAReplacementKeepsTheOldBytes) {
     EXPECT_FALSE(cw::platform::MappedFile::open(tmp.path()));  // a folder is no file
     EXPECT_FALSE(cw::platform::MappedFile::open(tmp.path() / "MISSING.DAT"));
 }
+
+TEST(FreshReads, WithinOneSearchAndBetweenSearchesChangesAreSeen) {
+    // The same changes as above, each seen by the next five-kind search
+    // (which checks its files once, by change notification): a file created
+    // where none was, rewritten in place, replaced through a link, removed.
+    cw::test::TempDir tmp;
+    const auto other = tmp.path() / "other";
+    std::filesystem::create_directories(other);
+    auto idents = [&](std::string_view key) {
+        std::vector<std::string> ids;
+        for (const auto& r : searchWaypoints(tmp.path(), key)) ids.push_back(r.ident);
+        return ids;
+    };
+    EXPECT_TRUE(idents("HOME").empty());  // no USER.DAT yet
+    writeBytes(tmp.path() / "USER.DAT", userImage({user("Home pad", "HOME1")}));
+    EXPECT_EQ(idents("HOME"), std::vector<std::string>{"HOME1"});
+    rewriteInPlace(tmp.path() / "USER.DAT", userImage({user("Hope pad", "HOPE1")}));
+    EXPECT_EQ(idents("HOPE"), std::vector<std::string>{"HOPE1"});
+    // USER.DAT becomes a link into another folder, whose file then changes.
+    writeBytes(other / "USER.DAT", userImage({user("Link pad", "LINK1")}));
+    std::filesystem::remove(tmp.path() / "USER.DAT");
+    std::filesystem::create_symlink(other / "USER.DAT", tmp.path() / "USER.DAT");
+    EXPECT_EQ(idents("LINK"), std::vector<std::string>{"LINK1"});
+    writeBytes(other / "USER.new", userImage({user("Link two", "LINK2")}));
+    std::filesystem::rename(other / "USER.new", other / "USER.DAT");
+    EXPECT_EQ(idents("LINK"), std::vector<std::string>{"LINK2"});
+    rewriteInPlace(other / "USER.DAT", userImage({user("Lynx two", "LYNX2")}));
+    EXPECT_EQ(idents("LYNX"), std::vector<std::string>{"LYNX2"});
+    std::filesystem::remove(other / "USER.DAT");
+    EXPECT_TRUE(idents("LYNX").empty());
+}
