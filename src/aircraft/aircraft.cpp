@@ -74,8 +74,8 @@ void writeBasics(ByteWriter& out, const AircraftBasics& b) {
 
 AircraftBasics readBasics(ByteReader& in) {
     AircraftBasics b;
-    b.equipment_code = in.text(4);
-    b.colour = in.text(20);
+    b.equipment_code = in.cText(4);
+    b.colour = in.cText(20);
     in.skip(4);
     b.usable_fuel = in.i32();
     b.climb_rate_fpm = in.i16();
@@ -126,7 +126,7 @@ QuickPerformanceTable readQuick(ByteReader& in) {
     q.fuel_change_above_pct = in.f64();
     q.tas_change_below_pct = in.f64();
     q.tas_change_above_pct = in.f64();
-    for (auto& l : q.labels) l = in.text(5);
+    for (auto& l : q.labels) l = in.cText(5);
     q.spare_351 = in.u8();
     q.show_labels = in.i16();
     q.spare_354 = in.u16();
@@ -188,10 +188,10 @@ bool isTurbocharged(const AircraftIdentity& id) { return trimRight(id.type) == "
 
 AircraftIdentity readIdentity(ByteReader& in) {
     AircraftIdentity id;
-    id.make = in.text(16);
-    id.model = in.text(11);
-    id.registration = in.text(9);
-    id.type = in.text(6);
+    id.make = in.cText(16);
+    id.model = in.cText(11);
+    id.registration = in.cText(9);
+    id.type = in.cText(6);
     return id;
 }
 
@@ -296,11 +296,58 @@ std::vector<uint8_t> encodeAircraft(const Aircraft& ac) {
     return out.data();
 }
 
+namespace {
+
+template <typename T>
+void limit(T& v, long lo, long hi, int& changed) {
+    if (v < lo) v = static_cast<T>(lo), ++changed;
+    if (v > hi) v = static_cast<T>(hi), ++changed;
+}
+
+}  // namespace
+
+int limitAircraftValues(Aircraft& ac) {
+    int n = 0;
+    auto& b = ac.basics;
+    limit(b.usable_fuel, 0, 1000000, n);
+    limit(b.climb_rate_fpm, 0, 10000, n);
+    limit(b.climb_speed_kt, 0, 1000, n);
+    limit(b.max_altitude_ft, 0, 60000, n);
+    limit(b.max_altitude_roc_fpm, -10000, 10000, n);
+    limit(b.descent_speed_kt, 0, 1000, n);
+    limit(b.taxi_fuel_tenths, 0, 10000, n);
+    limit(ac.descent_rate_fpm, 0, 10000, n);
+    limit(ac.defaults.altitude_ft, 0, 60000, n);
+    limit(ac.defaults.rpm, 0, 10000, n);
+    limit(ac.defaults.mp_tenths, 0, 600, n);
+    limit(ac.defaults.power_pct, 0, 200, n);
+    limit(ac.chart_max_weight_lb, 0, 1000000, n);
+    limit(ac.chart_min_weight_lb, 0, 1000000, n);
+    for (auto& s : ac.stations) limit(s.weight_lb, 0, 1000000, n);
+    for (auto& e : ac.envelope) limit(e.weight_lb, 0, 1000000, n);
+    for (auto& c : ac.costs) limit(c.amount_cents, -100000000, 100000000, n);
+    for (auto& p : ac.points) {
+        limit(p.power_pct, 0, 200, n);
+        limit(p.rpm, 0, 10000, n);
+        limit(p.mp_tenths, 0, 600, n);
+        limit(p.isa_dev_c, -60, 60, n);
+        limit(p.tas_kt, 0, 1000, n);
+        limit(p.fuel_flow_tenths, 0, 30000, n);
+        limit(p.altitude_ft, -2000, 60000, n);
+    }
+    return n;
+}
+
 FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     FileDamage damage;
     Aircraft ac;
     ByteReader in(bytes);
     auto finish = [&]() {
+        if (const int limited = limitAircraftValues(ac); limited > 0) {
+            damage.damaged = true;
+            if (damage.what.empty())
+                damage.what = std::to_string(limited) + " figures beyond what an aircraft can have were limited";
+        }
         ac.solutions_valid = ac.fits[0].valid == 1 && ac.fits[1].valid == 1 && ac.fits[2].valid == 1;
         sortPoints(ac.points, ac.basics.mode);
         out = std::move(ac);
@@ -319,7 +366,7 @@ FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     if (!readCounted(in, kStationBytes, kMaxLoadingStations, "loading stations", ac.stations, damage,
                      [](ByteReader& r) {
                          LoadingStation s;
-                         s.description = r.text(16);
+                         s.description = r.cText(16);
                          s.arm_tenths = r.i16();
                          s.weight_lb = r.i32();
                          r.skip(4);
@@ -356,7 +403,7 @@ FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     ac.quick = readQuick(in);
     if (!readCounted(in, kCostBytes, kMaxCostItems, "cost lines", ac.costs, damage, [](ByteReader& r) {
             CostItem c;
-            c.description = r.text(22);
+            c.description = r.cText(22);
             c.amount_cents = r.i32();
             c.kind = r.i16();
             r.skip(4);

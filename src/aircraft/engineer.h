@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "aircraft/aircraft.h"
 
@@ -45,5 +46,28 @@ void resetCondition();  // the program's condition from the loaded aircraft
 // type "P3", manifold pressure cut to what is available there. The
 // manifold-pressure minimum follows the current pressure down to the floor.
 void applyLimits(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& ranges);
+
+// What the aircraft's performance gives for a condition: every gauge of
+// the flight engineer.
+struct EngineerReadings {
+    int32_t percent_power = 0;  // clamped to 0..100
+    int32_t tas_kt = 0;
+    int32_t fuel_flow_tenths = 0;  // per hour, never negative
+    int32_t endurance_min = 0;     // 0 when the fuel flow is 0
+    int32_t range_nm = 0;          // unclamped; the screen shows at most 9999
+    int32_t climb_gauge = 0;       // tenths of the climb rate available (fpm / 10)
+    int32_t density_alt_ft = 0;
+    double oat_c = 0;
+};
+// The readings of `cond` as it stands (limits are not applied here).
+[[nodiscard]] EngineerReadings engineerReadings(const Aircraft& ac, const EngineerCondition& cond);
+
+// "Range" or "Air Speed": searches power settings (steps of 50) and manifold
+// pressures (steps of 1 inHg) for the best score between 45 and 75 percent
+// power, and leaves it in `cond` (or the slider minimums when nothing
+// qualified). `candidate` (may be empty) sees each power setting tried.
+enum class OptimizeFor { Range, AirSpeed };
+void autoOptimize(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& ranges, OptimizeFor goal,
+                  const std::function<void(int16_t power)>& candidate = {});
 
 }  // namespace cw::aircraft

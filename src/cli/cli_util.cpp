@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/bytes.h"
+
 namespace cw::cli {
 
 namespace {
@@ -38,6 +40,29 @@ std::optional<std::string> takeOption(Args& args, const std::string& name, std::
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> takeDataDir(Args& args) {
+    std::string error;
+    auto dir = takeOption(args, "--data", error);
+    if (!error.empty()) {
+        fail(error);
+        return std::nullopt;
+    }
+    std::filesystem::path path = dir ? std::filesystem::path(*dir) : std::filesystem::current_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        fail("database directory '" + path.string() + "' does not exist");
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::string printable(const std::string& s) {
+    std::string out = s;
+    for (auto& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 bool takeFlag(Args& args, const std::string& name) {
     auto it = std::find(args.begin(), args.end(), name);
     if (it == args.end()) return false;
@@ -66,6 +91,70 @@ std::optional<long> parseLong(const std::string& text) {
 int fail(const std::string& message, int status) {
     std::cerr << "cirro: " << message << "\n";
     return status;
+}
+
+bool takeDirs(Args& args, Dirs& dirs) {
+    std::string error;
+    auto data = takeOption(args, "--data", error);
+    auto adir = takeOption(args, "--dir", error);
+    if (!error.empty()) {
+        fail(error);
+        return false;
+    }
+    if (data) dirs.data = *data;
+    if (adir) dirs.aircraft = *adir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dirs.data, ec)) {
+        fail("database directory '" + dirs.data.string() + "' does not exist");
+        return false;
+    }
+    return true;
+}
+
+bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
+                     aircraft::Aircraft& out) {
+    std::string name = reg ? *reg : aircraft::trimRight(fallback);
+    if (name.empty()) {
+        if (auto def = aircraft::readDefaultFile(dirs.aircraft)) name = aircraft::trimRight(def->identity.registration);
+    }
+    if (name.empty()) {
+        fail("no aircraft: give --aircraft REG (no DEFAULT.DAT in " + dirs.aircraft.string() + ")", 1);
+        return false;
+    }
+    aircraft::FileDamage damage;
+    if (aircraft::loadAircraftFile(dirs.aircraft, name, out, &damage) != 0) {
+        fail("no aircraft file for " + name + " in " + dirs.aircraft.string(), 1);
+        return false;
+    }
+    if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
+    return true;
+}
+
+std::optional<route::RouteFile> readRoute(const std::string& name, bool* damaged) {
+    const std::filesystem::path path = route::withDefaultExtension(name);
+    route::RouteFileDamage damage;
+    auto file = route::readRouteFile(path, damage);
+    if (damaged) *damaged = damage.damaged;
+    if (!file) {
+        fail(std::string(route::kRouteMissingMessage) + " (" + path.string() + ")", 1);
+        return std::nullopt;
+    }
+    if (damage.damaged)
+        std::cerr << "cirro: warning: " << path.string() << " is damaged (" << damage.what << "); "
+                  << file->waypoints.size() << " whole waypoints read\n";
+    return file;
+}
+
+aircraft::FlightLoading loadingOf(const route::RouteFile& file, const aircraft::Aircraft& ac) {
+    aircraft::FlightLoading loading = aircraft::buildLoading(ac);
+    if (!file.loading_block.empty()) {
+        platform::ByteReader r(file.loading_block);
+        if (aircraft::readLoadingBlock(r, loading) != aircraft::LoadingBlockRead::Taken) {
+            std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
+            loading = aircraft::buildLoading(ac);
+        }
+    }
+    return loading;
 }
 
 }  // namespace cw::cli

@@ -3,9 +3,14 @@
 // command never touches another area's file.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/weight_balance.h"
+#include "route/route.h"
 
 namespace cw::cli {
 
@@ -33,7 +38,35 @@ bool takeFlag(Args& args, const std::string& name);
 std::optional<double> parseDouble(const std::string& text);
 std::optional<long> parseLong(const std::string& text);
 
+// Takes --data DIR (default the working directory); nullopt, after saying
+// why, when it is not a directory.
+std::optional<std::filesystem::path> takeDataDir(Args& args);
+
+// Database texts go out one record per line, so control characters in a
+// damaged file become '?' rather than break the line apart.
+std::string printable(const std::string& s);
+
 // Prints "cirro: MESSAGE" on stderr and returns 2 (bad usage) or the given status.
 int fail(const std::string& message, int status = 2);
+
+// --- Route and aircraft arguments shared by the route commands ---------------
+
+// The database (--data DIR) and aircraft (--dir DIR) directories.
+struct Dirs {
+    std::filesystem::path data = ".";
+    std::filesystem::path aircraft = ".";
+};
+// Takes both options; false after reporting a bad option or missing directory.
+bool takeDirs(Args& args, Dirs& dirs);
+// The aircraft named on the command line, else `fallback`, else DEFAULT.DAT's;
+// false after reporting why none could be loaded.
+bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
+                     aircraft::Aircraft& out);
+// Reads a route file (".RTE" added when the name has no "."), reporting
+// damage on stderr; nullopt after reporting a missing file.
+std::optional<route::RouteFile> readRoute(const std::string& name, bool* damaged = nullptr);
+// The loading saved with the route, or the aircraft's default loading when
+// it has none or it does not fit the aircraft (with a warning).
+aircraft::FlightLoading loadingOf(const route::RouteFile& file, const aircraft::Aircraft& ac);
 
 }  // namespace cw::cli

@@ -116,17 +116,31 @@ int runPerf(const Args& all) {
     auto dir = takeDir(args, error);
     if (!error.empty()) return cw::cli::fail(error);
     if (args.size() != 5) return cw::cli::fail("usage: cirro perf REG ALT ISA POWER MP [--dir DIR]");
-    long v[4];
-    const char* names[] = {"ALT", "ISA", "POWER", "MP"};
-    for (int i = 0; i < 4; ++i) {
-        auto n = cw::cli::parseLong(args[i + 1]);
-        long lo = i == 0 ? -2000 : -32768, hi = i == 0 ? 100000 : 32767;
-        if (!n || *n < lo || *n > hi) return cw::cli::fail(std::string(names[i]) + " must be a whole number");
-        v[i] = *n;
-    }
     ac::Aircraft a;
     if (!loadNamed(*dir, args[0], a)) return 1;
     if (!ac::isPerformanceUsable(a)) return cw::cli::fail(std::string(ac::kNotEnoughPointsMessage), 1);
+    // What an engine and an atmosphere can be: beyond these the fitted
+    // model only extrapolates into nonsense.
+    const bool quick = a.basics.mode == ac::PerformanceMode::QuickPerformance;
+    struct Bound {
+        const char* name;
+        long lo, hi;
+        const char* unit;
+    } bounds[] = {
+        {"ALT", -2000, 60000, "feet"},
+        {"ISA", -60, 60, "degrees C from standard"},
+        {"POWER", 0, quick ? 100 : 4000, quick ? "percent" : "RPM"},
+        {"MP", 0, 600, "tenths of inHg"},
+    };
+    long v[4];
+    for (int i = 0; i < 4; ++i) {
+        auto n = cw::cli::parseLong(args[i + 1]);
+        const Bound& b = bounds[i];
+        if (!n || *n < b.lo || *n > b.hi)
+            return cw::cli::fail(std::string(b.name) + " must be a whole number from " + std::to_string(b.lo) + " to " +
+                                 std::to_string(b.hi) + " (" + b.unit + ") for this aircraft");
+        v[i] = *n;
+    }
     auto at = [&](ac::PerformanceOutput o) {
         return ac::lookupPerformance(a, static_cast<int32_t>(v[0]), static_cast<int16_t>(v[1]),
                                      static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]), o);

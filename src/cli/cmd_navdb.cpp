@@ -16,23 +16,8 @@ namespace {
 
 using cw::cli::Args;
 using cw::cli::fail;
-
-// Takes --data DIR; nullopt (after printing why) when it is unusable.
-std::optional<std::filesystem::path> takeDataDir(Args& args) {
-    std::string error;
-    auto dir = cw::cli::takeOption(args, "--data", error);
-    if (!error.empty()) {
-        fail(error);
-        return std::nullopt;
-    }
-    std::filesystem::path path = dir ? std::filesystem::path(*dir) : std::filesystem::current_path();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-        fail("database directory '" + path.string() + "' does not exist");
-        return std::nullopt;
-    }
-    return path;
-}
+using cw::cli::printable;
+using cw::cli::takeDataDir;
 
 // Signed decimal degrees within +-limit.
 std::optional<double> takeDegrees(const std::string& text, double limit, const char* what, std::string& error) {
@@ -43,15 +28,6 @@ std::optional<double> takeDegrees(const std::string& text, double limit, const c
         return std::nullopt;
     }
     return v;
-}
-
-// Database texts go out one record per line, so control characters in a
-// damaged file must not break the line apart.
-std::string printable(const std::string& s) {
-    std::string out = s;
-    for (auto& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return out;
 }
 
 int runSearch(const Args& in) {

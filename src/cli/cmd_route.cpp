@@ -11,6 +11,8 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/route_cmd.h"
+#include "cli/route_load.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
 #include "navdb/search.h"
@@ -19,68 +21,25 @@
 #include "route/route.h"
 #include "route/waypoint_source.h"
 
-namespace {
+namespace cw::cli::route_cmd {
 
 namespace fs = std::filesystem;
 namespace ac = cw::aircraft;
 namespace rt = cw::route;
 using cw::cli::Args;
+using cw::cli::Dirs;
 using cw::cli::fail;
-
-struct Dirs {
-    fs::path data = ".";
-    fs::path aircraft = ".";
-};
-
-bool takeDirs(Args& args, Dirs& dirs) {
-    std::string error;
-    auto data = cw::cli::takeOption(args, "--data", error);
-    auto adir = cw::cli::takeOption(args, "--dir", error);
-    if (!error.empty()) {
-        fail(error);
-        return false;
-    }
-    if (data) dirs.data = *data;
-    if (adir) dirs.aircraft = *adir;
-    std::error_code ec;
-    if (!fs::is_directory(dirs.data, ec)) {
-        fail("database directory '" + dirs.data.string() + "' does not exist");
-        return false;
-    }
-    return true;
-}
+using cw::cli::loadAircraftFor;
+using cw::cli::loadingOf;
+using cw::cli::printable;
+using cw::cli::readRoute;
+using cw::cli::takeDirs;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-// Texts from files go out one per line; control characters must not break it.
-std::string printable(std::string s) {
-    for (auto& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return s;
-}
-
-// The aircraft named on the command line, else `fallback`, else DEFAULT.DAT's.
-bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
-                     ac::Aircraft& out) {
-    std::string name = reg ? *reg : ac::trimRight(fallback);
-    if (name.empty()) {
-        if (auto def = ac::readDefaultFile(dirs.aircraft)) name = ac::trimRight(def->identity.registration);
-    }
-    if (name.empty()) {
-        fail("no aircraft: give --aircraft REG (no DEFAULT.DAT in " + dirs.aircraft.string() + ")", 1);
-        return false;
-    }
-    ac::FileDamage damage;
-    if (ac::loadAircraftFile(dirs.aircraft, name, out, &damage) != 0) {
-        fail("no aircraft file for " + name + " in " + dirs.aircraft.string(), 1);
-        return false;
-    }
-    if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
-    return true;
-}
 
 std::string candidateList(const std::vector<cw::navdb::NavRecord>& recs) {
     std::string s;
@@ -113,20 +72,6 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     return std::nullopt;
 }
 
-// A chart window around the route with a margin, in offset degrees.
-rt::ChartEdges chartAround(const rt::Route& r) {
-    double top = -1e9, bottom = 1e9, left = -1e9, right = 1e9;
-    for (const auto& wp : r.waypoints) {
-        top = std::max(top, wp.lat_code * 0.001);
-        bottom = std::min(bottom, wp.lat_code * 0.001);
-        left = std::max(left, wp.lon_code * 0.001);
-        right = std::min(right, wp.lon_code * 0.001);
-    }
-    const double margin = std::max({0.5, (top - bottom) * 0.1, (left - right) * 0.1});
-    return {static_cast<float>(top + margin), static_cast<float>(bottom - margin), static_cast<float>(left + margin),
-            static_cast<float>(right - margin)};
-}
-
 int routeNew(Args args) {
     Dirs dirs;
     if (!takeDirs(args, dirs)) return 2;
@@ -134,9 +79,11 @@ int routeNew(Args args) {
     auto out = cw::cli::takeOption(args, "-o", error);
     auto reg = cw::cli::takeOption(args, "--aircraft", error);
     auto alt = cw::cli::takeOption(args, "--alt", error);
+    const bool airways = cw::cli::takeFlag(args, "--airways");
     if (!error.empty()) return fail(error);
     if (!out || args.size() < 2)
-        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] [--data DIR]");
+        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR]");
+    if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
     if (alt) {
         alt_ft = cw::cli::parseLong(*alt);
@@ -151,30 +98,16 @@ int routeNew(Args args) {
         if (!rec) return fail(error, 1);
         (void)rt::newWaypointDefaults(route, route.count(), rt::waypointSourceFor(dirs.data, *rec), aircraft, dirs.data);
     }
+    if (airways && !addAirways(route, dirs, aircraft)) return 1;
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const fs::path path = rt::withDefaultExtension(*out);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, chartAround(route), aircraft.identity), &loading))
+    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
         return fail("cannot write " + path.string(), 1);
     std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
     return 0;
-}
-
-// Reads a route file, reporting damage on stderr.
-std::optional<rt::RouteFile> readRoute(const std::string& name) {
-    const fs::path path = rt::withDefaultExtension(name);
-    rt::RouteFileDamage damage;
-    auto file = rt::readRouteFile(path, damage);
-    if (!file) {
-        fail(std::string(rt::kRouteMissingMessage) + " (" + path.string() + ")", 1);
-        return std::nullopt;
-    }
-    if (damage.damaged)
-        std::cerr << "cirro: warning: " << path.string() << " is damaged (" << damage.what << "); "
-                  << file->waypoints.size() << " whole waypoints read\n";
-    return file;
 }
 
 const char* kindWord(int16_t kind) {
@@ -227,7 +160,8 @@ int runRoute(const Args& in) {
     args.erase(args.begin());
     if (sub == "new") return routeNew(args);
     if (sub == "show") return routeShow(args);
-    return fail("unknown route command '" + sub + "' (new, show)");
+    if (sub == "airways" || sub == "gc" || sub == "p2p") return runRouteBuild(sub, args);
+    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
 }
 
 int runWinds(const Args& in) {
@@ -235,8 +169,12 @@ int runWinds(const Args& in) {
     Dirs dirs;
     if (!takeDirs(args, dirs)) return 2;
     if (args.size() != 2) return fail("usage: cirro winds FILE.RTE BRIEFING.ASC [--data DIR]");
-    auto file = readRoute(args[0]);
+    bool damaged = false;
+    auto file = readRoute(args[0], &damaged);
     if (!file) return 1;
+    // Rewriting a file that was not read whole would lose what could not be
+    // read: its last waypoints, the aircraft and the loading.
+    if (damaged) return fail(rt::withDefaultExtension(args[0]) + " was not read whole; it is left unchanged", 1);
     rt::Route route;
     route.waypoints = file->waypoints;
     switch (cw::compute::importWinds(args[1], route, cw::compute::airportStationLocator(dirs.data))) {
@@ -264,12 +202,7 @@ int runNavlog(const Args& in) {
     if (!file) return 1;
     ac::Aircraft aircraft;
     if (!loadAircraftFor(dirs, reg, file->identity.registration, aircraft)) return 1;
-    ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!file->loading_block.empty()) {
-        cw::platform::ByteReader r(file->loading_block);
-        if (ac::readLoadingBlock(r, loading) != ac::LoadingBlockRead::Taken)
-            std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
-    }
+    const ac::FlightLoading loading = loadingOf(*file, aircraft);
     rt::Route route;
     route.waypoints = file->waypoints;
     std::vector<cw::compute::RouteLeg> legs;
@@ -281,15 +214,14 @@ int runNavlog(const Args& in) {
         return 0;
     }
     const fs::path path = rt::withDefaultExtension(*out, ".LOG");
-    if (!cw::platform::writeFileAtomically(path, text)) return fail("cannot write " + path.string(), 1);
-    return 0;
+    return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",
-                                           "build a direct route file from identifiers, or list a route file", runRoute});
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+                                           "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", "winds FILE.RTE BRIEFING.ASC [--data DIR]",
                                            "import winds aloft from a briefing text into a route file", runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG]",
                                             "write the navigation log of a route file", runNavlog});
 
-}  // namespace
+}  // namespace cw::cli::route_cmd

@@ -6,6 +6,7 @@
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
 #include "compute/winds.h"
+#include "platform/numeric.h"
 
 namespace cw::compute {
 
@@ -16,12 +17,12 @@ int32_t climbTime(const aircraft::Aircraft& ac, int32_t h1_ft, int32_t h2_ft) {
     if (r0 == 0 || h == 0) return 0;
     const double r = ((rc - r0) / h * (static_cast<double>(h1_ft) + h2_ft) + 2 * r0) * 0.5;
     if (r == 0) return 0;
-    return static_cast<int32_t>((static_cast<double>(h2_ft) - h1_ft) / r);
+    return platform::truncMinutes((static_cast<double>(h2_ft) - h1_ft) / r);
 }
 
 int32_t descentTime(const aircraft::Aircraft& ac, int32_t h1_ft, int32_t h2_ft) {
     if (ac.descent_rate_fpm == 0) return 0;
-    return (h1_ft - h2_ft) / ac.descent_rate_fpm;
+    return platform::truncMinutes((static_cast<double>(h1_ft) - h2_ft) / ac.descent_rate_fpm);
 }
 
 double groundSpeed(double a, double tc, double w, double d) {
@@ -92,8 +93,8 @@ void computePass(const route::Route& route, const aircraft::Aircraft& ac, std::v
                          : (L.flags & kDescentAtEnd) ? descentTime(ac, L.cruise_alt_ft, L.end_alt_ft)
                                                      : 0;
 
-        const int32_t start_mid = (L.start_alt_ft + L.cruise_alt_ft) / 2;
-        const int32_t end_mid = (L.cruise_alt_ft + L.end_alt_ft) / 2;
+        const int32_t start_mid = static_cast<int32_t>((static_cast<int64_t>(L.start_alt_ft) + L.cruise_alt_ft) / 2);
+        const int32_t end_mid = static_cast<int32_t>((static_cast<int64_t>(L.cruise_alt_ft) + L.end_alt_ft) / 2);
         const WindAt cruise_w = windAt(to.winds, L.cruise_alt_ft);
         const WindAt sw = windAt(to.winds, start_mid);
         const WindAt ew = windAt(to.winds, end_mid);
@@ -194,7 +195,7 @@ bool fitPass(std::vector<RouteLeg>& legs) {
             }
         }
         L.cruise_time_min = (L.cruise_gs_kt != -1 && L.cruise_gs_kt != 0)
-                                ? static_cast<int32_t>(L.cruise_dist_nm / L.cruise_gs_kt * 60)
+                                ? platform::truncMinutes(L.cruise_dist_nm / L.cruise_gs_kt * 60)
                                 : 0;
     }
     return changed;
@@ -260,7 +261,7 @@ void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& a
         L.dist_remaining_nm = total_dist;
         // The departure is never a stop, even when a flipped route left its
         // landing mark there: its taxi fuel is already in the first leg.
-        if (i > 0 && (at.kind == route::kAirport || at.kind == route::kUserWaypoint) && at.landing == route::kLands) {
+        if (isLandingStop(route, i)) {
             if (at.refuel == 1) {
                 fuel = fob;
                 L.start_fuel += taxi;
@@ -281,9 +282,19 @@ void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& a
     }
 }
 
+bool isLandingStop(const route::Route& route, size_t index) {
+    if (index == 0 || index + 1 >= route.waypoints.size()) return false;
+    const route::RouteWaypoint& at = route.waypoints[index];
+    return at.isAirportOrUser() && at.landing == route::kLands;
+}
+
 int checkWinds(const std::vector<RouteLeg>& legs, const std::function<void(std::string_view)>& warn) {
     for (const RouteLeg& L : legs) {
-        if (L.cruise_gs_kt == -1) {
+        // A head wind at or above the airspeed leaves the aircraft standing
+        // or flying backwards: as impossible as a crosswind it cannot hold.
+        const bool blocked = L.cruise_gs_kt <= 0 || (L.start_time_min > 0 && L.start_gs_kt <= 0) ||
+                             (L.end_time_min > 0 && L.end_gs_kt <= 0);
+        if (blocked) {
             if (!warned) {
                 warned = true;
                 if (warn) warn(kWindsTooStrongMessage);

@@ -65,7 +65,14 @@ void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& a
 inline constexpr std::string_view kWindsTooStrongMessage =
     "The winds for this route are greater than your true air speed.";
 
-// 1 when some leg's cruise ground speed is -1, else 0. The first positive
+// Whether the aircraft lands at waypoint `index` and takes off again: an
+// airport or user waypoint marked for landing between the departure and the
+// destination. Each such stop burns the taxi and take-off fuel once more.
+[[nodiscard]] bool isLandingStop(const route::Route& route, size_t index);
+
+// 1 when some leg cannot be flown against its wind: a ground speed at or
+// below zero (-1 marks a crosswind stronger than the airspeed) in the
+// cruise, or in a climb or descent segment the leg flies; else 0. The first positive
 // check since resetWindsWarning() passes kWindsTooStrongMessage to `warn`.
 [[nodiscard]] int checkWinds(const std::vector<RouteLeg>& legs,
                              const std::function<void(std::string_view)>& warn = {});

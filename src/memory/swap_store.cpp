@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -50,6 +51,7 @@ struct Store {
     // What the park files cannot hold, kept per parked level.
     std::array<int, kSwapNestingDepth> parkedXmsLocked{};
     bool xms = false;
+    std::string folder;  // where the block and park files go ("" = working directory)
 };
 
 Store& store() {
@@ -64,7 +66,8 @@ bool validHandle(SwapHandle h) {
 std::string numberedName(const char* pattern, int n) {
     char name[32];
     std::snprintf(name, sizeof name, pattern, n);
-    return name;
+    const std::string& folder = store().folder;
+    return folder.empty() ? std::string(name) : folder + "/" + name;
 }
 std::string blockFileName(int slot) { return numberedName("VIR%05d.SWP", slot); }
 std::string parkFileName(int depth) { return numberedName("DMP%05d.SWP", depth); }
@@ -134,8 +137,9 @@ void dropLock(int index) {
 
 }  // namespace
 
-void swapStart(bool useExtendedMemory) {
+void swapStart(bool useExtendedMemory, const std::filesystem::path& folder) {
     Store& s = store();
+    s.folder = folder.string();
     if (s.xms) platform::xmsReleaseAll();
     s.slots.fill(Slot{});
     s.locks = LockState{};

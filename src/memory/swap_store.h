@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 namespace cw::memory {
 
@@ -24,8 +25,9 @@ inline constexpr int kSwapNestingDepth = 10;  // parked staging buffers
 
 // Clears the slot table, the lock stack and the nesting depth. With
 // `useExtendedMemory` it reserves extended memory when a driver is present;
-// without (--no-xms), every block lives on disk.
-void swapStart(bool useExtendedMemory = true);
+// without (--no-xms), every block lives on disk, in `folder` (empty: the
+// working directory).
+void swapStart(bool useExtendedMemory = true, const std::filesystem::path& folder = {});
 
 // Releases the extended memory. Disk blocks not freed keep their files.
 void swapStop();

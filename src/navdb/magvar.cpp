@@ -34,7 +34,7 @@ std::optional<std::vector<int16_t>> readRow(std::FILE* f, int row, int j, bool t
 
 int16_t magneticVariation(const std::filesystem::path& data_dir, int32_t lat_code, int32_t lon_code) {
     const double lat = lat_code * 0.001;               // offset degrees, 0 .. 180
-    const double lon = (360000 - lon_code) * 0.001;    // east-offset degrees, 0 .. 360
+    const double lon = (360000.0 - lon_code) * 0.001;  // east-offset degrees, 0 .. 360
     const int j = static_cast<int>(std::floor(lat));
     const int i = static_cast<int>(std::floor(lon));
     // A code off the grid would read a neighbouring row's values.

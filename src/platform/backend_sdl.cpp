@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/script.h"
+#include "platform/signals.h"
 
 namespace cw::platform {
 
@@ -35,6 +36,9 @@ uint8_t modifierBits(Uint16 m) {
 // process on a lost connection), and the system reclaims it all anyway.
 bool gExiting = false;
 
+// How often a wait for input looks at the termination flag.
+constexpr Uint64 kSignalCheckMs = 200;
+
 class SdlBackend final : public Backend {
 public:
     SdlBackend(int scale, bool accelerated) : scale_(std::clamp(scale, 1, 8)), accelerated_(accelerated) {}
@@ -42,6 +46,9 @@ public:
 
     bool open(std::string& error) override {
         if (window_) return true;
+        // SIGINT and SIGTERM are the program's (they end it in order);
+        // SDL would turn them into a window close, which asks a question.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!accelerated_) {
             // The window surface blitted by the CPU: no OpenGL (and its
             // driver libraries) is loaded behind the renderer or the surface.
@@ -144,8 +151,11 @@ public:
             const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
             for (;;) {
                 const Uint64 now = SDL_GetTicks64();
-                if (now >= deadline) break;
-                if (!SDL_WaitEventTimeout(&ev, static_cast<int>(deadline - now))) break;
+                if (now >= deadline || terminationRequested()) break;
+                // In slices, so that a termination signal is seen promptly
+                // (the window system's wait is not ended by signals).
+                const int slice = static_cast<int>(std::min<Uint64>(deadline - now, kSignalCheckMs));
+                if (!SDL_WaitEventTimeout(&ev, slice)) continue;
                 leave |= handle(ev, out);
                 while (SDL_PollEvent(&ev)) leave |= handle(ev, out);
                 if (out.size() != before || leave) break;

@@ -66,6 +66,14 @@ public:
         for (size_t i = 0; i < n; ++i) out[i] = u8();
         return out;
     }
+    // A NUL-terminated text in an n-byte field: n bytes, of which at most
+    // n-1 characters are kept, as its writer keeps them, so that a field
+    // filled to its width by another program reads as it will be saved.
+    std::string cText(size_t n) {
+        std::string s = text(n);
+        if (n > 0 && s.size() >= n) s.resize(n - 1);
+        return s;
+    }
     // A fixed-width text field: n bytes, cut at the first NUL.
     std::string text(size_t n) {
         if (ok_ && n <= remaining()) {

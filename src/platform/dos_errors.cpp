@@ -65,4 +65,15 @@ bool checkCriticalErrno(int err, bool reading) {
     return true;
 }
 
+namespace {
+int gQuietCode = -1;
+void recordQuietly(int code) { gQuietCode = code; }
+}  // namespace
+
+CriticalErrorsAsFailures::CriticalErrorsAsFailures() : previous_(setCriticalErrorHandler(recordQuietly)) {
+    gQuietCode = -1;
+}
+CriticalErrorsAsFailures::~CriticalErrorsAsFailures() { setCriticalErrorHandler(previous_); }
+int CriticalErrorsAsFailures::code() const { return gQuietCode; }
+
 }  // namespace cw::platform

@@ -42,4 +42,20 @@ void raiseCriticalError(int code);
 // caller returns its own failure value either way.
 bool checkCriticalErrno(int err, bool reading);
 
+// While one of these lives, a critical error is only a failure of the
+// operation that met it (start-up writes that may fail quietly); the
+// handler that was installed comes back when it goes. Not nestable.
+class CriticalErrorsAsFailures {
+public:
+    CriticalErrorsAsFailures();
+    ~CriticalErrorsAsFailures();
+    CriticalErrorsAsFailures(const CriticalErrorsAsFailures&) = delete;
+    CriticalErrorsAsFailures& operator=(const CriticalErrorsAsFailures&) = delete;
+    // The last critical code met meanwhile, or -1.
+    int code() const;
+
+private:
+    CriticalErrorHandler previous_;
+};
+
 }  // namespace cw::platform

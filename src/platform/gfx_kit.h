@@ -203,6 +203,9 @@ public:
     // Called when the backend says the user has left (window closed, script
     // used up). The shell installs the Exit question or a clean shutdown.
     void setLeaveHandler(std::function<void()> handler) { onLeave_ = std::move(handler); }
+    // Called at the first wait after the system asked the program to end
+    // (platform/signals.h); without a handler the process ends at once.
+    void setTerminateHandler(std::function<void()> handler) { onTerminate_ = std::move(handler); }
 
     // Shows the current frame (the SDL backend at most every few
     // milliseconds; waits always present).
@@ -260,6 +263,7 @@ private:
     std::deque<Event> queue_;
     long long lastPresentMs_ = 0;
     std::function<void()> onLeave_;
+    std::function<void()> onTerminate_;
 };
 
 }  // namespace cw::platform

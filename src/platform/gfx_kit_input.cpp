@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gfx_kit.h"
+#include "platform/signals.h"
 
 namespace cw::platform {
 
@@ -145,6 +146,13 @@ void GraphicsKit::present(bool force) {
 }
 
 void GraphicsKit::handlePump(PumpResult r) {
+    if (terminationRequested()) {
+        // The system ends the program: no question, nothing to answer it.
+        if (!onTerminate_) std::exit(0);
+        auto handler = std::move(onTerminate_);
+        handler();
+        return;
+    }
     if (r != PumpResult::Leave) return;
     // Without a handler (a tool or test using the kit alone) leaving ends the
     // process quietly; the program's shell installs its own. A second leave

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cw::platform {
 
@@ -54,7 +55,9 @@ std::list<Entry> g_cache;  // most recently used first
 // cached files. Inside a ReadScope the queue is read once, at the scope's
 // first open, and a file nothing was reported for is used without a stat.
 int g_inotify = -2;                 // -2 not yet made, -1 unavailable
-std::map<int, std::string> g_watch_dir;
+// A folder reached by several spellings (through a linked parent) has one
+// watch; its events are matched against every spelling.
+std::map<int, std::vector<std::string>> g_watch_dir;
 std::map<std::string, int> g_dir_watch;
 
 thread_local int t_scope_depth = 0;
@@ -81,18 +84,20 @@ void drainEvents() {
             }
             auto w = g_watch_dir.find(ev->wd);
             if (w == g_watch_dir.end()) continue;
-            const std::string dir = w->second;
+            const std::vector<std::string> dirs = w->second;
             if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                forgetDir(dir);
+                for (const auto& dir : dirs) forgetDir(dir);
                 if (ev->mask & IN_IGNORED) {
-                    g_dir_watch.erase(dir);
+                    for (const auto& dir : dirs) g_dir_watch.erase(dir);
                     g_watch_dir.erase(w);
                 }
                 continue;
             }
             const std::string name = ev->len ? std::string(ev->name) : std::string();
-            for (auto& e : g_cache)
-                if ((e.dir == dir && e.name == name) || (e.real_dir == dir && e.real_name == name)) e.watched = false;
+            for (const auto& dir : dirs)
+                for (auto& e : g_cache)
+                    if ((e.dir == dir && e.name == name) || (e.real_dir == dir && e.real_name == name))
+                        e.watched = false;
         }
     }
 }
@@ -106,7 +111,7 @@ bool watchDir(const std::string& dir) {
                                    IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0) return false;
     g_dir_watch[dir] = wd;
-    g_watch_dir[wd] = dir;
+    g_watch_dir[wd].push_back(dir);
     return true;
 }
 
@@ -177,7 +182,10 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     if (::stat(key.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         if (cached != g_cache.end()) g_cache.erase(cached);
         // Remembered as absent (a database without USER.DAT) while its
-        // folder is watched: its creation is reported.
+        // folder is watched: its creation is reported. Not so a dangling
+        // link, whose target may appear in a folder nobody watches.
+        struct stat lst;
+        if (::lstat(key.c_str(), &lst) == 0) return nullptr;
         Entry e{key, {}, nullptr, {}, {}, {}, {}, false};
         splitPath(key, e.dir, e.name);
         e.real_dir = e.dir;

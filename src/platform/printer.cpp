@@ -329,6 +329,8 @@ MonoPage renderPage(const Framebuffer& fb, int left, int top, int right, int bot
     if (scaleH_th <= 0 || scaleH_th > 100000) scaleH_th = 1000;
     if (scaleV_th <= 0 || scaleV_th > 100000) scaleV_th = 1000;
     int w = right - left + 1, h = bottom - top + 1;
+    page.sourceWidth = w;
+    page.sourceHeight = h;
     page.width = static_cast<int>(std::clamp<int64_t>(int64_t{w} * scaleH_th / 1000, 1, kMaxDots));
     page.height = static_cast<int>(std::clamp<int64_t>(int64_t{h} * scaleV_th / 1000, 1, kMaxDots));
     page.bits.assign(page.stride() * static_cast<size_t>(page.height), 0);
@@ -348,10 +350,16 @@ std::string encodePostScript(const MonoPage& page, const PrinterDevice& device, 
     const int pw = device.pageWidth_pt, ph = device.pageHeight_pt, m = device.margin_pt;
     // The picture is laid out on the page as the reader holds it.
     const int lw = landscape ? ph : pw, lh = landscape ? pw : ph;
-    double wpt = page.width * 72.0 / device.dpi, hpt = page.height * 72.0 / device.dpi;
-    double fit = std::min({1.0, (lw - 2.0 * m) / std::max(wpt, 1e-9), (lh - 2.0 * m) / std::max(hpt, 1e-9)});
-    wpt *= fit;
-    hpt *= fit;
+    const double availW = lw - 2.0 * m, availH = lh - 2.0 * m;
+    const double srcW = std::max(page.sourceWidth > 0 ? page.sourceWidth : page.width, 1);
+    const double srcH = std::max(page.sourceHeight > 0 ? page.sourceHeight : page.height, 1);
+    // Points per screen pixel that make the rectangle fill the page.
+    const double perPixel = std::min(availW / srcW, availH / srcH);
+    double wpt = perPixel * page.width, hpt = perPixel * page.height;
+    const double shrink = std::min({1.0, availW / std::max(wpt, 1e-9), availH / std::max(hpt, 1e-9)});
+    wpt *= shrink;
+    hpt *= shrink;
+    const double x0 = m + (availW - wpt) / 2;
     std::string ps;
     char line[256];
     std::snprintf(line, sizeof line,
@@ -366,9 +374,9 @@ std::string encodePostScript(const MonoPage& page, const PrinterDevice& device, 
     }
     if (page.width > 0 && page.height > 0) {
         std::snprintf(line, sizeof line,
-                      "gsave\n0 setgray\n%d %.3f translate\n%.3f %.3f scale\n/row %zu string def\n"
+                      "gsave\n0 setgray\n%.3f %.3f translate\n%.3f %.3f scale\n/row %zu string def\n"
                       "%d %d true [%d 0 0 -%d 0 %d] { currentfile row readhexstring pop } imagemask\n",
-                      m, lh - m - hpt, wpt, hpt, page.stride(), page.width, page.height, page.width,
+                      x0, lh - m - hpt, wpt, hpt, page.stride(), page.width, page.height, page.width,
                       page.height, page.height);
         ps += line;
         static const char* hex = "0123456789abcdef";

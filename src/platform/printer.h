@@ -93,6 +93,8 @@ using PatternTable = std::array<Pattern8, 16>;
 // a set bit black.
 struct MonoPage {
     int width = 0, height = 0;
+    // The screen rectangle it was made from, in pixels (0: the page itself).
+    int sourceWidth = 0, sourceHeight = 0;
     std::vector<uint8_t> bits;
     bool black(int x, int y) const {
         return (bits[static_cast<size_t>(y) * stride() + x / 8] >> (7 - x % 8)) & 1;
@@ -108,8 +110,12 @@ MonoPage renderPage(const Framebuffer& fb, int left, int top, int right, int bot
                     const PatternTable& patterns, int scaleH_th, int scaleV_th);
 
 // One-page documents for the device: PostScript with the picture at the top
-// left inside the margins (shrunk to fit the page; landscape turns the page
-// a quarter), or a 1-bit PNG with its resolution recorded.
+// of the page inside the margins, centred across (landscape turns the page a
+// quarter), or a 1-bit PNG with its resolution recorded. On the PostScript
+// page the screen rectangle at scales 1 x 1 fills the printable width or
+// height, its proportions kept; other scales stretch it from there, and a
+// picture the scales make larger than the page is shrunk to fit, keeping
+// the proportions the scales gave it.
 std::string encodePostScript(const MonoPage& page, const PrinterDevice& device, bool landscape = false);
 std::vector<uint8_t> encodePng(const MonoPage& page, int dpi);
 

@@ -2,6 +2,7 @@
 
 #include "compute/geo/geometry.h"
 #include "compute/winds.h"
+#include "platform/numeric.h"
 
 namespace cw::reports {
 
@@ -19,7 +20,7 @@ TripEstimate estimateTrip(const route::Route& route, const aircraft::Aircraft& a
         double gs = compute::groundSpeed(tas, tc, compute::windSpeedAt(to.winds, to.altitude_ft),
                                          compute::windDirectionAt(to.winds, to.altitude_ft));
         if (gs <= 0) gs = tas;
-        t.time_min += static_cast<int32_t>(dist / gs * 60);
+        t.time_min += platform::truncMinutes(dist / gs * 60);
     }
     return t;
 }
@@ -36,7 +37,11 @@ TripFigures tripFigures(const route::Route& route, const aircraft::Aircraft& ac,
         const double ff = compute::legFuelFlow(ac, route.waypoints[i + 1], L.cruise_alt_ft);
         fuel += minutes * ff * (1.0 / 6);
     }
-    f.fuel_tenths = static_cast<int32_t>(fuel * 0.1) + ac.basics.taxi_fuel_tenths;
+    // Taxi and take-off fuel once per take-off: the departure and each stop.
+    int32_t take_offs = 1;
+    for (size_t i = 1; i < legs.size(); ++i)
+        if (compute::isLandingStop(route, i)) ++take_offs;
+    f.fuel_tenths = static_cast<int32_t>(fuel * 0.1) + take_offs * ac.basics.taxi_fuel_tenths;
     return f;
 }
 

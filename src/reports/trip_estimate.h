@@ -26,7 +26,7 @@ struct TripEstimate {
 struct TripFigures {
     int32_t time_min = 0;
     double dist_nm = 0;
-    int32_t fuel_tenths = 0;  // leg fuel at each leg's cruise fuel flow, plus taxi
+    int32_t fuel_tenths = 0;  // leg fuel at each leg's cruise fuel flow, plus taxi per take-off
 };
 [[nodiscard]] TripFigures tripFigures(const route::Route& route, const aircraft::Aircraft& ac,
                                       const std::vector<compute::RouteLeg>& legs);

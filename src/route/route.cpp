@@ -47,9 +47,40 @@ void writeWaypoint(ByteWriter& w, const RouteWaypoint& wp) {
     for (size_t off : terminators) d[start + off] = 0;
 }
 
+namespace {
+
+// Holds a field inside what a flight can mean; counts what it changed.
+template <typename T>
+void limit(T& v, long lo, long hi, int& changed) {
+    if (v < lo) v = static_cast<T>(lo), ++changed;
+    if (v > hi) v = static_cast<T>(hi), ++changed;
+}
+
+}  // namespace
+
+int limitWaypointValues(RouteWaypoint& wp) {
+    int changed = 0;
+    limit(wp.lat_code, 0, 180000, changed);
+    limit(wp.lon_code, 0, 360000, changed);
+    limit(wp.ref_lat_code, 0, 180000, changed);
+    limit(wp.ref_lon_code, 0, 360000, changed);
+    limit(wp.elevation_ft, kMinElevationFt, kMaxElevationFt, changed);
+    limit(wp.altitude_ft, kMinElevationFt, kMaxAltitudeFt, changed);
+    limit(wp.power1, 0, 10000, changed);
+    limit(wp.power2, 0, 600, changed);
+    limit(wp.winds.isa_dev_c, -60, 60, changed);
+    for (auto& s : wp.winds.speed_kt) limit(s, 0, 500, changed);
+    for (auto& d : wp.winds.direction_deg) limit(d, 0, 360, changed);
+    for (auto& l : wp.winds.level_ft) limit(l, 0, kMaxAltitudeFt, changed);
+    limit(wp.mea_ft, 0, kMaxAltitudeFt, changed);
+    limit(wp.magvar_deg_west, -180, 180, changed);
+    limit(wp.add_fuel_tenths, -1000000, 1000000, changed);
+    return changed;
+}
+
 RouteWaypoint readWaypoint(ByteReader& r) {
     RouteWaypoint wp;
-    wp.ident = r.text(6);
+    wp.ident = r.cText(6);
     wp.lat_code = r.i32();
     wp.lon_code = r.i32();
     wp.selected = r.i16();
@@ -61,7 +92,7 @@ RouteWaypoint readWaypoint(ByteReader& r) {
     for (auto& s : wp.winds.speed_kt) s = r.i16();
     for (auto& d : wp.winds.direction_deg) d = r.i16();
     for (auto& l : wp.winds.level_ft) l = r.i32();
-    wp.airway = r.text(6);
+    wp.airway = r.cText(6);
     wp.mea_ft = r.i32();
     for (auto& b : wp.reserved) b = r.u8();
     wp.landing = r.i16();
@@ -72,10 +103,10 @@ RouteWaypoint readWaypoint(ByteReader& r) {
     wp.frequency = r.i16();
     wp.add_fuel_tenths = r.i32();
     wp.refuel = r.i16();
-    wp.name = r.text(31);
-    wp.second_name = r.text(31);
-    wp.short_code = r.text(3);
-    wp.code = r.text(5);
+    wp.name = r.cText(31);
+    wp.second_name = r.cText(31);
+    wp.short_code = r.cText(3);
+    wp.code = r.cText(5);
     // Texts end at their field even when a foreign file left no terminator.
     auto cut = [](std::string& s, size_t n) {
         if (s.size() > n) s.resize(n);
@@ -267,9 +298,15 @@ RouteFile decodeRouteFile(std::span<const uint8_t> bytes, RouteFileDamage& damag
         return file;
     }
     const int wanted = std::clamp<int>(count, 0, kMaxWaypoints);
+    int limited = 0;
     for (int i = 0; i < wanted; ++i) {
         if (r.remaining() < kWaypointBytes) break;
         file.waypoints.push_back(readWaypoint(r));
+        limited += limitWaypointValues(file.waypoints.back());
+    }
+    if (limited > 0) {
+        damage.damaged = true;
+        damage.what = std::to_string(limited) + " values beyond what a flight can have were limited";
     }
     if (count > kMaxWaypoints) {
         damage.damaged = true;
@@ -353,7 +390,10 @@ bool restoreRoute(Route& route, const std::filesystem::path& dir) {
     if (!r.ok() || n < 0 || n > kMaxWaypoints || r.remaining() < static_cast<size_t>(n) * kWaypointBytes)
         return false;
     std::vector<RouteWaypoint> wps;
-    for (int i = 0; i < n; ++i) wps.push_back(readWaypoint(r));
+    for (int i = 0; i < n; ++i) {
+        wps.push_back(readWaypoint(r));
+        (void)limitWaypointValues(wps.back());
+    }
     route.waypoints = std::move(wps);
     return true;
 }

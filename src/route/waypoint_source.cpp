@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "navdb/airport_info.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "navdb/records.h"
@@ -31,10 +32,24 @@ WaypointSource waypointSourceFor(const std::filesystem::path& data_dir, const na
     src.record = rec;
     src.magvar_deg_west = navdb::magneticVariation(data_dir, rec.position.lat_code, rec.position.lon_code);
     if (rec.kind == navdb::kKindAirport) {
-        if (auto apt = recordAt(data_dir, navdb::kAptFile, navdb::decodeAptRecord, rec)) src.elevation_ft = apt->elev_ft;
+        if (auto apt = recordAt(data_dir, navdb::kAptFile, navdb::decodeAptRecord, rec)) {
+            src.elevation_ft = apt->elev_ft;
+            src.frequency = navdb::airportRadioFrequency(data_dir, *apt);
+        }
     } else if (rec.kind == navdb::kKindVor) {
         if (auto vor = recordAt(data_dir, navdb::kVhfFile, navdb::decodeVhfRecord, rec))
             src.frequency = static_cast<int16_t>(std::atoi(vor->freq_digits.c_str()));
+    } else if (rec.kind == navdb::kKindUser) {
+        // The pilot's own elevation, frequency and variation for the point.
+        if (auto users = navdb::NavFile::open(data_dir, navdb::kUserFile)) {
+            while (auto u = navdb::decodeAs(users->next(), navdb::decodeUserRecord)) {
+                if (navdb::packedToGeo(u->position) != rec.position || u->ident != rec.ident) continue;
+                src.elevation_ft = u->elev_ft;
+                src.frequency = u->freq_hundredths;
+                src.magvar_deg_west = u->var_deg_west;
+                break;
+            }
+        }
     } else if (rec.kind == navdb::kKindNdb) {
         if (auto ndb = recordAt(data_dir, navdb::kNdbFile, navdb::decodeNdbRecord, rec))
             src.frequency = static_cast<int16_t>(ndb->freq_khz * 10);

@@ -10,9 +10,10 @@
 
 namespace cw::route {
 
-// Elevation (airports), frequency (VORs in hundredths of a MHz, NDBs in
-// tenths of a kHz) from the entry's own file record, and the magnetic
-// variation of the grid at its position. Fields the files do not give are 0.
+// Elevation (airports, user waypoints), frequency (airports and VORs in
+// hundredths of a MHz, NDBs in tenths of a kHz, user waypoints as typed)
+// from the entry's own file record, and the magnetic variation of the grid
+// at its position (a user waypoint's own). Fields the files do not give are 0.
 [[nodiscard]] WaypointSource waypointSourceFor(const std::filesystem::path& data_dir, const navdb::NavRecord& rec);
 
 }  // namespace cw::route

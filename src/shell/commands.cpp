@@ -3,10 +3,16 @@
 #include <array>
 
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/screens/print_commands.h"
+#include "chart/screens/chart_commands.h"
 #include "compute/screens/profile_view.h"
+#include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
+#include "reports/screens/output_commands.h"
 #include "route/screens/builder_commands.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
+#include "shell/handover.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
 
@@ -30,20 +36,54 @@ constexpr Binding kBindings[] = {
     {CommandId::SaveAs, route::saveRouteAsCommand},
     {CommandId::Append, route::appendRouteCommand},
     {CommandId::Delete, route::deleteRouteCommand},
+    {CommandId::PrinterSetup, printerSetupCommand},
+    {CommandId::EditFile, editFileCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
     {CommandId::SelectAircraft, aircraft::screens::selectAircraftCommand},
     {CommandId::WeightBalance, aircraft::screens::weightBalanceCommand},
+    {CommandId::Performance, aircraft::screens::flightEngineer},
     // Chart
     {CommandId::Preferences, chartPreferencesCommand},
+    {CommandId::UserWaypoint, navdb::userWaypointList},
+    {CommandId::Track, chart::trackCommand},
+    {CommandId::ScaleChart, chart::scaleChartCommand},
+    {CommandId::RedrawChart, chart::redrawChartCommand},
+    {CommandId::LocateWaypoint, chart::locateWaypointCommand},
+    {CommandId::BigPicture, chart::bigPictureCommand},
+    {CommandId::SizeMap, chart::sizeMapCommand},
+    {CommandId::ExpandChart, chart::expandChartCommand},
+    {CommandId::PanWest, chart::panWestCommand},
+    {CommandId::PanEast, chart::panEastCommand},
+    {CommandId::PanNorth, chart::panNorthCommand},
+    {CommandId::PanSouth, chart::panSouthCommand},
     // Route
+    {CommandId::QuickPlan, route::quickPlanCommand},
+    {CommandId::EditRoute, route::editRouteCommand},
+    {CommandId::InsertWaypoint, route::insertWaypointModeCommand},
+    {CommandId::WaypointInfo, route::waypointInfoModeCommand},
+    {CommandId::DeleteWaypoint, route::deleteWaypointCommand},
+    {CommandId::FlipRoute, route::flipRouteCommand},
+    {CommandId::PreviousLeg, route::previousLegCommand},
+    {CommandId::NextLeg, route::nextLegCommand},
     {CommandId::GreatCircle, route::greatCircleCommand},
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
     {CommandId::PointToPoint, route::pointToPointCommand},
     {CommandId::Profile, compute::profileCommand},
+    // Weather
+    {CommandId::Wayfetch, wayfetchCommand},
+    {CommandId::ContelDuat, contelDuatCommand},
+    {CommandId::DialDuat, dialDuatCommand},
+    {CommandId::CustomWeather, customWeatherCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
+    {CommandId::PrintChart, chart::printChartCommand},
+    {CommandId::CostingReport, reports::costingReportCommand},
+    {CommandId::FaaForm, reports::faaFormCommand},
+    {CommandId::IcaoPlan, reports::icaoPlanCommand},
+    {CommandId::TrimbleNavigator, reports::trimbleNavigatorCommand},
+    {CommandId::ExportRoute, reports::exportRouteCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };

@@ -14,14 +14,14 @@ enum class CommandId {
     SelectAircraft, WeightBalance, Performance,
     // Chart
     ScaleChart, RedrawChart, LocateWaypoint, BigPicture, Preferences, UserWaypoint, SizeMap,
-    ExpandChart,
+    ExpandChart, Track,
     // Route
     QuickPlan, Automatic, GreatCircle, LowAltitudeAirways, PointToPoint, WaypointInfo,
     InsertWaypoint, DeleteWaypoint, FlipRoute, Profile, EditRoute,
     // Weather
     Wayfetch, ContelDuat, DialDuat, CustomWeather,
     // Output
-    FlightPlan, CostingReport, FaaForm, IcaoPlan, TrimbleNavigator, PrintChart,
+    FlightPlan, CostingReport, FaaForm, IcaoPlan, TrimbleNavigator, PrintChart, ExportRoute,
     // Help
     Help,
     // Not on a menu: reached by keys of the main loop

@@ -17,23 +17,43 @@ std::vector<std::string> gRestartArgs;
 platform::CriticalErrorHandler gPrevious = nullptr;
 bool gInstalled = false;
 bool gHandling = false;
+bool gHeadless = false;
+bool gAfterCriticalError = false;
+bool gStartUpDone = false;
+
+int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus; }
 
 void handler(int code) {
     // A second failure while shutting down must not recurse into a second
     // restart; the first one is already on its way out.
     if (gHandling) return;
     gHandling = true;
-    int status = runCriticalError(code, showCriticalError, shutdown, execSelf, gRestartArgs);
+    const bool restart = criticalErrorRestarts(gHeadless, gAfterCriticalError, gStartUpDone);
+    int status = runCriticalError(code, showCriticalError, shutdown, restart ? execSelf : noRestart, gRestartArgs);
     std::exit(status);
 }
 
 }  // namespace
 
+bool criticalErrorRestarts(bool headless, bool afterCriticalError, bool startUpDone) {
+    if (headless) return false;
+    return !afterCriticalError || startUpDone;
+}
+
 void installCriticalErrorHandler(const Options& options) {
     gRestartArgs = restartArguments(options, 'B');
+    gRestartArgs.push_back(kAfterCriticalErrorOption);
+    gHeadless = options.headless;
+    gAfterCriticalError = options.afterCriticalError;
+    gStartUpDone = false;
+    gHandling = false;
     gPrevious = platform::setCriticalErrorHandler(handler);
     gInstalled = true;
 }
+
+void startUpCompleted() { gStartUpDone = true; }
+
+bool handlingCriticalError() { return gHandling; }
 
 void restoreCriticalErrorHandler() {
     if (!gInstalled) return;
@@ -46,8 +66,11 @@ int runCriticalError(int code, ShowFn show, StopFn stop, RestartFn restart,
     show(code);
     stop();
     int status = restart(restartArgs);
-    std::fprintf(stderr, "cirrowend: could not restart after \"%s\"\n",
-                 std::string(platform::criticalErrorText(code)).c_str());
+    if (status == kCriticalErrorExitStatus)
+        std::fprintf(stderr, "cirrowend: \"%s\"; the program ends\n", std::string(platform::criticalErrorText(code)).c_str());
+    else
+        std::fprintf(stderr, "cirrowend: could not restart after \"%s\"\n",
+                     std::string(platform::criticalErrorText(code)).c_str());
     return status;
 }
 

@@ -10,9 +10,24 @@ namespace cw::shell {
 
 struct Options;
 
-// Installs the handler over the platform's critical-error hook; the
-// restart re-runs this program with the arguments for mode B.
+// The exit status of a run that a critical error ended without a restart
+// (a scripted run, or the same failure right after a restart). Apart from
+// the hand-over statuses 1-5 the launcher acts on.
+inline constexpr int kCriticalErrorExitStatus = 6;
+
+// Installs the handler over the platform's critical-error hook. In a window
+// the restart re-runs this program in mode B with the same display options;
+// a scripted run has no one to start again for, and ends with
+// kCriticalErrorExitStatus; so does a failure during the start that
+// followed such a restart, so that a lasting fault cannot restart for ever.
 void installCriticalErrorHandler(const Options& options);
+// The start that followed a restart is over: a later failure restarts again.
+void startUpCompleted();
+// The rule: a window restarts, unless this start follows a restart after a
+// critical error and has not finished yet; a scripted run never restarts.
+bool criticalErrorRestarts(bool headless, bool afterCriticalError, bool startUpDone);
+// Whether a critical error is being handled (the program is on its way out).
+bool handlingCriticalError();
 // Puts back the handler that was there before (at shutdown).
 void restoreCriticalErrorHandler();
 

@@ -64,7 +64,8 @@ MenuBar buildMainBar() {
               {item("Scale Chart", 'S', C::ScaleChart), item("Redraw Chart", 'R', C::RedrawChart),
                item("Locate Waypoint", 'L', C::LocateWaypoint), item("Big Picture", 'B', C::BigPicture),
                item("Preferences", 'P', C::Preferences), item("User Waypoint", 'U', C::UserWaypoint),
-               item("Size Map", 'z', C::SizeMap), item("Expand Chart", 'E', C::ExpandChart)}),
+               item("Size Map", 'z', C::SizeMap), item("Expand Chart", 'E', C::ExpandChart),
+               item("Track", 'T', C::Track)}),
         title("Route", 185,
               {item("Quick Plan        F9", 'Q', C::QuickPlan),
                item("Automatic", 'A', C::Automatic,
@@ -80,7 +81,8 @@ MenuBar buildMainBar() {
         title("Output", 313,
               {item("Flight Plan      F10", 'F', C::FlightPlan), item("Costing Report", 'R', C::CostingReport),
                item("FAA Form", 'A', C::FaaForm), item("ICAO Plan", 'I', C::IcaoPlan),
-               item("Trimble Navigator", 'T', C::TrimbleNavigator), item("Print Chart", 'P', C::PrintChart)}),
+               item("Trimble Navigator", 'T', C::TrimbleNavigator), item("Print Chart", 'P', C::PrintChart),
+               item("Export Route", 'E', C::ExportRoute)}),
         title("Help", 570, {item("Help", 'H', C::Help)}),
     };
 }

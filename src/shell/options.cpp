@@ -37,6 +37,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.useExtendedMemory = false;
         } else if (a == "--accelerated") {
             o.accelerated = true;
+        } else if (a == kAfterCriticalErrorOption) {
+            o.afterCriticalError = true;
         } else if (a == "--help" || a == "-h") {
             o.showHelp = true;
         } else if (a == "--version") {

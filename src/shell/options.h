@@ -17,6 +17,10 @@ struct Options {
     bool accelerated = false;  // --accelerated: the GPU renderer instead of the software one
     bool showHelp = false;
     bool showVersion = false;
+    // Set on the restart after a critical error (--after-critical-error):
+    // the same failure again during that start ends the program instead of
+    // restarting it once more.
+    bool afterCriticalError = false;
     std::string error;       // non-empty: the command line is bad
     std::vector<std::string> args;  // as given, for a restart
 };
@@ -28,8 +32,10 @@ Options parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();
 
-// The arguments for restarting in mode `mode`: the same options, with the
-// start-mode argument replaced.
+// The arguments for restarting in mode `mode`: the same display options
+// (--scale, --headless, --no-xms), with the start-mode argument replaced.
 std::vector<std::string> restartArguments(const Options& o, char mode);
+
+inline constexpr const char* kAfterCriticalErrorOption = "--after-critical-error";
 
 }  // namespace cw::shell

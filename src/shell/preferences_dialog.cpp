@@ -23,9 +23,11 @@ struct Box {
     int16_t bit;  // 0: the field is a flag; else a bit of it
 };
 
+// The first row sits 17 pixels under its caption like the other groups,
+// so that the boxes clear the "VOR" and "NDB" captions.
 constexpr std::array<Box, 21> kBoxes = {{
-    {122, 105, "DISPLAY", &DisplayProfile::vorDisplay, 0},
-    {202, 105, "IDENTIFIER", &DisplayProfile::vorIdent, 0},
+    {122, 109, "DISPLAY", &DisplayProfile::vorDisplay, 0},
+    {202, 109, "IDENTIFIER", &DisplayProfile::vorIdent, 0},
     {122, 144, "HIGH", &DisplayProfile::vorClasses, kVorHigh},
     {202, 144, "LOW", &DisplayProfile::vorClasses, kVorLow},
     {122, 187, "DISPLAY", &DisplayProfile::intDisplay, 0},
@@ -36,8 +38,8 @@ constexpr std::array<Box, 21> kBoxes = {{
     {122, 320, "DISPLAY", &DisplayProfile::geography, 0},
     {122, 361, "DISPLAY", &DisplayProfile::cityDisplay, 0},
     {202, 361, "NAME", &DisplayProfile::cityName, 0},
-    {362, 105, "DISPLAY", &DisplayProfile::ndbDisplay, 0},
-    {442, 105, "IDENTIFIER", &DisplayProfile::ndbIdent, 0},
+    {362, 109, "DISPLAY", &DisplayProfile::ndbDisplay, 0},
+    {442, 109, "IDENTIFIER", &DisplayProfile::ndbIdent, 0},
     {362, 158, "DISPLAY", &DisplayProfile::aptDisplay, 0},
     {442, 158, "IDENTIFIER", &DisplayProfile::aptIdent, 0},
     {362, 228, "TCA/ARSA", &DisplayProfile::suaTcaArsa, 0},

@@ -7,19 +7,25 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/chart_view.h"
+#include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
 #include "navdb/screens/airport_info_screen.h"
+#include "memory/swap_folder.h"
 #include "memory/swap_store.h"
 #include "platform/backend.h"
 #include "platform/dos_errors.h"
+#include "platform/signals.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
 #include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
+#include "shell/handover.h"
+#include "shell/instance_lock.h"
 #include "shell/menus.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -41,6 +47,15 @@ namespace {
 // waiting for input.
 int quickPlanRequest = 0;
 
+// The folder of this process's swap files (empty with extended memory).
+std::filesystem::path gSwapFolder;
+
+void stopSwapStore() {
+    memory::swapStop();
+    memory::removeSwapFolder(gSwapFolder);
+    gSwapFolder.clear();
+}
+
 // The session's start mode, kept for the steps that differ by it.
 char gStartMode = ' ';
 bool gRunning = false;  // between start-up and shutdown
@@ -53,14 +68,12 @@ constexpr int kIdleWaitMs = 500;
 
 void drawChart() { chart::redrawChart(); }
 
-constexpr long long kStartupPictureMs = 1500;
+constexpr int kStartupPictureMs = 1500;
 
 void holdStartupPicture() {
-    auto& kit = ui::kit();
-    const long long until = kit.nowMs() + kStartupPictureMs;
-    for (long long now = kit.nowMs(); now < until; now = kit.nowMs()) {
-        if (ui::waitForInput(static_cast<int>(until - now))) break;
-    }
+    // Only a key or a click skips it: a pointer resting in the window at
+    // start sends motion, which is not the pilot asking to go on.
+    ui::waitForKeyOrPress(kStartupPictureMs);
     // What skipped the picture is not meant for the program.
     ui::flushKeys();
     ui::flushLeftPresses();
@@ -78,9 +91,19 @@ void connectRouteScreens() {
         // A damaged file's window would break the chart's edge order.
         if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
     };
-    hooks.reset_chart_layers = [] {};
-    hooks.reset_route_list = [] {};
+    hooks.reset_chart_layers = [] { chart::selectDisplayProfile(gChart); };
+    hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
+    route::EditorHooks editor;
+    editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
+    editor.draw_chart = [] { drawChart(); };
+    editor.modes_changed = [] {
+        // The Route menu's ticks and the panel's mode icons follow the click modes.
+        if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
+        if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode() ? 1 : 0;
+        drawPanelIcons();
+    };
+    route::setEditorHooks(std::move(editor));
     reports::setLogUserNameSource([] { return userName(); });
 }
 
@@ -90,13 +113,17 @@ bool startUp(const Options& options, int& status) {
     // 1. The start mode.
     gStartMode = options.startMode;
 
-    // 2. (User-waypoint index files arrive with the user-waypoint editor.)
+    // 2. User waypoints need no index files: the searches and the chart read
+    // USER.DAT straight, and no older USER1.DAT form exists to convert.
     // The navigation database chosen in Chart Preferences, linked in before
     // anything reads it; its problem is shown once messages can be.
     const std::string databaseProblem = applyDatabaseSetting();
 
-    // 3. The swap store.
-    memory::swapStart(options.useExtendedMemory);
+    // 3. The swap store, its files in a folder of this process's own.
+    if (!options.useExtendedMemory) {
+        if (auto folder = memory::makeSwapFolder()) gSwapFolder = *folder;
+    }
+    memory::swapStart(options.useExtendedMemory, gSwapFolder);
 
     // 4. The screen and its fonts.
     std::string error;
@@ -107,7 +134,7 @@ bool startUp(const Options& options, int& status) {
         // A bad script or a build without a window: not a memory problem.
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
                   << "\n";
-        memory::swapStop();
+        stopSwapStore();
         status = 2;
         return false;
     }
@@ -121,16 +148,25 @@ bool startUp(const Options& options, int& status) {
             std::cerr << "cirrowend: " << error << "\n";
             status = 1;
         }
-        memory::swapStop();
+        stopSwapStore();
         return false;
     }
     gRunning = true;
+    // The system ending the program (logout, shutdown, Ctrl-C) asks nothing:
+    // nothing is saved at shutdown, so nothing is lost.
+    platform::installTerminationSignals();
+    ui::kit().setTerminateHandler([] {
+        shutdown();
+        std::exit(0);
+    });
     if (options.headless) {
         // The script is used up: the user has left; nobody is there to
-        // answer a question.
+        // answer a question. A critical error on the screen then still ends
+        // the run as a failure.
         ui::kit().setLeaveHandler([] {
+            const int status = handlingCriticalError() ? kCriticalErrorExitStatus : 0;
             shutdown();
-            std::exit(0);
+            std::exit(status);
         });
     } else {
         // The window was closed: end whatever dialog is running and let the
@@ -159,12 +195,21 @@ bool startUp(const Options& options, int& status) {
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
     if (loadUserName().empty() && !options.headless && gStartMode == ' ') userNameCommand();
-    // 9. The preferences.
+    // 9. The preferences (the chart chooses its profiles from them).
     loadPrefs();
+    chart::useProfiles(&preferenceTable(), &activeProfile());
     // 10. The last aircraft.
     aircraft::startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
-    loadAndRewriteSetup();
+    bool setupWritten = true;
+    loadAndRewriteSetup(&setupWritten);
+    // New user waypoints are numbered on across runs: the counter is saved
+    // as soon as a number is taken.
+    navdb::setUserWaypointCounterSource([] {
+        const int32_t n = settings().userWaypointCounter++;
+        (void)saveSetup();
+        return n;
+    });
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
@@ -187,10 +232,26 @@ bool startUp(const Options& options, int& status) {
     aircraft::screens::installAircraftNotices();
     if (!databaseProblem.empty()) ui::showProblemText(databaseProblem);
 
-    // 17. Welcome dialog, or the session of a restart.
-    if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+    // A second program here shares routes and settings with the first.
+    if (auto other = takeInstanceLock()) {
+        const std::string who = *other > 0 ? " (process " + std::to_string(*other) + ")" : "";
+        if (!ui::askYesNoText("Cirrowend is already running in this directory" + who +
+                                  ". Routes and settings are shared. Start anyway?",
+                              ui::kAskWarning)) {
+            shutdown();
+            status = 0;
+            return false;
+        }
+    }
+    if (!setupWritten)
+        ui::showProblemText("The settings cannot be saved in this directory. They are kept for this run only.");
+
+    // 17. Welcome dialog, or the session of a restart. A session that cannot
+    // be taken back (said to the pilot) gives a normal start.
+    const bool resumed = gStartMode != ' ' && resumeSession();
+    if (!resumed) quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
-    if (gStartMode == 'A') route::importWindsFrom("DUAT.SES");
+    if (resumed && gStartMode == 'A') route::importWindsFrom("DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
@@ -205,8 +266,18 @@ bool startUp(const Options& options, int& status) {
     resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
+    chart::selectDisplayProfile(gChart);
+    chart::setPanArrowHook([](chart::PanDirection d, bool on) {
+        using chart::PanDirection;
+        highlightPanArrow(d == PanDirection::North   ? PanArrow::North
+                          : d == PanDirection::South ? PanArrow::South
+                          : d == PanDirection::West  ? PanArrow::West
+                                                     : PanArrow::East,
+                          on);
+    });
     // 23. The chart.
     if (!quickPlanRequest) drawChart();
+    startUpCompleted();
     return true;
 }
 
@@ -217,6 +288,7 @@ void limitRouteLength() {
     if (route.count() < route::kMaxWaypoints) return;
     ui::showMessage(32);
     route.waypoints.resize(route::kMaxWaypoints - 1);
+    route::drawRouteList();
 }
 
 int runCommand(Command command, bool isExit) {
@@ -225,6 +297,7 @@ int runCommand(Command command, bool isExit) {
     ui::flushLeftPresses();
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart();
+    if (!isExit) route::drawRouteList();
     installMenuBar(&mainMenuBar());
     drawMenuBar();
     ui::kit().showCursor();
@@ -256,6 +329,8 @@ int chartPressCommand() {
 std::optional<Command> eventLoopStep() {
     std::optional<Command> chosen;
     gTookInput = false;
+    // 1. The chart's transient marks: the Locate crosses blink.
+    chart::refreshChartMarks();
     int x = 0, y = 0;
     ui::pointerPosition(x, y);
     showCursorPosition(gChart, x, y);
@@ -339,7 +414,7 @@ int runProgram(const Options& options) {
             ui::setCloseRequest(false);
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
-            drawChart();
+            chart::clearChartArea();
             command = commandFor(CommandId::QuickPlan);
         } else {
             command = eventLoopStep();
@@ -364,7 +439,8 @@ void shutdown() {
     gRunning = false;
     ui::kit().hideCursor();
     closeRoutePanel();
-    memory::swapStop();
+    releaseInstanceLock();
+    stopSwapStore();
     restoreCriticalErrorHandler();
     ui::stopGraphics();
 }

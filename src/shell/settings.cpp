@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/bytes.h"
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 #include "ui/printer_channel.h"
 
@@ -79,11 +80,17 @@ FileLoad loadSetup() {
 
 bool saveSetup() { return platform::writeFileAtomically(kSetupFileName, encodeSetup(settings())); }
 
-FileLoad loadAndRewriteSetup() {
+FileLoad loadAndRewriteSetup(bool* written) {
     FileLoad how = loadSetup();
-    if (!saveSetup())
+    bool ok = false;
+    {
+        platform::CriticalErrorsAsFailures quiet;
+        ok = saveSetup();
+    }
+    if (!ok)
         std::fprintf(stderr, "%s could not be written; the settings stay as they are for this run.\n",
                      kSetupFileName);
+    if (written) *written = ok;
     applyPrinterSettings();
     return how;
 }
@@ -216,16 +223,31 @@ std::optional<PreferenceTable> decodePreferences(std::span<const uint8_t> bytes)
 std::vector<uint8_t> encodePreferences(const PreferenceTable& table) {
     ByteWriter w;
     w.i16(kPrefsVersion);
-    for (DisplayProfile p : table) {
-        forEachWord(p, [&](int16_t& v) { w.i16(v); });
-        w.f32(p.threshold_deg);
-        w.i16(p.meaLower_100ft);
-        w.i16(p.meaUpper_100ft);
-        w.i16(p.suaLabels);
-        w.i16(p.grid);
-        w.i16(p.userWaypoints);
-    }
+    for (const DisplayProfile& p : table) writeProfile(w, p);
     return w.data();
+}
+
+void writeProfile(ByteWriter& w, const DisplayProfile& profile) {
+    DisplayProfile p = profile;
+    forEachWord(p, [&](int16_t& v) { w.i16(v); });
+    w.f32(p.threshold_deg);
+    w.i16(p.meaLower_100ft);
+    w.i16(p.meaUpper_100ft);
+    w.i16(p.suaLabels);
+    w.i16(p.grid);
+    w.i16(p.userWaypoints);
+}
+
+DisplayProfile readProfile(ByteReader& r) {
+    DisplayProfile p;
+    forEachWord(p, [&](int16_t& w) { w = r.i16(); });
+    p.threshold_deg = r.f32();
+    p.meaLower_100ft = r.i16();
+    p.meaUpper_100ft = r.i16();
+    p.suaLabels = r.i16();
+    p.grid = r.i16();
+    p.userWaypoints = r.i16();
+    return p;
 }
 
 FileLoad loadPrefs() {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace cw::shell {
 
 // --- SETUP.DAT ---------------------------------------------------------------
@@ -49,8 +51,10 @@ FileLoad loadSetup();
 // Writes settings() to SETUP.DAT (all fields). False when it cannot be written;
 // the old file is then kept.
 [[nodiscard]] bool saveSetup();
-// Start-up: load, then write back at once so the file always exists.
-FileLoad loadAndRewriteSetup();
+// Start-up: load, then write back at once so the file always exists. A
+// directory that cannot be written (read-only, full) is no critical error
+// here: the settings stay in memory for the run and `written` says so.
+FileLoad loadAndRewriteSetup(bool* written = nullptr);
 
 // Hands the printer fields of settings() to the printer channel.
 void applyPrinterSettings();
@@ -105,6 +109,10 @@ int levelForSpan(double span_deg, const PreferenceTable& table = preferenceTable
 std::optional<PreferenceTable> decodePreferences(std::span<const uint8_t> bytes);
 // Always version 3.
 std::vector<uint8_t> encodePreferences(const PreferenceTable& table);
+// One profile in its version-3 record of 58 bytes (the session file keeps
+// the active one so).
+void writeProfile(platform::ByteWriter& out, const DisplayProfile& p);
+[[nodiscard]] DisplayProfile readProfile(platform::ByteReader& in);
 
 // Reads PREFS.DAT into preferenceTable(); a missing or damaged file leaves
 // the table as it is (the defaults at start-up).

@@ -1,8 +1,7 @@
 #include "shell/shell_commands.h"
 
-#include <fstream>
-
-#include "navdb/cycle.h"
+#include "navdb/airport_info.h"
+#include "navdb/screens/airport_info_screen.h"
 #include "shell/user_name.h"
 #include "ui/draw.h"
 #include "ui/messages.h"
@@ -31,14 +30,7 @@ int centredX(size_t length) { return 4 * (72 - static_cast<int>(length)); }
 
 std::string aboutVersionLine() { return std::string("Version ") + kVersionText; }
 
-std::string aboutDataLine() {
-    std::ifstream in("APT.DAT", std::ios::binary);
-    unsigned char b[2];
-    if (!in.read(reinterpret_cast<char*>(b), 2)) return {};
-    const int cycle = b[0] | (b[1] << 8);
-    const auto date = navdb::navDataEffectiveDate(cycle);
-    return date ? "NavData Effective: " + *date : std::string();
-}
+std::string aboutDataLine() { return navdb::navDataEffectiveText("."); }
 
 int aboutCommand() {
     static ui::Window w = [] {
@@ -61,9 +53,8 @@ int aboutCommand() {
     }
     const std::string version = aboutVersionLine();
     w.labels.push_back({centredX(version.size()), 200, version, 1, 15, 0});
-    const std::string data = aboutDataLine();
-    if (!data.empty()) w.labels.push_back({centredX(data.size()), 216, data, 1, 15, 0});
     ui::openWindow(w);
+    navdb::showNavDataEffective(centredX(aboutDataLine().size()), 216, 1, 15);
     ui::runDialog();
     ui::closeWindow(w);
     return 2;

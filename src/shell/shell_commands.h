@@ -19,6 +19,8 @@ int chartPreferencesCommand();
 int chartPreferencesDialog(double span_deg);
 // The pilot's name for the reports: 2.
 int userNameCommand();
+// File / Printer Setup: the printer choices, kept in SETUP.DAT on OK. 2.
+int printerSetupCommand();
 
 // The About box's version line and where it starts.
 inline constexpr const char* kVersionText = "3.04";

@@ -1,5 +1,6 @@
 #include "shell/welcome.h"
 
+#include "route/screens/route_editor.h"
 #include "shell/menus.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
@@ -27,8 +28,12 @@ constexpr const char* kWelcomeLines[] = {
     "Cirrowend flight planning software.",
 };
 
-constexpr int kIconRow = 376;
-constexpr int kModeIconX[3] = {8, 30, 52};
+using route::kModeIconX;
+constexpr int kIconRow = route::kModeIconRow;
+
+// The text sits centred in the frame's inside (x 100..539): the longest
+// line is 53 characters.
+constexpr int kTextX = 108;
 
 int& quickPlanChosen() {
     static int q = 0;
@@ -49,10 +54,10 @@ bool showWelcomeDialog() {
         d.title = "Welcome To Cirrowend";
         int y = 100;
         for (const char* line : kWelcomeLines) {
-            d.labels.push_back({100, y, line, 0, 14, 0});
+            d.labels.push_back({kTextX, y, line, 0, 14, 0});
             y += 16;
         }
-        d.labels.push_back({100, 315, "Select Startup:", 0, 14, 0});
+        d.labels.push_back({kTextX, 315, "Select Startup:", 0, 14, 0});
         d.controls = {ui::pushButton(250, 312, "Quick Plan", 0, ui::kActionWelcomeQuickPlan, ui::letterKeys('q')),
                       ui::pushButton(360, 312, "Chart View", 0, ui::kActionWelcomeChartView, ui::letterKeys('c')),
                       ui::closeBox()};
@@ -83,12 +88,17 @@ ui::Window& routePanel() {
         p.frameColour = 1;
         p.bodyColour = 15;
         p.title = "Route";
+        p.controls = route::routeListControls();
         return p;
     }();
     return w;
 }
 
-void openRoutePanel() { ui::openWindow(routePanel()); }
+void openRoutePanel() {
+    route::installRouteList();
+    ui::openWindow(routePanel());
+    route::drawRouteList();
+}
 void closeRoutePanel() { ui::closeWindow(routePanel()); }
 
 void panArrowPosition(PanArrow arrow, int& x, int& y) {

@@ -16,7 +16,9 @@ enum : int {
     kCarryOn = 0x803,
 };
 
-inline constexpr int kActionCount = 306;  // action numbers 0..305
+// Numbers 0..305 as the program always had them; above them room for the
+// dialogs that came later, so that no two dialogs open at once share one.
+inline constexpr int kActionCount = 1000;  // action numbers 0..999
 
 // Shared handlers: 0 does nothing, 13 closes the dialog as done (OK buttons,
 // the file dialogs' buttons).
@@ -24,7 +26,11 @@ inline constexpr int kActionNothing = 0;
 inline constexpr int kActionDone = 13;
 
 // Numbers used by the toolkit's and the shell's own dialogs. Other areas
-// pick numbers outside 260..305.
+// pick numbers outside 260..305: the route editor 100-136, aircraft screens
+// 150-229, airport information and user waypoints 230-239, the navigation
+// log 240-242, Printer Setup 250-257, the flight engineer 310-319, the
+// profile view 400-412 with its optimizer 420-424 and leg data 440-442,
+// the report windows and forms 500-510, the route builders 600-608.
 inline constexpr int kActionYes = 260;              // confirmation box
 inline constexpr int kActionNo = 261;
 inline constexpr int kActionPickerRefresh = 262;    // file dialog text field
@@ -47,7 +53,7 @@ using PointerActionHandler = std::function<int(int offset, int x, int y)>;
 using KeyActionHandler = std::function<int(int offset, int code)>;
 
 // Binds numbers first .. first + count - 1 to one handler (replacing what was
-// there); numbers outside 0..305 are ignored. An empty handler unbinds.
+// there); numbers outside 0..999 are ignored. An empty handler unbinds.
 void registerAction(int first, int count, ActionHandler handler);
 void registerPointerAction(int first, int count, PointerActionHandler handler);
 void registerKeyAction(int first, int count, KeyActionHandler handler);

@@ -273,7 +273,8 @@ std::string pickFile() {
     s.list = FileListState{};
     s.button = 0;
     s.dirText = fs::current_path().string();
-    tk::hidden([] { tk::frame(230, 130, 410, 294, 1); });
+    // The tenth row ends on row 294: the frame goes round it.
+    tk::hidden([] { tk::frame(230, 130, 410, 295, 1); });
 
     const bool suspended = memory::swapSuspend() == 0;
     // Without a suspension the list lives in our own buffer (locking a block

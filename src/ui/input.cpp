@@ -137,6 +137,18 @@ bool waitForInput(int timeout_ms) {
     return had;
 }
 
+bool waitForKeyOrPress(int timeout_ms) {
+    const long long until = kit().nowMs() + timeout_ms;
+    for (;;) {
+        pollInput();
+        const InputState& s = st();
+        if (!s.keys.empty() || !s.lefts.empty() || !s.rights.empty()) return true;
+        const long long now = kit().nowMs();
+        if (now >= until || s.closeRequest) return false;
+        waitForInput(static_cast<int>(until - now));
+    }
+}
+
 int readKey() {
     pollInput();
     InputState& s = st();

@@ -21,6 +21,9 @@ void pollInput();
 // event. Callers look at their queues first and wait only when those are
 // empty. Under the script backend every wait delivers the next script line.
 bool waitForInput(int timeout_ms);
+// Waits up to timeout_ms for a key or a button press and leaves it queued;
+// pointer motion and releases do not end the wait. True when one came.
+bool waitForKeyOrPress(int timeout_ms);
 
 // The next key code (see keys.h), 0 when none; key::Consumed for keys the
 // keyboard pointer used. Handles F1, Shift-F10, Ctrl-F10 and Ctrl-K itself

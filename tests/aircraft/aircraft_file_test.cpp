@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "byte_at.h"
 #include <cstring>
 #include <filesystem>
@@ -222,6 +224,26 @@ TEST_F(AircraftFiles, SaveAndLoadRoundTripByteIdentical) {
     EXPECT_TRUE(back.solutions_valid);
     ASSERT_EQ(saveAircraftFile(dir.path(), back), 0);
     EXPECT_EQ(fileBytes(dir.path() / "N123AB.AIR"), first);
+}
+
+TEST_F(AircraftFiles, AFullWidthRegistrationReadsAsItWillBeSaved) {
+    Aircraft ac = sampleAircraft();
+    ASSERT_EQ(saveAircraftFile(dir.path(), ac), 0);
+    // Fill the 9-byte registration field to its width, as another program may.
+    auto bytes = fileBytes(dir.path() / "N123AB.AIR");
+    const std::string reg = "N123ABXYZ";
+    const size_t at = 2 + 16 + 11;  // after the count, make and model
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&bytes[at])), "N123AB");
+    std::copy(reg.begin(), reg.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    std::ofstream(dir.path() / "N123AB.AIR", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Aircraft back;
+    ASSERT_EQ(loadAircraftFile(dir.path(), "N123AB", back), 0);
+    EXPECT_EQ(back.identity.registration, "N123ABXY");  // what a save keeps
+    ASSERT_EQ(saveAircraftFile(dir.path(), back), 0);
+    Aircraft again;
+    ASSERT_EQ(loadAircraftFile(dir.path(), "N123ABXY", again), 0);
+    EXPECT_EQ(again.identity, back.identity);
 }
 
 TEST_F(AircraftFiles, MissingFileLeavesTheAircraftAsItWas) {

@@ -247,6 +247,47 @@ TEST_F(Legs, WindStrongerThanAirspeedWarnsOnce) {
     EXPECT_EQ(warnings, 2);
 }
 
+TEST_F(Legs, HeadWindAtOrAboveTheAirspeedCannotBeFlown) {
+    // Northbound legs straight into a north wind; the cruise TAS is 100 kt,
+    // the climb 80 kt. Direction 360 and speed per case, the same at every level.
+    struct Case {
+        int16_t wind_kt;
+        int expect;
+    } cases[] = {{60, 0}, {79, 0}, {100, 1}, {150, 1}};
+    for (const auto& c : cases) {
+        route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                           waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+        auto& w = route.waypoints[1].winds;
+        w.speed_kt.fill(c.wind_kt);
+        w.direction_deg.fill(360);
+        compute();
+        resetWindsWarning();
+        EXPECT_EQ(checkWinds(legs), c.expect) << c.wind_kt << " kt";
+    }
+    // A climb slower than the head wind, though the cruise makes way.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[1].winds.speed_kt.fill(90);
+    route.waypoints[1].winds.direction_deg.fill(360);
+    compute();
+    ASSERT_GT(legs[0].cruise_gs_kt, 0);
+    ASSERT_GT(legs[0].start_time_min, 0);
+    EXPECT_EQ(checkWinds(legs), 1);
+}
+
+TEST_F(Legs, LandingStopsAreTheAirportsAndUserWaypointsBetweenTheEnds) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0),
+                       waypoint("CCC", static_cast<int16_t>(route::kUserWaypoint | route::kMeaKnown), 47, -122, 6500, 0),
+                       waypoint("DDD", route::kVor, 48, -122, 6500, 0),
+                       waypoint("EEE", route::kAirport, 49, -122, 6500, 0)};
+    for (auto& wp : route.waypoints) wp.landing = route::kLands;
+    // The departure and the destination are no stops; an MEA on the leg out
+    // of a stop does not hide it; a VOR never lands.
+    const bool expect[] = {false, true, true, false, false};
+    for (size_t i = 0; i < route.waypoints.size(); ++i) EXPECT_EQ(isLandingStop(route, i), expect[i]) << i;
+}
+
 TEST_F(Legs, WindsComeFromTheLegsEndWaypointAtEachSegmentsAltitude) {
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                        waypoint("BBB", route::kAirport, 46, -122, 6000, 0)};

@@ -195,9 +195,15 @@ public:
         return status;
     }
 
-    // Sends a signal to the running program (SDL turns SIGTERM into a quit
-    // request, as a window manager's close button would).
+    // Sends a signal to the running program.
     bool signalProgram(int sig) const { return progPid_ > 0 && kill(progPid_, sig) == 0; }
+
+#ifdef CIRRO_CLOSE_WINDOW
+    // Asks the window to close, as a window manager's close button does.
+    bool closeWindow(const std::string& window) const {
+        return run(std::string(CIRRO_CLOSE_WINDOW) + " " + window) == 0;
+    }
+#endif
 
     void stopProgram() {
         if (progPid_ <= 0) return;

@@ -1,11 +1,15 @@
 #include "memory/swap_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "memory/swap_folder.h"
 #include "platform/xms.h"
 #include "temp_dir.h"
 
@@ -367,6 +371,55 @@ TEST_F(SwapStoreTest, DamagedParkFileIsRefused) {
     ASSERT_EQ(swapSuspend(), 0);
     dir.write("DMP00000.SWP", "truncated");
     EXPECT_EQ(swapResume(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwapStoreTest, DiskBlocksGoIntoTheFolderGiven) {
+    auto folder = makeSwapFolder(dir.path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->filename().string(), "cirrowend-swap-" + std::to_string(getpid()));
+    EXPECT_EQ(fs::status(*folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    swapStart(false, *folder);
+    const SwapHandle h = allocFilled(0x5A);
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(fs::exists(*folder / "VIR00000.SWP"));
+    EXPECT_EQ(filesWithPrefix("VIR"), 0);  // nothing in the working directory
+    std::memset(swapBuffer(), 0, kSwapBufferBytes);
+    const uint8_t* p = swapLock(h);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allBytes(p, kFull, 0x5A));
+    swapUnlock(h);
+    EXPECT_EQ(swapFree(h), 0);
+    swapStop();
+    removeSwapFolder(*folder);
+    EXPECT_FALSE(fs::exists(*folder));
+}
+
+TEST_F(SwapStoreTest, FoldersOfEndedProcessesAreCleanedUp) {
+    // A child that has ended left its folder; pid 1 and this process run.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const fs::path stale = dir.path() / ("cirrowend-swap-" + std::to_string(child));
+    const fs::path live = dir.path() / "cirrowend-swap-1";
+    const fs::path other = dir.path() / "cirrowend-swap-notapid";
+    for (const auto& p : {stale, live, other}) fs::create_directory(p);
+    std::ofstream(stale / "VIR00000.SWP") << "old";
+    auto folder = makeSwapFolder(dir.path());
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
+    // A folder of this very process (left by an earlier run with the same
+    // id, or a restart) is made anew.
+    std::ofstream(*folder / "VIR00001.SWP") << "mine";
+    auto again = makeSwapFolder(dir.path());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(fs::exists(*again / "VIR00001.SWP"));
 }
 
 }  // namespace

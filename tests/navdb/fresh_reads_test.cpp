@@ -128,3 +128,28 @@ TEST(FreshReads, WithinOneSearchAndBetweenSearchesChangesAreSeen) {
     std::filesystem::remove(other / "USER.DAT");
     EXPECT_TRUE(idents("LYNX").empty());
 }
+
+TEST(FreshReads, AFolderReachedThroughALinkedParentStillReportsItsChanges) {
+    // The working directory reached as link/ (a link to real/): its files
+    // are watched under both spellings, and a USER.DAT link replaced there
+    // is seen.
+    cw::test::TempDir tmp;
+    const auto real = tmp.path() / "real", other = tmp.path() / "other", link = tmp.path() / "link";
+    std::filesystem::create_directories(real);
+    std::filesystem::create_directories(other);
+    std::filesystem::create_directory_symlink(real, link);
+    writeBytes(real / "NDB.DAT", {1, 0});  // a header only: a file of real/ itself
+    writeBytes(other / "A.DAT", userImage({user("First pad", "FIRST")}));
+    writeBytes(other / "B.DAT", userImage({user("Second pad", "SECND")}));
+    std::filesystem::create_symlink(other / "A.DAT", real / "USER.DAT");
+    auto idents = [&](std::string_view key) {
+        std::vector<std::string> ids;
+        for (const auto& r : searchWaypoints(link, key)) ids.push_back(r.ident);
+        return ids;
+    };
+    EXPECT_EQ(idents("FIRST"), std::vector<std::string>{"FIRST"});
+    std::filesystem::create_symlink(other / "B.DAT", real / "USER.new");
+    std::filesystem::rename(real / "USER.new", real / "USER.DAT");
+    EXPECT_TRUE(idents("FIRST").empty());
+    EXPECT_EQ(idents("SECND"), std::vector<std::string>{"SECND"});
+}

@@ -203,11 +203,14 @@ TEST_F(PrinterTest, PostScriptDevicePrintsAnImageMask) {
 }
 
 TEST_F(PrinterTest, PostScriptPagePlacementAndOrientation) {
-    usePort(0, 0);  // Letter, 180 dpi, half-inch margins: 640 x 480 dots are 256 x 192 pt
+    // Letter with half-inch margins: 540 x 720 pt to print on. The screen
+    // fills the width with its proportions kept (not 256 x 192 pt, the size
+    // of 640 x 480 dots at 180 dpi, in a corner).
+    usePort(0, 0);
     ASSERT_TRUE(printScreen());
     std::string portrait = dir.read("PRINTOUT/PRN00001.PS");
     EXPECT_NE(portrait.find("%%Orientation: Portrait"), std::string::npos);
-    EXPECT_NE(portrait.find("36 564.000 translate\n256.000 192.000 scale"), std::string::npos);
+    EXPECT_NE(portrait.find("36.000 351.000 translate\n540.000 405.000 scale"), std::string::npos);
     EXPECT_EQ(portrait.find("rotate"), std::string::npos);
 
     PrinterSettings s;
@@ -216,7 +219,7 @@ TEST_F(PrinterTest, PostScriptPagePlacementAndOrientation) {
     ASSERT_TRUE(printScreen());
     std::string landscape = dir.read("PRINTOUT/PRN00002.PS");
     EXPECT_NE(landscape.find("612 0 translate 90 rotate\n"), std::string::npos);
-    EXPECT_NE(landscape.find("36 384.000 translate\n256.000 192.000 scale"), std::string::npos);
+    EXPECT_NE(landscape.find("36.000 36.000 translate\n720.000 540.000 scale"), std::string::npos);
 
     // Too large for the page: shrunk into the margins, proportions kept.
     s.mode = 0;
@@ -226,6 +229,24 @@ TEST_F(PrinterTest, PostScriptPagePlacementAndOrientation) {
     std::string big = dir.read("PRINTOUT/PRN00003.PS");
     EXPECT_NE(big.find("540.000 405.000 scale"), std::string::npos);
     EXPECT_NE(big.find("2560 1920 true"), std::string::npos);
+
+    // Scales below 1 print smaller, centred across; unequal ones stretch.
+    struct Case {
+        double h, v;
+        const char* placement;
+    } cases[] = {{0.5, 0.5, "171.000 553.500 translate\n270.000 202.500 scale"},
+                 {1.0, 0.5, "36.000 553.500 translate\n540.000 202.500 scale"},
+                 {2.0, 1.0, "36.000 553.500 translate\n540.000 202.500 scale"}};
+    int n = 4;
+    for (const Case& c : cases) {
+        s.scaleH = c.h;
+        s.scaleV = c.v;
+        setPrinterSettings(s);
+        ASSERT_TRUE(printScreen());
+        char name[32];
+        std::snprintf(name, sizeof name, "PRINTOUT/PRN%05d.PS", n++);
+        EXPECT_NE(dir.read(name).find(c.placement), std::string::npos) << c.h << " x " << c.v;
+    }
 }
 
 TEST_F(PrinterTest, PrintScreenInTheMiddleOfAReportLeavesItWhole) {

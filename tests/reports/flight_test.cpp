@@ -3,6 +3,7 @@
 // checked against a computation by hand, with and without imported winds,
 // and the program's refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -186,6 +187,29 @@ TEST_F(Flight, ImportedWindsReachTheLog) {
     EXPECT_EQ(cirro("winds TRIP.RTE NONE.ASC", &out), 1);
     EXPECT_NE(out.find("There are no winds available for this route."), std::string::npos) << out;
     EXPECT_EQ(dir.read("TRIP.RTE"), before);
+}
+
+TEST_F(Flight, WindsAreNotImportedIntoARouteFileThatWasNotReadWhole) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA BTG OLM KPDX -o TRIP --alt 6500", &out), 0) << out;
+    dir.write("BRIEF.ASC", "********  FD WINDS\r\nFD1US1\r\nVALID 221800Z\r\nFT  3000    6000\r\nSEA 2312 2714-05\r\n\r\n");
+    const std::string whole = dir.read("TRIP.RTE");
+    std::string garbage(5000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+    for (const std::string& content : {whole.substr(0, 600), garbage}) {
+        dir.write("CUT.RTE", content);
+        EXPECT_EQ(cirro("winds CUT.RTE BRIEF.ASC", &out), 1) << out;
+        EXPECT_NE(out.find("left unchanged"), std::string::npos) << out;
+        EXPECT_EQ(dir.read("CUT.RTE"), content);  // byte for byte
+    }
+}
+
+TEST_F(Flight, AFifoNamedAsARouteIsRefusedNotWaitedOn) {
+    ASSERT_EQ(mkfifo("PIPE.RTE", 0600), 0);
+    std::string out;
+    // timeout's 124 would mean the command hung on the pipe.
+    EXPECT_EQ(runCommand("timeout 10 " + kCirro + " route show PIPE.RTE 2>&1", &out), 1) << out;
+    EXPECT_NE(out.find("That route doesn't exist!"), std::string::npos) << out;
 }
 
 TEST_F(Flight, RefusalsUseTheProgramsMessages) {

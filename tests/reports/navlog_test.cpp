@@ -139,6 +139,46 @@ TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
     EXPECT_NEAR(legs[1].fuel_remaining, 40 - (legs[1].start_fuel + legs[1].cruise_fuel + legs[1].end_fuel), 1e-9);
 }
 
+TEST_F(NavLog, TotalFuelBurnsTaxiFuelAtEveryTakeOff) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0),
+                       waypoint("CCC", route::kAirport, 47, -122, 6500, 0),
+                       waypoint("DDD", route::kAirport, 48, -122, 6500, 0)};
+    route.waypoints[1].landing = route::kLands;
+    route.waypoints[2].landing = route::kLands;
+    NavLogResult log = make();
+    ASSERT_FALSE(log.refusal);
+    // What the rows burn, taxi fuel included, is what the total says.
+    double rows = 0;
+    for (const auto& L : legs) rows += L.start_fuel + L.cruise_fuel + L.end_fuel;
+    const TripFigures f = tripFigures(route, ac, legs);
+    EXPECT_NEAR(f.fuel_tenths * 0.1, rows, 0.15);
+    const std::string total = [&] {
+        for (const auto& l : log.lines)
+            if (l.starts_with("Total Fuel: ")) return l;
+        return std::string();
+    }();
+    char expect[32];
+    std::snprintf(expect, sizeof expect, "Total Fuel: %-6.1f", f.fuel_tenths * 0.1);
+    EXPECT_TRUE(total.starts_with(expect)) << total;
+    // Three take-offs: three times the taxi fuel over the same legs without stops.
+    route.waypoints[1].landing = route::kLandingNotSet;
+    route.waypoints[2].landing = route::kLandingNotSet;
+    std::vector<compute::RouteLeg> same = legs;
+    EXPECT_EQ(tripFigures(route, ac, same).fuel_tenths, f.fuel_tenths - 2 * ac.basics.taxi_fuel_tenths);
+}
+
+TEST_F(NavLog, AHeadWindStrongerThanTheAirspeedIsRefused) {
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[1].winds.speed_kt.fill(150);
+    route.waypoints[1].winds.direction_deg.fill(360);  // on the nose of a northbound leg
+    NavLogResult log = make();
+    ASSERT_TRUE(log.refusal);
+    EXPECT_EQ(*log.refusal, compute::kWindsTooStrongMessage);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(NavLog, TheDepartureCarriesNoStopText) {
     // The old destination of a flipped route keeps its stop fields.
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),

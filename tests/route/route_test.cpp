@@ -110,6 +110,28 @@ TEST(WaypointRecord, OverlongTextsKeepTheirTerminator) {
     EXPECT_EQ(back.second_name, "Seattle");
 }
 
+TEST(WaypointRecord, TextsFilledToTheirWidthReadAsTheyWillBeSaved) {
+    // Another program's record whose texts fill their fields, no terminators.
+    ByteWriter w;
+    writeWaypoint(w, fullWaypoint());
+    auto bytes = w.data();
+    struct Field {
+        size_t offset, width;
+    } fields[] = {{0, 6}, {116, 6}, {152, 31}, {183, 31}, {214, 3}, {217, 5}};
+    for (const auto& f : fields)
+        for (size_t i = 0; i < f.width; ++i) bytes[f.offset + i] = static_cast<uint8_t>('A' + i % 26);
+    ByteReader r(bytes);
+    RouteWaypoint once = readWaypoint(r);
+    EXPECT_EQ(once.ident, "ABCDE");
+    EXPECT_EQ(once.short_code, "AB");
+    EXPECT_EQ(once.name.size(), 30u);
+    // Written and read again: the same texts, not one character less each time.
+    ByteWriter again;
+    writeWaypoint(again, once);
+    ByteReader r2(again.data());
+    EXPECT_EQ(readWaypoint(r2), once);
+}
+
 RouteFile sampleFile(int n) {
     RouteFile f;
     f.chart = {142.0f, 115.0f, 307.5f, 243.5f};

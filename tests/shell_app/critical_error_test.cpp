@@ -32,3 +32,22 @@ TEST(CriticalError, ShowsThenShutsDownThenRestartsInModeB) {
     EXPECT_EQ(restartedWith, (std::vector<std::string>{"B", "--scale", "3", "--no-xms"}));
     EXPECT_EQ(status, 7);  // a restart that could not be made ends with its failure
 }
+
+TEST(CriticalError, TheRestartCarriesItsMarkAndCannotLoop) {
+    auto o = cw::shell::parseOptions({"B", "--scale", "2", cw::shell::kAfterCriticalErrorOption});
+    EXPECT_TRUE(o.error.empty()) << o.error;
+    EXPECT_TRUE(o.afterCriticalError);
+    EXPECT_FALSE(cw::shell::parseOptions({"B"}).afterCriticalError);
+    struct Case {
+        bool headless, after, done, restarts;
+    } cases[] = {
+        {false, false, false, true},  // a window restarts, even during its start
+        {false, true, false, false},  // the same failure again right after a restart ends it
+        {false, true, true, true},    // once started, a later failure restarts again
+        {true, false, true, false},   // a scripted run never restarts
+        {true, true, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cw::shell::criticalErrorRestarts(c.headless, c.after, c.done), c.restarts)
+            << c.headless << c.after << c.done;
+}

@@ -1,8 +1,14 @@
 // Whole runs of the program under the headless backend with scripted input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "png_image.h"
 #include "temp_dir.h"
@@ -141,7 +147,8 @@ TEST(Program, ARouteOfFiftyWaypointsIsCutToFortyNineWithTheMessage) {
     for (int i = 0; i < 25; ++i) ids += " KSEA KPDX";
     ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route new" + ids + " -o FIFTY.RTE 2>&1"), 0);
 
-    ScriptRun r = runScript("key Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
+    // The first chart over the bundled 2013 data cautions once: Esc.
+    ScriptRun r = runScript("key Esc\nkey Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
                             "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n",
                             "B");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -161,6 +168,113 @@ TEST(Program, PilotNameIsSetFromChartPreferences) {
     ScriptRun r = runScript("key Alt-C\nkey p\nkey Alt-P\ntype Jane Doe\nkey Enter\nidle 1\nkey Esc\n", "B");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.read("USER.NAM").substr(0, 8), "Jane Doe");
+}
+
+namespace {
+
+// Runs the program with `args` in `work` made read-only for it alone (a
+// bind mount in a mount namespace of its own); the script and its shots
+// stay in the writable directory above. Empty when this machine cannot.
+std::optional<ScriptRun> runReadOnly(const fs::path& work, const std::string& script, const std::string& args) {
+    if (cw::test::runCommand("unshare -m true >/dev/null 2>&1") != 0) return std::nullopt;
+    std::ofstream(work.parent_path() / "script.txt") << script;
+    const std::string w = work.string();
+    ScriptRun r;
+    r.status = cw::test::runCommand("timeout 60 unshare -m sh -c 'mount --bind " + w + " " + w +
+                                        " && mount -o remount,bind,ro " + w + " && cd " + w + " && exec " +
+                                        kProgram + " " + args + " --script ../script.txt' 2>&1",
+                                    &r.output);
+    if (r.output.find("mount:") != std::string::npos) return std::nullopt;
+    return r;
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(Program, ARunInAReadOnlyDirectoryKeepsItsSettingsInMemory) {
+    cw::test::TempDir dir;
+    const fs::path work = dir.path() / "work";
+    fs::create_directory(work);
+    installResources(work);
+    const auto before = filesIn(work);
+    // The notice, the main screen, then File/Exit.
+    auto r = runReadOnly(work, "shot ../notice.png\nkey Enter\nshot ../main.png\nkey Alt-F\nkey x\ntype y\n",
+                         "B --no-xms");
+    if (!r) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(r->status, 0) << r->output;
+    EXPECT_EQ(r->output.find("write-protected"), std::string::npos) << r->output;
+    auto notice = cw::test::readPng("notice.png");
+    auto main = cw::test::readPng("main.png");
+    ASSERT_TRUE(notice.ok() && main.ok());
+    EXPECT_EQ(notice.pixel(320, 200), cw::test::kYellow);  // the notice box
+    EXPECT_EQ(main.pixel(300, 8), cw::test::kWhite);       // the menu bar
+    EXPECT_NE(main.pixel(320, 200), cw::test::kYellow);
+    EXPECT_EQ(filesIn(work), before);
+}
+
+TEST(Program, ACriticalErrorEndsAScriptedRunInsteadOfRestartingIt) {
+    cw::test::TempDir dir;
+    const fs::path work = dir.path() / "work";
+    fs::create_directory(work);
+    installResources(work);
+    // Cancelling Chart Preferences rewrites PREFS.DAT: a write-protected disk.
+    auto r = runReadOnly(work, "key Enter\nkey Alt-C\nkey p\nkey Esc\nshot ../error.png\nkey Enter\nshot ../never.png\n",
+                         "B --no-xms");
+    if (!r) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(r->status, 6) << r->output;
+    EXPECT_NE(r->output.find("write-protected diskette"), std::string::npos) << r->output;
+    EXPECT_TRUE(cw::test::readPng("error.png").ok());
+    EXPECT_FALSE(fs::exists("never.png"));  // no second run took the rest of the script
+    // The script used up while the problem is shown fails the run the same way.
+    r = runReadOnly(work, "key Enter\nkey Alt-C\nkey p\nkey Esc\n", "B --no-xms");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 6) << r->output;
+}
+
+TEST(Program, ASecondProgramInTheDirectoryWarnsFirst) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    // Another program holds the lock.
+    const int fd = ::open("CIRROWEND.LCK", O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    ASSERT_EQ(::write(fd, "4242\n", 5), 5);
+    ScriptRun r = runScript("shot ask.png\ntype n\nshot never.png\n", "B");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto ask = cw::test::readPng("ask.png");
+    ASSERT_TRUE(ask.ok());
+    EXPECT_EQ(ask.pixel(320, 240), cw::test::kYellow);
+    EXPECT_FALSE(fs::exists("never.png"));
+    // Told to carry on, it runs as usual.
+    r = runScript("type y\nshot main.png\n", "B");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto main = cw::test::readPng("main.png");
+    ASSERT_TRUE(main.ok());
+    EXPECT_NE(main.pixel(320, 240), cw::test::kYellow);
+    ::close(fd);
+    // Alone again, it asks nothing: the lock names this run while it lasts.
+    r = runScript("shot alone.png\n", "B");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(cw::test::readPng("alone.png").pixel(320, 240), cw::test::kYellow);
+}
+
+TEST(Program, SwapFilesLiveInAFolderOfTheProcessOwn) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    // Menus and help save what they cover in swap blocks.
+    ScriptRun r = runScript("key Alt-F\nkey Esc\nkey F1\nkey Esc\n", "B --no-xms");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const auto& name : filesIn(dir.path())) EXPECT_FALSE(name.ends_with(".SWP")) << name;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("cirrowend-swap-") &&
+                     cw::test::runCommand("test -d /proc/" + e.path().filename().string().substr(15)) != 0)
+            << "left behind: " << e.path();
 }
 
 TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReported) {

@@ -91,8 +91,7 @@ TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
 
 TEST_F(ProgramWindow, ClosingTheWindowAsksTheExitQuestion) {
     settledShot([&](const Picture& p) { return mainScreenUp(p); });
-    // SDL turns SIGTERM into the same quit request as the window's close button.
-    ASSERT_TRUE(x->signalProgram(SIGTERM));
+    ASSERT_TRUE(x->closeWindow(windowId));
     Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
     EXPECT_EQ(shown(ask, 320, 260), kYellow) << x->output();
     // "n": the program goes on.
@@ -101,6 +100,32 @@ TEST_F(ProgramWindow, ClosingTheWindowAsksTheExitQuestion) {
     Picture back = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kWhite; });
     EXPECT_EQ(shown(back, 320, 260), kWhite);
     EXPECT_FALSE(x->waitProgramExit(300));
+}
+
+TEST_F(ProgramWindow, TheSystemEndsTheProgramWithoutAQuestion) {
+    struct Case {
+        int sig;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const Case& c : cases) {
+        if (c.sig != SIGTERM) {
+            // A fresh program for each signal.
+            ASSERT_TRUE(x->startProgram({kProgram, "B", "--no-xms"}, dir.path().string()));
+            auto id = x->findWindow("Cirrowend");
+            ASSERT_TRUE(id);
+            windowId = *id;
+        }
+        settledShot([&](const Picture& p) { return mainScreenUp(p); });
+        // Inside a dialog too: the File menu's Exit question is up.
+        if (c.sig == SIGHUP) {
+            xdo("windowfocus --sync " + windowId);
+            xdo("key --window " + windowId + " alt+f");
+            xdo("key --window " + windowId + " x");
+            settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
+        }
+        ASSERT_TRUE(x->signalProgram(c.sig)) << c.name;
+        EXPECT_EQ(x->waitProgramExit(1000), std::optional<int>(0)) << c.name << "\n" << x->output();
+    }
 }
 
 }  // namespace

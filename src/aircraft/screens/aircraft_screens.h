@@ -10,6 +10,7 @@ namespace cw::aircraft::screens {
 // Menu commands.
 int selectAircraftCommand();   // Aircraft / Select
 int weightBalanceCommand();    // Aircraft / Weight & Balance (F2)
+int flightEngineer();          // Aircraft / Performance (F3)
 
 // The dialogs behind the Select Aircraft buttons; usable as commands of
 // their own. Each returns 0x801 done or 0x800 cancelled.

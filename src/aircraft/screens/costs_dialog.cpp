@@ -17,9 +17,22 @@ namespace {
 using namespace cw::ui;
 
 constexpr int kButtonsY = 306;
-constexpr int kX = 112, kCostX = 280, kTypeX = 360, kY = 116, kRowH = 16, kRows = 11, kChars = 32;
+// A row: description (20), blank, cost (8, right-aligned), two blanks, the
+// type letter at kTypeX and one blank, so that the letter never touches
+// the list's edge.
+constexpr int kX = 112, kCostX = 280, kTypeX = 360, kY = 116, kRowH = 16, kRows = 11, kChars = 33;
+constexpr size_t kCostChars = 8;
 
-std::string costText(int32_t cents) { return format("%4ld.%02ld", static_cast<long>(cents / 100), static_cast<long>(std::abs(cents % 100))); }
+// The cost in its 8 columns: with cents while they fit, else in whole
+// units, so that a large cost never pushes the type letter out of the row.
+std::string costText(int32_t cents) {
+    const int64_t v = cents, a = v < 0 ? -v : v;
+    const char* sign = v < 0 ? "-" : "";
+    std::string t = format("%s%lld.%02lld", sign, static_cast<long long>(a / 100), static_cast<long long>(a % 100));
+    if (t.size() > kCostChars) t = format("%s%lld", sign, static_cast<long long>((a + 50) / 100));
+    if (t.size() > kCostChars) t = std::string(kCostChars, '*');
+    return t;
+}
 
 struct CostList {
     std::vector<CostItem>& items;

@@ -20,6 +20,7 @@ enum : int {
     kActCheck = 190,       // 190-199 Check Data
     kActLoading = 200,     // 200-209 Weight & Balance
     kActPerf = 210,        // 210-229 performance entry
+    kActEngineer = 310,    // 310-319 Flight Engineer
 };
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,9 +1,31 @@
-// The vertical profile view (F4, Route/Profile, Quick Plan's Profile).
+// The vertical profile view (F4, Route/Profile, Quick Plan's Profile): the
+// route from the side with each leg's climb, cruise and descent as
+// computed, the MEAs and the airport elevations, the totals and the
+// selected leg's figures, and the flight engineer's slider column to set
+// that leg's (or every leg's) altitude, engine setting and temperature.
+// From it: the leg's winds and added fuel, Import Winds, the altitude
+// optimizer and the navigation log.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compute/legs.h"
+#include "route/route.h"
 
 namespace cw::compute {
 
-// Returns the main loop's result (1 redraw, 2 carry on).
+// Action numbers of the view (100-112) and of its leg winds dialog (140-142).
+inline constexpr int kActionProfile = 400;
+inline constexpr int kActionLegData = 440;
+
+// Returns the main loop's result 2 on every path.
 int profileCommand();
+
+// The distance along the route at each waypoint (NM, first 0), from the
+// computed legs.
+[[nodiscard]] std::vector<double> waypointDistances(const std::vector<RouteLeg>& legs);
+// Whether the leg leaving waypoint `leg` is flown below its known MEA.
+[[nodiscard]] bool belowMea(const route::Route& route, const std::vector<RouteLeg>& legs, int leg);
 
 }  // namespace cw::compute

@@ -1,10 +1,188 @@
 #include "navdb/screens/airport_info_screen.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "navdb/airport_info.h"
+#include "navdb/screens/screen_actions.h"
+#include "platform/files.h"
+#include "ui/draw.h"
+#include "ui/file_picker.h"
+#include "ui/messages.h"
+#include "ui/printer_channel.h"
+#include "ui/tk_draw.h"
+#include "ui/window.h"
+
 namespace cw::navdb {
 
-// Placeholders until airport information and user waypoints are in.
-void showAirportInfo(const AptRecord&) {}
-int newUserWaypointAt(double, double) { return 2; }
-void checkNavDataAge() {}
+namespace {
+
+const std::filesystem::path kDataDir = ".";
+
+// The information window: labels in a column of their own, the texts
+// right of it, 20 rows visible.
+constexpr int kInfoLeft = 60, kInfoTop = 40, kInfoRight = 940, kInfoBottom = 960;
+constexpr int kLabelX = 52, kTextX = kLabelX + 8 * 16, kRowsY = 48, kRowStep = 18, kVisibleRows = 20;
+constexpr int kTextChars = 48;
+
+struct InfoRow {
+    std::string label;
+    std::string text;
+};
+
+// The window rows: the information lines, a text too long for the window
+// continued on the next row at a double blank (the bit-set lists) or a blank.
+std::vector<InfoRow> windowRows(const std::vector<AirportInfoLine>& lines) {
+    std::vector<InfoRow> rows;
+    for (const AirportInfoLine& l : lines) {
+        std::string rest = l.text;
+        std::string label = l.label;
+        do {
+            size_t cut = rest.size();
+            if (cut > kTextChars) {
+                cut = rest.rfind("  ", kTextChars);
+                if (cut == std::string::npos || cut == 0) cut = rest.rfind(' ', kTextChars);
+                if (cut == std::string::npos || cut == 0) cut = kTextChars;
+            }
+            rows.push_back({label, rest.substr(0, cut)});
+            rest = rest.substr(std::min(rest.size(), rest.find_first_not_of(' ', cut)));
+            label.clear();
+        } while (!rest.empty());
+    }
+    return rows;
+}
+
+struct InfoState {
+    std::vector<InfoRow> rows;
+    int first = 0;
+};
+
+InfoState& info() {
+    static InfoState s;
+    return s;
+}
+
+std::string padded(std::string s, size_t chars) {
+    s.resize(chars, ' ');
+    return s;
+}
+
+void drawInfoRows() {
+    const InfoState& s = info();
+    ui::tk::hidden([&] {
+        for (int k = 0; k < kVisibleRows; ++k) {
+            const size_t i = static_cast<size_t>(s.first + k);
+            const InfoRow row = i < s.rows.size() ? s.rows[i] : InfoRow{};
+            const int y = kRowsY + kRowStep * k;
+            ui::tk::text(ui::FontId::System16, padded(row.label, 16), 1, 15, kLabelX, y);
+            ui::tk::text(ui::FontId::System16, padded(row.text, kTextChars), 0, 15, kTextX, y);
+        }
+    });
+}
+
+int scrollInfo(int code) {
+    InfoState& s = info();
+    const int last = std::max(0, static_cast<int>(s.rows.size()) - kVisibleRows);
+    int first = s.first;
+    if (code == ui::kNavLineBack) first -= 1;
+    else if (code == ui::kNavLineForward) first += 1;
+    else if (code == ui::kNavPageBack) first -= kVisibleRows;
+    else if (code == ui::kNavPageForward) first += kVisibleRows;
+    first = std::clamp(first, 0, last);
+    if (first != s.first) {
+        s.first = first;
+        drawInfoRows();
+    }
+    return ui::kCarryOn;
+}
+
+bool gCautionShown = false;
+
+}  // namespace
+
+int saveAirportInfo(const AptRecord& apt) {
+    const std::string path =
+        ui::chooseFile("Save Airport Data", "*.APT", {{"Save", 'S'}}, ui::FileKind::AirportData);
+    if (path.empty()) return ui::kCarryOn;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
+        return ui::kCarryOn;
+    if (!platform::writeFileAtomically(path, airportInfoText(airportInfoLines(kDataDir, apt))))
+        ui::showProblemText("The airport data could not be written to " + path + ".");
+    return ui::kCarryOn;
+}
+
+int printAirportInfo(const AptRecord& apt) {
+    if (!ui::printerReady()) return ui::kCarryOn;  // the channel has shown the printer problem
+    ui::printText(airportInfoText(airportInfoLines(kDataDir, apt)));
+    (void)ui::endPrintJob();
+    return ui::kCarryOn;
+}
+
+void showAirportInfo(const AptRecord& apt) {
+    InfoState& s = info();
+    const InfoState outer = s;  // an information window opened over another keeps that one's rows
+    s.rows = windowRows(airportInfoLines(kDataDir, apt));
+    s.first = 0;
+    ui::Window w;
+    w.left = kInfoLeft;
+    w.top = kInfoTop;
+    w.right = kInfoRight;
+    w.bottom = kInfoBottom;
+    w.frameColour = 1;
+    w.bodyColour = 15;
+    w.title = "Airport Information";
+    w.controls = {ui::closeBox(), ui::keyHandler(kActionAirportKeys),
+                  ui::scrollBar(kTextX + 8 * kTextChars + 6, kRowsY - 2, kRowsY + kRowStep * kVisibleRows),
+                  ui::pushButton(200, 424, "Save", 0, kActionAirportSave, ui::letterKeys('s')),
+                  ui::pushButton(300, 424, "Print", 0, kActionAirportPrint, ui::letterKeys('p')),
+                  ui::pushButton(400, 424, "Close", 0, ui::kActionDone, ui::letterKeys('c'))};
+    ui::registerKeyAction(kActionAirportKeys, 1, [](int, int code) { return scrollInfo(code); });
+    ui::registerAction(kActionAirportSave, 1, [apt](int) {
+        const int r = saveAirportInfo(apt);
+        drawInfoRows();
+        return r;
+    });
+    ui::registerAction(kActionAirportPrint, 1, [apt](int) { return printAirportInfo(apt); });
+    ui::openWindow(w);
+    drawInfoRows();
+    ui::runDialog();
+    ui::closeWindow(w);
+    ui::registerKeyAction(kActionAirportKeys, 1, {});
+    ui::registerAction(kActionAirportSave, 2, {});
+    s = outer;
+}
+
+bool navDataCautionShown() { return gCautionShown; }
+void setNavDataCautionShown(bool shown) { gCautionShown = shown; }
+
+void checkNavDataAge() {
+    if (gCautionShown || !navDataObsolete(kDataDir, today())) return;
+    gCautionShown = true;
+    ui::Window w;
+    w.left = 150;
+    w.top = 330;
+    w.right = 850;
+    w.bottom = 640;
+    w.frameColour = 4;
+    w.bodyColour = 15;
+    w.title = "CAUTION";
+    int y = ui::pixelY(w.top) + 28;
+    for (const std::string& line : navDataCautionLines()) {
+        w.labels.push_back({ui::pixelX(w.left) + 24, y, line, 0, 15, 0});
+        y += 16;
+    }
+    w.controls = {ui::closeBox(),
+                  ui::pushButton(300, y + 14, "OK", 0, ui::kActionDone, ui::letterKeys('o'))};
+    ui::openWindow(w);
+    ui::runDialog();
+    ui::closeWindow(w);
+}
+
+void showNavDataEffective(int x, int y, int fg, int bg) {
+    const std::string text = navDataEffectiveText(kDataDir);
+    if (text.empty()) return;
+    ui::tk::hidden([&] { ui::tk::text(ui::FontId::System16, text, fg, bg, x, y); });
+}
 
 }  // namespace cw::navdb

@@ -1,7 +1,11 @@
 // Airport information and user waypoints as the screens open them: from
 // the route editor's airport rows, Waypoint Info clicks and Alt+click on
-// the chart.
+// the chart, the Chart menu's User Waypoint item and the About box. Files
+// are the working directory's.
 #pragma once
+
+#include <cstdint>
+#include <functional>
 
 #include "navdb/records.h"
 
@@ -10,14 +14,35 @@ namespace cw::navdb {
 // The airport information window for one airport record; returns when the
 // pilot closes it.
 void showAirportInfo(const AptRecord& apt);
+// The window's Save (".APT" file) and Print actions; both return the
+// dialog result 0x803.
+int saveAirportInfo(const AptRecord& apt);
+int printAirportInfo(const AptRecord& apt);
 
 // Alt+click on the chart: the user-waypoint editor opened on a new waypoint
 // at the position (offset degrees: latitude + 90, west longitude + 180).
 // Returns the command result (1 redraw, 2 carry on).
 int newUserWaypointAt(double lat_offset_deg, double lon_offset_deg);
 
+// The Chart menu's User Waypoint command: the list window with New, Edit
+// and Delete. Returns 1 (the chart's user-waypoint layer is redrawn).
+int userWaypointList();
+
+// The number the next new waypoint is named with: `take` returns it and
+// counts on (the shell keeps it in SETUP.DAT and saves it at once). Without
+// a source a counter of this run is used.
+void setUserWaypointCounterSource(std::function<int32_t()> take);
+
 // The NavData cycle check: the obsolete-data caution when the database's
 // cycle has expired, at most once per run.
 void checkNavDataAge();
+// Whether the caution was shown in this run (kept across a hand-over by the
+// session file).
+bool navDataCautionShown();
+void setNavDataCautionShown(bool shown);
+
+// Draws "NavData Effective:" and the cycle's date at (x, y) in SYSTEM16,
+// colour fg on bg; nothing when the database has no known cycle.
+void showNavDataEffective(int x, int y, int fg, int bg);
 
 }  // namespace cw::navdb

@@ -1,0 +1,144 @@
+// cirro airport / userwpt: an airport's information lines as the program
+// shows, saves and prints them, and the pilot's user waypoints in USER.DAT
+// (listed, added, deleted) in the directory given by --data DIR (default
+// the working directory).
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/cli_util.h"
+#include "navdb/airport_info.h"
+#include "navdb/magvar.h"
+#include "navdb/reader.h"
+#include "navdb/user_waypoints.h"
+
+namespace {
+
+using cw::cli::Args;
+using cw::cli::fail;
+using cw::cli::printable;
+namespace nd = cw::navdb;
+
+int runAirport(const Args& in) {
+    Args args = in;
+    auto dir = cw::cli::takeDataDir(args);
+    if (!dir) return 2;
+    if (args.size() != 1) return fail("usage: cirro airport ID [--data DIR]");
+    if (!nd::navDataCycleNumber(*dir)) return fail("cannot read APT.DAT in " + dir->string(), 1);
+    auto apt = nd::findAirport(*dir, args[0]);
+    if (!apt) return fail("no airport with the identifier '" + printable(args[0]) + "'", 1);
+    std::vector<nd::AirportInfoLine> lines = nd::airportInfoLines(*dir, *apt);
+    for (auto& l : lines) l.text = printable(l.text);
+    std::cout << nd::airportInfoText(lines, "\n");
+    return 0;
+}
+
+std::string coordinateText(char hemisphere, int degrees, int minutes, int hundredths) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%c %d %02d.%02d", hemisphere, degrees, minutes, hundredths);
+    return buf;
+}
+
+int listUsers(const std::filesystem::path& dir) {
+    const nd::UserWaypointFile file = nd::loadUserWaypoints(dir);
+    int n = 0;
+    for (const nd::UserRecord& u : file.records) {
+        const nd::PackedPosition& p = u.position;
+        char freq[16];
+        std::snprintf(freq, sizeof freq, "%.2f", u.freq_hundredths * 0.01);
+        std::cout << ++n << '\t' << printable(u.ident) << '\t' << printable(u.name) << '\t'
+                  << coordinateText(p.lat_hemisphere ? 'N' : 'S', p.lat_deg, p.lat_min, p.lat_hundredths) << '\t'
+                  << coordinateText(p.lon_hemisphere ? 'E' : 'W', p.lon_deg, p.lon_min, p.lon_hundredths) << '\t'
+                  << freq << '\t' << u.elev_ft << '\t' << u.rwy_length_ft << '\t'
+                  << nd::userVariationText(u.var_deg_west) << '\t' << printable(u.comments) << '\n';
+    }
+    return 0;
+}
+
+std::optional<double> degreesArg(const std::string& text, double limit) {
+    auto v = cw::cli::parseDouble(text);
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) return std::nullopt;
+    return v;
+}
+
+int addUser(const std::filesystem::path& dir, Args& args) {
+    std::string error;
+    auto freq = cw::cli::takeOption(args, "--freq", error);
+    auto elev = cw::cli::takeOption(args, "--elev", error);
+    auto runway = cw::cli::takeOption(args, "--runway", error);
+    auto var = cw::cli::takeOption(args, "--var", error);
+    auto comment = cw::cli::takeOption(args, "--comment", error);
+    if (!error.empty()) return fail(error);
+    if (args.size() != 4)
+        return fail("usage: cirro userwpt add NAME IDENT LAT LON [--freq MHZ] [--elev FEET] [--runway FEET] "
+                    "[--var W19|E05] [--comment TEXT] [--data DIR]");
+    auto lat = degreesArg(args[2], 90);
+    auto lon = degreesArg(args[3], 180);
+    if (!lat || !lon) return fail("bad position '" + args[2] + " " + args[3] + "' (decimal degrees, north and east positive)");
+    const nd::GeoPosition at = nd::geoFromDegrees(*lat, *lon);
+    nd::UserWaypointForm form;
+    form.name = args[0];
+    form.ident = args[1];
+    nd::setFormPosition(form, at, nd::magneticVariation(dir, at.lat_code, at.lon_code));
+    if (freq) form.frequency = *freq;
+    if (elev) form.elevation = *elev;
+    if (runway) form.runway = *runway;
+    if (var) form.variation = *var;
+    if (comment) form.comments = *comment;
+    if (form.name.size() > 19 || form.ident.size() > 5 || form.comments.size() > 30)
+        return fail("the name holds 19 characters, the identifier 5 and the comment 30");
+    nd::FormReading reading = nd::recordFromForm(form);
+    if (!reading.record) return fail(reading.problem);
+    reading.record->position = nd::packGeo(at);  // the typed position to a hundredth of a minute
+    if (!nd::appendUserWaypoint(dir, *reading.record)) return fail("cannot write USER.DAT in " + dir.string(), 1);
+    return 0;
+}
+
+int deleteUser(const std::filesystem::path& dir, const Args& args) {
+    if (args.size() != 1) return fail("usage: cirro userwpt delete NUMBER|IDENT [--data DIR]");
+    const nd::UserWaypointFile file = nd::loadUserWaypoints(dir);
+    std::optional<size_t> index;
+    if (auto n = cw::cli::parseLong(args[0])) {
+        if (*n < 1 || static_cast<size_t>(*n) > file.records.size())
+            return fail("there is no user waypoint number " + args[0], 1);
+        index = static_cast<size_t>(*n - 1);
+    } else {
+        const std::string key = nd::indexKey(args[0]);
+        for (size_t i = 0; i < file.records.size(); ++i) {
+            if (nd::indexKey(file.records[i].ident) != key) continue;
+            if (index) return fail("several user waypoints are called '" + printable(args[0]) + "'; give the number", 1);
+            index = i;
+        }
+        if (!index) return fail("no user waypoint has the identifier '" + printable(args[0]) + "'", 1);
+    }
+    if (!nd::removeUserWaypoint(dir, *index))
+        return fail("I am having problems deleting that user waypoint.", 1);
+    return 0;
+}
+
+int runUserWaypoints(const Args& in) {
+    Args args = in;
+    auto dir = cw::cli::takeDataDir(args);
+    if (!dir) return 2;
+    if (args.empty()) return fail("usage: cirro userwpt list|add|delete ... [--data DIR]");
+    const std::string what = args[0];
+    args.erase(args.begin());
+    const std::string problem = nd::userFileProblem(nd::loadUserWaypoints(*dir));
+    if (!problem.empty()) std::cerr << "cirro: " << problem << '\n';
+    if (what == "list" && args.empty()) return listUsers(*dir);
+    if (what == "add") return addUser(*dir, args);
+    if (what == "delete") return deleteUser(*dir, args);
+    return fail("usage: cirro userwpt list|add|delete ... [--data DIR]");
+}
+
+const cw::cli::CommandRegistration kAirport({"airport", "airport ID [--data DIR]",
+                                             "the airport information lines: position, facilities, fuel, "
+                                             "oxygen, repairs and radio frequencies",
+                                             runAirport});
+const cw::cli::CommandRegistration kUserWaypoints(
+    {"userwpt",
+     "userwpt list | add NAME IDENT LAT LON [--freq MHZ] [--elev FEET] [--runway FEET] [--var W19] "
+     "[--comment TEXT] | delete NUMBER|IDENT [--data DIR]",
+     "the user waypoints of USER.DAT: list them, add one, delete one", runUserWaypoints});
+
+}  // namespace

@@ -1,0 +1,60 @@
+// cirro optimize: the altitude optimizer's table for a route file, flown
+// with the aircraft's default engine setting as the flight engineer starts
+// with it; --add puts a typed altitude of the pilot's into the table.
+#include <cstdio>
+#include <iostream>
+
+#include "aircraft/engineer.h"
+#include "cli/cli_util.h"
+#include "compute/optimizer/altitude_optimizer.h"
+#include "reports/navlog.h"
+
+namespace {
+
+using cw::cli::Args;
+using cw::cli::fail;
+
+int runOptimize(const Args& in) {
+    Args args = in;
+    cw::cli::Dirs dirs;
+    if (!cw::cli::takeDirs(args, dirs)) return 2;
+    std::string error;
+    auto reg = cw::cli::takeOption(args, "--aircraft", error);
+    auto add = cw::cli::takeOption(args, "--add", error);
+    if (!error.empty()) return fail(error);
+    if (args.size() != 1)
+        return fail("usage: cirro optimize FILE.RTE [--aircraft REG] [--add FEET] [--dir DIR] [--data DIR]");
+    std::optional<long> add_ft;
+    if (add) {
+        add_ft = cw::cli::parseLong(*add);
+        if (!add_ft || *add_ft <= 0 || *add_ft > 60000) return fail("bad altitude '" + *add + "' (feet, 1 to 60000)");
+    }
+    auto file = cw::cli::readRoute(args[0]);
+    if (!file) return 1;
+    cw::aircraft::Aircraft aircraft;
+    if (!cw::cli::loadAircraftFor(dirs, reg, file->identity.registration, aircraft)) return 1;
+    cw::route::Route route;
+    route.waypoints = file->waypoints;
+    if (auto why = cw::compute::optimizerRefusal(route, aircraft)) return fail(std::string(*why), 1);
+    cw::aircraft::EngineerCondition cond;
+    cw::aircraft::EngineerRanges ranges;
+    cw::aircraft::resetCondition(aircraft, cond, ranges);
+    cw::compute::OptimizerInput input;
+    input.aircraft = &aircraft;
+    input.fuel_on_board_tenths = cw::reports::fuelOnBoardOf(aircraft, cw::cli::loadingOf(*file, aircraft));
+    input.mp_tenths = cond.mp_tenths;
+    auto table = cw::compute::optimizeAltitude(route, input);
+    if (add_ft) (void)cw::compute::addUserAltitude(table, route, input, static_cast<int32_t>(*add_ft));
+    if (table.left_out > 0)
+        std::cerr << "cirro: " << table.left_out << " altitude(s) left out: " << cw::compute::kWindsTooStrongMessage
+                  << "\n";
+    std::cout << cw::compute::kAltitudeTitleLine << "\n";
+    for (const auto& row : table.rows) std::cout << cw::compute::altitudeRowText(row) << "\n";
+    return 0;
+}
+
+const cw::cli::CommandRegistration kOptimize({"optimize", "optimize FILE.RTE [--aircraft REG] [--add FEET]",
+                                              "trip time, fuel and cost of a route file at candidate altitudes",
+                                              runOptimize});
+
+}  // namespace

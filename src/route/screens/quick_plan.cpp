@@ -1,0 +1,176 @@
+// Quick Plan (F9): a departure and a destination found by name among the
+// airports and user waypoints, a route type, and from there the log, the
+// profile, the loading and a look at the chart.
+#include <algorithm>
+
+#include "aircraft/screens/aircraft_screens.h"
+#include "compute/screens/profile_view.h"
+#include "reports/screens/navlog_screen.h"
+#include "route/screens/builder_commands.h"
+#include "route/screens/route_editor.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+
+namespace cw::route {
+
+namespace {
+
+constexpr int kFieldChars = 16;
+constexpr int kMsgCouldNotFind = 30;  // "I could not find that waypoint."
+constexpr int kMsgLoseRoute = 64;     // "You will lose your current route if you do this, ..."
+
+enum RouteType : int { kDirect = 0, kGreatCircle = 1, kAirways = 2, kPointToPoint = 3 };
+
+struct QuickPlanState {
+    std::optional<navdb::NavRecord> ends[2];  // departure, destination
+    std::string shown[2];                     // each field's text when its end was chosen
+    int type = kDirect;
+    ui::Window* window = nullptr;
+};
+
+// Kept for the run, as the fields' buffers are (start-up clears them).
+QuickPlanState& state() {
+    static QuickPlanState st;
+    return st;
+}
+
+constexpr int kFirstOption = 3;  // control index of the first route-type button
+
+void showTypes(QuickPlanState& st) {
+    for (int i = 0; i < 4; ++i) {
+        ui::Control& c = st.window->controls[static_cast<size_t>(kFirstOption + i)];
+        c.flags = i == st.type ? (c.flags | ui::kPressed) : (c.flags & ~ui::kPressed);
+        ui::drawControl(*st.window, kFirstOption + i);
+    }
+}
+
+void build(QuickPlanState& st) {
+    if (!st.ends[0] || !st.ends[1]) return;
+    Route& route = currentRoute();
+    route.waypoints.clear();
+    (void)addSearchResult(*st.ends[0], 0, false);
+    (void)addSearchResult(*st.ends[1], 1, false);
+    markRange(route, 0, 1);
+    drawRouteList();
+    if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
+    switch (st.type) {
+        case kGreatCircle: (void)greatCircleCommand(); break;
+        case kAirways: (void)lowAltitudeAirwaysCommand(); break;
+        case kPointToPoint: (void)pointToPointCommand(); break;
+        default: break;
+    }
+    drawRouteList();
+}
+
+int enterEnd(QuickPlanState& st, int which) {
+    ui::Control& f = st.window->controls[static_cast<size_t>(which)];
+    std::string text = f.text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty() || (st.ends[which] && text == st.shown[which])) return ui::kCarryOn;
+    if (auto rec = findWaypoint(text, kSearchAirportsAndUsers, kMsgCouldNotFind)) {
+        st.ends[which] = *rec;
+        f.text = rec->name.empty() ? rec->ident : rec->name.substr(0, kFieldChars);
+        st.shown[which] = f.text;
+        ui::drawControl(*st.window, which);
+        // On to the destination once the departure is known.
+        if (which == 0 && !st.ends[1]) st.window->focus = 1;
+        build(st);
+    }
+    return ui::kCarryOn;
+}
+
+// Before the log or the profile: an automatic route may have passed the limit.
+void cutToFifty() {
+    if (cutToLimit(currentRoute())) ui::showMessage(ui::kMsgTooManyWaypoints);
+}
+
+void lookAtChart(QuickPlanState& st) {
+    ui::closeWindow(*st.window);
+    if (editorHooks().draw_chart) editorHooks().draw_chart();
+    ui::showStatus("Press any key, or hit left mouse button");
+    ui::flushKeys();
+    ui::flushLeftPresses();
+    for (;;) {
+        const int key = ui::readKey();
+        int x, y;
+        if ((key != ui::key::None && key != ui::key::Consumed) || ui::takeLeftPress(x, y) || ui::closeRequest()) break;
+        ui::waitForInput(500);
+    }
+    ui::openWindow(*st.window);
+}
+
+}  // namespace
+
+int quickPlanCommand() {
+    Route& route = currentRoute();
+    if (route.count() > 0 && ui::askYesNo(kMsgLoseRoute, ui::kAskWarning) != 1) return 2;
+    QuickPlanState& st = state();
+    st = QuickPlanState{};
+    route.file_name.clear();
+    route.waypoints.clear();
+    routeListFirstRow() = 0;
+    drawRouteList();
+
+    ui::Window w;
+    w.left = 150;
+    w.top = 150;
+    w.right = 850;
+    w.bottom = 700;
+    w.frameColour = 1;
+    w.bodyColour = 15;
+    w.title = "Quick Plan";
+    w.labels = {{120, 110, "  Departure:", 0, 15, 0}, {120, 140, "Destination:", 0, 15, 0},
+                {120, 180, "Route:", 0, 15, 0}};
+    w.controls = {
+        ui::textField(224, 110, kFieldChars, "", kActQuick + 0),
+        ui::textField(224, 140, kFieldChars, "", kActQuick + 1),
+        ui::closeBox(),
+        ui::optionButton(180, 184, "Direct", kActQuick + 2, true),
+        ui::optionButton(180, 204, "Great Circle", kActQuick + 3),
+        ui::optionButton(180, 224, "Low Altitude Airways", kActQuick + 4),
+        ui::optionButton(180, 244, "Point to Point", kActQuick + 5),
+        ui::pushButton(110, 280, "Build", 0, kActQuick + 6, ui::letterKeys('b')),
+        ui::pushButton(168, 280, "Flight Plan", 0, kActQuick + 7, ui::letterKeys('f')),
+        ui::pushButton(274, 280, "Profile", 0, kActQuick + 8, ui::letterKeys('p')),
+        ui::pushButton(348, 280, "W & B", 0, kActQuick + 9, ui::letterKeys('w')),
+        ui::pushButton(406, 280, "Chart", 0, kActQuick + 10, ui::letterKeys('c')),
+        ui::pushButton(464, 280, "Done", 0, kActQuick + 11, ui::letterKeys('d')),
+    };
+    const char kTypeKeys[4] = {'i', 'g', 'l', 't'};
+    for (int i = 0; i < 4; ++i) w.controls[static_cast<size_t>(kFirstOption + i)].hotKeys = ui::letterKeys(kTypeKeys[i]);
+    st.window = &w;
+
+    ui::registerAction(kActQuick, 12, [&](int off) -> int {
+        switch (off) {
+            case 0:
+            case 1: return enterEnd(st, off);
+            case 2: case 3: case 4: case 5:
+                st.type = off - 2;
+                showTypes(st);
+                build(st);
+                break;
+            case 6: build(st); break;
+            case 7:
+            case 8:
+                cutToFifty();
+                (void)(off == 7 ? reports::flightPlanCommand() : compute::profileCommand());
+                break;
+            case 9: (void)aircraft::screens::weightBalanceCommand(); break;
+            case 10: lookAtChart(st); break;
+            case 11: return ui::kDone;
+        }
+        return ui::kCarryOn;
+    });
+
+    ui::openWindow(w);
+    const int result = ui::runDialog();
+    ui::closeWindow(w);
+    ui::registerAction(kActQuick, 12, {});
+    (void)result;  // done or cancelled: the route stands as built
+    st.window = nullptr;
+    drawRouteList();
+    return 1;
+}
+
+}  // namespace cw::route

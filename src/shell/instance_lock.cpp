@@ -1,0 +1,44 @@
+#include "shell/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+
+namespace cw::shell {
+
+namespace {
+int gLockFd = -1;
+}
+
+std::optional<long> takeInstanceLock(const std::filesystem::path& dir) {
+    if (gLockFd >= 0) return std::nullopt;
+    // Close-on-exec: a restart gives the lock up and takes it again.
+    const int fd = ::open((dir / kInstanceLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return std::nullopt;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buf[32] = {};
+        const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+        ::close(fd);
+        long pid = 0;
+        if (n > 0) std::from_chars(buf, buf + n, pid);
+        return pid > 0 ? pid : 0;
+    }
+    const std::string text = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+        // The lock holds without its text; another program then names no id.
+    }
+    gLockFd = fd;
+    return std::nullopt;
+}
+
+void releaseInstanceLock() {
+    if (gLockFd < 0) return;
+    ::close(gLockFd);
+    gLockFd = -1;
+}
+
+}  // namespace cw::shell

@@ -1,0 +1,273 @@
+// The vertical profile view on the headless screen, in the sample trainer
+// from Seattle to Portland, direct and along the VORs: the path drawn as
+// computed (and in the warning colour below an MEA), one leg's or every
+// leg's altitude set from the slider column, the leg winds dialog, winds
+// imported from a briefing, the optimizer's pick, and the refusals.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "../compute/fixtures.h"
+#include "../ui/ui_fixture.h"
+#include "aircraft/engineer.h"
+#include "aircraft/screens/aircraft_screens.h"
+#include "aircraft/screens/engineer_panel.h"
+#include "aircraft/weight_balance.h"
+#include "compute/legs.h"
+#include "compute/screens/profile_view.h"
+#include "png_image.h"
+#include "reports/navlog.h"
+#include "route/route.h"
+
+namespace cw::compute {
+namespace {
+
+namespace fs = std::filesystem;
+namespace scr = aircraft::screens;
+
+std::vector<std::string>& shown() {
+    static std::vector<std::string> s;
+    return s;
+}
+
+// The plot's corners as the view draws it.
+constexpr int kPlotL = 64, kPlotR = 600, kPlotT = 40, kPlotB = 186;
+
+class ProfileView : public test::UiTest {
+protected:
+    ProfileView() {
+        const fs::path src = fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
+        aircraft::aircraftState() = aircraft::AircraftState{};
+        aircraft::aircraftState().dir = dir.path();
+        EXPECT_EQ(aircraft::loadAircraftFile(src, "N5172T", aircraft::currentAircraft()), 0);
+        aircraft::aircraftState().loaded = true;
+        aircraft::currentLoading() = aircraft::buildLoading(aircraft::currentAircraft());
+        aircraft::engineerCondition() = aircraft::EngineerCondition{};
+        aircraft::resetCondition();
+        shown().clear();
+        scr::setShownMessageObserver([](const char* t) { shown().emplace_back(t); });
+        direct();
+    }
+    ~ProfileView() override {
+        scr::setShownMessageObserver(nullptr);
+        route::currentRoute().waypoints.clear();
+    }
+
+    route::RouteWaypoint at(const char* id, int16_t kind, double lat, double lon, int16_t elev = 0) {
+        route::RouteWaypoint wp = test::waypoint(id, kind, lat, lon, 6500, elev);
+        route::resetLegSettings(wp, aircraft::currentAircraft());
+        wp.altitude_ft = 6500;
+        wp.magvar_deg_west = -16;
+        return wp;
+    }
+    void direct() {
+        route::currentRoute().waypoints = {at("KSEA", route::kAirport, 47.449, -122.309, 433),
+                                           at("KPDX", route::kAirport, 45.589, -122.597, 30)};
+    }
+    // Along the VORs; the OLM - BTG leg's MEA is 8000 when `high_mea`.
+    void airways(bool high_mea) {
+        route::currentRoute().waypoints = {at("KSEA", route::kAirport, 47.449, -122.309, 433),
+                                           at("SEA", route::kVor, 47.435, -122.309),
+                                           at("OLM", route::kVor, 46.972, -122.902),
+                                           at("BTG", route::kVor, 45.747, -122.592),
+                                           at("KPDX", route::kAirport, 45.589, -122.597, 30)};
+        auto& w = route::currentRoute().waypoints;
+        const char* airway[] = {"", "V23", "V165"};
+        const int32_t mea[] = {0, 4000, high_mea ? 8000 : 5000};
+        for (int i = 1; i <= 2; ++i) {
+            w[i].airway = airway[i];
+            w[i].kind |= route::kMeaKnown;
+            w[i].mea_ft = mea[i];
+        }
+    }
+    // The column at the middle of leg i's cruise, colours found there.
+    std::vector<unsigned> coloursInLeg(const test::Image& img, int i) {
+        const auto d = waypointDistances(currentLegs());
+        const auto& L = currentLegs()[static_cast<size_t>(i)];
+        const double mid = d[static_cast<size_t>(i)] + L.start_dist_nm + L.cruise_dist_nm / 2;
+        const int x = kPlotL + static_cast<int>(mid / d.back() * (kPlotR - kPlotL));
+        std::vector<unsigned> c;
+        for (int y = kPlotT + 1; y < kPlotB; ++y) c.push_back(img.pixel(x, y));
+        return c;
+    }
+    static bool has(const std::vector<unsigned>& v, unsigned colour) { return std::find(v.begin(), v.end(), colour) != v.end(); }
+};
+
+TEST_F(ProfileView, DirectShowsTheComputedPath) {
+    start("idle 1\nshot direct.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_EQ(currentLegs().size(), 1u);
+    const auto& L = currentLegs()[0];
+    EXPECT_GT(L.start_dist_nm, 0);  // a climb out of Seattle
+    EXPECT_GT(L.end_dist_nm, 0);    // a descent into Portland
+    EXPECT_EQ(L.cruise_alt_ft, 6500);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(ui::topWindow(), nullptr);
+    EXPECT_TRUE(shotExists("direct.png"));
+}
+
+TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
+    airways(true);
+    // Select the OLM - BTG leg (the third) to see its warning.
+    start("key Alt-N\nkey Alt-N\nidle 1\nshot airways-warning.png\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_EQ(currentLegs().size(), 4u);
+    EXPECT_TRUE(belowMea(route::currentRoute(), currentLegs(), 2));
+    EXPECT_FALSE(belowMea(route::currentRoute(), currentLegs(), 1));
+    airways(false);
+    start("idle 1\nshot airways.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_FALSE(belowMea(route::currentRoute(), currentLegs(), 2));
+}
+
+TEST_F(ProfileView, WarningColourOnScreen) {
+    airways(true);
+    start("idle 1\nshot w.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    const test::Image img = test::readPng((dir.path() / "w.png").string());
+    ASSERT_TRUE(img.ok());
+    const auto warned = coloursInLeg(img, 2), clear = coloursInLeg(img, 1);
+    EXPECT_TRUE(has(warned, test::kRed));
+    EXPECT_FALSE(has(warned, test::kBlue));
+    EXPECT_TRUE(has(clear, test::kBlue));
+    EXPECT_FALSE(has(clear, test::kRed));
+}
+
+TEST_F(ProfileView, AltitudeOfOneLegOrEveryLeg) {
+    airways(false);
+    const std::string alt_field = "click 230 450\n";
+    // The second leg (SEA - OLM) alone.
+    start("key Alt-N\nidle 1\n" + alt_field + "type 8500\nkey Enter\nidle 1\nshot one-leg.png\nkey Esc\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    auto& w = route::currentRoute().waypoints;
+    EXPECT_EQ(w[2].altitude_ft, 8500);
+    EXPECT_EQ(w[1].altitude_ft, 6500);
+    EXPECT_EQ(w[3].altitude_ft, 6500);
+    EXPECT_EQ(currentLegs()[1].cruise_alt_ft, 8500);
+    // Every leg, and the limits: 15000 is above the trainer's 13000.
+    start("key Alt-A\nidle 1\n" + alt_field + "type 15000\nkey Enter\nidle 1\nkey Esc\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    // (The departure's altitude is its field elevation.)
+    for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 13000) << w[i].ident;
+    // Typed text that is no altitude changes nothing.
+    start(alt_field + "type 9x\nkey Enter\nidle 1\nkey Esc\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(w[1].altitude_ft, 13000);
+}
+
+TEST_F(ProfileView, DraggingTheAltitudeKnobChangesTheLeg) {
+    // 6500 of 0..16000: the knob's top at 319 + 95 x 9500 / 16000 = 375;
+    // 12 pixels down at 168 ft a pixel: 4484, stored as 4500.
+    start("press 246 385\nmove 246 397\nrelease 246 397\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 4500);
+    EXPECT_EQ(currentLegs()[0].cruise_alt_ft, 4500);
+}
+
+TEST_F(ProfileView, LegWindsAndAddedFuel) {
+    // Alt-W opens the leg's winds: the first level's direction and speed,
+    // then the added fuel (the 23rd field).
+    std::string script = "key Alt-W\nidle 1\ntype 270\nkey Tab\ntype 25\nkey Tab\n";
+    for (int i = 2; i < 22; ++i) script += "key Tab\n";
+    script += "type 5.5\nkey Tab\nshot winds.png\nkey Alt-O\nidle 1\nkey Esc\n";
+    start(script);
+    EXPECT_EQ(profileCommand(), 2);
+    const auto& wp = route::currentRoute().waypoints[1];
+    EXPECT_EQ(wp.winds.direction_deg[0], 270);
+    EXPECT_EQ(wp.winds.speed_kt[0], 25);
+    EXPECT_EQ(wp.add_fuel_tenths, 55);
+    EXPECT_TRUE(shown().empty());
+    // A speed beyond 250 knots is refused with a message and nothing is taken.
+    start("key Alt-W\nidle 1\nkey Tab\ntype 400\nkey Alt-O\nidle 1\nkey Enter\nkey Alt-C\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].winds.speed_kt[0], 25);
+    ASSERT_EQ(shown().size(), 1u);
+}
+
+TEST_F(ProfileView, ImportedWindsChangeTheLog) {
+    const fs::path navdata = fs::path(CIRRO_BINARY_DIR) / "navdata";
+    if (!fs::exists(navdata / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
+    for (const auto& e : fs::directory_iterator(navdata)) fs::create_symlink(e.path(), dir.path() / e.path().filename());
+    dir.write("BRIEF.ASC",
+              "********  FD WINDS ALOFT\r\nFD1US1\r\nVALID 221800Z FOR USE 1400-2100Z. TEMPS NEG ABV 24000\r\n"
+              "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
+              "SEA 1840 1845+05 1850+00 1855-06 1860-18 1865-30 186542 186550 186558\r\n"
+              "PDX 1840 1845+05 1850+00 1855-06 1860-18 1865-30 186542 186550 186558\r\n\r\n");
+    auto logOf = [] {
+        route::Route r = route::currentRoute();
+        std::vector<RouteLeg> legs;
+        return reports::makeNavigationLog(r, aircraft::currentAircraft(), aircraft::currentLoading(), legs).lines;
+    };
+    const auto before = logOf();
+    start("key Alt-I\nidle 1\ntype BRIEF.ASC\nkey Enter\nidle 1\nshot imported.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    const auto& wp = route::currentRoute().waypoints[1];
+    EXPECT_EQ(wp.winds.speed_kt[1], 45);
+    EXPECT_EQ(wp.winds.direction_deg[1], 180);
+    EXPECT_NE(logOf(), before);
+    // A headwind from the south slows the trip.
+    EXPECT_GT(currentLegs()[0].start_time_min + currentLegs()[0].cruise_time_min + currentLegs()[0].end_time_min, 64);
+}
+
+TEST_F(ProfileView, OptimizerPickFliesEveryLegThere) {
+    airways(false);
+    // Southbound with easterly variation: odd thousands from the highest MEA,
+    // 5000, up to half way to the trainer's 13000; the third row is 9000.
+    start("key Alt-O\nidle 1\nkey Down\nkey Down\nidle 1\nshot optimizer.png\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    const auto& w = route::currentRoute().waypoints;
+    for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 9000) << w[i].ident;
+    EXPECT_EQ(currentLegs()[2].cruise_alt_ft, 9000);
+    // Closed without a pick: nothing changes.
+    start("key Alt-O\nidle 1\nkey Down\nkey Alt-C\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 9000) << w[i].ident;
+}
+
+TEST_F(ProfileView, OptimizerUserAltitude) {
+    airways(false);
+    // Rows 5000, 7000, 9000. A typed 7000 is listed already: the highlight
+    // stays on the first row, which Enter then picks.
+    start("key Alt-O\nidle 1\ntype 7000\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000);
+    // A new one is flown, listed in order and highlighted.
+    start("key Alt-O\nidle 1\ntype 6500\nkey Enter\nidle 1\nshot user-altitude.png\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 6500);
+    // Above the aircraft's ceiling, or not a number: not taken.
+    for (const char* typed : {"14000", "65x"}) {
+        start(std::string("key Alt-O\nidle 1\ntype ") + typed + "\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+        EXPECT_EQ(profileCommand(), 2);
+        EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000) << typed;
+    }
+}
+
+TEST_F(ProfileView, Refusals) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one waypoint", [] { route::currentRoute().waypoints.resize(1); }, "No route has been created yet!"},
+        {"no maximum altitude", [] { aircraft::currentAircraft().basics.max_altitude_ft = 0; },
+         "You don't have enough performance data points."},
+        {"no fits", [] { aircraft::currentAircraft().fits[1].valid = 0; },
+         "You don't have enough performance data points."},
+    };
+    const aircraft::Aircraft saved = aircraft::currentAircraft();
+    for (const Case& c : cases) {
+        direct();
+        aircraft::currentAircraft() = saved;
+        shown().clear();
+        c.setup();
+        start("key Enter\n");
+        EXPECT_EQ(profileCommand(), 2) << c.what;
+        EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(ui::topWindow(), nullptr) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace cw::compute

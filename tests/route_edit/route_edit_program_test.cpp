@@ -1,0 +1,102 @@
+// Whole runs of the program: Quick Plan from the welcome dialog to a saved
+// route, and Edit Route by its key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "chart/chart_view.h"
+#include "route/route.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBin = CIRRO_BINARY_DIR;
+
+class EditorRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kBin / "navdata" / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
+        const fs::path data = CIRRO_SOURCE_DATA_DIR;
+        for (const auto& e : fs::directory_iterator(data / "fonts"))
+            if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
+        for (const auto& e : fs::directory_iterator(data / "aircraft"))
+            if (e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
+                fs::copy_file(e.path(), dir.path() / e.path().filename());
+        for (const auto& e : fs::directory_iterator(kBin / "navdata"))
+            fs::create_symlink(e.path(), dir.path() / e.path().filename());
+    }
+    int run(const std::string& script, const std::string& mode, std::string* out) {
+        std::ofstream("script.txt") << script;
+        return cw::test::runCommand("timeout 60 " + (kBin / "src/shell/cirrowend").string() + " " + mode +
+                                        " --script script.txt 2>&1",
+                                    out);
+    }
+    cw::route::RouteFile saved(const std::string& name) {
+        cw::route::RouteFileDamage damage;
+        auto f = cw::route::readRouteFile(name, damage);
+        EXPECT_TRUE(f) << name;
+        return f ? *f : cw::route::RouteFile{};
+    }
+    cw::test::TempDir dir;
+};
+
+TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
+    std::string out;
+    // Normal start: skip the picture, "Quick Plan" in the welcome dialog.
+    const std::string script =
+        "key Space\nkey Alt-Q\n"
+        "type KSEA\nkey Enter\ntype KPDX\nkey Enter\nshot qp.png\nkey Alt-D\n"
+        // The first chart drawn over the bundled 2013 data cautions once.
+        "key Esc\n"
+        "key F8\ntype BTG\nkey Enter\nkey Alt-O\nshot panel.png\n"
+        // The panel's list: clear every mark, mark KSEA, Ctrl+click BTG for the range.
+        "click 10 130\nclick 10 42\nclick 10 74 ctrl\n"
+        "key Alt-F\nkey v\ntype TRIP\nkey Enter\n";
+    ASSERT_EQ(run(script, "", &out), 0) << out;
+    const auto f = saved("TRIP.RTE");
+    ASSERT_EQ(f.waypoints.size(), 3u);
+    EXPECT_EQ(f.waypoints[0].ident, "KSEA");
+    EXPECT_EQ(f.waypoints[1].ident, "KPDX");
+    EXPECT_EQ(f.waypoints[2].ident, "BTG");
+    for (const auto& wp : f.waypoints) EXPECT_EQ(wp.selected, 1) << wp.ident;
+}
+
+TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {
+    std::string out;
+    // Each run's first chart over the bundled 2013 data cautions once: Esc.
+    ASSERT_EQ(run("key Esc\nkey F9\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-D\n"
+                  "key Alt-F\nkey v\ntype TRIP\nkey Enter\n",
+                  "B", &out),
+              0)
+        << out;
+    const auto trip = saved("TRIP.RTE");
+    ASSERT_EQ(trip.waypoints.size(), 2u);
+    // Where the points lie in the chart window the route was saved with.
+    const cw::chart::ChartView view{trip.chart.top, trip.chart.bottom, trip.chart.left, trip.chart.right};
+    auto at = [&](int32_t lat, int32_t lon) {
+        const auto p = cw::chart::toScreen(cw::chart::windowCodes(view), lat, lon);
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    const std::string olm = at(136971, 302901);
+    const auto mid = cw::chart::toScreen(cw::chart::windowCodes(view), (136971 + trip.waypoints[1].lat_code) / 2,
+                                         (302901 + trip.waypoints[1].lon_code) / 2);
+    // Open it, Insert Waypoint mode, a click on Olympia; then the leg from
+    // there to Portland dragged onto Newberg (UBG).
+    const std::string script = "key Esc\nkey Alt-F\nkey o\ntype TRIP\nkey Enter\n"
+                               "key Insert\nclick " + olm + "\nkey Insert\n"
+                               "press " + std::to_string(mid.x) + " " + std::to_string(mid.y) + "\n"
+                               "move " + at(135353, 302978) + "\nrelease " + at(135353, 302978) + "\n"
+                               "key Alt-F\nkey v\ntype TRIP2\nkey Enter\n";
+    ASSERT_EQ(run(script, "B", &out), 0) << out;
+    const auto f = saved("TRIP2.RTE");
+    ASSERT_EQ(f.waypoints.size(), 4u) << "the click and the drag each insert one point";
+    EXPECT_EQ(f.waypoints[0].ident, "KSEA");
+    EXPECT_NE(f.waypoints[1].ident.find("OLM"), std::string::npos);  // the VOR or the airport beside it
+    EXPECT_NE(f.waypoints[2].ident, "KPDX");
+    EXPECT_EQ(f.waypoints[3].ident, "KPDX");
+}
+
+}  // namespace
