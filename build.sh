@@ -33,10 +33,10 @@ build() {
 install_deps
 case "$mode" in
     run)
-        # Only what the program needs: the programs and the bundled
-        # database (the resources are files of data/); tests and benchmarks
-        # wait for "test".
-        build cirrowend cirro navdata
+        # Only what the program needs: the programs, the bundled database
+        # and the desktop icons (the other resources are files of data/);
+        # tests and benchmarks wait for "test".
+        build cirrowend cirro navdata desktop_icons
         cmake --install build >/dev/null
         exec "${CIRRO_PREFIX:-$HOME/.local}/bin/cirrowend-session" "${@:2}"
         ;;

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "chart/chart_view.h"
 #include "navbuild/named_regions.h"
+#include "navdb/database_folder.h"
 #include "navdb/reader.h"
 #include "navdb/records.h"
 #include "temp_dir.h"
@@ -109,6 +111,30 @@ TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
         << out;
     EXPECT_EQ(navdb::readFileHeader(tmp.path() / "cut", navdb::kEwpFile), 0);
     EXPECT_FALSE(fs::exists(tmp.path() / "cut/BIG.DAT"));
+}
+
+TEST(NamedRegions, ChosenAsTheDatabaseFolderTheChartOpensOnTheRegion) {
+    test::TempDir tmp;
+    writeSources(tmp.path() / "src");
+    std::string out;
+    ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
+                                   quote(tmp.path() / "europe") + " --region europe 2>&1",
+                               &out),
+              0)
+        << out;
+    const fs::path work = tmp.path() / "work";
+    fs::create_directories(work);
+    ASSERT_TRUE(navdb::writeDatabaseSetting(work, tmp.path() / "europe"));
+    ASSERT_TRUE(navdb::useDatabaseSetting(work).usable());
+    // Big Picture and Expand Chart read the linked BIG.DAT and region code.
+    const chart::ChartView v = chart::bigPictureWindow(work);
+    EXPECT_EQ(std::vector<float>({v.top, v.bottom, v.left, v.right}), (std::vector<float>{162, 124, 205, 135}));
+    EXPECT_EQ(chart::readRegionCode(work), 0x200);
+    // A Big Picture the pilot saved himself stays his.
+    fs::remove(work / "BIG.DAT");
+    std::ofstream(work / "BIG.DAT", std::ios::binary).write("\0\0\x30\x43\0\0\x20\x43\0\0\x98\x43\0\0\x70\x43", 16);
+    ASSERT_TRUE(navdb::useDatabaseSetting(work).usable());
+    EXPECT_EQ(chart::bigPictureWindow(work).top, 176.0f);
 }
 
 TEST(NamedRegions, AnUnknownNameListsTheRegions) {
