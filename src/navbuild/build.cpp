@@ -268,14 +268,14 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         auto text = readRequired(*fix, diag);
         if (!text || !parseFixDat(*text, fix->string(), diag, in.fix)) return false;
     } else {
-        diag.warn(src.string(), 0, "no fix.dat: the database gets no intersections");
+        diag.warn(xp.string(), 0, "no fix.dat: the database gets no intersections");
     }
     if (auto awy = findSource(xp, {"awy.dat", "earth_awy.dat"})) {
         say("Reading " + awy->string());
         auto text = readRequired(*awy, diag);
         if (!text || !parseAwyDat(*text, awy->string(), diag, in.nav.navaids, in.fix.fixes, in.awy)) return false;
     } else {
-        diag.warn(src.string(), 0, "no awy.dat: the database gets no airways");
+        diag.warn(xp.string(), 0, "no awy.dat: the database gets no airways");
     }
 
     {

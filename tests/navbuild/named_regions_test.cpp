@@ -215,3 +215,26 @@ TEST(NamedRegions, EveryRegionHoldsEverythingAPilotNeedsFromTheFullSources) {
         }
     }
 }
+
+TEST(NamedRegions, AnAiracSetOfYourOwnGivesTheXPlaneFiles) {
+    test::TempDir tmp;
+    writeSources(tmp.path() / "airac");
+    // The fetch's other sources elsewhere; the set's own apt.dat wins over one there.
+    fs::create_directories(tmp.path() / "src");
+    fs::rename(tmp.path() / "airac/wmm-2025.json", tmp.path() / "src/wmm-2025.json");
+    writeFile(tmp.path() / "src/apt.dat", "I\n1000 Version\n" + airport("KOLD", "Old Field", 47.0, -122.0) + "99\n");
+    std::string out;
+    ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --airac " +
+                                   quote(tmp.path() / "airac") + " --out " + quote(tmp.path() / "db") +
+                                   " --region pacific 2>&1",
+                               &out),
+              0)
+        << out;
+    EXPECT_EQ(airportIdents(tmp.path() / "db"), (std::vector<std::string>{"NFFN", "NSFA", "YSSY"}));
+    out.clear();
+    EXPECT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --airac " +
+                                   quote(tmp.path() / "nowhere") + " --out " + quote(tmp.path() / "db2") + " 2>&1",
+                               &out),
+              1);
+    EXPECT_NE(out.find("nowhere: error: data set directory not found"), std::string::npos) << out;
+}
