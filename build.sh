@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # build.sh run   - install what is missing, build, install for this user, start the program
 # build.sh test  - install what is missing, build, run every test
+# build.sh sanitize - the same suite built with the address and undefined-behaviour sanitizers
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
@@ -44,8 +45,18 @@ case "$mode" in
         build
         cd build && ctest --output-on-failure -j"$(nproc)"
         ;;
+    sanitize)
+        # The suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+        # in a build folder of its own.
+        cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIRRO_SANITIZE=ON \
+            -DCIRRO_BUILD_BENCH=OFF >/dev/null
+        cmake --build build-sanitize -j"$(nproc)"
+        cd build-sanitize
+        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$(nproc)"
+        ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|sanitize" >&2
         exit 2
         ;;
 esac
