@@ -156,6 +156,8 @@ TEST_F(WholeFlight, QuickPlanCutsALongGreatCircleToFiftyBeforeTheLog) {
     const auto trip = saved("TRIP.RTE");
     EXPECT_EQ(trip.waypoints.size(), 49u);
     EXPECT_EQ(trip.waypoints.front().ident, "KSEA");
+    // The builder drew its points on the chart, not over the dialog.
+    EXPECT_EQ(count("built.png", 110, 170, 530, 270, cw::test::kRed), 0);
     // The message stood over the chart before the log was opened.
     EXPECT_GT(differing("built.png", "cut.png", 0, 0, 639, 479), 1000);
     EXPECT_GT(differing("cut.png", "log.png", 0, 0, 639, 479), 1000);
