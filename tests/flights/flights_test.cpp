@@ -105,14 +105,27 @@ TEST_F(WholeFlight, QuickPlanAlongVictorAirwaysMatchesTheCommandLine) {
 
 TEST_F(WholeFlight, QuickPlanWidensTheCorridorUntilAnAirwayRouteIsFound) {
     std::string out;
-    // The narrowest width: the builder widens on its own.
-    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey n\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
+    // At the width offered, as the command line starts from.
+    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
     const auto trip = saved("TRIP.RTE");
     ASSERT_GT(trip.waypoints.size(), 2u) << out;
-    std::string airways;
-    for (const auto& wp : trip.waypoints) airways += wp.airway + " ";
-    EXPECT_NE(airways.find("V"), std::string::npos) << airways;
+    // Portland, V595 by Deschutes to Rogue Valley, as the command line widens to.
+    std::string route;
+    for (const auto& wp : trip.waypoints) route += wp.ident + "/" + wp.airway + " ";
+    EXPECT_NE(route.find("PDX/V595 DSD/V595 OED/V23 "), std::string::npos) << route;
+    ASSERT_EQ(cirro("route new KPDX KMFR -o D.RTE"), 0);
+    ASSERT_EQ(cirro("route airways D.RTE -o A.RTE", &out), 0) << out;
+    EXPECT_NE(out.find("at a width of 42 NM"), std::string::npos) << out;
+    EXPECT_EQ(legs(trip), legs(saved("A.RTE")));
     expectRouteInsideChart(trip);
+    // From the narrowest width too, an airway route with the ends kept.
+    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey n\nkey b\n") + "key Alt-D\n" + saveAs("NARROW"));
+    const auto narrow = saved("NARROW.RTE");
+    ASSERT_GT(narrow.waypoints.size(), 3u);
+    EXPECT_EQ(narrow.waypoints.front().ident, "KPDX");
+    EXPECT_EQ(narrow.waypoints.back().ident, "KMFR");
+    EXPECT_EQ(narrow.waypoints[1].airway.substr(0, 1), "V");
+    expectRouteInsideChart(narrow);
 }
 
 // Where a database point lies on the chart of a saved route, as script text.
