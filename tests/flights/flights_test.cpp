@@ -216,6 +216,15 @@ TEST_F(WholeFlight, ProfileFromQuickPlanNestsTheOptimizerAndComesBack) {
     // The same view, the focus now on its Optimize button.
     EXPECT_EQ(differing("profile.png", "back.png", 0, 0, 639, 210), 0);
     EXPECT_GT(differing("back.png", "quick.png", 0, 0, 639, 479), 1000);
+    // The optimizer's second row picked from there flies every leg at its altitude.
+    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-L\nkey b\n") +
+            "key Alt-P\nidle 1\nkey Alt-O\nidle 1\nkey Down\nkey Enter\nidle 1\nkey Esc\nidle 1\nkey Alt-D\n" +
+            saveAs("PICKED"));
+    const auto picked = saved("PICKED.RTE");
+    ASSERT_GT(picked.waypoints.size(), 2u);
+    for (size_t i = 1; i < picked.waypoints.size(); ++i)
+        EXPECT_EQ(picked.waypoints[i].altitude_ft, picked.waypoints[1].altitude_ft) << picked.waypoints[i].ident;
+    EXPECT_NE(picked.waypoints[1].altitude_ft, saved("TRIP.RTE").waypoints[1].altitude_ft);
     // F4 opens the same view over the main screen.
     program(kStart + "key Alt-F\nkey o\ntype TRIP\nkey Enter\nkey F4\nidle 1\nshot f4.png\nkey Esc\n");
     EXPECT_GT(differing("quick.png", "f4.png", 0, 0, 639, 479), 1000);
