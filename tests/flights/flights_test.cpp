@@ -255,4 +255,14 @@ TEST_F(WholeFlight, TheRnavLineEndsWithTheChartsStatusField) {
     EXPECT_GT(count("rnav.png", 350, 452, 555, 474, cw::test::kBlack), 60);
 }
 
+TEST_F(WholeFlight, TheObsoleteDataCautionComesOncePerRun) {
+    // Over the first chart of the run; then pans redraw without it.
+    program("shot caution.png\nkey Esc\nidle 1\nshot chart.png\nkey Ctrl-Right\nidle 1\nshot east.png\nkey Ctrl-Left\n"
+            "idle 1\nshot back.png\n");
+    EXPECT_GT(differing("caution.png", "chart.png", 100, 160, 540, 300), 5000);
+    EXPECT_GT(differing("chart.png", "east.png", 75, 20, 639, 440), 5000);
+    // (Row 16 is the menu bar's rule, drawn again after every command over the panel's top.)
+    EXPECT_EQ(differing("chart.png", "back.png", 0, 17, 639, 479), 0);
+}
+
 }  // namespace
