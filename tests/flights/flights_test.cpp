@@ -171,6 +171,8 @@ TEST_F(WholeFlight, QuickPlanCutsALongGreatCircleToFiftyBeforeTheLog) {
     EXPECT_EQ(trip.waypoints.front().ident, "KSEA");
     // The builder drew its points on the chart, not over the dialog.
     EXPECT_EQ(count("built.png", 110, 170, 530, 270, cw::test::kRed), 0);
+    // The focus stayed on the route type, not back in the departure field.
+    EXPECT_LT(count("built.png", 226, 112, 352, 126, cw::test::kBlack), 100);
     // The message stood over the chart before the log was opened.
     EXPECT_GT(differing("built.png", "cut.png", 0, 0, 639, 479), 1000);
     EXPECT_GT(differing("cut.png", "log.png", 0, 0, 639, 479), 1000);

@@ -59,6 +59,7 @@ void build(QuickPlanState& st) {
         // The builders draw what they look at over the chart: let the pilot
         // watch it on the chart of this route, not over this dialog, and
         // see the chart sized around the route they built.
+        const int focus = st.window->focus;
         ui::closeWindow(*st.window);
         if (hooks.draw_chart) hooks.draw_chart();
         switch (st.type) {
@@ -69,6 +70,8 @@ void build(QuickPlanState& st) {
         if (hooks.size_chart_to_route) hooks.size_chart_to_route();
         if (hooks.draw_chart) hooks.draw_chart();
         ui::openWindow(*st.window);
+        st.window->focus = focus;  // where the pilot was, not the first field
+        ui::drawControls(*st.window);
     }
     drawRouteList();
 }
