@@ -6,6 +6,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/chart_draw.h"
 #include "chart/chart_view.h"
 #include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
@@ -97,6 +98,7 @@ void connectRouteScreens() {
     route::EditorHooks editor;
     editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
     editor.draw_chart = [] { drawChart(); };
+    editor.chart_status = [] { return chart::chartStatusField(); };
     editor.modes_changed = [] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
         if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
