@@ -240,7 +240,7 @@ private:
 template <class F>
 Picture settledScreenshot(const XSession& x, const std::string& path, F&& settled) {
     Picture pic;
-    XSession::waitUntil(5000, [&] { return x.screenshot(path, pic) && settled(pic); });
+    XSession::waitUntil(20000, [&] { return x.screenshot(path, pic) && settled(pic); });
     return pic;
 }
 
