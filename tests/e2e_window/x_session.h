@@ -236,7 +236,7 @@ private:
 };
 
 // A screenshot into `path` once `settled` holds for it (the X server draws
-// a presented frame a little later), or the last one after 5 s.
+// a presented frame a little later), or the last one after 20 s.
 template <class F>
 Picture settledScreenshot(const XSession& x, const std::string& path, F&& settled) {
     Picture pic;
