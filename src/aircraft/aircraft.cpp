@@ -11,6 +11,7 @@
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
 #include "platform/files.h"
+#include "platform/numeric.h"
 
 namespace cw::aircraft {
 
@@ -296,44 +297,34 @@ std::vector<uint8_t> encodeAircraft(const Aircraft& ac) {
     return out.data();
 }
 
-namespace {
-
-template <typename T>
-void limit(T& v, long lo, long hi, int& changed) {
-    if (v < lo) v = static_cast<T>(lo), ++changed;
-    if (v > hi) v = static_cast<T>(hi), ++changed;
-}
-
-}  // namespace
-
 int limitAircraftValues(Aircraft& ac) {
     int n = 0;
     auto& b = ac.basics;
-    limit(b.usable_fuel, 0, 1000000, n);
-    limit(b.climb_rate_fpm, 0, 10000, n);
-    limit(b.climb_speed_kt, 0, 1000, n);
-    limit(b.max_altitude_ft, 0, 60000, n);
-    limit(b.max_altitude_roc_fpm, -10000, 10000, n);
-    limit(b.descent_speed_kt, 0, 1000, n);
-    limit(b.taxi_fuel_tenths, 0, 10000, n);
-    limit(ac.descent_rate_fpm, 0, 10000, n);
-    limit(ac.defaults.altitude_ft, 0, 60000, n);
-    limit(ac.defaults.rpm, 0, 10000, n);
-    limit(ac.defaults.mp_tenths, 0, 600, n);
-    limit(ac.defaults.power_pct, 0, 200, n);
-    limit(ac.chart_max_weight_lb, 0, 1000000, n);
-    limit(ac.chart_min_weight_lb, 0, 1000000, n);
-    for (auto& s : ac.stations) limit(s.weight_lb, 0, 1000000, n);
-    for (auto& e : ac.envelope) limit(e.weight_lb, 0, 1000000, n);
-    for (auto& c : ac.costs) limit(c.amount_cents, -100000000, 100000000, n);
+    platform::limitField(b.usable_fuel, 0, 1000000, n);
+    platform::limitField(b.climb_rate_fpm, 0, 10000, n);
+    platform::limitField(b.climb_speed_kt, 0, 1000, n);
+    platform::limitField(b.max_altitude_ft, 0, 60000, n);
+    platform::limitField(b.max_altitude_roc_fpm, -10000, 10000, n);
+    platform::limitField(b.descent_speed_kt, 0, 1000, n);
+    platform::limitField(b.taxi_fuel_tenths, 0, 10000, n);
+    platform::limitField(ac.descent_rate_fpm, 0, 10000, n);
+    platform::limitField(ac.defaults.altitude_ft, 0, 60000, n);
+    platform::limitField(ac.defaults.rpm, 0, 10000, n);
+    platform::limitField(ac.defaults.mp_tenths, 0, 600, n);
+    platform::limitField(ac.defaults.power_pct, 0, 200, n);
+    platform::limitField(ac.chart_max_weight_lb, 0, 1000000, n);
+    platform::limitField(ac.chart_min_weight_lb, 0, 1000000, n);
+    for (auto& s : ac.stations) platform::limitField(s.weight_lb, 0, 1000000, n);
+    for (auto& e : ac.envelope) platform::limitField(e.weight_lb, 0, 1000000, n);
+    for (auto& c : ac.costs) platform::limitField(c.amount_cents, -100000000, 100000000, n);
     for (auto& p : ac.points) {
-        limit(p.power_pct, 0, 200, n);
-        limit(p.rpm, 0, 10000, n);
-        limit(p.mp_tenths, 0, 600, n);
-        limit(p.isa_dev_c, -60, 60, n);
-        limit(p.tas_kt, 0, 1000, n);
-        limit(p.fuel_flow_tenths, 0, 30000, n);
-        limit(p.altitude_ft, -2000, 60000, n);
+        platform::limitField(p.power_pct, 0, 200, n);
+        platform::limitField(p.rpm, 0, 10000, n);
+        platform::limitField(p.mp_tenths, 0, 600, n);
+        platform::limitField(p.isa_dev_c, -60, 60, n);
+        platform::limitField(p.tas_kt, 0, 1000, n);
+        platform::limitField(p.fuel_flow_tenths, 0, 30000, n);
+        platform::limitField(p.altitude_ft, -2000, 60000, n);
     }
     return n;
 }

@@ -84,17 +84,23 @@ std::string chartTitle() {
     return title;
 }
 
-namespace {
-
-void drawTitleLine() {
+std::string chartStatusField() {
     const aircraft::AircraftIdentity& id = aircraft::currentAircraft().identity;
-    const std::string title = chartTitle();
     std::string model = aircraft::trimRight(id.make);
     if (!id.model.empty()) model += (model.empty() ? "" : " ") + aircraft::trimRight(id.model);
     char field[32];
     std::snprintf(field, sizeof field, "%-15s", upper(model).substr(0, 15).c_str());
+    return field;
+}
+
+namespace {
+
+void drawTitleLine() {
+    const std::string title = chartTitle();
+    const std::string field = chartStatusField();
     // Nothing to say without a route name or an aircraft.
-    if (title.find_first_not_of(' ') == std::string::npos && model.empty()) return;
+    if (title.find_first_not_of(' ') == std::string::npos && field.find_first_not_of(' ') == std::string::npos)
+        return;
     ui::drawText(ui::FontId::System08, title, 0, 15, kTitleX, kTitleY);
     ui::drawText(ui::FontId::System08, field, 1, 15, kTitleX + ui::textWidth(ui::FontId::System08, title), kTitleY);
 }

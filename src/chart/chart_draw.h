@@ -64,5 +64,8 @@ std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& opt
 
 // The title line: route name and aircraft, upper case, over the chart's top.
 std::string chartTitle();
+// The 15-character field beside the title (the aircraft's make and model),
+// which the route list's RNAV line repeats.
+std::string chartStatusField();
 
 }  // namespace cw::chart

@@ -1,6 +1,8 @@
 #include "chart/route_overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "chart/draw_util.h"
 #include "chart/layers.h"
@@ -84,6 +86,12 @@ void drawRoute(const ChartView& view, const route::Route& route) {
     g.clipRect({kLayerClip.left, kLayerClip.top, kLayerClip.right, kLayerClip.bottom});
     const auto& wps = route.waypoints;
     for (size_t i = 1; i < wps.size(); ++i) drawLeg(w, wps[i - 1], wps[i]);
+    // Plates already drawn: an airport and its VOR a mile apart would
+    // otherwise print one identifier over the other.
+    struct Plate {
+        int left, top, right, bottom;
+    };
+    std::vector<Plate> plates;
     for (const route::RouteWaypoint& wp : wps) {
         const ScreenPoint pt = toScreen(w, wp.lat_code, wp.lon_code);
         if (!nearBox(pt.x, pt.y, 12)) continue;
@@ -91,9 +99,15 @@ void drawRoute(const ChartView& view, const route::Route& route) {
         const std::string label = wp.baseKind() == route::kAirport ? airportLabel(wp.ident) : wp.ident;
         const int tx = pt.x + 11, ty = pt.y - 4;
         const int tw = ui::textWidth(ui::FontId::System08, label);
+        const Plate plate{tx - 1, ty, tx + tw, ty + 9};
+        if (std::any_of(plates.begin(), plates.end(), [&](const Plate& o) {
+                return plate.left <= o.right && o.left <= plate.right && plate.top <= o.bottom && o.top <= plate.bottom;
+            }))
+            continue;
+        plates.push_back(plate);
         // The identifier on a white plate, so it stays legible over layers.
         ui::setPenColour(15);
-        ui::drawRect(3, tx - 1, ty, tx + tw, ty + 9);
+        ui::drawRect(3, plate.left, plate.top, plate.right, plate.bottom);
         chartLabel(label, wp.selected ? kRouteMarkedColour : 0, tx, ty);
     }
     g.noClip();

@@ -66,8 +66,8 @@ bool parseCitiesPbf(std::string_view bytes, const std::string& file, Diagnostics
             uint32_t field = static_cast<uint32_t>(key >> 3), wire = static_cast<uint32_t>(key & 7);
             if (wire == 0) {
                 if (field == 9) c.population = static_cast<long>(r.varint());
-                else if (field == 10) lon += r.svarint();
-                else if (field == 11) lat += r.svarint();
+                else if (field == 10) r.ok = !__builtin_add_overflow(lon, r.svarint(), &lon) && r.ok;
+                else if (field == 11) r.ok = !__builtin_add_overflow(lat, r.svarint(), &lat) && r.ok;
                 else r.varint();
             } else if (wire == 2) {
                 std::string_view s = r.bytes(static_cast<size_t>(r.varint()));
@@ -83,6 +83,13 @@ bool parseCitiesPbf(std::string_view bytes, const std::string& file, Diagnostics
             return false;
         }
         c.position = {lat / 1e5, lon / 1e5};
+        // A place off the earth is skipped; the running sums go on, as the
+        // next record's position is relative to this one.
+        if (c.position.lat_deg < -90 || c.position.lat_deg > 90 || c.position.lon_deg < -180 ||
+            c.position.lon_deg > 180) {
+            diag.warn(file, 0, "place record " + std::to_string(record) + " lies off the earth; skipped");
+            continue;
+        }
         out.push_back(std::move(c));
     }
     if (!top.ok) {

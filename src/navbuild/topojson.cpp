@@ -1,5 +1,7 @@
 #include "navbuild/topojson.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -29,8 +31,11 @@ namespace {
 std::vector<int> refList(const Json& j) {
     std::vector<int> out;
     if (!j.isArray()) return out;
+    // Arc references are small whole numbers; anything else names no arc
+    // (and so refuses the topology, as a missing arc does).
     for (const Json& v : j.array)
-        if (v.isNumber()) out.push_back(static_cast<int>(v.number));
+        if (v.isNumber())
+            out.push_back(v.number >= -1e9 && v.number <= 1e9 ? static_cast<int>(v.number) : INT_MAX);
     return out;
 }
 

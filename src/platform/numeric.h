@@ -21,4 +21,12 @@ inline int32_t truncToInt32(double v) { return truncClamped(v, INT32_MIN, INT32_
 inline constexpr int32_t kMaxMinutes = 100000;
 inline int32_t truncMinutes(double v) { return truncClamped(v, -kMaxMinutes, kMaxMinutes); }
 
+// Holds a field read from a file inside lo..hi; counts it in `changed`
+// when it had to be moved.
+template <typename T>
+void limitField(T& v, long lo, long hi, int& changed) {
+    if (v < lo) v = static_cast<T>(lo), ++changed;
+    if (v > hi) v = static_cast<T>(hi), ++changed;
+}
+
 }  // namespace cw::platform

@@ -6,6 +6,7 @@
 
 #include "navdb/airway_records.h"
 #include "platform/files.h"
+#include "platform/numeric.h"
 
 namespace cw::route {
 
@@ -47,34 +48,23 @@ void writeWaypoint(ByteWriter& w, const RouteWaypoint& wp) {
     for (size_t off : terminators) d[start + off] = 0;
 }
 
-namespace {
-
-// Holds a field inside what a flight can mean; counts what it changed.
-template <typename T>
-void limit(T& v, long lo, long hi, int& changed) {
-    if (v < lo) v = static_cast<T>(lo), ++changed;
-    if (v > hi) v = static_cast<T>(hi), ++changed;
-}
-
-}  // namespace
-
 int limitWaypointValues(RouteWaypoint& wp) {
     int changed = 0;
-    limit(wp.lat_code, 0, 180000, changed);
-    limit(wp.lon_code, 0, 360000, changed);
-    limit(wp.ref_lat_code, 0, 180000, changed);
-    limit(wp.ref_lon_code, 0, 360000, changed);
-    limit(wp.elevation_ft, kMinElevationFt, kMaxElevationFt, changed);
-    limit(wp.altitude_ft, kMinElevationFt, kMaxAltitudeFt, changed);
-    limit(wp.power1, 0, 10000, changed);
-    limit(wp.power2, 0, 600, changed);
-    limit(wp.winds.isa_dev_c, -60, 60, changed);
-    for (auto& s : wp.winds.speed_kt) limit(s, 0, 500, changed);
-    for (auto& d : wp.winds.direction_deg) limit(d, 0, 360, changed);
-    for (auto& l : wp.winds.level_ft) limit(l, 0, kMaxAltitudeFt, changed);
-    limit(wp.mea_ft, 0, kMaxAltitudeFt, changed);
-    limit(wp.magvar_deg_west, -180, 180, changed);
-    limit(wp.add_fuel_tenths, -1000000, 1000000, changed);
+    platform::limitField(wp.lat_code, 0, 180000, changed);
+    platform::limitField(wp.lon_code, 0, 360000, changed);
+    platform::limitField(wp.ref_lat_code, 0, 180000, changed);
+    platform::limitField(wp.ref_lon_code, 0, 360000, changed);
+    platform::limitField(wp.elevation_ft, kMinElevationFt, kMaxElevationFt, changed);
+    platform::limitField(wp.altitude_ft, kMinElevationFt, kMaxAltitudeFt, changed);
+    platform::limitField(wp.power1, 0, 10000, changed);
+    platform::limitField(wp.power2, 0, 600, changed);
+    platform::limitField(wp.winds.isa_dev_c, -60, 60, changed);
+    for (auto& s : wp.winds.speed_kt) platform::limitField(s, 0, 500, changed);
+    for (auto& d : wp.winds.direction_deg) platform::limitField(d, 0, 360, changed);
+    for (auto& l : wp.winds.level_ft) platform::limitField(l, 0, kMaxAltitudeFt, changed);
+    platform::limitField(wp.mea_ft, 0, kMaxAltitudeFt, changed);
+    platform::limitField(wp.magvar_deg_west, -180, 180, changed);
+    platform::limitField(wp.add_fuel_tenths, -1000000, 1000000, changed);
     return changed;
 }
 

@@ -6,6 +6,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/chart_draw.h"
 #include "chart/chart_view.h"
 #include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
@@ -22,6 +23,7 @@
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
+#include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
 #include "shell/handover.h"
 #include "shell/instance_lock.h"
@@ -96,6 +98,7 @@ void connectRouteScreens() {
     route::EditorHooks editor;
     editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
     editor.draw_chart = [] { drawChart(); };
+    editor.chart_status = [] { return chart::chartStatusField(); };
     editor.modes_changed = [] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
         if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
@@ -114,6 +117,9 @@ bool startUp(const Options& options, int& status) {
 
     // 2. User waypoints need no index files: the searches and the chart read
     // USER.DAT straight, and no older USER1.DAT form exists to convert.
+    // The navigation database chosen in Chart Preferences, linked in before
+    // anything reads it; its problem is shown once messages can be.
+    const std::string databaseProblem = applyDatabaseSetting();
 
     // 3. The swap store, its files in a folder of this process's own.
     if (!options.useExtendedMemory) {
@@ -125,7 +131,7 @@ bool startUp(const Options& options, int& status) {
     std::string error;
     std::unique_ptr<platform::Backend> backend =
         options.headless ? platform::makeHeadlessBackend(options.scriptPath, error)
-                         : platform::makeSdlBackend(options.scale);
+                         : platform::makeSdlBackend(options.scale, options.accelerated);
     if (!backend) {
         // A bad script or a build without a window: not a memory problem.
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
@@ -226,6 +232,7 @@ bool startUp(const Options& options, int& status) {
     // Problems and questions are shown in the message boxes from here on.
     ui::installMessageHandlers();
     aircraft::screens::installAircraftNotices();
+    if (!databaseProblem.empty()) ui::showProblemText(databaseProblem);
 
     // A second program here shares routes and settings with the first.
     if (auto other = takeInstanceLock()) {

@@ -143,6 +143,8 @@ PreferenceTable buildDefaults() {
         p.suaRestrictedMoa = d.sua[0], p.suaTcaArsa = d.sua[1];
         p.reserved42 = d.flag42;
         p.suaLabels = d.suaLabel;
+        // The pilot's own points are few and always wanted, at every scale.
+        p.userWaypoints = 1;
     }
     return t;
 }

@@ -256,6 +256,24 @@ TEST_F(ChartFixture, RouteLegCrossingTheWindowShowsWithBothEndsOutside) {
     EXPECT_GT(count(14), 20) << "the marked waypoint's ring";
 }
 
+TEST_F(ChartFixture, RouteLabelsThatWouldOverlapKeepTheFirst) {
+    // An airport and the VOR a mile from it: one identifier stays readable.
+    cw::route::Route r;
+    r.waypoints.resize(1);
+    r.waypoints[0].lat_code = 137000, r.waypoints[0].lon_code = 302000;
+    r.waypoints[0].ident = "KSEA", r.waypoints[0].kind = cw::route::kAirport;
+    const ScreenPoint p = screen({137000, 302000});
+    drawRoute(view, r);
+    const int alone = count(0, p.x + 8, p.y - 8, p.x + 60, p.y + 8);
+    ASSERT_GT(alone, 10);
+    clear();
+    r.waypoints.push_back(r.waypoints[0]);
+    r.waypoints[1].lat_code -= 10, r.waypoints[1].lon_code -= 4;
+    r.waypoints[1].ident = "SEA", r.waypoints[1].kind = cw::route::kVor;
+    drawRoute(view, r);
+    EXPECT_EQ(count(0, p.x + 8, p.y - 8, p.x + 60, p.y + 8), alone);
+}
+
 TEST_F(ChartFixture, AClickIdentifiesWhatLiesThereForTheStatusLine) {
     // The program's files are in the working directory (the fixture's).
     const GeoPosition sea{137000, 302000};

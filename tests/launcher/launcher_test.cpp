@@ -168,3 +168,13 @@ TEST_F(Launcher, AnUnknownStatusEndsTheSessionWithIt) {
 }
 
 }  // namespace
+
+TEST_F(Launcher, DatabaseOptionSetsTheFolderAndIsNotPassedOn) {
+    std::ofstream(dir.path() / "statuses") << "0\n";
+    const std::string p = dir.path().string();
+    ASSERT_EQ(cw::test::runCommand("LOG=" + p + "/log STATUSES=" + p + "/statuses CIRROWEND_HOME=" + p + "/home " + p +
+                                   "/prefix/bin/cirrowend-session --database " + p + "/regions/europe --scale 3"),
+              0);
+    EXPECT_EQ(log(), "run --scale 3\n");
+    EXPECT_NE(dir.read("home/NAVDATA.CFG").find("folder = " + p + "/regions/europe\n"), std::string::npos);
+}
