@@ -25,33 +25,11 @@ const std::vector<CommandInfo>& registeredCommands() {
     return r;
 }
 
-std::optional<std::string> takeOption(Args& args, const std::string& name, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            args.erase(args.begin() + static_cast<long>(i));
-            return std::nullopt;
-        }
-        std::string value = args[i + 1];
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        return value;
-    }
-    return std::nullopt;
-}
-
 std::string printable(const std::string& s) {
     std::string out = s;
     for (auto& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
-}
-
-bool takeFlag(Args& args, const std::string& name) {
-    auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end()) return false;
-    args.erase(it);
-    return true;
 }
 
 std::optional<double> parseDouble(const std::string& text) {

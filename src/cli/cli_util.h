@@ -29,11 +29,6 @@ struct CommandRegistration {
 
 const std::vector<CommandInfo>& registeredCommands();
 
-// Removes "--name VALUE" from args and returns VALUE (nullopt when absent).
-// A "--name" without a value sets `error`.
-std::optional<std::string> takeOption(Args& args, const std::string& name, std::string& error);
-// Removes a bare "--name" flag; true when it was there.
-bool takeFlag(Args& args, const std::string& name);
 // Strict number parsing: the whole text must be the number.
 std::optional<double> parseDouble(const std::string& text);
 std::optional<long> parseLong(const std::string& text);

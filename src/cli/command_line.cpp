@@ -74,8 +74,13 @@ void CommandLine::option(const std::string& names, std::optional<std::string>& v
 
 void CommandLine::option(const std::string& names, std::vector<std::string>& values, int count, const std::string& type,
                          const std::string& help) {
+    option(names, values, count, count, type, help);
+}
+
+void CommandLine::option(const std::string& names, std::vector<std::string>& values, int count, int most,
+                         const std::string& type, const std::string& help) {
     // The value names say how many there are; CLI11 would add " x 4".
-    impl_->named(impl_->app.add_option(names, values, help)->expected(count), type, type)->option_text(type);
+    impl_->named(impl_->app.add_option(names, values, help)->expected(count, most), type, type)->option_text(type);
 }
 
 void CommandLine::flag(const std::string& names, bool& value, const std::string& help) {

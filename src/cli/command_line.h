@@ -31,9 +31,12 @@ public:
     // An option with one value ("-o", "--aircraft"); `value` stays empty when absent.
     void option(const std::string& names, std::optional<std::string>& value, const std::string& type,
                 const std::string& help);
-    // An option with `count` values ("--window TOP BOTTOM LEFT RIGHT").
+    // An option with `count` values ("--window TOP BOTTOM LEFT RIGHT"), or
+    // from `count` to `most` values (up to the next option).
     void option(const std::string& names, std::vector<std::string>& values, int count, const std::string& type,
                 const std::string& help);
+    void option(const std::string& names, std::vector<std::string>& values, int count, int most,
+                const std::string& type, const std::string& help);
     void flag(const std::string& names, bool& value, const std::string& help);
     // The arguments that are not options, in order.
     void positionals(Args& values, const std::string& name, const std::string& help);

@@ -64,6 +64,15 @@ TEST_F(CirroOptions, BadOptionsAreRefusedAndWriteNothing) {
         {"icao T.RTE -o A.TXT", "cirro: unknown option '-o' (see cirro icao --help)"},
         {"route airways T.RTE --spacing 30", "cirro: unknown option '--spacing'"},
         {"aircraft list extra", "cirro: unexpected argument 'extra'"},
+        {"navdata build --out A --out B", "cirro: --out is given more than once"},
+        {"navdata build --region 20 50 -120 -110 --region west", "cirro: --region is given more than once"},
+        {"navdata build --region", "cirro: --region needs NAME | LAT_S LAT_N LON_W LON_E"},
+        {"navdata build --src ''", "cirro: --src needs a value, not an empty text"},
+        // The output folder and the airspace file are judged before the
+        // sources are read, so a bad one fails at once.
+        {"navdata build --src nowhere --out T.RTE", "cirro: --out T.RTE is not a folder"},
+        {"navdata build --src nowhere --out NEW --airspace missing.txt", "cirro: --airspace missing.txt is not a readable file"},
+        {"navdata fetch --dir a b", "cirro: unexpected argument 'b'"},
     };
     const auto before = files();
     for (const auto& c : cases) {
@@ -82,7 +91,8 @@ TEST_F(CirroOptions, EveryCommandRefusesAnUnknownOption) {
         "route new EEE XXX -o A.RTE", "route show T.RTE", "route airways T.RTE", "route gc T.RTE --spacing 30",
         "route p2p T.RTE --spacing 30", "winds T.RTE B.ASC", "navlog T.RTE", "optimize T.RTE",
         "cost T.RTE",          "faa T.RTE",         "icao T.RTE",             "export gpx T.RTE -o A",
-        "import gpx A.GPX -o A.RTE", "chart -o A.PNG",
+        "import gpx A.GPX -o A.RTE", "chart -o A.PNG", "navdata build --src nowhere", "navdata fetch",
+        "navdata update", "navdata regions",
     };
     const auto before = files();
     for (const std::string c : commands) {
@@ -113,7 +123,8 @@ TEST_F(CirroOptions, EveryCommandHasHelp) {
     const char* commands[] = {"search", "magvar", "distance", "airport", "userwpt list", "userwpt add",
                               "userwpt delete", "aircraft list", "aircraft build", "aircraft default", "perf", "wb",
                               "route new", "route show", "route airways", "route gc", "route p2p", "winds", "navlog",
-                              "optimize", "cost", "faa", "icao", "export", "import", "chart"};
+                              "optimize", "cost", "faa", "icao", "export", "import", "chart",
+                              "navdata build", "navdata fetch", "navdata update", "navdata regions"};
     for (const std::string c : commands) {
         std::string out;
         EXPECT_EQ(run(c + " --help", &out), 0) << c << ": " << out;

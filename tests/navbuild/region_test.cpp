@@ -52,7 +52,8 @@ TEST(NavdataRegion, BadOrEmptyRegionsReplaceNothing) {
     const Case cases[] = {
         {"nan 50 -120 -110", 2, "--region needs four numbers"},
         {"20 NaN -120 -110", 2, "--region needs four numbers"},
-        {"20 50 -nan -110", 2, "--region needs four numbers"},
+        // A word that begins with '-' and is no number is an option.
+        {"20 50 -nan -110", 2, "unknown option '-nan'"},
         {"20 50 -120 inf", 2, "--region needs four numbers"},
         {"0 1 -30 -29", 1, "no airport lies in the region"},   // open Atlantic
         {"60 70 -100 -90", 1, "no airport lies in the region"},  // inside the sources' world, but empty
