@@ -58,6 +58,14 @@ TEST(CostRates, EachKindGivesItsPerHourAndPerTripFigures) {
     EXPECT_DOUBLE_EQ(costRates(ac).hourly, 13.5);
 }
 
+TEST(CostRates, AnAbsurdRateGivesTheLargestCostNotAWrappedOne) {
+    CostRates r;
+    r.fuel_price = 99999.99;  // a fuel price typed in the wrong unit
+    EXPECT_EQ(tripCostCents(r, 30000, 600), INT32_MAX);
+    r.fuel_price = -99999.99;
+    EXPECT_EQ(tripCostCents(r, 30000, 600), INT32_MIN);
+}
+
 TEST(CostRates, AnyLetterButAHAndFIsAnOtherCost) {
     EXPECT_EQ(aircraft::costKindFromLetter('x'), 3);
     EXPECT_EQ(aircraft::costKindLetter(aircraft::costKindFromLetter('x')), 'O');

@@ -67,10 +67,6 @@ struct CandidateRange {
 // turbocharged). The waypoints of `route` keep those settings afterwards.
 [[nodiscard]] AltitudeRow evaluateAltitude(route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
 
-// Trip cost in cents from the aircraft's cost lines for a trip's time and
-// fuel (hourly and annual-per-hour rates, per-trip items, fuel price).
-[[nodiscard]] int32_t tripCostCents(const aircraft::Aircraft& ac, int32_t time_min, int32_t fuel_tenths);
-
 // The progress text shown before evaluating `altitude_ft`.
 [[nodiscard]] std::string progressText(const CandidateRange& range, int32_t altitude_ft);
 
