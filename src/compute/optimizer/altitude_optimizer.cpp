@@ -117,7 +117,10 @@ AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& 
 }
 
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft) {
-    if (altitude_ft <= 0 || table.rows.size() >= kMaxAltitudeRows || route.count() < 2) return false;
+    if (altitude_ft <= 0 || table.rows.size() >= kMaxAltitudeRows || route.count() < 2 || in.aircraft == nullptr)
+        return false;
+    // Above the ceiling the tables are extrapolated: no figure worth listing.
+    if (altitude_ft > in.aircraft->basics.max_altitude_ft) return false;
     auto at = std::lower_bound(table.rows.begin(), table.rows.end(), altitude_ft,
                                [](const AltitudeRow& r, int32_t a) { return r.altitude_ft < a; });
     if (at != table.rows.end() && at->altitude_ft == altitude_ft) return false;

@@ -77,7 +77,8 @@ struct CandidateRange {
 
 // Evaluates a typed altitude on a copy of the route and inserts it in
 // order; false (table unchanged) when it is already listed, the table is
-// full, the altitude is not a positive figure, or the winds there are
+// full, the altitude is not a positive figure or lies above the aircraft's
+// maximum operating altitude, or the winds there are
 // stronger than the airspeed (counted in left_out).
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
 
