@@ -1,5 +1,6 @@
 #include "reports/costing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "aircraft/performance.h"
@@ -55,8 +56,10 @@ CostRates costRates(const aircraft::Aircraft& ac) {
 }
 
 int32_t tripCostCents(const CostRates& rates, int32_t fuel_tenths, int32_t minutes) {
-    return static_cast<int32_t>(
-        100 * (rates.fuel_price * fuel_tenths * 0.1 + rates.hourly * minutes / 60.0 + rates.other_per_trip));
+    const double cost =
+        100 * (rates.fuel_price * fuel_tenths * 0.1 + rates.hourly * minutes / 60.0 + rates.other_per_trip);
+    // Absurd cost lines must not overflow the cents.
+    return static_cast<int32_t>(std::clamp(std::trunc(cost), -2147483648.0, 2147483647.0));
 }
 
 std::optional<std::string_view> costingRefusal(const route::Route& route, const aircraft::Aircraft& ac) {

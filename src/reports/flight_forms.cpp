@@ -20,13 +20,14 @@ const std::string kDoubleRule = "|" + std::string(73, '=') + "|";
 
 std::string cut(const std::string& s, size_t width) { return s.size() > width ? s.substr(0, width) : s; }
 
-// "4620N07805W": degrees and whole minutes of the position.
+// "4620N07805W": degrees and minutes of the position, to the nearest minute
+// (46 deg 21 min is held as 46.350 degrees, a hair under 21 minutes in
+// floating point, so truncating would write 4620).
 std::string coordinateText(int32_t lat_code, int32_t lon_code) {
     const double lat = lat_code * 0.001 - 90, lon = lon_code * 0.001 - 180;  // west positive
-    const double alat = std::fabs(lat), alon = std::fabs(lon);
-    const int lat_d = static_cast<int>(alat), lon_d = static_cast<int>(alon);
-    return fmt("%02d%02d%c%03d%02d%c", lat_d, static_cast<int>((alat - lat_d) * 60), lat < 0 ? 'S' : 'N', lon_d,
-               static_cast<int>((alon - lon_d) * 60), lon > 0 ? 'W' : 'E');
+    const long lat_min = std::lround(std::fabs(lat) * 60), lon_min = std::lround(std::fabs(lon) * 60);
+    return fmt("%02ld%02ld%c%03ld%02ld%c", lat_min / 60, lat_min % 60, lat < 0 ? 'S' : 'N', lon_min / 60, lon_min % 60,
+               lon > 0 ? 'W' : 'E');
 }
 
 std::string rnavText(const route::RouteWaypoint& wp) {

@@ -58,6 +58,14 @@ TEST(CostRates, EachKindGivesItsPerHourAndPerTripFigures) {
     EXPECT_DOUBLE_EQ(costRates(ac).hourly, 13.5);
 }
 
+TEST(CostRates, AnAbsurdRateGivesTheLargestCostNotAWrappedOne) {
+    CostRates r;
+    r.fuel_price = 99999.99;  // a fuel price typed in the wrong unit
+    EXPECT_EQ(tripCostCents(r, 30000, 600), INT32_MAX);
+    r.fuel_price = -99999.99;
+    EXPECT_EQ(tripCostCents(r, 30000, 600), INT32_MIN);
+}
+
 TEST(CostRates, AnyLetterButAHAndFIsAnOtherCost) {
     EXPECT_EQ(aircraft::costKindFromLetter('x'), 3);
     EXPECT_EQ(aircraft::costKindLetter(aircraft::costKindFromLetter('x')), 'O');
@@ -275,6 +283,26 @@ TEST(IcaoForm, ItemFifteenReadsLikeAFiledRoute) {
     EXPECT_EQ(icaoItem15(r, 110, 6500), "N0110A065 SEA V23 BTG DCT UBG DCT 4530N12245W");
     EXPECT_EQ(icaoItem15(twoAirports(), 95, 4500), "N0095A045 DCT");
     EXPECT_TRUE(icaoItem15(twoAirports(), 250, 21000).starts_with("N0250F210"));
+}
+
+TEST(IcaoForm, PositionsAreWrittenToTheNearestWholeMinute) {
+    // 46 deg 21 min is held as 46.350 degrees, whose minutes come out a hair
+    // under 21 in floating point.
+    const struct {
+        double lat, lon;
+        const char* text;
+    } cases[] = {
+        {46.35, -122.85, "4621N12251W"},
+        {-33.85, 151.35, "3351S15121E"},
+        {47.9999, -122.0, "4800N12200W"},  // rounds up into the next degree
+        {45.75, -122.5, "4545N12230W"},
+    };
+    for (const auto& c : cases) {
+        route::Route r = twoAirports();
+        r.waypoints.insert(r.waypoints.begin() + 1, waypoint("WPT01", route::kPositionFix, c.lat, c.lon));
+        EXPECT_EQ(icaoRouteLines(r)[0], fmtPadded(c.text)) << c.lat << " " << c.lon;
+        EXPECT_TRUE(icaoItem15(r, 110, 6500).ends_with(c.text)) << c.lat << " " << c.lon;
+    }
 }
 
 TEST(IcaoForm, PrefillFormats) {
