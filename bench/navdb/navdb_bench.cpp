@@ -3,7 +3,13 @@
 // text), an airport name search, and the airports of one chart window read
 // through the latitude band seek.
 //
-//   bench_navdb [--data=DIR] [benchmark options]
+//   bench_navdb [--data=DIR] [--ident=ID] [--name=NAME] [--queries=A,B,…] [benchmark options]
+//
+// Built with SQLite, each search runs beside its peer: the same records in
+// an in-memory SQLite table with indices on identifier and name
+// (sqlite_peer.h), asked the same question. --queries lists the texts of
+// the five-kind identifier search (default: KSEA, SEA, BFK, DUKKY and an
+// unknown identifier).
 //
 // Without --data (or CIRRO_NAVDB_DIR) a synthetic database is generated in a
 // temporary directory: 20,000 airports with 40,000 name entries, 4,000 VORs,
@@ -22,14 +28,23 @@
 #include "navdb/reader.h"
 #include "navdb/records.h"
 #include "navdb/search.h"
+#include "platform/mapped_file.h"
+#ifdef CIRRO_BENCH_SQLITE
+#include "sqlite_peer.h"
+#endif
 
 using namespace cw::navdb;
+namespace platform = cw::platform;
 
 namespace {
 
 std::filesystem::path g_dir;
 std::string g_ident = "SFO";
 std::string g_name = "SPRINGFIELD";
+std::vector<std::string> g_queries = {"KSEA", "SEA", "BFK", "DUKKY", "QXZQJ"};
+#ifdef CIRRO_BENCH_SQLITE
+std::unique_ptr<SqlitePeer> g_peer;
+#endif
 
 template <class R>
 void write(const std::filesystem::path& dir, const FileLayout& layout, const std::vector<R>& recs,
@@ -147,18 +162,50 @@ void BM_ChartWindowLatitudeBand(benchmark::State& state) {
     for (auto _ : state) {
         resetRecordsRead();
         inside = 0;
+        // As a chart layer reads: positions tested in place, only the
+        // records inside the window decoded.
+        platform::ReadScope scope;
         auto f = openAtLatitude(g_dir, kAptFile, bottom);
         if (f) {
-            while (auto a = decodeAs(f->next(), decodeAptRecord)) {
-                if (a->position.lat_code >= top) break;
-                if (a->position.lat_code > bottom && a->position.lon_code > right && a->position.lon_code < left)
-                    ++inside;
+            for (auto v = f->nextView(); !v.empty(); v = f->nextView()) {
+                auto p = positionOf(kAptFile, v);
+                if (!p || p->lat_code >= top) break;
+                if (p->lat_code > bottom && p->lon_code > right && p->lon_code < left)
+                    if (auto a = decodeAs(v, decodeAptRecord)) inside += a->ident.empty() ? 0 : 1;
             }
         }
         reads = recordsRead();
     }
     state.counters["records_read"] = static_cast<double>(reads);
     state.counters["inside"] = static_cast<double>(inside);
+}
+
+#ifdef CIRRO_BENCH_SQLITE
+void BM_SqliteNameSearch(benchmark::State& state) {
+    timeSearch(state, [] { return g_peer->nameSearch(g_name).size(); });
+}
+
+void BM_SqliteChartWindowLatitudeBand(benchmark::State& state) {
+    size_t inside = 0;
+    for (auto _ : state) inside = g_peer->airportsInBand(129000, 131000, 274000, 276000);
+    state.counters["inside"] = static_cast<double>(inside);
+}
+BENCHMARK(BM_SqliteNameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteChartWindowLatitudeBand)->Unit(benchmark::kMicrosecond);
+#endif
+
+// The five-kind search and its peer for each query text.
+void registerQueries() {
+    for (const std::string& q : g_queries) {
+        benchmark::RegisterBenchmark(("BM_FiveKindSearch/" + q).c_str(), [q](benchmark::State& state) {
+            timeSearch(state, [&] { return searchWaypoints(g_dir, q).size(); });
+        })->Unit(benchmark::kMicrosecond);
+#ifdef CIRRO_BENCH_SQLITE
+        benchmark::RegisterBenchmark(("BM_SqliteIdentifierSearch/" + q).c_str(), [q](benchmark::State& state) {
+            timeSearch(state, [&] { return g_peer->identifierSearch(q).size(); });
+        })->Unit(benchmark::kMicrosecond);
+#endif
+    }
 }
 
 BENCHMARK(BM_IdentifierSearch)->Unit(benchmark::kMicrosecond);
@@ -178,6 +225,15 @@ int main(int argc, char** argv) {
             g_ident = argv[i] + 8;
         else if (std::strncmp(argv[i], "--name=", 7) == 0)
             g_name = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--queries=", 10) == 0) {
+            g_queries.clear();
+            std::string list = argv[i] + 10;
+            for (size_t at = 0; at <= list.size();) {
+                size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at) g_queries.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        }
         else
             args.push_back(argv[i]);
     }
@@ -185,6 +241,10 @@ int main(int argc, char** argv) {
         if (const char* env = std::getenv("CIRRO_NAVDB_DIR")) data = env;
     bool synthetic = data.empty();
     g_dir = synthetic ? makeSyntheticDatabase() : std::filesystem::path(data);
+#ifdef CIRRO_BENCH_SQLITE
+    g_peer = std::make_unique<SqlitePeer>(g_dir);
+#endif
+    registerQueries();
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -11,6 +11,7 @@
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
 #include "platform/files.h"
+#include "platform/numeric.h"
 
 namespace cw::aircraft {
 
@@ -296,11 +297,48 @@ std::vector<uint8_t> encodeAircraft(const Aircraft& ac) {
     return out.data();
 }
 
+int limitAircraftValues(Aircraft& ac) {
+    int n = 0;
+    auto& b = ac.basics;
+    platform::limitField(b.usable_fuel, 0, 1000000, n);
+    platform::limitField(b.climb_rate_fpm, 0, 10000, n);
+    platform::limitField(b.climb_speed_kt, 0, 1000, n);
+    platform::limitField(b.max_altitude_ft, 0, 60000, n);
+    platform::limitField(b.max_altitude_roc_fpm, -10000, 10000, n);
+    platform::limitField(b.descent_speed_kt, 0, 1000, n);
+    platform::limitField(b.taxi_fuel_tenths, 0, 10000, n);
+    platform::limitField(ac.descent_rate_fpm, 0, 10000, n);
+    platform::limitField(ac.defaults.altitude_ft, 0, 60000, n);
+    platform::limitField(ac.defaults.rpm, 0, 10000, n);
+    platform::limitField(ac.defaults.mp_tenths, 0, 600, n);
+    platform::limitField(ac.defaults.power_pct, 0, 200, n);
+    platform::limitField(ac.chart_max_weight_lb, 0, 1000000, n);
+    platform::limitField(ac.chart_min_weight_lb, 0, 1000000, n);
+    for (auto& s : ac.stations) platform::limitField(s.weight_lb, 0, 1000000, n);
+    for (auto& e : ac.envelope) platform::limitField(e.weight_lb, 0, 1000000, n);
+    for (auto& c : ac.costs) platform::limitField(c.amount_cents, -100000000, 100000000, n);
+    for (auto& p : ac.points) {
+        platform::limitField(p.power_pct, 0, 200, n);
+        platform::limitField(p.rpm, 0, 10000, n);
+        platform::limitField(p.mp_tenths, 0, 600, n);
+        platform::limitField(p.isa_dev_c, -60, 60, n);
+        platform::limitField(p.tas_kt, 0, 1000, n);
+        platform::limitField(p.fuel_flow_tenths, 0, 30000, n);
+        platform::limitField(p.altitude_ft, -2000, 60000, n);
+    }
+    return n;
+}
+
 FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out) {
     FileDamage damage;
     Aircraft ac;
     ByteReader in(bytes);
     auto finish = [&]() {
+        if (const int limited = limitAircraftValues(ac); limited > 0) {
+            damage.damaged = true;
+            if (damage.what.empty())
+                damage.what = std::to_string(limited) + " figures beyond what an aircraft can have were limited";
+        }
         ac.solutions_valid = ac.fits[0].valid == 1 && ac.fits[1].valid == 1 && ac.fits[2].valid == 1;
         sortPoints(ac.points, ac.basics.mode);
         out = std::move(ac);

@@ -172,6 +172,11 @@ struct FileDamage {
     std::string what;  // for the pilot, e.g. "file ends inside the envelope points"
 };
 
+// Holds the figures read from a file inside what an aircraft can have
+// (rates, speeds, fuel, weights, altitudes, performance points), so that no
+// computation on them can overflow; returns how many it changed.
+int limitAircraftValues(Aircraft& ac);
+
 [[nodiscard]] std::vector<uint8_t> encodeAircraft(const Aircraft& ac);
 // Decodes into `out` (which is replaced); never reads past `bytes`.
 FileDamage decodeAircraft(std::span<const uint8_t> bytes, Aircraft& out);

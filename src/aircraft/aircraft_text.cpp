@@ -72,6 +72,16 @@ T integer(const std::string& text) {
     return static_cast<T>(v);
 }
 
+// A whole number that must lie in lo..hi: rates and speeds the leg
+// computation divides by, which an aircraft cannot have as zero.
+template <typename T>
+T bounded(const std::string& text, long lo, long hi, const char* name) {
+    const T v = integer<T>(text);
+    if (v < lo || v > hi)
+        throw ParseError{std::string(name) + " must be from " + std::to_string(lo) + " to " + std::to_string(hi)};
+    return v;
+}
+
 // A decimal figure stored in tenths (inches, inHg, fuel), rounded.
 int16_t tenths(const std::string& text) {
     double v = std::round(number(text) * 10);
@@ -107,12 +117,12 @@ void parseLine(Aircraft& ac, const std::string& key, const std::string& value, i
         else if (v == "pounds" || v == "lbs") ac.fuel_units = 0;
         else throw ParseError{"fuel-units is gallons or pounds"};
     } else if (key == "usable-fuel") b.usable_fuel = integer<int32_t>(value);
-    else if (key == "climb-rate") b.climb_rate_fpm = integer<int16_t>(value);
-    else if (key == "climb-speed") b.climb_speed_kt = integer<int16_t>(value);
+    else if (key == "climb-rate") b.climb_rate_fpm = bounded<int16_t>(value, 1, 10000, "climb-rate");
+    else if (key == "climb-speed") b.climb_speed_kt = bounded<int16_t>(value, 1, 1000, "climb-speed");
     else if (key == "max-altitude") b.max_altitude_ft = integer<int32_t>(value);
     else if (key == "max-altitude-roc") b.max_altitude_roc_fpm = integer<int16_t>(value);
-    else if (key == "descent-speed") b.descent_speed_kt = integer<int16_t>(value);
-    else if (key == "descent-rate") ac.descent_rate_fpm = integer<int32_t>(value);
+    else if (key == "descent-speed") b.descent_speed_kt = bounded<int16_t>(value, 1, 1000, "descent-speed");
+    else if (key == "descent-rate") ac.descent_rate_fpm = bounded<int32_t>(value, 1, 10000, "descent-rate");
     else if (key == "taxi-fuel") b.taxi_fuel_tenths = tenths(value);
     else if (key == "annual-hours") b.annual_hours = integer<int16_t>(value);
     else if (key == "overhaul-hours") b.overhaul_hours = integer<int16_t>(value);

@@ -8,7 +8,8 @@ namespace {
 void printHelp(std::ostream& out) {
     out << "usage: cirro COMMAND [ARGS...]\n"
            "       cirro --help | --version\n\n"
-           "Flight-planning computations of Cirrowend from the command line.\n\n"
+           "Flight-planning computations of Cirrowend from the command line.\n"
+           "cirro COMMAND --help shows the options of one command.\n\n"
            "Commands:\n";
     for (const auto& c : cw::cli::registeredCommands())
         out << "  cirro " << c.usage << "\n      " << c.summary << "\n";

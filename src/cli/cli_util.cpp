@@ -25,49 +25,11 @@ const std::vector<CommandInfo>& registeredCommands() {
     return r;
 }
 
-std::optional<std::string> takeOption(Args& args, const std::string& name, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            args.erase(args.begin() + static_cast<long>(i));
-            return std::nullopt;
-        }
-        std::string value = args[i + 1];
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        return value;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::filesystem::path> takeDataDir(Args& args) {
-    std::string error;
-    auto dir = takeOption(args, "--data", error);
-    if (!error.empty()) {
-        fail(error);
-        return std::nullopt;
-    }
-    std::filesystem::path path = dir ? std::filesystem::path(*dir) : std::filesystem::current_path();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-        fail("database directory '" + path.string() + "' does not exist");
-        return std::nullopt;
-    }
-    return path;
-}
-
 std::string printable(const std::string& s) {
     std::string out = s;
     for (auto& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
-}
-
-bool takeFlag(Args& args, const std::string& name) {
-    auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end()) return false;
-    args.erase(it);
-    return true;
 }
 
 std::optional<double> parseDouble(const std::string& text) {
@@ -91,24 +53,6 @@ std::optional<long> parseLong(const std::string& text) {
 int fail(const std::string& message, int status) {
     std::cerr << "cirro: " << message << "\n";
     return status;
-}
-
-bool takeDirs(Args& args, Dirs& dirs) {
-    std::string error;
-    auto data = takeOption(args, "--data", error);
-    auto adir = takeOption(args, "--dir", error);
-    if (!error.empty()) {
-        fail(error);
-        return false;
-    }
-    if (data) dirs.data = *data;
-    if (adir) dirs.aircraft = *adir;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dirs.data, ec)) {
-        fail("database directory '" + dirs.data.string() + "' does not exist");
-        return false;
-    }
-    return true;
 }
 
 bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
@@ -149,8 +93,10 @@ aircraft::FlightLoading loadingOf(const route::RouteFile& file, const aircraft::
     aircraft::FlightLoading loading = aircraft::buildLoading(ac);
     if (!file.loading_block.empty()) {
         platform::ByteReader r(file.loading_block);
-        if (aircraft::readLoadingBlock(r, loading) != aircraft::LoadingBlockRead::Taken)
+        if (aircraft::readLoadingBlock(r, loading) != aircraft::LoadingBlockRead::Taken) {
             std::cerr << "cirro: warning: the route's loading does not fit this aircraft; its default loading is used\n";
+            loading = aircraft::buildLoading(ac);
+        }
     }
     return loading;
 }

@@ -29,18 +29,9 @@ struct CommandRegistration {
 
 const std::vector<CommandInfo>& registeredCommands();
 
-// Removes "--name VALUE" from args and returns VALUE (nullopt when absent).
-// A "--name" without a value sets `error`.
-std::optional<std::string> takeOption(Args& args, const std::string& name, std::string& error);
-// Removes a bare "--name" flag; true when it was there.
-bool takeFlag(Args& args, const std::string& name);
 // Strict number parsing: the whole text must be the number.
 std::optional<double> parseDouble(const std::string& text);
 std::optional<long> parseLong(const std::string& text);
-
-// Takes --data DIR (default the working directory); nullopt, after saying
-// why, when it is not a directory.
-std::optional<std::filesystem::path> takeDataDir(Args& args);
 
 // Database texts go out one record per line, so control characters in a
 // damaged file become '?' rather than break the line apart.
@@ -51,13 +42,12 @@ int fail(const std::string& message, int status = 2);
 
 // --- Route and aircraft arguments shared by the route commands ---------------
 
-// The database (--data DIR) and aircraft (--dir DIR) directories.
+// The database (--data DIR) and aircraft (--dir DIR) directories, taken by
+// CommandLine::dirs.
 struct Dirs {
     std::filesystem::path data = ".";
     std::filesystem::path aircraft = ".";
 };
-// Takes both options; false after reporting a bad option or missing directory.
-bool takeDirs(Args& args, Dirs& dirs);
 // The aircraft named on the command line, else `fallback`, else DEFAULT.DAT's;
 // false after reporting why none could be loaded.
 bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,

@@ -10,6 +10,7 @@
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "platform/files.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ac = cw::aircraft;
 using cw::cli::Args;
+using cw::cli::CommandLine;
 
 void printNoticesOnStderr() {
     ac::setNoticeHandler([](std::string_view t) { std::cerr << "cirro: " << t << "\n"; });
@@ -48,22 +50,37 @@ bool loadNamed(const fs::path& dir, const std::string& reg, ac::Aircraft& out) {
     return true;
 }
 
-std::optional<fs::path> takeDir(Args& args, std::string& error) {
-    auto dir = cw::cli::takeOption(args, "--dir", error);
-    return dir ? fs::path(*dir) : fs::path(".");
-}
+// The command line of an aircraft command: its positional words and --dir DIR.
+struct AircraftLine {
+    CommandLine line;
+    Args args;
+    fs::path dir = ".";
+    AircraftLine(const std::string& words, const std::string& usage, const std::string& summary, const char* what,
+                 const char* help = "")
+        : line(words, usage, summary) {
+        if (what) line.positionals(args, what, help);
+        line.path("--dir", dir, "the directory of the aircraft files (default: the working directory)");
+    }
+};
 
-int aircraftList(Args args) {
-    std::string error;
-    auto dir = takeDir(args, error);
-    if (!error.empty()) return cw::cli::fail(error);
-    if (!args.empty()) return cw::cli::fail("usage: cirro aircraft list [--dir DIR]");
-    ac::AircraftList list = ac::scanAircraft(*dir);
+const char* kAircraftUsage = "aircraft list|build DESC.txt...|default REG [--dir DIR]";
+const char* kPerfUsage = "perf REG ALT ISA POWER MP [--dir DIR]";
+const char* kPerfSummary =
+    "percent power, TAS and fuel flow of an aircraft (POWER is RPM, or percent in QUICK PERFORMANCE mode; MP in "
+    "tenths of inHg)";
+const char* kWbUsage = "wb REG [WEIGHT...] [--dir DIR]";
+const char* kWbSummary = "weight and balance of a loading (weights in station order)";
+
+int aircraftList(const Args& in) {
+    AircraftLine l("aircraft list", "aircraft list [--dir DIR]", "list the aircraft files", nullptr);
+    if (auto rc = l.line.parse(in)) return *rc;
+    const fs::path& dir = l.dir;
+    ac::AircraftList list = ac::scanAircraft(dir);
     for (const auto& s : list.skipped) std::cerr << "cirro: " << s << " is too short to be an aircraft file\n";
     std::printf("%-14s  %-10s  %-8s  %-4s  %-17s  %s\n", "Make", "Model", "Reg", "Type", "Mode", "Performance");
     for (const auto& id : list.entries) {
         ac::Aircraft a;
-        bool loaded = ac::loadAircraftFile(*dir, id.registration, a) == 0;
+        bool loaded = ac::loadAircraftFile(dir, id.registration, a) == 0;
         std::printf("%-14s  %-10s  %-8s  %-4s  %-17s  %s\n", ac::trimRight(id.make).c_str(),
                     ac::trimRight(id.model).c_str(), ac::trimRight(id.registration).c_str(),
                     ac::trimRight(id.type).c_str(), loaded ? modeName(a.basics.mode).c_str() : "?",
@@ -72,36 +89,43 @@ int aircraftList(Args args) {
     return 0;
 }
 
-int aircraftBuild(Args args) {
-    std::string error;
-    auto dir = takeDir(args, error);
-    if (!error.empty()) return cw::cli::fail(error);
-    if (args.empty()) return cw::cli::fail("usage: cirro aircraft build DESCRIPTION.txt... [--dir DIR]");
+int aircraftBuild(const Args& in) {
+    AircraftLine l("aircraft build", "aircraft build DESCRIPTION.txt... [--dir DIR]",
+                   "build aircraft files from text descriptions", "DESCRIPTION.txt",
+                   "the descriptions");
+    if (auto rc = l.line.parse(in)) return *rc;
+    const Args& args = l.args;
+    const fs::path& dir = l.dir;
+    if (args.empty()) return l.line.usageError();
     for (const auto& file : args) {
         auto bytes = cw::platform::readWholeFile(file);
         if (!bytes) return cw::cli::fail("cannot read " + file, 1);
         auto parsed = ac::parseAircraftText(std::string(bytes->begin(), bytes->end()));
         if (!parsed.aircraft) return cw::cli::fail(file + ": " + parsed.error, 1);
-        if (ac::saveAircraftFile(*dir, *parsed.aircraft) != 0) return 1;
-        std::cout << "wrote " << (*dir / (parsed.aircraft->identity.registration + ".AIR")).string() << "\n";
+        if (ac::saveAircraftFile(dir, *parsed.aircraft) != 0) return 1;
+        std::cout << "wrote " << (dir / (parsed.aircraft->identity.registration + ".AIR")).string() << "\n";
     }
     return 0;
 }
 
-int aircraftDefault(Args args) {
-    std::string error;
-    auto dir = takeDir(args, error);
-    if (!error.empty()) return cw::cli::fail(error);
-    if (args.size() != 1) return cw::cli::fail("usage: cirro aircraft default REG [--dir DIR]");
+int aircraftDefault(const Args& in) {
+    AircraftLine l("aircraft default", "aircraft default REG [--dir DIR]",
+                   "make an aircraft the default one (DEFAULT.DAT)", "REG",
+                   "its registration");
+    if (auto rc = l.line.parse(in)) return *rc;
+    const Args& args = l.args;
+    const fs::path& dir = l.dir;
+    if (args.size() != 1) return l.line.usageError();
     ac::Aircraft a;
-    if (!loadNamed(*dir, args[0], a)) return 1;
-    if (!ac::writeDefaultFile(*dir, a.identity)) return cw::cli::fail("cannot write DEFAULT.DAT", 1);
+    if (!loadNamed(dir, args[0], a)) return 1;
+    if (!ac::writeDefaultFile(dir, a.identity)) return cw::cli::fail("cannot write DEFAULT.DAT", 1);
     return 0;
 }
 
 int runAircraft(const Args& all) {
     printNoticesOnStderr();
     if (all.empty()) return cw::cli::fail("usage: cirro aircraft list|build|default ...");
+    if (cw::cli::isHelpWord(all[0])) return cw::cli::printCommandHelp("aircraft");
     Args rest(all.begin() + 1, all.end());
     if (all[0] == "list") return aircraftList(rest);
     if (all[0] == "build") return aircraftBuild(rest);
@@ -111,22 +135,37 @@ int runAircraft(const Args& all) {
 
 int runPerf(const Args& all) {
     printNoticesOnStderr();
-    Args args = all;
-    std::string error;
-    auto dir = takeDir(args, error);
-    if (!error.empty()) return cw::cli::fail(error);
-    if (args.size() != 5) return cw::cli::fail("usage: cirro perf REG ALT ISA POWER MP [--dir DIR]");
+    AircraftLine l("perf", kPerfUsage, kPerfSummary, "REG ALT ISA POWER MP",
+                   "the aircraft, altitude (ft), ISA deviation (C), power and MP");
+    if (auto rc = l.line.parse(all)) return *rc;
+    const Args& args = l.args;
+    const fs::path& dir = l.dir;
+    if (args.size() != 5) return l.line.usageError();
+    ac::Aircraft a;
+    if (!loadNamed(dir, args[0], a)) return 1;
+    if (!ac::isPerformanceUsable(a)) return cw::cli::fail(std::string(ac::kNotEnoughPointsMessage), 1);
+    // What an engine and an atmosphere can be: beyond these the fitted
+    // model only extrapolates into nonsense.
+    const bool quick = a.basics.mode == ac::PerformanceMode::QuickPerformance;
+    struct Bound {
+        const char* name;
+        long lo, hi;
+        const char* unit;
+    } bounds[] = {
+        {"ALT", -2000, 60000, "feet"},
+        {"ISA", -60, 60, "degrees C from standard"},
+        {"POWER", 0, quick ? 100 : 4000, quick ? "percent" : "RPM"},
+        {"MP", 0, 600, "tenths of inHg"},
+    };
     long v[4];
-    const char* names[] = {"ALT", "ISA", "POWER", "MP"};
     for (int i = 0; i < 4; ++i) {
         auto n = cw::cli::parseLong(args[i + 1]);
-        long lo = i == 0 ? -2000 : -32768, hi = i == 0 ? 100000 : 32767;
-        if (!n || *n < lo || *n > hi) return cw::cli::fail(std::string(names[i]) + " must be a whole number");
+        const Bound& b = bounds[i];
+        if (!n || *n < b.lo || *n > b.hi)
+            return cw::cli::fail(std::string(b.name) + " must be a whole number from " + std::to_string(b.lo) + " to " +
+                                 std::to_string(b.hi) + " (" + b.unit + ") for this aircraft");
         v[i] = *n;
     }
-    ac::Aircraft a;
-    if (!loadNamed(*dir, args[0], a)) return 1;
-    if (!ac::isPerformanceUsable(a)) return cw::cli::fail(std::string(ac::kNotEnoughPointsMessage), 1);
     auto at = [&](ac::PerformanceOutput o) {
         return ac::lookupPerformance(a, static_cast<int32_t>(v[0]), static_cast<int16_t>(v[1]),
                                      static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]), o);
@@ -143,13 +182,13 @@ int runPerf(const Args& all) {
 
 int runWb(const Args& all) {
     printNoticesOnStderr();
-    Args args = all;
-    std::string error;
-    auto dir = takeDir(args, error);
-    if (!error.empty()) return cw::cli::fail(error);
-    if (args.empty()) return cw::cli::fail("usage: cirro wb REG [WEIGHT...] [--dir DIR]");
+    AircraftLine l("wb", kWbUsage, kWbSummary, "REG WEIGHT", "the aircraft and the weights (lb)");
+    if (auto rc = l.line.parse(all)) return *rc;
+    const Args& args = l.args;
+    const fs::path& dir = l.dir;
+    if (args.empty()) return l.line.usageError();
     ac::Aircraft a;
-    if (!loadNamed(*dir, args[0], a)) return 1;
+    if (!loadNamed(dir, args[0], a)) return 1;
     ac::FlightLoading loading = ac::buildLoading(a);
     if (args.size() - 1 > loading.size())
         return cw::cli::fail(args[0] + " has " + std::to_string(loading.size()) + " loading stations");
@@ -178,14 +217,9 @@ int runWb(const Args& all) {
 }
 
 const cw::cli::CommandRegistration kAircraft{
-    {"aircraft", "aircraft list|build DESC.txt...|default REG [--dir DIR]",
+    {"aircraft", kAircraftUsage,
      "list the aircraft files, build one from a text description, or make one the default", runAircraft}};
-const cw::cli::CommandRegistration kPerf{
-    {"perf", "perf REG ALT ISA POWER MP [--dir DIR]",
-     "percent power, TAS and fuel flow of an aircraft (POWER is RPM, or percent in QUICK PERFORMANCE mode; MP in "
-     "tenths of inHg)",
-     runPerf}};
-const cw::cli::CommandRegistration kWb{{"wb", "wb REG [WEIGHT...] [--dir DIR]",
-                                        "weight and balance of a loading (weights in station order)", runWb}};
+const cw::cli::CommandRegistration kPerf{{"perf", kPerfUsage, kPerfSummary, runPerf}};
+const cw::cli::CommandRegistration kWb{{"wb", kWbUsage, kWbSummary, runWb}};
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "navdb/airport_info.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
@@ -15,19 +16,34 @@
 namespace {
 
 using cw::cli::Args;
+using cw::cli::CommandLine;
 using cw::cli::fail;
 using cw::cli::printable;
 namespace nd = cw::navdb;
 
+const char* kAirportUsage = "airport ID [--data DIR]";
+const char* kAirportSummary =
+    "the airport information lines: position, facilities, fuel, oxygen, repairs and radio frequencies";
+const char* kUserUsage =
+    "userwpt list | add NAME IDENT LAT LON [--freq MHZ] [--elev FEET] [--runway FEET] [--var W19] "
+    "[--comment TEXT] | delete NUMBER|IDENT [--data DIR]";
+const char* kUserSummary = "the user waypoints of USER.DAT: list them, add one, delete one";
+const char* kAddUsage =
+    "userwpt add NAME IDENT LAT LON [--freq MHZ] [--elev FEET] [--runway FEET] [--var W19|E05] [--comment TEXT] "
+    "[--data DIR]";
+
 int runAirport(const Args& in) {
-    Args args = in;
-    auto dir = cw::cli::takeDataDir(args);
-    if (!dir) return 2;
-    if (args.size() != 1) return fail("usage: cirro airport ID [--data DIR]");
-    if (!nd::navDataCycleNumber(*dir)) return fail("cannot read APT.DAT in " + dir->string(), 1);
-    auto apt = nd::findAirport(*dir, args[0]);
+    CommandLine line("airport", kAirportUsage, kAirportSummary);
+    Args args;
+    std::filesystem::path dir;
+    line.positionals(args, "ID", "the airport's identifier");
+    line.dataDir(dir);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
+    if (!nd::navDataCycleNumber(dir)) return fail("cannot read APT.DAT in " + dir.string(), 1);
+    auto apt = nd::findAirport(dir, args[0]);
     if (!apt) return fail("no airport with the identifier '" + printable(args[0]) + "'", 1);
-    std::vector<nd::AirportInfoLine> lines = nd::airportInfoLines(*dir, *apt);
+    std::vector<nd::AirportInfoLine> lines = nd::airportInfoLines(dir, *apt);
     for (auto& l : lines) l.text = printable(l.text);
     std::cout << nd::airportInfoText(lines, "\n");
     return 0;
@@ -39,7 +55,18 @@ std::string coordinateText(char hemisphere, int degrees, int minutes, int hundre
     return buf;
 }
 
-int listUsers(const std::filesystem::path& dir) {
+// Damage to USER.DAT is said before anything else is done with it.
+void reportDamage(const std::filesystem::path& dir) {
+    const std::string problem = nd::userFileProblem(nd::loadUserWaypoints(dir));
+    if (!problem.empty()) std::cerr << "cirro: " << problem << '\n';
+}
+
+int listUsers(const Args& in) {
+    CommandLine line("userwpt list", "userwpt list [--data DIR]", "list the user waypoints of USER.DAT");
+    std::filesystem::path dir;
+    line.dataDir(dir);
+    if (auto rc = line.parse(in)) return *rc;
+    reportDamage(dir);
     const nd::UserWaypointFile file = nd::loadUserWaypoints(dir);
     int n = 0;
     for (const nd::UserRecord& u : file.records) {
@@ -61,17 +88,21 @@ std::optional<double> degreesArg(const std::string& text, double limit) {
     return v;
 }
 
-int addUser(const std::filesystem::path& dir, Args& args) {
-    std::string error;
-    auto freq = cw::cli::takeOption(args, "--freq", error);
-    auto elev = cw::cli::takeOption(args, "--elev", error);
-    auto runway = cw::cli::takeOption(args, "--runway", error);
-    auto var = cw::cli::takeOption(args, "--var", error);
-    auto comment = cw::cli::takeOption(args, "--comment", error);
-    if (!error.empty()) return fail(error);
-    if (args.size() != 4)
-        return fail("usage: cirro userwpt add NAME IDENT LAT LON [--freq MHZ] [--elev FEET] [--runway FEET] "
-                    "[--var W19|E05] [--comment TEXT] [--data DIR]");
+int addUser(const Args& in) {
+    CommandLine line("userwpt add", kAddUsage, "add a user waypoint to USER.DAT");
+    Args args;
+    std::filesystem::path dir;
+    std::optional<std::string> freq, elev, runway, var, comment;
+    line.positionals(args, "NAME IDENT LAT LON", "the waypoint (decimal degrees, north and east positive)");
+    line.option("--freq", freq, "MHZ", "its radio frequency");
+    line.option("--elev", elev, "FEET", "its elevation");
+    line.option("--runway", runway, "FEET", "its longest runway");
+    line.option("--var", var, "W19|E05", "its magnetic variation (default: from MAGVAR.DAT)");
+    line.option("--comment", comment, "TEXT", "a comment of up to 30 characters");
+    line.dataDir(dir);
+    if (auto rc = line.parse(in)) return *rc;
+    reportDamage(dir);
+    if (args.size() != 4) return line.usageError();
     auto lat = degreesArg(args[2], 90);
     auto lon = degreesArg(args[3], 180);
     if (!lat || !lon) return fail("bad position '" + args[2] + " " + args[3] + "' (decimal degrees, north and east positive)");
@@ -94,8 +125,15 @@ int addUser(const std::filesystem::path& dir, Args& args) {
     return 0;
 }
 
-int deleteUser(const std::filesystem::path& dir, const Args& args) {
-    if (args.size() != 1) return fail("usage: cirro userwpt delete NUMBER|IDENT [--data DIR]");
+int deleteUser(const Args& in) {
+    CommandLine line("userwpt delete", "userwpt delete NUMBER|IDENT [--data DIR]", "delete a user waypoint");
+    Args args;
+    std::filesystem::path dir;
+    line.positionals(args, "NUMBER|IDENT", "its number in the list, or its identifier");
+    line.dataDir(dir);
+    if (auto rc = line.parse(in)) return *rc;
+    reportDamage(dir);
+    if (args.size() != 1) return line.usageError();
     const nd::UserWaypointFile file = nd::loadUserWaypoints(dir);
     std::optional<size_t> index;
     if (auto n = cw::cli::parseLong(args[0])) {
@@ -116,29 +154,17 @@ int deleteUser(const std::filesystem::path& dir, const Args& args) {
     return 0;
 }
 
-int runUserWaypoints(const Args& in) {
-    Args args = in;
-    auto dir = cw::cli::takeDataDir(args);
-    if (!dir) return 2;
-    if (args.empty()) return fail("usage: cirro userwpt list|add|delete ... [--data DIR]");
-    const std::string what = args[0];
-    args.erase(args.begin());
-    const std::string problem = nd::userFileProblem(nd::loadUserWaypoints(*dir));
-    if (!problem.empty()) std::cerr << "cirro: " << problem << '\n';
-    if (what == "list" && args.empty()) return listUsers(*dir);
-    if (what == "add") return addUser(*dir, args);
-    if (what == "delete") return deleteUser(*dir, args);
-    return fail("usage: cirro userwpt list|add|delete ... [--data DIR]");
+int runUserWaypoints(const Args& args) {
+    if (!args.empty() && cw::cli::isHelpWord(args[0])) return cw::cli::printCommandHelp("userwpt");
+    const std::string what = args.empty() ? "" : args[0];
+    const Args rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+    if (what == "list") return listUsers(rest);
+    if (what == "add") return addUser(rest);
+    if (what == "delete") return deleteUser(rest);
+    return fail(std::string("usage: cirro ") + kUserUsage);
 }
 
-const cw::cli::CommandRegistration kAirport({"airport", "airport ID [--data DIR]",
-                                             "the airport information lines: position, facilities, fuel, "
-                                             "oxygen, repairs and radio frequencies",
-                                             runAirport});
-const cw::cli::CommandRegistration kUserWaypoints(
-    {"userwpt",
-     "userwpt list | add NAME IDENT LAT LON [--freq MHZ] [--elev FEET] [--runway FEET] [--var W19] "
-     "[--comment TEXT] | delete NUMBER|IDENT [--data DIR]",
-     "the user waypoints of USER.DAT: list them, add one, delete one", runUserWaypoints});
+const cw::cli::CommandRegistration kAirport({"airport", kAirportUsage, kAirportSummary, runAirport});
+const cw::cli::CommandRegistration kUserWaypoints({"userwpt", kUserUsage, kUserSummary, runUserWaypoints});
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "compute/geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/records.h"
@@ -17,7 +18,7 @@ namespace {
 using cw::cli::Args;
 using cw::cli::fail;
 using cw::cli::printable;
-using cw::cli::takeDataDir;
+using cw::cli::CommandLine;
 
 // Signed decimal degrees within +-limit.
 std::optional<double> takeDegrees(const std::string& text, double limit, const char* what, std::string& error) {
@@ -30,15 +31,38 @@ std::optional<double> takeDegrees(const std::string& text, double limit, const c
     return v;
 }
 
+const char* kSearchUsage = "search TEXT [--data DIR]";
+const char* kSearchSummary = "airports, VORs, NDBs, intersections and user waypoints matching TEXT";
+const char* kMagvarUsage = "magvar LAT LON [--data DIR]";
+const char* kMagvarSummary =
+    "magnetic variation in whole degrees (west positive) at a position (decimal degrees, north and east positive)";
+const char* kDistanceUsage = "distance LAT1 LON1 LAT2 LON2 [--data DIR]";
+const char* kDistanceSummary =
+    "great-circle distance (NM) and initial true course between two positions (decimal degrees, north and east "
+    "positive)";
+
+// The command line of a database lookup: positional words and --data DIR.
+struct Lookup {
+    CommandLine line;
+    Args args;
+    std::filesystem::path dir;
+    Lookup(const char* word, const char* usage, const char* summary, const char* what, const char* help)
+        : line(word, usage, summary) {
+        line.positionals(args, what, help);
+        line.dataDir(dir);
+    }
+};
+
 int runSearch(const Args& in) {
-    Args args = in;
-    auto dir = takeDataDir(args);
-    if (!dir) return 2;
-    if (args.empty()) return fail("usage: cirro search TEXT [--data DIR]");
+    Lookup l("search", kSearchUsage, kSearchSummary, "TEXT", "identifiers or words of names");
+    if (auto rc = l.line.parse(in)) return *rc;
+    const Args& args = l.args;
+    const auto& dir = l.dir;
+    if (args.empty()) return l.line.usageError();
     std::string text;
     for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
     if (text.find_first_not_of(' ') == std::string::npos) return fail("the search text is empty");
-    auto recs = cw::navdb::searchWaypoints(*dir, text);
+    auto recs = cw::navdb::searchWaypoints(dir, text);
     if (recs.empty()) {
         std::cerr << "cirro: Unable to find anything with your selection.\n";
         return 1;
@@ -52,17 +76,18 @@ int runSearch(const Args& in) {
 }
 
 int runMagvar(const Args& in) {
-    Args args = in;
-    auto dir = takeDataDir(args);
-    if (!dir) return 2;
-    if (args.size() != 2) return fail("usage: cirro magvar LAT LON [--data DIR]");
+    Lookup l("magvar", kMagvarUsage, kMagvarSummary, "LAT LON", "the position");
+    if (auto rc = l.line.parse(in)) return *rc;
+    const Args& args = l.args;
+    const auto& dir = l.dir;
+    if (args.size() != 2) return l.line.usageError();
     std::string error;
     auto lat = takeDegrees(args[0], 90, "latitude", error);
     auto lon = lat ? takeDegrees(args[1], 180, "longitude", error) : std::nullopt;
     if (!lat || !lon) return fail(error);
     // The lookup itself answers 0 for a missing or damaged grid; say so here
     // rather than print a variation that is not there.
-    const auto path = *dir / std::string(cw::navdb::kMagvarFile.name);
+    const auto path = dir / std::string(cw::navdb::kMagvarFile.name);
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec) return fail("cannot read " + path.string(), 1);
@@ -71,15 +96,15 @@ int runMagvar(const Args& in) {
                         std::to_string(cw::navdb::kMagvarFileBytes),
                     1);
     auto pos = cw::navdb::geoFromDegrees(*lat, *lon);
-    std::cout << cw::navdb::magneticVariation(*dir, pos.lat_code, pos.lon_code) << '\n';
+    std::cout << cw::navdb::magneticVariation(dir, pos.lat_code, pos.lon_code) << '\n';
     return 0;
 }
 
 int runDistance(const Args& in) {
-    Args args = in;
-    auto dir = takeDataDir(args);
-    if (!dir) return 2;
-    if (args.size() != 4) return fail("usage: cirro distance LAT1 LON1 LAT2 LON2 [--data DIR]");
+    Lookup l("distance", kDistanceUsage, kDistanceSummary, "LAT1 LON1 LAT2 LON2", "the two positions");
+    if (auto rc = l.line.parse(in)) return *rc;
+    const Args& args = l.args;
+    if (args.size() != 4) return l.line.usageError();
     std::string error;
     std::optional<double> v[4];
     for (int i = 0; i < 4; ++i) {
@@ -94,16 +119,8 @@ int runDistance(const Args& in) {
     return 0;
 }
 
-const cw::cli::CommandRegistration kSearch({"search", "search TEXT [--data DIR]",
-                                            "airports, VORs, NDBs, intersections and user waypoints matching TEXT",
-                                            runSearch});
-const cw::cli::CommandRegistration kMagvar({"magvar", "magvar LAT LON [--data DIR]",
-                                            "magnetic variation in whole degrees (west positive) at a position "
-                                            "(decimal degrees, north and east positive)",
-                                            runMagvar});
-const cw::cli::CommandRegistration kDistance({"distance", "distance LAT1 LON1 LAT2 LON2 [--data DIR]",
-                                              "great-circle distance (NM) and initial true course between two "
-                                              "positions (decimal degrees, north and east positive)",
-                                              runDistance});
+const cw::cli::CommandRegistration kSearch({"search", kSearchUsage, kSearchSummary, runSearch});
+const cw::cli::CommandRegistration kMagvar({"magvar", kMagvarUsage, kMagvarSummary, runMagvar});
+const cw::cli::CommandRegistration kDistance({"distance", kDistanceUsage, kDistanceSummary, runDistance});
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "aircraft/engineer.h"
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "compute/optimizer/altitude_optimizer.h"
 #include "reports/navlog.h"
 
@@ -14,16 +15,20 @@ namespace {
 using cw::cli::Args;
 using cw::cli::fail;
 
+const char* kOptimizeUsage = "optimize FILE.RTE [--aircraft REG] [--add FEET] [--dir DIR] [--data DIR]";
+const char* kOptimizeSummary = "trip time, fuel and cost of a route file at candidate altitudes";
+
 int runOptimize(const Args& in) {
-    Args args = in;
+    cw::cli::CommandLine line("optimize", kOptimizeUsage, kOptimizeSummary);
+    Args args;
     cw::cli::Dirs dirs;
-    if (!cw::cli::takeDirs(args, dirs)) return 2;
-    std::string error;
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    auto add = cw::cli::takeOption(args, "--add", error);
-    if (!error.empty()) return fail(error);
-    if (args.size() != 1)
-        return fail("usage: cirro optimize FILE.RTE [--aircraft REG] [--add FEET] [--dir DIR] [--data DIR]");
+    std::optional<std::string> reg, add;
+    line.positionals(args, "FILE.RTE", "the route file");
+    line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
+    line.option("--add", add, "FEET", "an altitude of your own to add to the table");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
     std::optional<long> add_ft;
     if (add) {
         add_ft = cw::cli::parseLong(*add);
@@ -53,8 +58,6 @@ int runOptimize(const Args& in) {
     return 0;
 }
 
-const cw::cli::CommandRegistration kOptimize({"optimize", "optimize FILE.RTE [--aircraft REG] [--add FEET]",
-                                              "trip time, fuel and cost of a route file at candidate altitudes",
-                                              runOptimize});
+const cw::cli::CommandRegistration kOptimize({"optimize", kOptimizeUsage, kOptimizeSummary, runOptimize});
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
+#include "cli/route_cmd.h"
+#include "cli/route_load.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
 #include "navdb/search.h"
@@ -19,7 +22,7 @@
 #include "route/route.h"
 #include "route/waypoint_source.h"
 
-namespace {
+namespace cw::cli::route_cmd {
 
 namespace fs = std::filesystem;
 namespace ac = cw::aircraft;
@@ -29,20 +32,14 @@ using cw::cli::Dirs;
 using cw::cli::fail;
 using cw::cli::loadAircraftFor;
 using cw::cli::loadingOf;
+using cw::cli::printable;
 using cw::cli::readRoute;
-using cw::cli::takeDirs;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-// Texts from files go out one per line; control characters must not break it.
-std::string printable(std::string s) {
-    for (auto& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return s;
-}
 
 std::string candidateList(const std::vector<cw::navdb::NavRecord>& recs) {
     std::string s;
@@ -75,30 +72,24 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     return std::nullopt;
 }
 
-// A chart window around the route with a margin, in offset degrees.
-rt::ChartEdges chartAround(const rt::Route& r) {
-    double top = -1e9, bottom = 1e9, left = -1e9, right = 1e9;
-    for (const auto& wp : r.waypoints) {
-        top = std::max(top, wp.lat_code * 0.001);
-        bottom = std::min(bottom, wp.lat_code * 0.001);
-        left = std::max(left, wp.lon_code * 0.001);
-        right = std::min(right, wp.lon_code * 0.001);
-    }
-    const double margin = std::max({0.5, (top - bottom) * 0.1, (left - right) * 0.1});
-    return {static_cast<float>(top + margin), static_cast<float>(bottom - margin), static_cast<float>(left + margin),
-            static_cast<float>(right - margin)};
-}
-
-int routeNew(Args args) {
+int routeNew(const Args& in) {
+    CommandLine line("route new",
+                     "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR] [--dir DIR]",
+                     "build a route file from waypoint identifiers");
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
+    std::optional<std::string> out, reg, alt;
+    bool airways = false;
+    line.positionals(args, "ID", "the waypoints' identifiers, departure first");
+    line.option("-o", out, "FILE.RTE", "the route file to write");
+    line.flag("--airways", airways, "join the departure and the destination by victor airways");
+    line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
+    line.option("--alt", alt, "FEET", "the cruising altitude of every leg");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (!out || args.size() < 2) return line.usageError();
     std::string error;
-    auto out = cw::cli::takeOption(args, "-o", error);
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    auto alt = cw::cli::takeOption(args, "--alt", error);
-    if (!error.empty()) return fail(error);
-    if (!out || args.size() < 2)
-        return fail("usage: cirro route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] [--data DIR]");
+    if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
     if (alt) {
         alt_ft = cw::cli::parseLong(*alt);
@@ -113,11 +104,12 @@ int routeNew(Args args) {
         if (!rec) return fail(error, 1);
         (void)rt::newWaypointDefaults(route, route.count(), rt::waypointSourceFor(dirs.data, *rec), aircraft, dirs.data);
     }
+    if (airways && !addAirways(route, dirs, aircraft)) return 1;
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const fs::path path = rt::withDefaultExtension(*out);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, chartAround(route), aircraft.identity), &loading))
+    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
         return fail("cannot write " + path.string(), 1);
     std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
@@ -137,10 +129,14 @@ const char* kindWord(int16_t kind) {
     return "?";
 }
 
-int routeShow(Args args) {
+int routeShow(const Args& in) {
+    CommandLine line("route show", "route show FILE.RTE", "list a route file's waypoints");
+    Args args;
     Dirs dirs;  // --data is accepted like everywhere, though not needed
-    if (!takeDirs(args, dirs)) return 2;
-    if (args.size() != 1) return fail("usage: cirro route show FILE.RTE");
+    line.positionals(args, "FILE.RTE", "the route file");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
     auto file = readRoute(args[0]);
     if (!file) return 1;
     std::printf("Aircraft: %s %s %s\n", printable(ac::trimRight(file->identity.make)).c_str(),
@@ -170,18 +166,28 @@ int routeShow(Args args) {
 int runRoute(const Args& in) {
     Args args = in;
     if (args.empty()) return fail("usage: cirro route new|show ...");
+    if (cw::cli::isHelpWord(args.front())) return cw::cli::printCommandHelp("route");
     const std::string sub = args.front();
     args.erase(args.begin());
     if (sub == "new") return routeNew(args);
     if (sub == "show") return routeShow(args);
-    return fail("unknown route command '" + sub + "' (new, show)");
+    if (sub == "airways" || sub == "gc" || sub == "p2p") return runRouteBuild(sub, args);
+    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
 }
 
+const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--data DIR]";
+const char* kWindsSummary = "import winds aloft from a briefing text into a route file";
+const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]";
+const char* kNavlogSummary = "write the navigation log of a route file";
+
 int runWinds(const Args& in) {
-    Args args = in;
+    CommandLine line("winds", kWindsUsage, kWindsSummary);
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
-    if (args.size() != 2) return fail("usage: cirro winds FILE.RTE BRIEFING.ASC [--data DIR]");
+    line.positionals(args, "FILE.RTE BRIEFING.ASC", "the route file and the briefing");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 2) return line.usageError();
     bool damaged = false;
     auto file = readRoute(args[0], &damaged);
     if (!file) return 1;
@@ -203,14 +209,16 @@ int runWinds(const Args& in) {
 }
 
 int runNavlog(const Args& in) {
-    Args args = in;
+    CommandLine line("navlog", kNavlogUsage, kNavlogSummary);
+    Args args;
     Dirs dirs;
-    if (!takeDirs(args, dirs)) return 2;
-    std::string error;
-    auto out = cw::cli::takeOption(args, "-o", error);
-    auto reg = cw::cli::takeOption(args, "--aircraft", error);
-    if (!error.empty()) return fail(error);
-    if (args.size() != 1) return fail("usage: cirro navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]");
+    std::optional<std::string> out, reg;
+    line.positionals(args, "FILE.RTE", "the route file");
+    line.option("-o", out, "FILE.LOG", "the file to write (default: standard output)");
+    line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (args.size() != 1) return line.usageError();
     auto file = readRoute(args[0]);
     if (!file) return 1;
     ac::Aircraft aircraft;
@@ -227,15 +235,12 @@ int runNavlog(const Args& in) {
         return 0;
     }
     const fs::path path = rt::withDefaultExtension(*out, ".LOG");
-    if (!cw::platform::writeFileAtomically(path, text)) return fail("cannot write " + path.string(), 1);
-    return 0;
+    return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--aircraft REG] [--alt FEET] | route show FILE.RTE",
-                                           "build a direct route file from identifiers, or list a route file", runRoute});
-const cw::cli::CommandRegistration kWinds({"winds", "winds FILE.RTE BRIEFING.ASC [--data DIR]",
-                                           "import winds aloft from a briefing text into a route file", runWinds});
-const cw::cli::CommandRegistration kNavlog({"navlog", "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG]",
-                                            "write the navigation log of a route file", runNavlog});
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+                                           "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
+const cw::cli::CommandRegistration kWinds({"winds", kWindsUsage, kWindsSummary, runWinds});
+const cw::cli::CommandRegistration kNavlog({"navlog", kNavlogUsage, kNavlogSummary, runNavlog});
 
-}  // namespace
+}  // namespace cw::cli::route_cmd

@@ -6,6 +6,7 @@
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
 #include "compute/winds.h"
+#include "platform/numeric.h"
 
 namespace cw::compute {
 
@@ -16,12 +17,12 @@ int32_t climbTime(const aircraft::Aircraft& ac, int32_t h1_ft, int32_t h2_ft) {
     if (r0 == 0 || h == 0) return 0;
     const double r = ((rc - r0) / h * (static_cast<double>(h1_ft) + h2_ft) + 2 * r0) * 0.5;
     if (r == 0) return 0;
-    return static_cast<int32_t>((static_cast<double>(h2_ft) - h1_ft) / r);
+    return platform::truncMinutes((static_cast<double>(h2_ft) - h1_ft) / r);
 }
 
 int32_t descentTime(const aircraft::Aircraft& ac, int32_t h1_ft, int32_t h2_ft) {
     if (ac.descent_rate_fpm == 0) return 0;
-    return (h1_ft - h2_ft) / ac.descent_rate_fpm;
+    return platform::truncMinutes((static_cast<double>(h1_ft) - h2_ft) / ac.descent_rate_fpm);
 }
 
 double groundSpeed(double a, double tc, double w, double d) {
@@ -92,8 +93,8 @@ void computePass(const route::Route& route, const aircraft::Aircraft& ac, std::v
                          : (L.flags & kDescentAtEnd) ? descentTime(ac, L.cruise_alt_ft, L.end_alt_ft)
                                                      : 0;
 
-        const int32_t start_mid = (L.start_alt_ft + L.cruise_alt_ft) / 2;
-        const int32_t end_mid = (L.cruise_alt_ft + L.end_alt_ft) / 2;
+        const int32_t start_mid = static_cast<int32_t>((static_cast<int64_t>(L.start_alt_ft) + L.cruise_alt_ft) / 2);
+        const int32_t end_mid = static_cast<int32_t>((static_cast<int64_t>(L.cruise_alt_ft) + L.end_alt_ft) / 2);
         const WindAt cruise_w = windAt(to.winds, L.cruise_alt_ft);
         const WindAt sw = windAt(to.winds, start_mid);
         const WindAt ew = windAt(to.winds, end_mid);
@@ -194,7 +195,7 @@ bool fitPass(std::vector<RouteLeg>& legs) {
             }
         }
         L.cruise_time_min = (L.cruise_gs_kt != -1 && L.cruise_gs_kt != 0)
-                                ? static_cast<int32_t>(L.cruise_dist_nm / L.cruise_gs_kt * 60)
+                                ? platform::truncMinutes(L.cruise_dist_nm / L.cruise_gs_kt * 60)
                                 : 0;
     }
     return changed;

@@ -112,7 +112,11 @@ int fieldNumber(std::string_view s, size_t from, size_t width) {
     bool neg = false;
     if (i < f.size() && (f[i] == '+' || f[i] == '-')) neg = f[i++] == '-';
     int v = 0;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9') v = v * 10 + (f[i++] - '0');
+    // A field of a briefing is a few digits; more would overflow.
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
+        if (v < 100000000) v = v * 10 + (f[i] - '0');
+        ++i;
+    }
     return neg ? -v : v;
 }
 

@@ -43,6 +43,7 @@ constexpr long kChartCityPopulation = 50000;
 constexpr double kCityReachNm = 40.0;  // named places; the nearest one within half
 constexpr int kPatternHeightFt = 1000;
 constexpr size_t kMaxRecords16 = 65535;  // record numbers are 16-bit
+constexpr double kFeetPerNm = 6076.12;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -142,8 +143,16 @@ std::string commDescription(const std::string& source) {
 // default chart window the database's region code selects.
 LatLon regionMiddle(const std::optional<Region>& region) {
     if (!region) return {38.5, -95.5};
-    return {(region->lat_s + region->lat_n) / 2, (region->lon_w + region->lon_e) / 2};
+    return region->middle();
 }
+
+// "47.5N", "122.3W": for the build's reports.
+std::string degreesText(double deg, char positive, char negative) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f%c", std::fabs(deg), deg >= 0 ? positive : negative);
+    return buf;
+}
+std::string placeText(const LatLon& p) { return degreesText(p.lat_deg, 'N', 'S') + " " + degreesText(p.lon_deg, 'E', 'W'); }
 
 int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
 
@@ -232,11 +241,16 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         diag.error(src.string(), 0, "source directory not found");
         return false;
     }
+    const fs::path& xp = opt.airac_dir ? *opt.airac_dir : src;
+    if (opt.airac_dir && !fs::is_directory(xp, ec)) {
+        diag.error(xp.string(), 0, "data set directory not found");
+        return false;
+    }
     // Airports and navaids are required; without them there is no database.
-    auto apt = findSource(src, {"apt.dat"});
-    auto nav = findSource(src, {"nav.dat", "earth_nav.dat"});
-    if (!apt) diag.error(src.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
-    if (!nav) diag.error(src.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    auto apt = findSource(xp, {"apt.dat"});
+    auto nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
+    if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
+    if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
     auto wmm = findSource(src, {"wmm-2025.json"});
     if (!wmm) diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
     if (diag.failed()) return false;
@@ -249,19 +263,19 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     auto nav_text = readRequired(*nav, diag);
     if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, in.nav)) return false;
 
-    if (auto fix = findSource(src, {"fix.dat", "earth_fix.dat"})) {
+    if (auto fix = findSource(xp, {"fix.dat", "earth_fix.dat"})) {
         say("Reading " + fix->string());
         auto text = readRequired(*fix, diag);
         if (!text || !parseFixDat(*text, fix->string(), diag, in.fix)) return false;
     } else {
-        diag.warn(src.string(), 0, "no fix.dat: the database gets no intersections");
+        diag.warn(xp.string(), 0, "no fix.dat: the database gets no intersections");
     }
-    if (auto awy = findSource(src, {"awy.dat", "earth_awy.dat"})) {
+    if (auto awy = findSource(xp, {"awy.dat", "earth_awy.dat"})) {
         say("Reading " + awy->string());
         auto text = readRequired(*awy, diag);
         if (!text || !parseAwyDat(*text, awy->string(), diag, in.nav.navaids, in.fix.fixes, in.awy)) return false;
     } else {
-        diag.warn(src.string(), 0, "no awy.dat: the database gets no airways");
+        diag.warn(xp.string(), 0, "no awy.dat: the database gets no airways");
     }
 
     {
@@ -505,12 +519,23 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         a.name = asciiFold(a.name);
         a.city = asciiFold(a.city);
     }
+    // A database without airports is no database: a region over open sea or
+    // outside the sources must not replace a working one.
+    if (airports.empty()) {
+        diag.error(opt.src_dir.string(), 0,
+                   region ? "no airport lies in the region; choose a region the sources cover" : "the sources hold no airport");
+        return false;
+    }
     sortBy(airports, [](const Airport& a) {
         GeoPosition p = code(a.position);
         return std::tuple(p.lat_code, p.lon_code, a.ident);
     });
     if (airports.size() > kMaxRecords16) {
-        diag.warn(opt.src_dir.string(), 0, "more than 65535 airports in the region; the northernmost are left out");
+        counts.dropped.airports = airports.size() - kMaxRecords16;
+        diag.warn(opt.src_dir.string(), 0,
+                  std::to_string(counts.dropped.airports) + " of " + std::to_string(airports.size()) +
+                      " airports left out (record numbers are 16-bit): the northernmost, from " +
+                      degreesText(airports[kMaxRecords16].position.lat_deg, 'N', 'S') + " north");
         airports.resize(kMaxRecords16);
     }
 
@@ -544,7 +569,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     if (names.size() > kMaxRecords16) {
         // Names and identifiers stay; the city and short-identifier entries
         // of the airports farthest from the region's middle go first.
-        diag.warn(opt.src_dir.string(), 0, "the name index is full; some distant airports cannot be found by their city");
+        const size_t candidates = names.size();
         LatLon mid = regionMiddle(region);
         std::vector<size_t> optional_entries;
         for (size_t e = 0; e < names.size(); ++e)
@@ -567,9 +592,25 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             for (size_t k = 0; k < rest.size() - kMaxRecords16; ++k) drop[rest[k]] = true;
         }
         std::vector<NameKey> kept;
-        for (size_t e = 0; e < names.size(); ++e)
-            if (!drop[e]) kept.push_back(names[e]);
+        double nearest_ft = -1;
+        for (size_t e = 0; e < names.size(); ++e) {
+            if (!drop[e]) {
+                kept.push_back(names[e]);
+                continue;
+            }
+            (names[e].role == 1 ? counts.dropped.city_names
+                                : names[e].role == 3 ? counts.dropped.short_idents : counts.dropped.airport_names) += 1;
+            double d = distanceFt(airports[names[e].apt - 1u].position, mid);
+            if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
+        }
         names = std::move(kept);
+        diag.warn(opt.src_dir.string(), 0,
+                  std::to_string(candidates - names.size()) + " of " + std::to_string(candidates) +
+                      " name index entries left out (record numbers are 16-bit): " +
+                      std::to_string(counts.dropped.city_names) + " city names and " +
+                      std::to_string(counts.dropped.short_idents) + " identifiers without the K first, then " +
+                      std::to_string(counts.dropped.airport_names) + " airport names and identifiers; of the airports farthest from " +
+                      placeText(mid) + ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out");
     }
     std::vector<uint16_t> name_entry(airports.size(), 0), city_entry(airports.size(), 0);
     for (size_t e = 0; e < names.size(); ++e) {
@@ -783,7 +824,11 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             return std::tie(a.lat_code, a.lon_code) < std::tie(b.lat_code, b.lon_code);
         });
         if (order.size() > 32766) {
-            diag.warn(opt.src_dir.string(), 0, "more than 32766 airway points; the northernmost are left out");
+            counts.dropped.airway_points = order.size() - 32766;
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(counts.dropped.airway_points) + " of " + std::to_string(order.size()) +
+                          " airway points left out (point numbers are 16-bit): the northernmost, from " +
+                          degreesText(order[32766].lat_code / 1000.0 - 90, 'N', 'S') + " north");
             order.resize(32766);
         }
         for (size_t i = 0; i < order.size(); ++i) point_number[order[i]] = static_cast<int16_t>(i + 1);
@@ -797,8 +842,25 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         if (s.high) return 4;
         return name.rfind("V", 0) == 0 ? 2 : 8;  // victor airways; other low routes
     };
+    // Every identifier the database holds at an airway point's exact
+    // position: the route builder names a leg by the intersection or VOR it
+    // finds at each end (which one depends on whether the end is an inserted
+    // point or the entry or exit), so a leg's name record is written under
+    // each of them. Where a fix and a VOR share a point (ZLS and DUKKY) the
+    // source names only one.
+    std::map<GeoPosition, std::set<std::string>> idents_at;
+    for (const Fix& f : in.fix.fixes)
+        if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) idents_at[code(f.position)].insert(f.ident);
+    for (const Navaid* v : vors) idents_at[code(v->position)].insert(clip(v->ident, 5));
+    auto end_idents = [&](const AirwayPoint& p) {
+        std::set<std::string> ids;
+        if (auto it = idents_at.find(code(p.position)); it != idents_at.end()) ids = it->second;
+        ids.insert(clip(p.ident, 5));
+        return ids;
+    };
     {
         std::map<std::pair<int16_t, int16_t>, navdb::AirwaySegment> graph;
+        std::set<std::pair<int16_t, int16_t>> named_low;  // point pairs (lower number first) with a low name
         std::vector<navdb::AirwayName> awnames;
         std::vector<navdb::AirwaySegmentEntry> meas;
         for (const AirwaySegment* s : segs) {
@@ -820,10 +882,23 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             if (s->direction != 'B') add(a->second, b->second, a->first, b->first);
             if (s->direction != 'F') add(b->second, a->second, b->first, a->first);
             bool vor_pair = is_vor(s->from) && is_vor(s->to) && !s->high;
+            const std::set<std::string> from_ids = s->high ? std::set<std::string>{} : end_idents(s->from);
+            const std::set<std::string> to_ids = s->high ? std::set<std::string>{} : end_idents(s->to);
+            if (!s->high && !s->names.empty())
+                named_low.emplace(std::min(a->second, b->second), std::max(a->second, b->second));
             for (const std::string& n : s->names) {
                 std::string name = clip(n, 5);
                 int16_t mea = static_cast<int16_t>(std::clamp(s->base_hundreds_ft, 0, 999));
-                awnames.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, class_bits(*s, n)});
+                if (s->high) {
+                    awnames.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, class_bits(*s, n)});
+                } else {
+                    // Both ways round, under every identifier of either end.
+                    for (const std::string& f : from_ids)
+                        for (const std::string& t : to_ids) {
+                            awnames.push_back({f, t, name, mea, class_bits(*s, n)});
+                            awnames.push_back({t, f, name, mea, class_bits(*s, n)});
+                        }
+                }
                 if (vor_pair) {
                     meas.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea * 100});
                     meas.push_back({clip(s->to.ident, 5), clip(s->from.ident, 5), name, mea * 100});
@@ -855,9 +930,12 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                 if (auto it = highest.find(pair_key(m.from_ident, m.to_ident, m.airway)); it != highest.end())
                     m.mea_ft = it->second * 100;
         }
+        // Of a low and a high record of one leg and airway (G431 flown both
+        // low and high) the low one stays: the victor builder reads only
+        // low-class names.
         std::sort(awnames.begin(), awnames.end(), [&](const auto& x, const auto& y) {
-            return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_hundreds_ft, x.class_bits) <
-                   std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_hundreds_ft, y.class_bits);
+            return std::tuple(x.from_ident, x.to_ident, x.airway, x.class_bits == 4, x.mea_hundreds_ft, x.class_bits) <
+                   std::tuple(y.from_ident, y.to_ident, y.airway, y.class_bits == 4, y.mea_hundreds_ft, y.class_bits);
         });
         awnames.erase(std::unique(awnames.begin(), awnames.end(),
                                   [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
@@ -871,6 +949,17 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                    meas.end());
         for (const auto& m : meas) navdb::encodeAirwaySegmentEntry(mw, m);
         counts.airway_segments = graph.size();
+        std::set<std::pair<int16_t, int16_t>> usable;
+        for (const auto& [key, seg] : graph)
+            if (seg.class_bits & navdb::kVictorClassBits)
+                usable.emplace(std::min(key.first, key.second), std::max(key.first, key.second));
+        counts.usable_airway_segments = usable.size();
+        counts.unnamed_airway_segments = 0;
+        for (const auto& pair : usable) counts.unnamed_airway_segments += named_low.count(pair) ? 0 : 1;
+        if (counts.unnamed_airway_segments > 0)
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(counts.unnamed_airway_segments) + " of " + std::to_string(usable.size()) +
+                          " low-altitude airway segments have no airway name in the source");
         counts.airway_names = awnames.size();
         counts.mea_entries = meas.size();
         if (!write(out, navdb::kAirwaySegmentFile.name, w, diag) || !write(out, navdb::kAirwayNameFile.name, nmw, diag) ||
@@ -904,8 +993,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         if (fixes.size() > kMaxRecords16) {
             // Record numbers are 16-bit: fixes on airways stay, the others
             // farthest from the middle of the region go first.
-            diag.warn(opt.src_dir.string(), 0,
-                      std::to_string(fixes.size()) + " intersections exceed the index; numbered approach fixes off the airways are left out first");
+            const size_t candidates = fixes.size();
             std::vector<const Fix*> on, off;
             for (const Fix* f : fixes) (point_number.count(code(f->position)) ? on : off).push_back(f);
             LatLon mid = regionMiddle(region);
@@ -918,17 +1006,33 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                 return std::pair(numbered(a), distanceFt(a->position, mid)) < std::pair(numbered(b), distanceFt(b->position, mid));
             });
             size_t room = kMaxRecords16 > on.size() ? kMaxRecords16 - on.size() : 0;
+            double nearest_ft = -1;
+            for (size_t i = room; i < off.size(); ++i) {
+                (numbered(off[i]) ? counts.dropped.numbered_fixes : counts.dropped.named_fixes) += 1;
+                double d = distanceFt(off[i]->position, mid);
+                if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
+            }
             if (off.size() > room) off.resize(room);
+            if (on.size() > kMaxRecords16) counts.dropped.airway_fixes = on.size() - kMaxRecords16;
             fixes = on;
             fixes.insert(fixes.end(), off.begin(), off.end());
             if (fixes.size() > kMaxRecords16) fixes.resize(kMaxRecords16);
+            diag.warn(opt.src_dir.string(), 0,
+                      std::to_string(candidates - fixes.size()) + " of " + std::to_string(candidates) +
+                          " intersections left out (record numbers are 16-bit): " +
+                          std::to_string(counts.dropped.numbered_fixes) +
+                          " numbered terminal fixes off the airways first, then " +
+                          std::to_string(counts.dropped.named_fixes) + " named fixes off the airways, then " +
+                          std::to_string(counts.dropped.airway_fixes) + " on airways; the farthest from " +
+                          placeText(mid) + " first" +
+                          (nearest_ft >= 0 ? ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out" : ""));
             std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
                 GeoPosition pa = code(a->position), pb = code(b->position);
                 return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
             });
         }
         ByteWriter ewp, idx;
-        navdb::encodeFileHeader(ewp, navdb::kEwpFile, 0);  // region code 0: North America
+        navdb::encodeFileHeader(ewp, navdb::kEwpFile, opt.region_code);
         std::vector<std::pair<std::string, uint16_t>> index;
         for (size_t i = 0; i < fixes.size(); ++i) {
             const Fix& f = *fixes[i];
@@ -1018,6 +1122,13 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             !write(out, navdb::kControlledSegmentFile.name, files.ctl_segments, diag))
             return false;
     }
+
+    // ---- The region's big picture.
+    if (opt.big_picture) {
+        ByteWriter w;
+        for (float f : *opt.big_picture) w.f32(f);
+        if (!write(out, "BIG.DAT", w, diag)) return false;
+    }
     return true;
 }
 
@@ -1035,7 +1146,22 @@ std::string describeCounts(const BuildCounts& c) {
                       " runways, " + num(c.comms) + " frequencies, " + num(c.names) + " names, " +
                       num(c.mea_entries) + " VOR-to-VOR airway entries, " + num(c.world4) + "/" + num(c.world3) + "/" +
                       num(c.world1) + " outline segments, " + num(c.special_airspaces + c.controlled_airspaces) +
-                      " airspaces; NavData cycle " + std::to_string(c.cycle);
+                      " airspaces, " + num(c.unnamed_airway_segments) + " of " + num(c.usable_airway_segments) +
+                      " low airway segments unnamed; NavData cycle " + std::to_string(c.cycle);
+    const auto& d = c.dropped;
+    std::string left;
+    auto part = [&](size_t n, const char* what) {
+        if (n > 0) left += (left.empty() ? "" : ", ") + num(n) + " " + what;
+    };
+    part(d.airports, "airports");
+    part(d.airport_names, "airport names and identifiers");
+    part(d.city_names, "city names");
+    part(d.short_idents, "identifiers without the K");
+    part(d.airway_points, "airway points");
+    part(d.airway_fixes, "fixes on airways");
+    part(d.named_fixes, "named fixes");
+    part(d.numbered_fixes, "numbered terminal fixes off the airways");
+    out += left.empty() ? "; nothing left out" : "; left out: " + left;
     return out;
 }
 

@@ -4,6 +4,8 @@
 // database files. The same inputs always give byte-identical files.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,9 +18,17 @@ namespace cw::navbuild {
 
 struct BuildOptions {
     std::filesystem::path src_dir;
+    // A pilot's own data set in the X-Plane formats (apt.dat, nav.dat or
+    // earth_nav.dat, fix, awy): those four are read from here, the rest
+    // (magnetic model, outlines, gazetteer) from src_dir.
+    std::optional<std::filesystem::path> airac_dir;
     std::filesystem::path out_dir;
     int year = 0, month = 0, day = 0;  // magnetic model date and fallback cycle; 0: today
     std::optional<Region> region;      // keep only what lies inside
+    uint16_t region_code = 0;          // EWP.DAT's header: which part of the world (0 North America)
+    // Written to BIG.DAT (top, bottom, left, right in the chart's offset
+    // degrees) so that Big Picture opens on the region; none when unset.
+    std::optional<std::array<float, 4>> big_picture;
     std::optional<std::filesystem::path> airspace_file;  // OpenAir text
     std::function<void(const std::string&)> progress;  // one line per step
 };
@@ -27,6 +37,22 @@ struct BuildCounts {
     size_t airports = 0, reduced_airports = 0, names = 0, vors = 0, ndbs = 0, intersections = 0, cities = 0,
            runways = 0, comms = 0, airway_segments = 0, airway_points = 0, airway_names = 0, mea_entries = 0,
            world1 = 0, world3 = 0, world4 = 0, special_airspaces = 0, controlled_airspaces = 0;
+    // What the 16-bit record numbers could not hold (all 0 when the region
+    // fits): airports, name index entries (city names and K-less
+    // identifiers are given up first), airway points, and intersections
+    // (numbered terminal fixes off the airways first, then named fixes off
+    // the airways, then fixes on airways).
+    struct Drops {
+        size_t airports = 0, city_names = 0, short_idents = 0, airport_names = 0, airway_points = 0,
+               numbered_fixes = 0, named_fixes = 0, airway_fixes = 0;
+        // Anything a pilot needs: all but the numbered terminal fixes.
+        bool needed() const {
+            return airports + city_names + short_idents + airport_names + airway_points + named_fixes + airway_fixes > 0;
+        }
+    } dropped;
+    // Low-altitude (victor-class) segments, once per pair of ends, and those
+    // without a name record the route builder can find.
+    size_t usable_airway_segments = 0, unnamed_airway_segments = 0;
     int cycle = 0;
 };
 

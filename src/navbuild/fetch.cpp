@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <sstream>
 
 extern char** environ;
 
@@ -51,6 +53,81 @@ int runProgram(const std::vector<std::string>& argv, const fs::path& cwd, int st
     return pid < 0 ? -1 : waitFor(pid);
 }
 
+std::optional<PackageUri> parsePrintUris(const std::string& output) {
+    // 'URL' FILE SIZE SHA256:HEX
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string url, file, size, hash;
+        if (!(words >> url >> file >> size >> hash)) continue;
+        if (url.size() < 2 || url.front() != '\'' || file.find('/') != std::string::npos || file == "." || file == "..")
+            continue;
+        if (size.empty() || !std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        PackageUri p;
+        p.file = file;
+        p.size = std::stoull(size);
+        if (hash.rfind("SHA256:", 0) == 0) p.sha256 = hash.substr(7);
+        for (auto& c : p.sha256) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return p;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Standard output of a program, or nullopt when it failed.
+std::optional<std::string> outputOf(const std::vector<std::string>& argv, const fs::path& cwd) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    pid_t pid = spawn(argv, cwd, -1, fds[1], fds[0]);
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (pid < 0 || waitFor(pid) != 0) return std::nullopt;
+    return out;
+}
+
+// Bytes of the files under dir whose names start with `prefix` (apt writes
+// the package there, or into a partial/ folder first).
+uint64_t bytesSoFar(const fs::path& dir, const std::string& prefix) {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().filename().string().rfind(prefix, 0) == 0) total += it->file_size(ec);
+    return total;
+}
+
+// Runs argv in cwd, reporting the growth of the files named `prefix…` there.
+int runWatched(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& prefix,
+               const std::string& what, uint64_t total, const FetchOptions& opt) {
+    // The program's own lines would break into ours; its errors still show.
+    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = spawn(argv, cwd, -1, quiet, -1);
+    if (quiet >= 0) close(quiet);
+    if (pid < 0) return -1;
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (r < 0 && errno != EINTR) return -1;
+        if (opt.transfer) opt.transfer(what, bytesSoFar(cwd, prefix), total);
+        usleep(500 * 1000);
+    }
+    if (opt.transfer) opt.transfer(what, bytesSoFar(cwd, prefix), total);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
 bool fetchSources(const FetchOptions& opt, std::string& error) {
     auto say = [&](const std::string& s) {
         if (opt.progress) opt.progress(s);
@@ -70,15 +147,37 @@ bool fetchSources(const FetchOptions& opt, std::string& error) {
         return rc == 0;
     };
 
-    // FlightGear's airports and navaids: the Debian package is unpacked, not installed.
-    for (const auto& e : fs::directory_iterator(download, ec))
-        if (e.path().extension() == ".deb") fs::remove(e.path(), ec);
-    if (!run({"apt-get", "download", kDebianPackage}, download)) return false;
+    // FlightGear's airports and navaids: the Debian package is unpacked, not
+    // installed. It is large, so it is kept for the next fetch, and used
+    // again when the archive still offers the same file.
+    const std::string deb_pkg = kDebianPackage;
+    // Listed from outside the download folder: apt lists nothing when the
+    // file is already in its working directory.
+    auto listed = outputOf({"apt-get", "download", "--print-uris", deb_pkg}, dir);
+    auto uri = listed ? parsePrintUris(*listed) : std::nullopt;
     fs::path deb;
-    for (const auto& e : fs::directory_iterator(download, ec))
-        if (e.path().extension() == ".deb" && e.path().filename().string().rfind(kDebianPackage, 0) == 0) deb = e.path();
+    if (uri && fs::is_regular_file(download / uri->file, ec) && fs::file_size(download / uri->file, ec) == uri->size) {
+        say("Checking " + uri->file + " downloaded before");
+        auto sum = outputOf({"sha256sum", "--", uri->file}, download);
+        if (sum && !uri->sha256.empty() && sum->rfind(uri->sha256, 0) == 0) deb = download / uri->file;
+    }
+    if (!deb.empty()) {
+        say("Using " + deb.filename().string() + " downloaded before (same size and SHA-256 as the archive's)");
+    } else {
+        for (const auto& e : fs::directory_iterator(download, ec))
+            if (e.path().extension() == ".deb") fs::remove(e.path(), ec);
+        const std::string what = uri ? uri->file : deb_pkg;
+        say("Downloading " + what + (uri ? " (" + std::to_string((uri->size + 500000) / 1000000) + " MB)" : ""));
+        int rc = runWatched({"apt-get", "download", "-q", deb_pkg}, download, deb_pkg, what, uri ? uri->size : 0, opt);
+        if (rc != 0) {
+            error = "apt-get download " + deb_pkg + (rc < 0 ? " could not be started" : " failed with status " + std::to_string(rc));
+            return false;
+        }
+        for (const auto& e : fs::directory_iterator(download, ec))
+            if (e.path().extension() == ".deb" && e.path().filename().string().rfind(deb_pkg, 0) == 0) deb = e.path();
+    }
     if (deb.empty()) {
-        error = "apt-get download left no " + std::string(kDebianPackage) + " package in " + download.string();
+        error = "apt-get download left no " + deb_pkg + " package in " + download.string();
         return false;
     }
     const fs::path unpack = download / "unpack";
@@ -141,9 +240,12 @@ bool fetchSources(const FetchOptions& opt, std::string& error) {
         fs::create_directories(target, ec);
         if (!run({"tar", "-x", "-z", "-f", tgz.string(), "-C", target.string(), "--no-same-owner"}, {})) return false;
     }
-    // The package archive is large and no longer needed.
-    fs::remove_all(download, ec);
-    say("Sources are in " + dir.string());
+    // The unpacked copy goes; the package stays for the next fetch.
+    fs::remove_all(unpack, ec);
+    for (const auto& e : fs::directory_iterator(download, ec))
+        if (e.path().extension() == ".tgz") fs::remove(e.path(), ec);
+    say("Sources are in " + dir.string() + " (the Debian package is kept in " + download.string() +
+        " for the next fetch; delete it to free the space)");
     return true;
 }
 

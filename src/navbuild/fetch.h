@@ -6,7 +6,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@ namespace cw::navbuild {
 struct FetchOptions {
     std::filesystem::path dir;
     std::function<void(const std::string&)> progress;
+    // While a large download runs, about twice a second: what is being
+    // downloaded, bytes so far and bytes in all (0 when unknown).
+    std::function<void(const std::string& what, uint64_t done, uint64_t total)> transfer;
 };
 
 // Pinned so that a fetch gives the sources the bundled extract was cut from.
@@ -23,7 +28,9 @@ inline const std::vector<std::string> kNpmPackages = {"world-atlas@2.0.2", "us-a
 inline constexpr const char* kDebianPackage = "flightgear-data-base";
 
 // False with a message in `error` when a step failed; what was fetched
-// before stays in place.
+// before stays in place. The Debian package is kept in DIR/.download, and a
+// later fetch that finds the same package there (name, size and SHA-256 as
+// the archive lists them) uses it instead of downloading it again.
 bool fetchSources(const FetchOptions& options, std::string& error);
 
 // Runs argv[0] (looked up on PATH) in `cwd` with the arguments; returns the
@@ -31,5 +38,14 @@ bool fetchSources(const FetchOptions& options, std::string& error);
 // leave the caller's.
 int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& cwd, int stdin_fd = -1,
                int stdout_fd = -1);
+
+// What `apt-get download --print-uris` says of a package: its file name,
+// size and SHA-256 (lower-case hex). nullopt for a line of another form.
+struct PackageUri {
+    std::string file;
+    uint64_t size = 0;
+    std::string sha256;
+};
+std::optional<PackageUri> parsePrintUris(const std::string& output);
 
 }  // namespace cw::navbuild

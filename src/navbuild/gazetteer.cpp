@@ -66,7 +66,6 @@ bool parseCitiesPbf(std::string_view bytes, const std::string& file, Diagnostics
             uint32_t field = static_cast<uint32_t>(key >> 3), wire = static_cast<uint32_t>(key & 7);
             if (wire == 0) {
                 if (field == 9) c.population = static_cast<long>(r.varint());
-                // Running sums: a delta that overflows one is a damaged record.
                 else if (field == 10) r.ok = !__builtin_add_overflow(lon, r.svarint(), &lon) && r.ok;
                 else if (field == 11) r.ok = !__builtin_add_overflow(lat, r.svarint(), &lat) && r.ok;
                 else r.varint();
@@ -84,8 +83,11 @@ bool parseCitiesPbf(std::string_view bytes, const std::string& file, Diagnostics
             return false;
         }
         c.position = {lat / 1e5, lon / 1e5};
-        if (std::abs(c.position.lat_deg) > 90 || std::abs(c.position.lon_deg) > 180) {
-            diag.warn(file, 0, "place record " + std::to_string(record) + " lies off the earth; record skipped");
+        // A place off the earth is skipped; the running sums go on, as the
+        // next record's position is relative to this one.
+        if (c.position.lat_deg < -90 || c.position.lat_deg > 90 || c.position.lon_deg < -180 ||
+            c.position.lon_deg > 180) {
+            diag.warn(file, 0, "place record " + std::to_string(record) + " lies off the earth; skipped");
             continue;
         }
         out.push_back(std::move(c));

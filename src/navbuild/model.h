@@ -115,10 +115,17 @@ struct AreaOutline {
     double min_lat = 90, max_lat = -90, min_lon = 180, max_lon = -180;
 };
 
+// A latitude/longitude box; a west edge east of the east edge crosses the
+// 180th meridian (Alaska's Aleutians, the Pacific).
 struct Region {
     double lat_s = -90, lat_n = 90, lon_w = -180, lon_e = 180;
     bool contains(const LatLon& p) const {
-        return p.lat_deg >= lat_s && p.lat_deg <= lat_n && p.lon_deg >= lon_w && p.lon_deg <= lon_e;
+        if (p.lat_deg < lat_s || p.lat_deg > lat_n) return false;
+        return lon_w <= lon_e ? p.lon_deg >= lon_w && p.lon_deg <= lon_e : p.lon_deg >= lon_w || p.lon_deg <= lon_e;
+    }
+    LatLon middle() const {
+        double lon = lon_w <= lon_e ? (lon_w + lon_e) / 2 : (lon_w + lon_e + 360) / 2;
+        return {(lat_s + lat_n) / 2, lon > 180 ? lon - 360 : lon};
     }
 };
 

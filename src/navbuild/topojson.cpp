@@ -1,7 +1,8 @@
 #include "navbuild/topojson.h"
 
-#include <algorithm>
 #include <climits>
+
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -30,9 +31,11 @@ namespace {
 std::vector<int> refList(const Json& j) {
     std::vector<int> out;
     if (!j.isArray()) return out;
+    // Arc references are small whole numbers; anything else names no arc
+    // (and so refuses the topology, as a missing arc does).
     for (const Json& v : j.array)
-        if (v.isNumber())  // a reference beyond int names no arc: the file is refused below
-            out.push_back(v.number >= INT_MIN && v.number <= INT_MAX ? static_cast<int>(v.number) : INT_MAX);
+        if (v.isNumber())
+            out.push_back(v.number >= -1e9 && v.number <= 1e9 ? static_cast<int>(v.number) : INT_MAX);
     return out;
 }
 
@@ -47,7 +50,7 @@ void collect(const Json& g, std::vector<TopoGeometry>& out) {
     TopoGeometry geo;
     if (const Json* id = g.get("id")) {
         if (id->type == Json::Type::String) geo.id = id->string;
-        else if (id->isNumber() && std::abs(id->number) < 1e15) geo.id = std::to_string(static_cast<long>(id->number));
+        else if (id->isNumber()) geo.id = std::to_string(static_cast<long>(id->number));
     }
     if (const Json* props = g.get("properties"))
         if (const Json* name = props->get("name")) geo.name = name->string;

@@ -46,8 +46,8 @@ std::optional<Record> firstInWindow(const std::filesystem::path& data_dir, const
                                     Record (*decode)(ByteReader&), const IdentifyWindow& window, Accept accept) {
     auto file = openAtLatitude(data_dir, layout, window.lat_lo);
     if (!file) return std::nullopt;
-    while (auto bytes = file->next()) {
-        auto lat = latitudeOf(layout, *bytes);
+    for (auto bytes = file->nextView(); !bytes.empty(); bytes = file->nextView()) {
+        auto lat = latitudeOf(layout, bytes);
         if (!lat || *lat >= window.lat_hi) break;
         auto rec = decodeAs(bytes, decode);
         if (!rec) break;

@@ -12,17 +12,15 @@ uint64_t recordsRead() { return g_records_read; }
 void resetRecordsRead() { g_records_read = 0; }
 
 std::optional<NavFile> NavFile::open(const std::filesystem::path& data_dir, const FileLayout& layout) {
-    std::filesystem::path path = data_dir / std::string(layout.name);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     NavFile f;
-    f.file_.reset(std::fopen(path.c_str(), "rb"));
+    std::string path = data_dir.native();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += layout.name;
+    f.file_ = platform::MappedFile::open(std::string_view(path));
     if (!f.file_) return std::nullopt;
     f.layout_ = &layout;
-    if (std::fseek(f.file_.get(), 0, SEEK_END) != 0) return std::nullopt;
-    long length = std::ftell(f.file_.get());
-    if (length < 0) return std::nullopt;
-    uint64_t body = static_cast<uint64_t>(length) > layout.header_bytes ? length - layout.header_bytes : 0;
+    const uint64_t length = f.file_->size();
+    uint64_t body = length > layout.header_bytes ? length - layout.header_bytes : 0;
     uint64_t count = body / layout.record_bytes;
     // 16-bit record numbers address far less; a count beyond 32 bits is damage.
     f.count_ = count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
@@ -30,9 +28,8 @@ std::optional<NavFile> NavFile::open(const std::filesystem::path& data_dir, cons
 }
 
 std::optional<uint16_t> NavFile::header() {
-    if (layout_->header_bytes != 2) return std::nullopt;
-    uint8_t b[2];
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 || std::fread(b, 1, 2, file_.get()) != 2) return std::nullopt;
+    if (layout_->header_bytes != 2 || file_->size() < 2) return std::nullopt;
+    auto b = file_->bytes();
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
@@ -41,14 +38,28 @@ std::optional<uint16_t> readFileHeader(const std::filesystem::path& data_dir, co
     return file ? file->header() : std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> NavFile::at(uint32_t index) {
-    if (index >= count_) return std::nullopt;
-    long offset = static_cast<long>(layout_->header_bytes) + static_cast<long>(index) * layout_->record_bytes;
-    std::vector<uint8_t> bytes(layout_->record_bytes);
-    if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return std::nullopt;
-    if (std::fread(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) return std::nullopt;
+std::span<const uint8_t> NavFile::viewAt(uint32_t index) const {
+    if (index >= count_) return {};
     ++g_records_read;
+    return file_->bytes().subspan(layout_->header_bytes + static_cast<size_t>(index) * layout_->record_bytes,
+                                  layout_->record_bytes);
+}
+
+std::span<const uint8_t> NavFile::allRecords() const {
+    g_records_read += count_;
+    return file_->bytes().subspan(layout_->header_bytes, static_cast<size_t>(count_) * layout_->record_bytes);
+}
+
+std::span<const uint8_t> NavFile::nextView() {
+    auto bytes = viewAt(next_);
+    if (!bytes.empty()) ++next_;
     return bytes;
+}
+
+std::optional<std::vector<uint8_t>> NavFile::at(uint32_t index) {
+    auto bytes = viewAt(index);
+    if (bytes.empty()) return std::nullopt;
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::optional<std::vector<uint8_t>> NavFile::next() {
@@ -57,13 +68,28 @@ std::optional<std::vector<uint8_t>> NavFile::next() {
     return bytes;
 }
 
-std::optional<int32_t> latitudeOf(const FileLayout& layout, const std::vector<uint8_t>& stored) {
+namespace {
+
+int32_t codeAt(const FileLayout& layout, std::span<const uint8_t> stored, size_t at) {
+    const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(stored[at + i] ^ mask) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint8_t> stored) {
     if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 4)
         return std::nullopt;
-    std::vector<uint8_t> plain(stored.begin() + layout.lat_code_offset, stored.begin() + layout.lat_code_offset + 4);
-    if (layout.scrambled) unscrambleRecord(plain);
-    ByteReader r(plain);
-    return r.i32();
+    return codeAt(layout, stored, static_cast<size_t>(layout.lat_code_offset));
+}
+
+std::optional<GeoPosition> positionOf(const FileLayout& layout, std::span<const uint8_t> stored) {
+    if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 8)
+        return std::nullopt;
+    const size_t at = static_cast<size_t>(layout.lat_code_offset);
+    return GeoPosition{codeAt(layout, stored, at), codeAt(layout, stored, at + 4)};
 }
 
 std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, const FileLayout& layout,
@@ -77,8 +103,7 @@ std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, con
         // A probe outside the file counts as north of the key, so the
         // search moves south rather than reading past either end.
         std::optional<int32_t> lat;
-        if (pos >= 0 && pos < count)
-            if (auto bytes = file->at(static_cast<uint32_t>(pos))) lat = latitudeOf(layout, *bytes);
+        if (pos >= 0 && pos < count) lat = latitudeOf(layout, file->viewAt(static_cast<uint32_t>(pos)));
         step = (step + 1) / 2;
         if (lat && *lat <= lat_code && pos < count)
             pos += step;
@@ -102,6 +127,10 @@ std::optional<std::vector<uint8_t>> readRecord(NavFile& file, uint32_t n) {
     return file.next();
 }
 
+std::span<const uint8_t> recordView(const NavFile& file, uint32_t n) {
+    return n == 0 ? std::span<const uint8_t>() : file.viewAt(n - 1);
+}
+
 std::string displayCase(std::string_view text) {
     std::string out(text);
     for (size_t i = 1; i < out.size(); ++i) {
@@ -113,7 +142,7 @@ std::string displayCase(std::string_view text) {
 }
 
 std::string nameEntry(NavFile& names, uint32_t n) {
-    auto entry = decodeAs(readRecord(names, n), decodeNamesEntry);
+    auto entry = decodeAs(recordView(names, n), decodeNamesEntry);
     if (!entry) return {};
     std::string name = entry->name.substr(0, 19);
     while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -134,20 +163,33 @@ std::string indexKey(std::string_view text) {
 
 namespace {
 
-// The trimmed key of an index entry (names or identifiers); nullopt when the
-// entry cannot be read.
-std::optional<std::string> keyAt(NavFile& index, int64_t pos) {
-    if (pos < 0 || pos >= index.count()) return std::nullopt;
-    auto bytes = index.at(static_cast<uint32_t>(pos));
-    if (index.layout().record_bytes == kNamesFile.record_bytes) {
-        auto e = decodeAs(bytes, decodeNamesEntry);
-        if (!e) return std::nullopt;
-        return e->name;
+// The trimmed key of an index entry (names or identifiers), decoded in
+// place as the record decoders would: cut at the first NUL, trailing blanks
+// dropped. nullopt when the entry cannot be read.
+class IndexKey {
+public:
+    std::string_view view() const { return {text_, size_}; }
+
+    static std::optional<IndexKey> at(const NavFile& index, int64_t pos) {
+        if (pos < 0 || pos >= index.count()) return std::nullopt;
+        auto bytes = index.viewAt(static_cast<uint32_t>(pos));
+        const bool names = index.layout().record_bytes == kNamesFile.record_bytes;
+        const size_t width = names ? 20 : 5;  // NamesEntry name, IndexEntry ident
+        const uint8_t mask = index.layout().scrambled ? kScrambleByte : 0;
+        IndexKey k;
+        while (k.size_ < width) {
+            char c = static_cast<char>(bytes[k.size_] ^ mask);
+            if (c == '\0') break;
+            k.text_[k.size_++] = c;
+        }
+        while (k.size_ > 0 && k.text_[k.size_ - 1] == ' ') --k.size_;
+        return k;
     }
-    auto e = decodeAs(bytes, decodeIndexEntry);
-    if (!e) return std::nullopt;
-    return e->ident;
-}
+
+private:
+    char text_[20];
+    size_t size_ = 0;
+};
 
 uint32_t searchNames(NavFile& names, std::string_view key, NamesProbe probe) {
     const int64_t count = names.count();
@@ -155,10 +197,10 @@ uint32_t searchNames(NavFile& names, std::string_view key, NamesProbe probe) {
     int64_t pos = count / 2;
     int64_t step = count / 2;
     while (step > 1) {
-        auto name = keyAt(names, pos);
+        auto name = IndexKey::at(names, pos);
         step = (step + 1) / 2;
         // An unreadable probe counts as sorting above the key.
-        bool below = !name || key < *name;
+        bool below = !name || key < name->view();
         if (probe == NamesProbe::kSearch) {
             pos = below ? pos - step : pos + step;
             if (pos >= last) pos = last - 1;
@@ -173,8 +215,8 @@ uint32_t searchNames(NavFile& names, std::string_view key, NamesProbe probe) {
     // entries of one name (the airports of a city) they can start after the
     // first ones and miss them; step back to the first entry not below the key.
     while (start > 0) {
-        auto prev = keyAt(names, start - 1);
-        if (!prev || *prev < key) break;
+        auto prev = IndexKey::at(names, start - 1);
+        if (!prev || prev->view() < key) break;
         --start;
     }
     return static_cast<uint32_t>(start);
@@ -185,9 +227,9 @@ uint32_t searchIdents(NavFile& index, std::string_view key) {
     int64_t pos = count / 2;
     int64_t step = count / 2;
     while (step > 1) {
-        auto ident = keyAt(index, pos);
+        auto ident = IndexKey::at(index, pos);
         step = (step + 1) / 2;
-        bool below = ident && *ident < key;
+        bool below = ident && ident->view() < key;
         if (below && pos < count)
             pos += step;
         else if (below && pos == 0)
@@ -201,14 +243,14 @@ uint32_t searchIdents(NavFile& index, std::string_view key) {
     // for instance), so a key at or below the first identifier would start
     // one entry late and miss it; step back over entries not below the key.
     while (pos > 0) {
-        auto prev = keyAt(index, pos - 1);
-        if (!prev || *prev < key) break;
+        auto prev = IndexKey::at(index, pos - 1);
+        if (!prev || prev->view() < key) break;
         --pos;
     }
     while (pos < count) {
-        auto ident = keyAt(index, pos);
+        auto ident = IndexKey::at(index, pos);
         if (!ident) return static_cast<uint32_t>(count);
-        if (!(*ident < key)) break;
+        if (!(ident->view() < key)) break;
         ++pos;
     }
     return static_cast<uint32_t>(pos);

@@ -1,5 +1,7 @@
-// Reading the navigation files: one open file per operation (closed when the
-// NavFile goes out of scope), whole records only, and the two access methods
+// Reading the navigation files: one view of the file per operation (the file
+// as it is on disk when the NavFile is opened, read through a shared memory
+// mapping, so walking on record by record costs no system call), whole
+// records only, and the two access methods
 // every reader uses: the latitude band seek on latitude-sorted files and the
 // sorted-index search on NAMES.DAT and the 8-byte identifier indices.
 // A missing file opens as nullopt; a short last record or a damaged count is
@@ -7,15 +9,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "navdb/records.h"
+#include "platform/mapped_file.h"
 
 namespace cw::navdb {
 
@@ -37,12 +40,15 @@ public:
     // past the last whole record or on a failed read.
     std::optional<std::vector<uint8_t>> next();
     std::optional<std::vector<uint8_t>> at(uint32_t index);
+    // The same without copying: the stored bytes of the record in place
+    // (empty past the last whole record). Valid while the NavFile lives.
+    std::span<const uint8_t> nextView();
+    std::span<const uint8_t> viewAt(uint32_t index) const;
+    // Every whole record in place, for a scan (counted as all read).
+    std::span<const uint8_t> allRecords() const;
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    std::shared_ptr<const platform::MappedFile> file_;
     const FileLayout* layout_ = nullptr;
     uint32_t count_ = 0;
     uint32_t next_ = 0;
@@ -54,12 +60,17 @@ std::optional<uint16_t> readFileHeader(const std::filesystem::path& data_dir, co
 
 // Decodes a record read from a NavFile.
 template <class Record>
-std::optional<Record> decodeAs(const std::optional<std::vector<uint8_t>>& bytes, Record (*decode)(ByteReader&)) {
-    if (!bytes) return std::nullopt;
-    ByteReader r(*bytes);
+std::optional<Record> decodeAs(std::span<const uint8_t> bytes, Record (*decode)(ByteReader&)) {
+    if (bytes.empty()) return std::nullopt;
+    ByteReader r(bytes);
     Record rec = decode(r);
     if (!r.ok()) return std::nullopt;
     return rec;
+}
+template <class Record>
+std::optional<Record> decodeAs(const std::optional<std::vector<uint8_t>>& bytes, Record (*decode)(ByteReader&)) {
+    if (!bytes) return std::nullopt;
+    return decodeAs(std::span<const uint8_t>(*bytes), decode);
 }
 
 // Total records read through NavFile since the last reset (for measuring
@@ -68,7 +79,10 @@ uint64_t recordsRead();
 void resetRecordsRead();
 
 // The latitude code of a stored record of a latitude-sorted layout.
-std::optional<int32_t> latitudeOf(const FileLayout& layout, const std::vector<uint8_t>& stored);
+std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint8_t> stored);
+// Its position (the longitude code follows the latitude code), read in
+// place: a band reader tests this and decodes only the records it keeps.
+std::optional<GeoPosition> positionOf(const FileLayout& layout, std::span<const uint8_t> stored);
 
 // Opens a latitude-sorted file positioned at the first record to read for a
 // band whose lowest latitude code is `lat_code`. Callers read on with next()
@@ -82,6 +96,9 @@ std::optional<NavFile> openAirportsAtLatitude(const std::filesystem::path& data_
 
 // Record n (1-based), as stored.
 std::optional<std::vector<uint8_t>> readRecord(NavFile& file, uint32_t n);
+// Record n (1-based) in place; empty when there is none. Leaves the
+// file's position alone.
+std::span<const uint8_t> recordView(const NavFile& file, uint32_t n);
 
 // NAMES.DAT entry n (1-based): its first 19 characters in display case
 // ("SAN FRANCISCO" -> "San Francisco"); empty beyond the file.

@@ -2,6 +2,8 @@
 // with the file's scrambling applied, and the shared field forms.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,27 @@ namespace detail {
 
 // A record's bytes as plain bytes: taken from the outer reader (which goes
 // not-ok when the record is short) and unscrambled when the file is.
+// The bytes live on the stack: decoding allocates nothing but the record's
+// own strings.
 class RecordIn {
 public:
+    static constexpr size_t kMaxRecordBytes = 128;  // the largest layout is 74
+
     RecordIn(ByteReader& outer, const FileLayout& layout)
-        : bytes_(outer.bytes(layout.record_bytes)) {
-        if (layout.scrambled) unscrambleRecord(bytes_);
+        : size_(layout.record_bytes <= kMaxRecordBytes ? layout.record_bytes : 0),
+          reader_(std::span<const uint8_t>(bytes_.data(), size_)) {
+        if (size_ == 0) {
+            reader_.seek(1);  // a layout too large to hold: an unreadable record
+            return;
+        }
+        outer.copyOut(std::span<uint8_t>(bytes_.data(), size_), layout.scrambled ? kScrambleByte : 0);
     }
     ByteReader& reader() { return reader_; }
 
 private:
-    std::vector<uint8_t> bytes_;
-    ByteReader reader_{bytes_};
+    std::array<uint8_t, kMaxRecordBytes> bytes_;  // the first size_ are always written
+    size_t size_;
+    ByteReader reader_;
 };
 
 // Collects one record's plain bytes, pads it to the record size and appends

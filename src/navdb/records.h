@@ -129,6 +129,7 @@ struct NdbRecord {
     std::string country;
 };
 inline constexpr FileLayout kNdbFile{"NDB.DAT", 2, 28, true, 6};
+inline constexpr size_t kNdbIdentBytes = 4;  // the identifier field at offset 0
 NdbRecord decodeNdbRecord(ByteReader& r);
 void encodeNdbRecord(ByteWriter& w, const NdbRecord& rec);
 
@@ -213,6 +214,12 @@ struct UserRecord {
     std::string comments;         // up to 30 characters
 };
 inline constexpr FileLayout kUserFile{"USER.DAT", 2, 72, false, -1};
+// Where the searched text fields lie in a USER.DAT record, for scans that
+// test them in place: the name's first 19 characters, the identifier's 5.
+inline constexpr size_t kUserNameOffset = 0;
+inline constexpr size_t kUserNameChars = 19;
+inline constexpr size_t kUserIdentOffset = 32;
+inline constexpr size_t kUserIdentChars = 5;
 UserRecord decodeUserRecord(ByteReader& r);
 void encodeUserRecord(ByteWriter& w, const UserRecord& rec);
 

@@ -1,10 +1,12 @@
 #include "navdb/search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "navdb/reader.h"
 #include "navdb/records.h"
+#include "platform/mapped_file.h"
 
 namespace cw::navdb {
 
@@ -21,32 +23,46 @@ namespace {
 
 bool contains(const std::string& text, std::string_view key) { return text.find(key) != std::string::npos; }
 
-bool beginsWith(const std::string& text, std::string_view key) {
+// The text field at `offset`, `width` bytes cut at the first NUL, as the
+// decoders read it, unscrambled with `mask`, upper-cased when `fold`, and
+// with trailing blanks dropped when `trim`; decoded into `buf` in place.
+std::string_view fieldText(std::span<const uint8_t> rec, size_t offset, size_t width, uint8_t mask, bool fold,
+                           bool trim, char* buf) {
+    size_t n = 0;
+    while (n < width) {
+        char c = static_cast<char>(rec[offset + n] ^ mask);
+        if (c == '\0') break;
+        buf[n++] = fold ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    }
+    while (trim && n > 0 && buf[n - 1] == ' ') --n;
+    return {buf, n};
+}
+
+bool beginsWith(std::string_view text, std::string_view key) {
     return text.size() >= key.size() && text.compare(0, key.size(), key) == 0;
 }
 
 }  // namespace
 
 void searchAirportsByName(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto names = NavFile::open(data_dir, kNamesFile);
     auto apts = NavFile::open(data_dir, kAptFile);
     if (!names || !apts) return;
     names->seek(searchSortedIndex(*names, key));
-    while (auto entry = decodeAs(names->next(), decodeNamesEntry)) {
+    while (auto entry = decodeAs(names->nextView(), decodeNamesEntry)) {
         // The first entry sorting above the key is the last one tested.
         const bool last = key < std::string_view(entry->name);
         if (contains(entry->name, key)) {
-            auto apt = decodeAs(readRecord(*apts, entry->apt_record), decodeAptRecord);
+            auto apt = decodeAs(recordView(*apts, entry->apt_record), decodeAptRecord);
             const auto& list = out.records();
             bool seen = apt && std::any_of(list.begin(), list.end(), [&](const NavRecord& r) {
                             return r.kind == kKindAirport && r.position == apt->position;
                         });
             if (apt && !seen) {
-                const uint32_t resume = names->position();
                 std::string city = nameEntry(*names, apt->city_entry);
                 std::string name = nameEntry(*names, apt->name_entry);
-                names->seek(resume);
                 if (!out.append(makeNavRecord(apt->position, kKindAirport, apt->ident, city, apt->state,
                                               apt->country, name)))
                     return;
@@ -64,14 +80,15 @@ template <class Record>
 void searchByIdent(const std::filesystem::path& data_dir, std::string_view key, const FileLayout& index_layout,
                    const FileLayout& data_layout, Record (*decode)(ByteReader&),
                    NavRecord (*convert)(const Record&), SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto index = NavFile::open(data_dir, index_layout);
     auto data = NavFile::open(data_dir, data_layout);
     if (!index || !data) return;
     index->seek(searchSortedIndex(*index, key));
-    while (auto entry = decodeAs(index->next(), decodeIndexEntry)) {
+    while (auto entry = decodeAs(index->nextView(), decodeIndexEntry)) {
         if (!contains(entry->ident, key)) break;
-        auto rec = decodeAs(readRecord(*data, entry->record), decode);
+        auto rec = decodeAs(recordView(*data, entry->record), decode);
         if (!rec) continue;  // an index entry naming no record
         if (!out.append(convert(*rec))) return;
     }
@@ -95,11 +112,23 @@ void searchIntersectionsByIdent(const std::filesystem::path& data_dir, std::stri
 }
 
 void searchNdbsByIdent(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto ndbs = NavFile::open(data_dir, kNdbFile);
     if (!ndbs) return;
-    while (auto n = decodeAs(ndbs->next(), decodeNdbRecord)) {
-        if (!beginsWith(n->ident, key)) continue;
+    // The identifier (up to 4 characters, cut at a NUL) is tested in place;
+    // only matches are decoded. A longer key matches none.
+    if (key.size() > kNdbIdentBytes) return;
+    const auto all = ndbs->allRecords();
+    const size_t size = kNdbFile.record_bytes;
+    const uint8_t first = static_cast<uint8_t>(key[0] ^ kScrambleByte);
+    for (size_t at = 0; at + size <= all.size(); at += size) {
+        if (all[at] != first) continue;
+        bool match = true;
+        for (size_t k = 1; k < key.size() && match; ++k) match = static_cast<char>(all[at + k] ^ kScrambleByte) == key[k];
+        if (!match) continue;
+        auto n = decodeAs(all.subspan(at, size), decodeNdbRecord);
+        if (!n) return;
         // Later matches could only land in the overwritten slot.
         if (!out.append(makeNavRecord(n->position, kKindNdb, n->ident, "", n->state, n->country, "NDB Waypoint")))
             return;
@@ -107,16 +136,26 @@ void searchNdbsByIdent(const std::filesystem::path& data_dir, std::string_view k
 }
 
 void searchUserWaypoints(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
+    platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto users = NavFile::open(data_dir, kUserFile);
     if (!users) return;
-    while (auto u = decodeAs(users->next(), decodeUserRecord)) {
-        if (!beginsWith(indexKey(u->name), key) && !beginsWith(indexKey(u->ident), key)) continue;
+    // Name and identifier are tested in place, in index-key form; only
+    // matches are decoded.
+    char name_buf[kUserNameChars], ident_buf[kUserIdentChars];
+    for (auto bytes = users->nextView(); !bytes.empty(); bytes = users->nextView()) {
+        auto name = fieldText(bytes, kUserNameOffset, kUserNameChars, 0, true, true, name_buf);
+        auto ident = fieldText(bytes, kUserIdentOffset, kUserIdentChars, 0, true, true, ident_buf);
+        if (!beginsWith(name, key) && !beginsWith(ident, key)) continue;
+        auto u = decodeAs(bytes, decodeUserRecord);
+        if (!u) return;
         if (!out.append(makeNavRecord(packedToGeo(u->position), kKindUser, u->ident, "", "", "", u->name))) return;
     }
 }
 
 std::vector<NavRecord> searchWaypoints(const std::filesystem::path& data_dir, std::string_view text) {
+    // One operation: the files are checked for changes once, not per kind.
+    platform::ReadScope scope;
     const std::string key = indexKey(text);
     if (key.empty()) return {};
     SearchResults out;
@@ -129,6 +168,7 @@ std::vector<NavRecord> searchWaypoints(const std::filesystem::path& data_dir, st
 }
 
 std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, std::string_view text) {
+    platform::ReadScope scope;
     const std::string key = indexKey(text.substr(0, 30));
     std::vector<GeoPosition> located;
     if (key.empty()) return located;
@@ -141,9 +181,9 @@ std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, st
     if (names && apts) {
         std::set<uint16_t> seen;  // APT.DAT records already located
         names->seek(searchSortedIndex(*names, key, NamesProbe::kLocate));
-        while (auto entry = decodeAs(names->next(), decodeNamesEntry)) {
+        while (auto entry = decodeAs(names->nextView(), decodeNamesEntry)) {
             if (contains(entry->name, key) && seen.insert(entry->apt_record).second) {
-                if (auto apt = decodeAs(readRecord(*apts, entry->apt_record), decodeAptRecord)) keep(apt->position);
+                if (auto apt = decodeAs(recordView(*apts, entry->apt_record), decodeAptRecord)) keep(apt->position);
             }
             if (key < std::string_view(entry->name)) break;
         }
@@ -154,9 +194,9 @@ std::vector<GeoPosition> locateMatches(const std::filesystem::path& data_dir, st
         if (index && vhf) {
             // Only VORs are located; another facility may share the identifier.
             index->seek(searchSortedIndex(*index, key));
-            while (auto entry = decodeAs(index->next(), decodeIndexEntry)) {
+            while (auto entry = decodeAs(index->nextView(), decodeIndexEntry)) {
                 if (entry->ident != key) break;
-                auto v = decodeAs(readRecord(*vhf, entry->record), decodeVhfRecord);
+                auto v = decodeAs(recordView(*vhf, entry->record), decodeVhfRecord);
                 if (v && v->facility == 'V') {
                     keep(v->position);
                     break;

@@ -59,7 +59,11 @@ public:
 
 // The SDL2 window, scaled by an integer factor. Null when the build has no
 // SDL2 support.
-std::unique_ptr<Backend> makeSdlBackend(int scale);
+// The window draws through SDL's software renderer: a 640 x 480 frame
+// scaled up needs no GPU, and the GL driver stack would triple the
+// program's memory. `accelerated` asks for the GPU renderer instead (the
+// software one when none can be had).
+std::unique_ptr<Backend> makeSdlBackend(int scale, bool accelerated = false);
 
 // The headless backend: no display, input from a script file (see README).
 // An empty script path means no input at all (the program leaves at its

@@ -58,7 +58,7 @@ std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std:
 
 #ifndef CIRRO_WITH_SDL
 // Built without SDL2: there is no window to open.
-std::unique_ptr<Backend> makeSdlBackend(int) { return nullptr; }
+std::unique_ptr<Backend> makeSdlBackend(int, bool) { return nullptr; }
 #endif
 
 }  // namespace cw::platform

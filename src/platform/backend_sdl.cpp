@@ -41,7 +41,7 @@ constexpr Uint64 kSignalCheckMs = 200;
 
 class SdlBackend final : public Backend {
 public:
-    explicit SdlBackend(int scale) : scale_(std::clamp(scale, 1, 8)) {}
+    SdlBackend(int scale, bool accelerated) : scale_(std::clamp(scale, 1, 8)), accelerated_(accelerated) {}
     ~SdlBackend() override { close(); }
 
     bool open(std::string& error) override {
@@ -49,6 +49,14 @@ public:
         // SIGINT and SIGTERM are the program's (they end it in order);
         // SDL would turn them into a window close, which asks a question.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (!accelerated_) {
+            // The window surface blitted by the CPU: no OpenGL (and its
+            // driver libraries) is loaded behind the renderer or the surface.
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        // Video (with its events) only: no audio, joystick or haptic
+        // subsystem is ever started.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display: ") + SDL_GetError() + " — try --headless";
             return false;
@@ -69,7 +77,7 @@ public:
         window_ = SDL_CreateWindow("Cirrowend", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
         if (window_) {
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (accelerated_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (renderer_) {
@@ -302,6 +310,7 @@ private:
     }
 
     int scale_;
+    bool accelerated_;
     bool videoUp_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -318,6 +327,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend(int scale) { return std::make_unique<SdlBackend>(scale); }
+std::unique_ptr<Backend> makeSdlBackend(int scale, bool accelerated) {
+    return std::make_unique<SdlBackend>(scale, accelerated);
+}
 
 }  // namespace cw::platform

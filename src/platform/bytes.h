@@ -45,6 +45,21 @@ public:
         std::memcpy(&d, &bits, sizeof d);
         return d;
     }
+    // Copies out.size() bytes into out, XORed with `mask`, as that many
+    // u8() calls would: when fewer remain, those that do and then zeros
+    // (XORed), and ok() is cleared.
+    bool copyOut(std::span<uint8_t> out, uint8_t mask = 0) {
+        if (!ok_ || out.size() > remaining()) {
+            const size_t have = ok_ ? remaining() : 0;
+            for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>((i < have ? data_[pos_ + i] : 0) ^ mask);
+            ok_ = false;
+            pos_ = data_.size();
+            return false;
+        }
+        for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(data_[pos_ + i] ^ mask);
+        pos_ += out.size();
+        return true;
+    }
     // n bytes as they stand (zeros past the end).
     std::vector<uint8_t> bytes(size_t n) {
         std::vector<uint8_t> out(n, 0);
@@ -61,6 +76,12 @@ public:
     }
     // A fixed-width text field: n bytes, cut at the first NUL.
     std::string text(size_t n) {
+        if (ok_ && n <= remaining()) {
+            const char* p = reinterpret_cast<const char*>(data_.data() + pos_);
+            const void* nul = std::memchr(p, 0, n);
+            pos_ += n;
+            return std::string(p, nul ? static_cast<const char*>(nul) - p : n);
+        }
         std::string s;
         bool ended = false;
         for (size_t i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +12,21 @@
 namespace cw::platform {
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Without blocking, so that a FIFO or a device named by mistake is
+    // refused instead of waiting for ever; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         checkCriticalErrno(errno, true);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
         return std::nullopt;
     }
     std::vector<uint8_t> data;
@@ -27,17 +40,20 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& p
     return data;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+namespace {
+
+bool writeWithMode(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode, bool exactMode) {
     std::filesystem::path tmp = path;
     tmp += ".tmp-" + std::to_string(getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         checkCriticalErrno(errno, false);
         return false;
     }
     size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
+    // A left-over temporary file keeps its own bits through O_CREAT: set them.
+    bool ok = !exactMode || ::fchmod(fd, mode) == 0;
+    while (ok && done < bytes.size()) {
         ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
@@ -61,6 +77,16 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
     }
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    return writeWithMode(path, bytes, 0644, false);
+}
+
+bool writePrivateFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    return writeWithMode(path, bytes, 0600, true);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& text) {

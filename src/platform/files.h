@@ -20,5 +20,8 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& p
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path,
                                        std::span<const uint8_t> bytes);
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+// The same for a file that only its owner may read (it holds a secret or a
+// session): permission bits 0600, also when the old file had wider ones.
+[[nodiscard]] bool writePrivateFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 }  // namespace cw::platform

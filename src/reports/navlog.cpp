@@ -8,20 +8,13 @@
 
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
+#include "reports/flight_figures.h"
+#include "reports/text_format.h"
 #include "reports/trip_estimate.h"
 
 namespace cw::reports {
 
 namespace {
-
-[[gnu::format(printf, 1, 2)]] std::string fmt(const char* format, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    return buf;
-}
 
 std::string degreesMinutes(char hemisphere, double d, bool three_digits) {
     const int whole = static_cast<int>(d);
@@ -308,15 +301,10 @@ NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac
         result.refusal = why;
         return result;
     }
-    compute::resetWindsWarning();
-    route::prepareRouteForComputation(route);
-    const int32_t fob = fuelOnBoardOf(ac, loading);
-    compute::computeLegs(route, ac, fob, legs);
-    if (compute::checkWinds(legs) == 1) {
-        result.refusal = compute::kWindsTooStrongMessage;
+    if (auto why = computeRouteLegs(route, ac, loading, legs)) {
+        result.refusal = why;
         return result;
     }
-    compute::computeFuelAndTotals(route, ac, fob, legs);
     NavLogInput in;
     in.route = &route;
     in.legs = &legs;

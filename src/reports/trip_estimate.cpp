@@ -2,6 +2,7 @@
 
 #include "compute/geo/geometry.h"
 #include "compute/winds.h"
+#include "platform/numeric.h"
 
 namespace cw::reports {
 
@@ -19,7 +20,7 @@ TripEstimate estimateTrip(const route::Route& route, const aircraft::Aircraft& a
         double gs = compute::groundSpeed(tas, tc, compute::windSpeedAt(to.winds, to.altitude_ft),
                                          compute::windDirectionAt(to.winds, to.altitude_ft));
         if (gs <= 0) gs = tas;
-        t.time_min += static_cast<int32_t>(dist / gs * 60);
+        t.time_min += platform::truncMinutes(dist / gs * 60);
     }
     return t;
 }

@@ -6,6 +6,7 @@
 
 #include "navdb/airway_records.h"
 #include "platform/files.h"
+#include "platform/numeric.h"
 
 namespace cw::route {
 
@@ -45,6 +46,26 @@ void writeWaypoint(ByteWriter& w, const RouteWaypoint& wp) {
     auto& d = w.data();
     const size_t terminators[] = {5, 121, 182, 213, 216, 221};
     for (size_t off : terminators) d[start + off] = 0;
+}
+
+int limitWaypointValues(RouteWaypoint& wp) {
+    int changed = 0;
+    platform::limitField(wp.lat_code, 0, 180000, changed);
+    platform::limitField(wp.lon_code, 0, 360000, changed);
+    platform::limitField(wp.ref_lat_code, 0, 180000, changed);
+    platform::limitField(wp.ref_lon_code, 0, 360000, changed);
+    platform::limitField(wp.elevation_ft, kMinElevationFt, kMaxElevationFt, changed);
+    platform::limitField(wp.altitude_ft, kMinElevationFt, kMaxAltitudeFt, changed);
+    platform::limitField(wp.power1, 0, 10000, changed);
+    platform::limitField(wp.power2, 0, 600, changed);
+    platform::limitField(wp.winds.isa_dev_c, -60, 60, changed);
+    for (auto& s : wp.winds.speed_kt) platform::limitField(s, 0, 500, changed);
+    for (auto& d : wp.winds.direction_deg) platform::limitField(d, 0, 360, changed);
+    for (auto& l : wp.winds.level_ft) platform::limitField(l, 0, kMaxAltitudeFt, changed);
+    platform::limitField(wp.mea_ft, 0, kMaxAltitudeFt, changed);
+    platform::limitField(wp.magvar_deg_west, -180, 180, changed);
+    platform::limitField(wp.add_fuel_tenths, -1000000, 1000000, changed);
+    return changed;
 }
 
 RouteWaypoint readWaypoint(ByteReader& r) {
@@ -267,9 +288,15 @@ RouteFile decodeRouteFile(std::span<const uint8_t> bytes, RouteFileDamage& damag
         return file;
     }
     const int wanted = std::clamp<int>(count, 0, kMaxWaypoints);
+    int limited = 0;
     for (int i = 0; i < wanted; ++i) {
         if (r.remaining() < kWaypointBytes) break;
         file.waypoints.push_back(readWaypoint(r));
+        limited += limitWaypointValues(file.waypoints.back());
+    }
+    if (limited > 0) {
+        damage.damaged = true;
+        damage.what = std::to_string(limited) + " values beyond what a flight can have were limited";
     }
     if (count > kMaxWaypoints) {
         damage.damaged = true;
@@ -353,7 +380,10 @@ bool restoreRoute(Route& route, const std::filesystem::path& dir) {
     if (!r.ok() || n < 0 || n > kMaxWaypoints || r.remaining() < static_cast<size_t>(n) * kWaypointBytes)
         return false;
     std::vector<RouteWaypoint> wps;
-    for (int i = 0; i < n; ++i) wps.push_back(readWaypoint(r));
+    for (int i = 0; i < n; ++i) {
+        wps.push_back(readWaypoint(r));
+        (void)limitWaypointValues(wps.back());
+    }
     route.waypoints = std::move(wps);
     return true;
 }

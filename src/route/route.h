@@ -83,6 +83,17 @@ struct RouteWaypoint {
     bool isAirportOrUser() const { return baseKind() == kAirport || baseKind() == kUserWaypoint; }
 };
 
+// What a waypoint's figures can mean: the Dead Sea to the highest airports,
+// and altitudes no piston aircraft exceeds by much.
+inline constexpr int32_t kMinElevationFt = -1500;
+inline constexpr int32_t kMaxElevationFt = 20000;
+inline constexpr int32_t kMaxAltitudeFt = 60000;
+
+// Holds every figure of a waypoint read from a file inside what it can mean
+// (positions on the earth, altitudes, winds, power, fuel), so that no
+// arithmetic on it can overflow; returns how many fields it changed.
+int limitWaypointValues(RouteWaypoint& wp);
+
 void writeWaypoint(platform::ByteWriter& out, const RouteWaypoint& wp);
 // Check in.ok() afterwards: a short record clears it.
 [[nodiscard]] RouteWaypoint readWaypoint(platform::ByteReader& in);

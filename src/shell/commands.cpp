@@ -4,12 +4,15 @@
 
 #include "aircraft/screens/aircraft_screens.h"
 #include "chart/screens/print_commands.h"
+#include "chart/screens/chart_commands.h"
 #include "compute/screens/profile_view.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "reports/screens/navlog_screen.h"
+#include "reports/screens/output_commands.h"
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
+#include "shell/handover.h"
 #include "shell/shell_commands.h"
 #include "ui/help.h"
 
@@ -34,6 +37,7 @@ constexpr Binding kBindings[] = {
     {CommandId::Append, route::appendRouteCommand},
     {CommandId::Delete, route::deleteRouteCommand},
     {CommandId::PrinterSetup, printerSetupCommand},
+    {CommandId::EditFile, editFileCommand},
     {CommandId::About, aboutCommand},
     {CommandId::Exit, exitCommand},
     // Aircraft
@@ -44,6 +48,16 @@ constexpr Binding kBindings[] = {
     {CommandId::Preferences, chartPreferencesCommand},
     {CommandId::UserWaypoint, navdb::userWaypointList},
     {CommandId::Track, chart::trackCommand},
+    {CommandId::ScaleChart, chart::scaleChartCommand},
+    {CommandId::RedrawChart, chart::redrawChartCommand},
+    {CommandId::LocateWaypoint, chart::locateWaypointCommand},
+    {CommandId::BigPicture, chart::bigPictureCommand},
+    {CommandId::SizeMap, chart::sizeMapCommand},
+    {CommandId::ExpandChart, chart::expandChartCommand},
+    {CommandId::PanWest, chart::panWestCommand},
+    {CommandId::PanEast, chart::panEastCommand},
+    {CommandId::PanNorth, chart::panNorthCommand},
+    {CommandId::PanSouth, chart::panSouthCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},
@@ -57,9 +71,19 @@ constexpr Binding kBindings[] = {
     {CommandId::LowAltitudeAirways, route::lowAltitudeAirwaysCommand},
     {CommandId::PointToPoint, route::pointToPointCommand},
     {CommandId::Profile, compute::profileCommand},
+    // Weather
+    {CommandId::Wayfetch, wayfetchCommand},
+    {CommandId::ContelDuat, contelDuatCommand},
+    {CommandId::DialDuat, dialDuatCommand},
+    {CommandId::CustomWeather, customWeatherCommand},
     // Output
     {CommandId::FlightPlan, reports::flightPlanCommand},
     {CommandId::PrintChart, chart::printChartCommand},
+    {CommandId::CostingReport, reports::costingReportCommand},
+    {CommandId::FaaForm, reports::faaFormCommand},
+    {CommandId::IcaoPlan, reports::icaoPlanCommand},
+    {CommandId::TrimbleNavigator, reports::trimbleNavigatorCommand},
+    {CommandId::ExportRoute, reports::exportRouteCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };

@@ -21,7 +21,7 @@ enum class CommandId {
     // Weather
     Wayfetch, ContelDuat, DialDuat, CustomWeather,
     // Output
-    FlightPlan, CostingReport, FaaForm, IcaoPlan, TrimbleNavigator, PrintChart,
+    FlightPlan, CostingReport, FaaForm, IcaoPlan, TrimbleNavigator, PrintChart, ExportRoute,
     // Help
     Help,
     // Not on a menu: reached by keys of the main loop

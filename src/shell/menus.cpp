@@ -81,7 +81,8 @@ MenuBar buildMainBar() {
         title("Output", 313,
               {item("Flight Plan      F10", 'F', C::FlightPlan), item("Costing Report", 'R', C::CostingReport),
                item("FAA Form", 'A', C::FaaForm), item("ICAO Plan", 'I', C::IcaoPlan),
-               item("Trimble Navigator", 'T', C::TrimbleNavigator), item("Print Chart", 'P', C::PrintChart)}),
+               item("Trimble Navigator", 'T', C::TrimbleNavigator), item("Print Chart", 'P', C::PrintChart),
+               item("Export Route", 'E', C::ExportRoute)}),
         title("Help", 570, {item("Help", 'H', C::Help)}),
     };
 }

@@ -35,6 +35,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--no-xms") {
             o.useExtendedMemory = false;
+        } else if (a == "--accelerated") {
+            o.accelerated = true;
         } else if (a == kAfterCriticalErrorOption) {
             o.afterCriticalError = true;
         } else if (a == "--help" || a == "-h") {
@@ -55,12 +57,13 @@ Options parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-    return "usage: cirrowend [A|B] [--scale N] [--headless] [--script FILE] [--no-xms]\n"
+    return "usage: cirrowend [A|B] [--scale N] [--headless] [--script FILE] [--no-xms] [--accelerated]\n"
            "  A, B          restart after a DUAT session (A) or another hand-over (B)\n"
            "  --scale N     window pixels per screen pixel (1-8, default 2)\n"
            "  --headless    no window; input from --script (see README)\n"
            "  --script FILE scripted input for a headless run\n"
-           "  --no-xms      keep swap blocks in files instead of memory\n";
+           "  --no-xms      keep swap blocks in files instead of memory\n"
+           "  --accelerated draw the window through the graphics card's renderer\n";
 }
 
 std::vector<std::string> restartArguments(const Options& o, char mode) {
@@ -75,7 +78,7 @@ std::vector<std::string> restartArguments(const Options& o, char mode) {
                 out.push_back(a[i + 1]);
             }
             ++i;
-        } else if (a[i] == "--headless" || a[i] == "--no-xms") {
+        } else if (a[i] == "--headless" || a[i] == "--no-xms" || a[i] == "--accelerated") {
             out.push_back(a[i]);
         }
     }

@@ -14,6 +14,7 @@ struct Options {
     std::string scriptPath;  // --script FILE (implies --headless)
     int scale = 2;           // --scale N, window pixels per screen pixel
     bool useExtendedMemory = true;  // --no-xms keeps swap blocks on disk
+    bool accelerated = false;  // --accelerated: the GPU renderer instead of the software one
     bool showHelp = false;
     bool showVersion = false;
     // Set on the restart after a critical error (--after-critical-error):

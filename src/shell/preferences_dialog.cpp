@@ -2,6 +2,7 @@
 // level, as check boxes and three numbers in feet over the active profile.
 #include <array>
 
+#include "shell/database_dialog.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
@@ -103,6 +104,9 @@ ui::Window buildDialog() {
     // The menu calls this dialog the chart and program preferences; the
     // program preference a pilot sets here is the name printed on his logs.
     w.controls.push_back(ui::pushButton(365, 379, "Pilot Name", 0, ui::kActionPrefsPilotName, ui::letterKeys('p')));
+    // And the navigation database the chart and searches read (Alt-D only:
+    // letters typed in the dialog must not open it).
+    w.controls.push_back(ui::pushButton(122, 379, "Database", 0, ui::kActionPrefsDatabase, {ui::key::altLetter('d')}));
     w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
     w.controls.push_back(ui::closeBox());
     return w;
@@ -143,6 +147,10 @@ int chartPreferencesDialog(double span_deg) {
     });
     ui::registerAction(ui::kActionPrefsPilotName, 1, [](int) {
         userNameCommand();
+        return int{ui::kCarryOn};
+    });
+    ui::registerAction(ui::kActionPrefsDatabase, 1, [](int) {
+        databaseFolderCommand();
         return int{ui::kCarryOn};
     });
     ui::openWindow(w);

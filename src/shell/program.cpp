@@ -6,7 +6,9 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
+#include "chart/chart_draw.h"
 #include "chart/chart_view.h"
+#include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "memory/swap_folder.h"
@@ -21,7 +23,9 @@
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
 #include "shell/critical_error.h"
+#include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
+#include "shell/handover.h"
 #include "shell/instance_lock.h"
 #include "shell/menus.h"
 #include "shell/options.h"
@@ -88,12 +92,13 @@ void connectRouteScreens() {
         // A damaged file's window would break the chart's edge order.
         if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
     };
-    hooks.reset_chart_layers = [] {};
+    hooks.reset_chart_layers = [] { chart::selectDisplayProfile(gChart); };
     hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
     route::EditorHooks editor;
     editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
     editor.draw_chart = [] { drawChart(); };
+    editor.chart_status = [] { return chart::chartStatusField(); };
     editor.modes_changed = [] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
         if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
@@ -112,6 +117,9 @@ bool startUp(const Options& options, int& status) {
 
     // 2. User waypoints need no index files: the searches and the chart read
     // USER.DAT straight, and no older USER1.DAT form exists to convert.
+    // The navigation database chosen in Chart Preferences, linked in before
+    // anything reads it; its problem is shown once messages can be.
+    const std::string databaseProblem = applyDatabaseSetting();
 
     // 3. The swap store, its files in a folder of this process's own.
     if (!options.useExtendedMemory) {
@@ -123,7 +131,7 @@ bool startUp(const Options& options, int& status) {
     std::string error;
     std::unique_ptr<platform::Backend> backend =
         options.headless ? platform::makeHeadlessBackend(options.scriptPath, error)
-                         : platform::makeSdlBackend(options.scale);
+                         : platform::makeSdlBackend(options.scale, options.accelerated);
     if (!backend) {
         // A bad script or a build without a window: not a memory problem.
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
@@ -189,8 +197,9 @@ bool startUp(const Options& options, int& status) {
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
     if (loadUserName().empty() && !options.headless && gStartMode == ' ') userNameCommand();
-    // 9. The preferences.
+    // 9. The preferences (the chart chooses its profiles from them).
     loadPrefs();
+    chart::useProfiles(&preferenceTable(), &activeProfile());
     // 10. The last aircraft.
     aircraft::startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
@@ -223,6 +232,7 @@ bool startUp(const Options& options, int& status) {
     // Problems and questions are shown in the message boxes from here on.
     ui::installMessageHandlers();
     aircraft::screens::installAircraftNotices();
+    if (!databaseProblem.empty()) ui::showProblemText(databaseProblem);
 
     // A second program here shares routes and settings with the first.
     if (auto other = takeInstanceLock()) {
@@ -238,10 +248,12 @@ bool startUp(const Options& options, int& status) {
     if (!setupWritten)
         ui::showProblemText("The settings cannot be saved in this directory. They are kept for this run only.");
 
-    // 17. Welcome dialog, or the session of a restart.
-    if (gStartMode == ' ') quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+    // 17. Welcome dialog, or the session of a restart. A session that cannot
+    // be taken back (said to the pilot) gives a normal start.
+    const bool resumed = gStartMode != ' ' && resumeSession();
+    if (!resumed) quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
-    if (gStartMode == 'A') route::importWindsFrom("DUAT.SES");
+    if (resumed && gStartMode == 'A') route::importWindsFrom("DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
@@ -256,6 +268,15 @@ bool startUp(const Options& options, int& status) {
     resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
+    chart::selectDisplayProfile(gChart);
+    chart::setPanArrowHook([](chart::PanDirection d, bool on) {
+        using chart::PanDirection;
+        highlightPanArrow(d == PanDirection::North   ? PanArrow::North
+                          : d == PanDirection::South ? PanArrow::South
+                          : d == PanDirection::West  ? PanArrow::West
+                                                     : PanArrow::East,
+                          on);
+    });
     // 23. The chart.
     if (!quickPlanRequest) drawChart();
     startUpCompleted();
@@ -310,6 +331,8 @@ int chartPressCommand() {
 std::optional<Command> eventLoopStep() {
     std::optional<Command> chosen;
     gTookInput = false;
+    // 1. The chart's transient marks: the Locate crosses blink.
+    chart::refreshChartMarks();
     int x = 0, y = 0;
     ui::pointerPosition(x, y);
     showCursorPosition(gChart, x, y);
@@ -393,7 +416,7 @@ int runProgram(const Options& options) {
             ui::setCloseRequest(false);
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
-            drawChart();
+            chart::clearChartArea();
             command = commandFor(CommandId::QuickPlan);
         } else {
             command = eventLoopStep();

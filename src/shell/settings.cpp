@@ -143,6 +143,8 @@ PreferenceTable buildDefaults() {
         p.suaRestrictedMoa = d.sua[0], p.suaTcaArsa = d.sua[1];
         p.reserved42 = d.flag42;
         p.suaLabels = d.suaLabel;
+        // The pilot's own points are few and always wanted, at every scale.
+        p.userWaypoints = 1;
     }
     return t;
 }
@@ -223,16 +225,31 @@ std::optional<PreferenceTable> decodePreferences(std::span<const uint8_t> bytes)
 std::vector<uint8_t> encodePreferences(const PreferenceTable& table) {
     ByteWriter w;
     w.i16(kPrefsVersion);
-    for (DisplayProfile p : table) {
-        forEachWord(p, [&](int16_t& v) { w.i16(v); });
-        w.f32(p.threshold_deg);
-        w.i16(p.meaLower_100ft);
-        w.i16(p.meaUpper_100ft);
-        w.i16(p.suaLabels);
-        w.i16(p.grid);
-        w.i16(p.userWaypoints);
-    }
+    for (const DisplayProfile& p : table) writeProfile(w, p);
     return w.data();
+}
+
+void writeProfile(ByteWriter& w, const DisplayProfile& profile) {
+    DisplayProfile p = profile;
+    forEachWord(p, [&](int16_t& v) { w.i16(v); });
+    w.f32(p.threshold_deg);
+    w.i16(p.meaLower_100ft);
+    w.i16(p.meaUpper_100ft);
+    w.i16(p.suaLabels);
+    w.i16(p.grid);
+    w.i16(p.userWaypoints);
+}
+
+DisplayProfile readProfile(ByteReader& r) {
+    DisplayProfile p;
+    forEachWord(p, [&](int16_t& w) { w = r.i16(); });
+    p.threshold_deg = r.f32();
+    p.meaLower_100ft = r.i16();
+    p.meaUpper_100ft = r.i16();
+    p.suaLabels = r.i16();
+    p.grid = r.i16();
+    p.userWaypoints = r.i16();
+    return p;
 }
 
 FileLoad loadPrefs() {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace cw::shell {
 
 // --- SETUP.DAT ---------------------------------------------------------------
@@ -107,6 +109,10 @@ int levelForSpan(double span_deg, const PreferenceTable& table = preferenceTable
 std::optional<PreferenceTable> decodePreferences(std::span<const uint8_t> bytes);
 // Always version 3.
 std::vector<uint8_t> encodePreferences(const PreferenceTable& table);
+// One profile in its version-3 record of 58 bytes (the session file keeps
+// the active one so).
+void writeProfile(platform::ByteWriter& out, const DisplayProfile& p);
+[[nodiscard]] DisplayProfile readProfile(platform::ByteReader& in);
 
 // Reads PREFS.DAT into preferenceTable(); a missing or damaged file leaves
 // the table as it is (the defaults at start-up).

@@ -29,7 +29,10 @@ inline constexpr int kActionDone = 13;
 // pick numbers outside 260..305: the route editor 100-136, aircraft screens
 // 150-229, airport information and user waypoints 230-239, the navigation
 // log 240-242, Printer Setup 250-257, the flight engineer 310-319, the
-// profile view 400-412 with its optimizer 420-424 and leg data 440-442.
+// profile view 400-412 with its optimizer 420-424 and leg data 440-442,
+// the report windows and forms 500-510, the route builders 600-608, the
+// database folder of Chart Preferences 330-331 (297-298 are the file
+// dialogs' buttons).
 inline constexpr int kActionYes = 260;              // confirmation box
 inline constexpr int kActionNo = 261;
 inline constexpr int kActionPickerRefresh = 262;    // file dialog text field
@@ -42,6 +45,8 @@ inline constexpr int kActionPrefsFirst = 270;       // 24 check boxes of Chart P
 inline constexpr int kActionPrefsCount = 24;
 inline constexpr int kActionPrefsField = 295;       // its three number fields
 inline constexpr int kActionUserNameField = 296;    // user-name dialog
+inline constexpr int kActionPrefsDatabase = 330;    // Chart Preferences' "Database" button
+inline constexpr int kActionDatabaseField = 331;    // its folder field
 inline constexpr int kActionPrefsPilotName = 299;   // Chart Preferences' "Pilot Name" button
 
 // Handlers receive the offset of the number inside their group.

@@ -72,6 +72,9 @@ std::string readHelpLine(std::string_view buffer, size_t& pos) {
     if (lf) {
         copied.remove_suffix(1);
         if (!copied.empty() && copied.back() == '\r') copied.remove_suffix(1);
+        // An 80-character line with a bare LF fits the 81 read, but a line
+        // holds 79 at most, as the 81st place is the string end's.
+        if (copied.size() > 79) copied = copied.substr(0, 79);
         return std::string(copied);
     }
     if (n == 81) return std::string(copied.substr(0, 79));  // the next two are skipped

@@ -229,8 +229,7 @@ void drawTextFieldLook(const Control& c) {
     const int x = c.x, y = c.y, w = c.width;
     tk::frame(x - 2, y - 2, x + 8 * w + 2, y + 18, 0);
     tk::fill(x - 1, y - 1, x + 8 * w + 1, y + 17, 15);
-    std::string shown = c.text.substr(0, static_cast<size_t>(std::max(w, 0)));
-    tk::text(FontId::System16, shown, 4, 15, x, y);
+    tk::text(FontId::System16, fieldShows(c.text, w, (c.flags & kMasked) != 0), 4, 15, x, y);
 }
 
 void drawCharToggle(const Window& w, const Control& c, bool focused) {
@@ -645,7 +644,16 @@ void closeWindow(Window& w) {
 
 bool fieldCommitted() { return ts().commit; }
 
-int editField(int x, int y, int width, std::string& text, int cursor) {
+std::string fieldShows(std::string_view text, int width, bool masked) {
+    std::string shown(text.substr(0, static_cast<size_t>(std::max(width, 0))));
+    if (masked) {
+        const size_t end = shown.find_last_not_of(' ');
+        for (size_t i = 0; end != std::string::npos && i <= end; ++i) shown[i] = '*';
+    }
+    return shown;
+}
+
+int editField(int x, int y, int width, std::string& text, int cursor, bool masked) {
     ToolkitState& s = ts();
     if (width <= 0) return key::Enter;
     std::string buf = text.substr(0, static_cast<size_t>(width));
@@ -657,7 +665,7 @@ int editField(int x, int y, int width, std::string& text, int cursor) {
     tk::hidden([&] { tk::fill(x, y, x + 8 * width - 1, y + 16, 0); });
     int ending = 0;
     while (ending == 0) {
-        tk::hidden([&] { tk::text(FontId::System16, buf, 15, 0, x, y); });
+        tk::hidden([&] { tk::text(FontId::System16, fieldShows(buf, width, masked), 15, 0, x, y); });
         // Wait for a key with the cursor bar blinking once a second.
         bool barOn = false;
         long long shownSecond = -1;
@@ -788,7 +796,7 @@ int runDialog() {
         const int f = w->focus;
         if (f >= 0 && f < controlCount(*w) && w->controls[f].kind == ControlKind::TextField) {
             Control& field = w->controls[f];
-            const int r = editField(field.x, field.y, field.width, field.text, 0);
+            const int r = editField(field.x, field.y, field.width, field.text, 0, (field.flags & kMasked) != 0);
             const int fieldAction = field.action;
             drawControl(*w, f);
             if (r == kCancelled) {

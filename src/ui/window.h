@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "memory/swap_store.h"
@@ -32,7 +33,8 @@ enum class ControlKind : int {
 };
 
 // Control flag bits.
-enum : int { kPressed = 1, kDisabled = 2, kDefault = 4 };
+enum : int { kPressed = 1, kDisabled = 2, kDefault = 4,
+             kMasked = 8 };  // a text field showing '*' for each character (passwords)
 
 // Navigation codes handed to a window's key handler.
 enum : int { kNavPageBack = 2, kNavPageForward = 3, kNavLineBack = 4, kNavLineForward = 5,
@@ -113,7 +115,11 @@ int runDialog();
 
 // Edits a text field in place at pixel (x, y), `width` characters; returns
 // the key or code that ended editing. `cursor` is the starting position.
-int editField(int x, int y, int width, std::string& text, int cursor = 0);
+// A masked field shows '*' for each character, also while it is edited.
+int editField(int x, int y, int width, std::string& text, int cursor = 0, bool masked = false);
+// What a field shows of `text`: at most `width` characters, '*' for each
+// one up to the last non-blank when masked.
+std::string fieldShows(std::string_view text, int width, bool masked);
 bool fieldCommitted();
 
 // The topmost window's reaction to one key as the dialog loop gives it

@@ -120,6 +120,11 @@ TEST_F(SampleAircraft, BadRequestsAreRefusedClearly) {
     const Case cases[] = {
         {"perf NOSUCH 6000 0 2400 0", 1, "no aircraft file for NOSUCH"},
         {"perf N5172T 6000 0 fast 0", 2, "POWER must be a whole number"},
+        {"perf N5172T 6000 0 32767 0", 2, "POWER must be a whole number from 0 to 4000 (RPM)"},
+        {"perf N201MJ 6000 0 101 0", 2, "POWER must be a whole number from 0 to 100 (percent)"},
+        {"perf N5172T 6000 -32768 2400 0", 2, "ISA must be a whole number from -60 to 60"},
+        {"perf N5172T 6000 0 2400 601", 2, "MP must be a whole number from 0 to 600"},
+        {"perf N5172T 60001 0 2400 0", 2, "ALT must be a whole number from -2000 to 60000"},
         {"perf N5172T 6000 0", 2, "usage: cirro perf"},
         {"wb N5172T 1 2 3 4 5 6 7", 2, "N5172T has 6 loading stations"},
         {"wb N5172T -5", 2, "weight '-5' must be whole pounds"},

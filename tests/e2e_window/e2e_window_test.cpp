@@ -2,6 +2,10 @@
 // scaled frame and the cursor over it), and the keys and clicks it hears.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "platform/backend.h"
 #include "x_session.h"
 
@@ -124,6 +128,57 @@ TEST_F(WindowTest, AQuitRequestLeaves) {
     ASSERT_TRUE(x->closeWindow(windowId));
     EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
     EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
+}
+
+// How many of a grid of chart pixels differ between two pictures.
+int chartChanges(const Picture& a, const Picture& b, const WindowGeometry& win) {
+    int n = 0;
+    for (int y = 30; y < 430; y += 5)
+        for (int x = 80; x < 635; x += 5) n += a.at(win.x + 2 * x, win.y + 2 * y) != b.at(win.x + 2 * x, win.y + 2 * y);
+    return n;
+}
+
+TEST_F(WindowTest, ChartZoomsToADraggedBoxAndPansWithCtrlRight) {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
+        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_BINARY_DIR) / "navdata"))
+        fs::create_symlink(e.path(), dir.path() / e.path().filename());
+    startAndFind({CIRRO_E2E_PROGRAM, "B", "--scale", "2"}, "");
+    // The pointer in the window gives it the keyboard; Esc closes the
+    // obsolete-data caution the first redraw may show (the bundled data
+    // is from 2013) and does nothing on the chart without one.
+    xdo("mousemove --sync " + at(30, 200));
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("key Escape");
+    // Drawn: the status box shows its pan hint in light grey, and the
+    // picture has stopped changing.
+    const Rgb kGrey{170, 170, 170};
+    Picture before = settledShot("chart.png", [&](const Picture& p) { return shown(p, 2 * 550, 2 * 470) == kGrey; });
+    ASSERT_EQ(shown(before, 2 * 550, 2 * 470), kGrey);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    before = settledShot("chart.png", [&](const Picture&) { return true; });
+
+    xdo("mousemove --sync " + at(150, 100));
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("mousedown 1");
+    xdo("mousemove --sync " + at(200, 150));
+    xdo("mousemove --sync " + at(250, 200));
+    xdo("mouseup 1");
+    // Away from the chart, so the pointer hides no pixel the test compares.
+    xdo("mousemove --sync " + at(30, 200));
+    const Picture zoomed = settledShot("zoomed.png", [&](const Picture& p) {
+        return chartChanges(before, p, win) > 100 && shown(p, 2 * 550, 2 * 470) == kGrey;
+    });
+    EXPECT_GT(chartChanges(before, zoomed, win), 100) << "the dragged box did not zoom the chart";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Picture settled = settledShot("zoomed2.png", [&](const Picture&) { return true; });
+    xdo("key ctrl+Right");
+    const Picture panned = settledShot("panned.png", [&](const Picture& p) {
+        return chartChanges(settled, p, win) > 100;
+    });
+    EXPECT_GT(chartChanges(settled, panned, win), 100) << "Ctrl+Right did not pan the chart";
 }
 
 TEST(SdlBackend, WithoutADisplayOpenFailsWithAPlainMessage) {

@@ -236,11 +236,11 @@ private:
 };
 
 // A screenshot into `path` once `settled` holds for it (the X server draws
-// a presented frame a little later), or the last one after 5 s.
+// a presented frame a little later), or the last one after 20 s.
 template <class F>
 Picture settledScreenshot(const XSession& x, const std::string& path, F&& settled) {
     Picture pic;
-    XSession::waitUntil(5000, [&] { return x.screenshot(path, pic) && settled(pic); });
+    XSession::waitUntil(20000, [&] { return x.screenshot(path, pic) && settled(pic); });
     return pic;
 }
 

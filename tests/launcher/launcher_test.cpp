@@ -24,9 +24,17 @@ protected:
                         "echo \"run $*\" >> \"$LOG\"\n"
                         "s=$(head -n 1 \"$STATUSES\"); sed -i 1d \"$STATUSES\"\n"
                         "[ -n \"$s\" ] || s=0\n"
-                        "[ \"$s\" = 1 ] && printf 'C:NOTES.LOG\\0' > TEMP1.DAT\n"
+                        "[ \"$s\" = 1 ] && printf '%s\\0' \"${TEMP1:-C:NOTES.LOG}\" > TEMP1.DAT\n"
                         "exit $s\n");
         writeExecutable("editor", "#!/bin/sh\necho \"edit $1\" >> \"$LOG\"\n");
+        // Logs each argument in brackets, so that their split shows.
+        const std::string args = "for a in \"$@\"; do printf ' [%s]' \"$a\"; done >> \"$LOG\"; echo >> \"$LOG\"\n";
+        writeExecutable("duat", "#!/bin/sh\nprintf duat >> \"$LOG\"\n" + args);
+        // The desktop's terminal window and file opener.
+        fs::create_directories(dir.path() / "desktop");
+        writeExecutable("desktop/x-terminal-emulator",
+                        "#!/bin/sh\nprintf terminal >> \"$LOG\"\n" + args + "shift\nexec \"$@\"\n");
+        writeExecutable("desktop/xdg-open", "#!/bin/sh\nprintf xdg-open >> \"$LOG\"\n" + args);
         std::ofstream(dir.path() / "prefix/share/cirrowend/aircraft/N1.AIR") << "plane";
         std::ofstream(dir.path() / "prefix/share/cirrowend/aircraft/N1.txt") << "notes";
     }
@@ -36,13 +44,19 @@ protected:
         fs::permissions(dir.path() / name, fs::perms::owner_all);
     }
 
-    // Runs the launcher with the program answering `statuses` in turn.
-    int run(const std::string& statuses, const std::string& env = "") {
+    // Runs the launcher with the program answering `statuses` in turn, in a
+    // terminal, or as the desktop starts it (no terminal) with `path` first
+    // on PATH.
+    int run(const std::string& statuses, const std::string& env = "", bool terminal = true,
+            const std::string& path = "") {
         std::ofstream(dir.path() / "statuses") << statuses;
         const std::string p = dir.path().string();
-        return cw::test::runCommand("LOG=" + p + "/log STATUSES=" + p + "/statuses CIRROWEND_HOME=" + p +
-                                    "/home EDITOR=" + p + "/editor " + env + " " + p +
-                                    "/prefix/bin/cirrowend-session --scale 3 2>" + p + "/stderr");
+        const std::string cmd = "LOG=" + p + "/log STATUSES=" + p + "/statuses CIRROWEND_HOME=" + p +
+                                "/home EDITOR=" + p + "/editor " + (path.empty() ? "" : "PATH=" + path + ":$PATH ") +
+                                env + " " + p + "/prefix/bin/cirrowend-session --scale 3 2>" + p + "/stderr";
+        // The desktop gives a display but no terminal.
+        if (!terminal) return cw::test::runCommand("DISPLAY=:0 " + cmd + " </dev/null");
+        return cw::test::runCommand("script -qec \"" + cmd + "\" /dev/null >/dev/null");
     }
     std::string log() const { return dir.read("log"); }
 
@@ -65,10 +79,81 @@ TEST_F(Launcher, DuatWithoutAProgramSaysSoAndRestartsInModeA) {
 
 TEST_F(Launcher, ConfiguredCommandsRun) {
     const std::string p = dir.path().string();
-    EXPECT_EQ(run("4\n2\n0\n", "CIRROWEND_DUAT_COMMAND='echo duat >> " + p +
-                                   "/log' CIRROWEND_NAVDATA_COMMAND='echo navdata >> " + p + "/log'"),
+    EXPECT_EQ(run("4\n2\n0\n", "CIRROWEND_DUAT_COMMAND='" + p + "/duat' CIRROWEND_NAVDATA_COMMAND='echo navdata >> " +
+                                   p + "/log'"),
               0);
-    EXPECT_EQ(log(), "run --scale 3\nduat\nrun A --scale 3\nnavdata\nrun B --scale 3\n");
+    EXPECT_EQ(log(), "run --scale 3\nduat [dial]\nrun A --scale 3\nnavdata\nrun B --scale 3\n");
+}
+
+TEST_F(Launcher, TheDuatCommandIsAnArgumentVectorNeverAShellString) {
+    const std::string p = dir.path().string();
+    // Quotes, a separator and a substitution reach the program as they stand.
+    EXPECT_EQ(run("3\n0\n", "CIRROWEND_DUAT_COMMAND='" + p + "/duat --port \\\"COM2\\\" ;touch " + p +
+                                   "/hacked \\$(touch " + p + "/hacked2)'"),
+              0);
+    EXPECT_EQ(log(), "run --scale 3\nduat [--port] [\"COM2\"] [;touch] [" + p + "/hacked] [$(touch] [" + p +
+                         "/hacked2)] [contel]\nrun A --scale 3\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "hacked"));
+    EXPECT_FALSE(fs::exists(dir.path() / "hacked2"));
+    // A blank setting configures nothing.
+    fs::remove(dir.path() / "log");
+    EXPECT_EQ(run("3\n0\n", "CIRROWEND_DUAT_COMMAND='   '"), 0);
+    EXPECT_EQ(log(), "run --scale 3\nrun A --scale 3\n");
+    EXPECT_NE(dir.read("stderr").find("no DUAT program is configured"), std::string::npos);
+    // A DUAT program that fails is said, and the program comes back.
+    writeExecutable("duat", "#!/bin/sh\nexit 7\n");
+    EXPECT_EQ(run("4\n0\n", "CIRROWEND_DUAT_COMMAND='" + p + "/duat'"), 0);
+    EXPECT_NE(dir.read("stderr").find("status 7"), std::string::npos) << dir.read("stderr");
+}
+
+TEST_F(Launcher, FromTheDesktopTheEditorOpensInATerminalWindow) {
+    const std::string p = dir.path().string();
+    EXPECT_EQ(run("1\n5\n0\n", "", false, p + "/desktop"), 0);
+    EXPECT_EQ(log(), "run --scale 3\nterminal [-e] [" + p + "/editor] [./NOTES.LOG]\nedit ./NOTES.LOG\nrun B --scale 3\n"
+                     "terminal [-e] [" + p + "/editor] [./CUSTOM.ASC]\nedit ./CUSTOM.ASC\nrun B --scale 3\n");
+    // In a terminal the editor runs there, terminal window or not; so it
+    // does without a display (a job started from cron or ssh).
+    for (bool terminal : {true, false}) {
+        fs::remove(dir.path() / "log");
+        EXPECT_EQ(run("1\n0\n", terminal ? "" : "DISPLAY= WAYLAND_DISPLAY=", terminal, p + "/desktop"), 0);
+        EXPECT_EQ(log(), "run --scale 3\nedit ./NOTES.LOG\nrun B --scale 3\n") << terminal;
+    }
+}
+
+TEST_F(Launcher, FromTheDesktopWithoutATerminalTheDesktopsEditorOpensTheFile) {
+    if (cw::test::runCommand("command -v x-terminal-emulator >/dev/null") == 0)
+        GTEST_SKIP() << "this machine has a terminal emulator of its own";
+    const std::string p = dir.path().string();
+    fs::remove(dir.path() / "desktop/x-terminal-emulator");
+    EXPECT_EQ(run("5\n0\n", "", false, p + "/desktop"), 0);
+    EXPECT_EQ(log(), "run --scale 3\nxdg-open [./CUSTOM.ASC]\nrun B --scale 3\n");
+}
+
+TEST_F(Launcher, TheFileToEditIsFoundByItsDosName) {
+    const std::string p = dir.path().string();
+    fs::create_directories(dir.path() / "floppy");
+    fs::create_directories(dir.path() / "home");
+    std::ofstream(dir.path() / "home/DRIVES.TXT") << "# drives\r\nA=" << p << "/floppy\r\n";
+    std::ofstream(dir.path() / "home/Notes.log") << "mine";
+    struct Case {
+        std::string temp1, edited;
+    } cases[] = {
+        {"A:\\BRIEF.SES", p + "/floppy/BRIEF.SES"},  // a mapped drive, a DOS backslash
+        {"C:NOTES.LOG", "./Notes.log"},                // the file as it is spelt here
+        {"NEW.LOG", "./NEW.LOG"},                      // no drive: this directory
+        {"C:\\ROOT.LOG", "./ROOT.LOG"},                // the drive's root, not the machine's
+        {"C:-rf.LOG", "./-rf.LOG"},                    // never taken for an option
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir.path() / "log");
+        EXPECT_EQ(run("1\n0\n", "TEMP1='" + c.temp1 + "'"), 0) << c.temp1;
+        EXPECT_EQ(log(), "run --scale 3\nedit " + c.edited + "\nrun B --scale 3\n") << c.temp1;
+    }
+    // A drive that is not set up is said; nothing is edited.
+    fs::remove(dir.path() / "log");
+    EXPECT_EQ(run("1\n0\n", "TEMP1='B:X.LOG'"), 0);
+    EXPECT_EQ(log(), "run --scale 3\nrun B --scale 3\n");
+    EXPECT_NE(dir.read("stderr").find("drive B: is not set up"), std::string::npos) << dir.read("stderr");
 }
 
 TEST_F(Launcher, CustomWeatherEditsTheWindsFile) {
@@ -83,3 +168,13 @@ TEST_F(Launcher, AnUnknownStatusEndsTheSessionWithIt) {
 }
 
 }  // namespace
+
+TEST_F(Launcher, DatabaseOptionSetsTheFolderAndIsNotPassedOn) {
+    std::ofstream(dir.path() / "statuses") << "0\n";
+    const std::string p = dir.path().string();
+    ASSERT_EQ(cw::test::runCommand("LOG=" + p + "/log STATUSES=" + p + "/statuses CIRROWEND_HOME=" + p + "/home " + p +
+                                   "/prefix/bin/cirrowend-session --database " + p + "/regions/europe --scale 3"),
+              0);
+    EXPECT_EQ(log(), "run --scale 3\n");
+    EXPECT_NE(dir.read("home/NAVDATA.CFG").find("folder = " + p + "/regions/europe\n"), std::string::npos);
+}

@@ -261,8 +261,13 @@ TEST_F(NavBuildFixture, AirwayClassesSplitVictorFromJetRoutes) {
         EXPECT_TRUE(s.class_bits & navdb::kVictorClassBits);  // SEA-PAE carries V495 as well as J70
     }
     auto names = readAll(out(), navdb::kAirwayNameFile, navdb::decodeAirwayName);
-    ASSERT_EQ(names.size(), 5u);
+    // The four low legs both ways round (the route builder may meet a leg
+    // from either end), the jet route as the source gives it.
+    ASSERT_EQ(names.size(), 9u);
+    std::set<std::tuple<std::string, std::string, std::string>> legs;
+    for (const auto& n : names) legs.emplace(n.from_ident, n.to_ident, n.airway);
     for (const auto& n : names) {
+        if (n.airway != "J70") EXPECT_TRUE(legs.count({n.to_ident, n.from_ident, n.airway})) << n.from_ident << n.to_ident;
         bool jet = n.airway == "J70";
         EXPECT_EQ(jet, (n.class_bits & navdb::kVictorClassBits) == 0) << n.airway;
         if (n.airway == "V495") {
@@ -527,11 +532,16 @@ TEST(NavBuild, EachFormatGenerationCompilesToTheSameDatabase) {
         ASSERT_EQ(ewp.size(), 1u);
         EXPECT_NE(ewp[0].airway_point, 0);
         auto names = readAll(tmp.path() / "out", navdb::kAirwayNameFile, navdb::decodeAirwayName);
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_EQ(names[0].from_ident, "SEA");
-        EXPECT_EQ(names[0].to_ident, "ACORN");
-        EXPECT_EQ(names[0].airway, "V23");
-        EXPECT_EQ(names[0].mea_hundreds_ft, 20);
+        // The leg both ways round, sorted by the from identifier.
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1].from_ident, "SEA");
+        EXPECT_EQ(names[1].to_ident, "ACORN");
+        EXPECT_EQ(names[0].from_ident, "ACORN");
+        EXPECT_EQ(names[0].to_ident, "SEA");
+        for (const auto& n : names) {
+            EXPECT_EQ(n.airway, "V23");
+            EXPECT_EQ(n.mea_hundreds_ft, 20);
+        }
         EXPECT_EQ(readAll(tmp.path() / "out", navdb::kAirwaySegmentFile, navdb::decodeAirwaySegment).size(), 2u);
     }
 }

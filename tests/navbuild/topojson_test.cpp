@@ -63,6 +63,7 @@ TEST(TopoJson, DamagedTopologiesAreRefused) {
         R"({"type":"Feature"})",                                                           // not a topology
         R"({"type":"Topology","objects":{"a":{"type":"Polygon","arcs":[[5]]}},"arcs":[]})",  // missing arc
         R"({"type":"Topology","objects":{},"arcs":[[[0,0],[1,)",                           // cut short
+        R"({"type":"Topology","objects":{"a":{"type":"LineString","arcs":[1e300]}},"arcs":[[[0,0],[1,1]]]})",
     };
     for (const char* text : cases) {
         std::string err;

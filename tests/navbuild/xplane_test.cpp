@@ -136,8 +136,9 @@ TEST(AptDat, DamagedLinesAreReportedWithFileAndLineAndSkipped) {
         "100 30 1 0 0 0 0 0 09 40.0 -100.0\n"                                         // 7: too few fields
         "101 30 0 18 40.1 -100.0 36 40.12 -100.0\n"                                   // 8: water runway
         "54 12x45 TWR\n"                                                              // 9: bad frequency
-        "1 15 0 0 KHLP [X] Closed Field\n"                                            // 10: closed, left out
-        "17 15 0 0 H01 Some Heliport\n"                                               // 11: heliport, left out
+        "54 922337203685477580 TWR\n"                                                 // 10: no radio has it
+        "1 15 0 0 KHLP [X] Closed Field\n"                                            // 11: closed, left out
+        "17 15 0 0 H01 Some Heliport\n"                                               // 12: heliport, left out
         "99\n";
     Diagnostics diag;
     AptData out;
@@ -152,7 +153,7 @@ TEST(AptDat, DamagedLinesAreReportedWithFileAndLineAndSkipped) {
         EXPECT_EQ(d.file, "src/apt.dat");
         lines.push_back(d.line);
     }
-    EXPECT_EQ(lines, (std::vector<long>{3, 6, 7, 9}));
+    EXPECT_EQ(lines, (std::vector<long>{3, 6, 7, 9, 10}));
     EXPECT_EQ(Diagnostics::format(diag.all()[0]).rfind("src/apt.dat:3: warning: ", 0), 0u);
     EXPECT_FALSE(diag.failed());
 }

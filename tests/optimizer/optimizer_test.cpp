@@ -156,6 +156,19 @@ TEST_F(Optimizer, TypedAltitudesGoInOrderOnce) {
     for (size_t i = 1; i < t.rows.size(); ++i) EXPECT_LT(t.rows[i - 1].altitude_ft, t.rows[i].altitude_ft);
 }
 
+TEST_F(Optimizer, UserAltitudeAboveTheAircraftsCeilingIsRefused) {
+    // Flown above 14000 ft the tables are extrapolated into nonsense; the
+    // ceiling itself is a fair question.
+    const route::Route r = routeOf(false, 0, 0);
+    AltitudeTable t = optimizeAltitude(r, in);
+    const auto before = t.rows.size();
+    EXPECT_FALSE(addUserAltitude(t, r, in, 14500));
+    EXPECT_FALSE(addUserAltitude(t, r, in, 20000));
+    EXPECT_EQ(t.rows.size(), before);
+    EXPECT_TRUE(addUserAltitude(t, r, in, 14000));
+    EXPECT_EQ(t.rows.back().altitude_ft, 14000);
+}
+
 TEST_F(Optimizer, PickWritesEveryWaypoint) {
     route::Route r = routeOf(false, 0, 0);
     r.waypoints.insert(r.waypoints.begin() + 1, waypoint("MID", route::kVor, 40, -99.5));

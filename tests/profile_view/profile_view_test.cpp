@@ -106,6 +106,28 @@ TEST_F(ProfileView, DirectShowsTheComputedPath) {
     EXPECT_TRUE(shotExists("direct.png"));
 }
 
+TEST_F(ProfileView, HeadingIsMagneticAsInTheLog) {
+    // The same leg under two variations: the heading line must follow the
+    // variation, as the log's MH does; the wind and ground speed do not.
+    start("idle 1\nshot var-east.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    for (auto& wp : route::currentRoute().waypoints) wp.magvar_deg_west = 20;
+    start("idle 1\nshot var-west.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    const test::Image east = test::readPng((dir.path() / "var-east.png").string());
+    const test::Image west = test::readPng((dir.path() / "var-west.png").string());
+    ASSERT_TRUE(east.ok() && west.ok());
+    // The wind line: "WIND ddd/ss  GS nnn KT" up to x 8 + 22 x 8, then "HDG nnn".
+    auto differs = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 272; y < 288; ++y)
+            for (int x = x0; x < x1; ++x) n += east.pixel(x, y) != west.pixel(x, y);
+        return n;
+    };
+    EXPECT_EQ(differs(8, 8 + 22 * 8), 0);
+    EXPECT_GT(differs(8 + 22 * 8, 8 + 30 * 8), 0);
+}
+
 TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
     airways(true);
     // Select the OLM - BTG leg (the third) to see its warning.

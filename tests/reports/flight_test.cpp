@@ -3,6 +3,7 @@
 // checked against a computation by hand, with and without imported winds,
 // and the program's refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -201,6 +202,14 @@ TEST_F(Flight, WindsAreNotImportedIntoARouteFileThatWasNotReadWhole) {
         EXPECT_NE(out.find("left unchanged"), std::string::npos) << out;
         EXPECT_EQ(dir.read("CUT.RTE"), content);  // byte for byte
     }
+}
+
+TEST_F(Flight, AFifoNamedAsARouteIsRefusedNotWaitedOn) {
+    ASSERT_EQ(mkfifo("PIPE.RTE", 0600), 0);
+    std::string out;
+    // timeout's 124 would mean the command hung on the pipe.
+    EXPECT_EQ(runCommand("timeout 10 " + kCirro + " route show PIPE.RTE 2>&1", &out), 1) << out;
+    EXPECT_NE(out.find("That route doesn't exist!"), std::string::npos) << out;
 }
 
 TEST_F(Flight, RefusalsUseTheProgramsMessages) {

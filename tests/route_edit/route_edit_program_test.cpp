@@ -49,6 +49,8 @@ TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
     const std::string script =
         "key Space\nkey Alt-Q\n"
         "type KSEA\nkey Enter\ntype KPDX\nkey Enter\nshot qp.png\nkey Alt-D\n"
+        // The first chart drawn over the bundled 2013 data cautions once.
+        "key Esc\n"
         "key F8\ntype BTG\nkey Enter\nkey Alt-O\nshot panel.png\n"
         // The panel's list: clear every mark, mark KSEA, Ctrl+click BTG for the range.
         "click 10 130\nclick 10 42\nclick 10 74 ctrl\n"
@@ -64,7 +66,8 @@ TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
 
 TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {
     std::string out;
-    ASSERT_EQ(run("key F9\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-D\n"
+    // Each run's first chart over the bundled 2013 data cautions once: Esc.
+    ASSERT_EQ(run("key Esc\nkey F9\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-D\n"
                   "key Alt-F\nkey v\ntype TRIP\nkey Enter\n",
                   "B", &out),
               0)
@@ -82,7 +85,7 @@ TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {
                                          (302901 + trip.waypoints[1].lon_code) / 2);
     // Open it, Insert Waypoint mode, a click on Olympia; then the leg from
     // there to Portland dragged onto Newberg (UBG).
-    const std::string script = "key Alt-F\nkey o\ntype TRIP\nkey Enter\n"
+    const std::string script = "key Esc\nkey Alt-F\nkey o\ntype TRIP\nkey Enter\n"
                                "key Insert\nclick " + olm + "\nkey Insert\n"
                                "press " + std::to_string(mid.x) + " " + std::to_string(mid.y) + "\n"
                                "move " + at(135353, 302978) + "\nrelease " + at(135353, 302978) + "\n"

@@ -150,6 +150,7 @@ TEST_F(ShellDialogTest, PreferencesRunwayFieldStoresHundreds) {
 
 TEST_F(ShellDialogTest, PreferencesCheckBoxesToggleAndCancelRestores) {
     activeProfile() = defaultPreferences()[3];
+    activeProfile().userWaypoints = 0;  // so that the click below crosses the box
     const DisplayProfile before = activeProfile();
     // VOR DISPLAY off, LOW class off, user waypoints on, then Esc.
     start("click 124 107\nclick 204 146\nclick 364 332\nshot prefs.png\nkey Shift-F10\nkey Esc\n");

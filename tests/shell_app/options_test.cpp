@@ -47,3 +47,11 @@ TEST(Options, RestartKeepsDisplayOptionsButNotTheScript) {
     auto h = cw::shell::restartArguments(parseOptions({"--headless"}), 'B');
     EXPECT_EQ(h, (std::vector<std::string>{"B", "--headless"}));
 }
+
+TEST(Options, TheSoftwareRendererIsTheDefaultAndTheChoiceSurvivesARestart) {
+    EXPECT_FALSE(parseOptions({}).accelerated);
+    auto o = parseOptions({"--accelerated", "--scale", "2"});
+    EXPECT_TRUE(o.error.empty()) << o.error;
+    EXPECT_TRUE(o.accelerated);
+    EXPECT_EQ(cw::shell::restartArguments(o, 'B'), (std::vector<std::string>{"B", "--accelerated", "--scale", "2"}));
+}

@@ -147,7 +147,8 @@ TEST(Program, ARouteOfFiftyWaypointsIsCutToFortyNineWithTheMessage) {
     for (int i = 0; i < 25; ++i) ids += " KSEA KPDX";
     ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route new" + ids + " -o FIFTY.RTE 2>&1"), 0);
 
-    ScriptRun r = runScript("key Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
+    // The first chart over the bundled 2013 data cautions once: Esc.
+    ScriptRun r = runScript("key Esc\nkey Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
                             "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n",
                             "B");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -274,4 +275,32 @@ TEST(Program, SwapFilesLiveInAFolderOfTheProcessOwn) {
         EXPECT_FALSE(e.path().filename().string().starts_with("cirrowend-swap-") &&
                      cw::test::runCommand("test -d /proc/" + e.path().filename().string().substr(15)) != 0)
             << "left behind: " << e.path();
+}
+
+TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReported) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    const fs::path bundled = fs::path(CIRRO_BINARY_DIR) / "navdata";
+    // Chosen in Chart Preferences: the folder's files are linked in at once.
+    ScriptRun r = runScript("key Alt-C\nkey p\nkey Alt-D\ntype " + bundled.string() + "\nkey Enter\nidle 1\nkey Esc\n", "B");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(dir.read("NAVDATA.CFG").find("folder = " + bundled.string()), std::string::npos);
+    ASSERT_TRUE(fs::is_symlink(dir.path() / "APT.DAT"));
+    EXPECT_EQ(fs::read_symlink(dir.path() / "APT.DAT"), bundled / "APT.DAT");
+
+    // The same start without the setting, for comparison.
+    fs::rename(dir.path() / "NAVDATA.CFG", dir.path() / "NAVDATA.OFF");
+    r = runScript("shot plain.png\n", "B");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // A folder that is gone: a message at start, no database left linked,
+    // and the program runs on.
+    std::ofstream("NAVDATA.CFG") << "folder = " << (dir.path() / "gone").string() << "\n";
+    r = runScript("shot message.png\nkey Enter\nshot after.png\n", "B");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "APT.DAT")));
+    auto plain = cw::test::readPng("plain.png"), message = cw::test::readPng("message.png"),
+         after = cw::test::readPng("after.png");
+    ASSERT_TRUE(plain.ok() && message.ok() && after.ok());
+    EXPECT_NE(message.rgb, plain.rgb);  // the message box is up
+    EXPECT_NE(after.rgb, message.rgb);  // and goes with a key
 }

@@ -31,6 +31,12 @@ TEST(HelpLines, LineEndsAndLongLines) {
     EXPECT_EQ(readHelpLine(text, pos), "unix");
     EXPECT_EQ(readHelpLine(text, pos), "last");
     EXPECT_EQ(readHelpLine(text, pos), "");
+    // Lines of 79 and 80 characters with a bare LF: never more than 79.
+    const std::string lf = std::string(79, 'd') + "\n" + std::string(80, 'e') + "\nnext\n";
+    pos = 0;
+    EXPECT_EQ(readHelpLine(lf, pos), std::string(79, 'd'));
+    EXPECT_EQ(readHelpLine(lf, pos), std::string(79, 'e'));
+    EXPECT_EQ(readHelpLine(lf, pos), "next");
 }
 
 struct ScrollCase {

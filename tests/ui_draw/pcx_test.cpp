@@ -179,6 +179,9 @@ TEST(Pcx, DamagedFilesAreRejectedWithoutReadingPastTheirEnd) {
 // A short file whose header claims a huge picture is refused from its size
 // alone: decoding it must not reserve the gigabyte the header asks for.
 TEST(PcxDeathTest, HugeHeaderOnAShortFileAllocatesNothingLarge) {
+#ifdef CIRRO_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows";
+#endif
     std::vector<uint8_t> file = rawPcx(1, 4, 65535, 4096, 4096, std::vector<uint8_t>(2000, 0x55), {});
     auto decodeInLittleMemory = [&file] {
         const rlim_t bytes = 256u << 20;

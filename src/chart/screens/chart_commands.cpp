@@ -1,24 +1,176 @@
 #include "chart/screens/chart_commands.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "chart/chart_draw.h"
+#include "chart/locate_markers.h"
+#include "chart/profile.h"
+#include "navdb/screens/airport_info_screen.h"
+#include "route/route.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/messages.h"
 
 namespace cw::chart {
 
-int chartPress(int, int, int) {
+namespace {
+
+// The program's files are in its working directory.
+const std::filesystem::path kDataDir = ".";
+
+std::function<void(PanDirection, bool)>& panHook() {
+    static std::function<void(PanDirection, bool)> hook;
+    return hook;
+}
+
+constexpr int kMsgTooClose = 4, kMsgNoRoute = 24;
+
+// The rubber band: clipped to the chart, drawn and erased by exclusive-or.
+constexpr int kBandLeft = 75, kBandTop = 17, kBandRight = 640, kBandBottom = 439;
+
+void xorBox(int x1, int y1, int x2, int y2) {
+    auto& g = ui::kit();
+    g.hideCursor();
+    g.rasterOp(platform::RasterOp::Xor);
+    g.penColour(15);
+    g.penSize(1, 1);
+    g.lineStyle(0);
+    g.frameRect({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+    g.rasterOp(platform::RasterOp::Replace);
+    g.showCursor();
+}
+
+void clampToBand(int& x, int& y) {
+    x = std::clamp(x, kBandLeft, kBandRight);
+    y = std::clamp(y, kBandTop, kBandBottom);
+}
+
+}  // namespace
+
+void setChartWindow(const ChartView& v) {
+    currentView() = v;
+    selectDisplayProfile(v);
+}
+
+std::string hitsText(const ChartHits& hits) {
+    std::string text;
+    for (const navdb::Identified* h : {&hits.airport, &hits.vor, &hits.ndb, &hits.intersection, &hits.user}) {
+        if (h->text.empty()) continue;
+        if (!text.empty()) text += "  ";
+        text += h->text;
+    }
+    return text;
+}
+
+ChartHits identifyAndShow(int x, int y) {
+    ChartHits hits = identifyAt(currentView(), kDataDir, x, y);
+    const std::string text = hitsText(hits);
+    ui::kit().hideCursor();
+    ui::showStatus(text.empty() ? "Nothing found at that point." : text);
+    ui::kit().showCursor();
+    return hits;
+}
+
+int chartPress(int x, int y, int mods) {
+    if (mods & ui::kPressCtrl) {
+        identifyAndShow(x, y);
+        ui::flushLeftPresses();
+        return 2;
+    }
+    // Follow the pointer while the button is held, the box between the
+    // press point and the pointer drawn by exclusive-or.
+    int x0 = x, y0 = y;
+    clampToBand(x0, y0);
+    int cx = x0, cy = y0;
+    bool shown = false;
+    int px = x, py = y;
+    while (ui::stillHeld(px, py)) {
+        clampToBand(px, py);
+        if (shown && px == cx && py == cy) continue;
+        if (shown) xorBox(x0, y0, cx, cy);
+        cx = px;
+        cy = py;
+        xorBox(x0, y0, cx, cy);
+        shown = true;
+    }
+    clampToBand(px, py);
+    if (shown) xorBox(x0, y0, cx, cy);
     ui::flushLeftPresses();
+    const ZoomResult r = zoomBox(currentView(), x0, y0, px, py, windowStack());
+    switch (r.kind) {
+        case ZoomResult::Click: identifyAndShow(x, y); return 2;
+        case ZoomResult::TooClose: ui::showMessage(kMsgTooClose); return 2;
+        case ZoomResult::Flat: return 2;
+        case ZoomResult::Zoomed: setChartWindow(r.window); return 1;
+    }
     return 2;
 }
 
-// Until the layers are drawn: the white chart area with the framed status
-// box along its foot.
 void redrawChart() {
-    ui::kit().hideCursor();
+    RedrawOptions o;
+    o.dataDir = kDataDir;
+    o.interrupted = [] {
+        int x = 0, y = 0;
+        return ui::pollInterrupt(x, y);
+    };
+    o.checkNavData = [] { navdb::checkNavDataAge(); };
+    renderChart(currentView(), o);
+}
+
+void clearChartArea() {
+    auto& g = ui::kit();
+    g.hideCursor();
     ui::setPenColour(15);
     ui::drawRect(3, 75, 17, 640, 480);
     ui::setPenColour(0);
     ui::drawRect(0, 77, 448, 560, 478);
-    ui::kit().showCursor();
+    g.showCursor();
 }
+
+void refreshChartMarks() { toggleLocateMarkers(currentView()); }
+
+void setPanArrowHook(std::function<void(PanDirection, bool)> hook) { panHook() = std::move(hook); }
+
+int redrawChartCommand() { return 1; }
+
+int bigPictureCommand() {
+    setChartWindow(bigPictureWindow(kDataDir));
+    return 1;
+}
+
+int expandChartCommand() {
+    setChartWindow(expandChart(windowStack(), currentView(), readRegionCode(kDataDir)));
+    return 1;
+}
+
+int sizeMapCommand() {
+    std::vector<CodePoint> points;
+    for (const route::RouteWaypoint& wp : route::currentRoute().waypoints) points.push_back({wp.lat_code, wp.lon_code});
+    const auto v = sizeMap(currentView(), points, windowStack());
+    if (!v) {
+        ui::showMessage(kMsgNoRoute);
+        return 2;
+    }
+    setChartWindow(*v);
+    return 1;
+}
+
+namespace {
+// Pans keep the profile: only the window moves, and the chart is redrawn
+// at once with the arrow lit.
+int pan(PanDirection d) {
+    if (panHook()) panHook()(d, true);
+    currentView() = panned(currentView(), d);
+    redrawChart();
+    if (panHook()) panHook()(d, false);
+    return 2;
+}
+}  // namespace
+
+int panWestCommand() { return pan(PanDirection::West); }
+int panEastCommand() { return pan(PanDirection::East); }
+int panNorthCommand() { return pan(PanDirection::North); }
+int panSouthCommand() { return pan(PanDirection::South); }
 
 }  // namespace cw::chart

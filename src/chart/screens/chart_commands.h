@@ -1,14 +1,49 @@
 // The chart's commands and its part of the main loop's input.
 #pragma once
 
+#include <functional>
+
+#include "chart/chart_view.h"
+#include "chart/identify_at.h"
+
 namespace cw::chart {
 
 // A left press in the chart area (x >= 75, 17 <= y <= 440) that no mode
 // took: the rubber-band zoom, or a click that identifies what is there.
-// Returns the command result (1 redraw, 2 carry on).
+// Ctrl held: identify at once. Returns the command result (1 redraw, 2 carry on).
 int chartPress(int x, int y, int mods);
+
+// The click entry point: identifies what lies at the pixel (x, y) of the
+// current window and shows the hits in the status line. The route editor's
+// click modes call identifyAt (identify_at.h) themselves for the records.
+ChartHits identifyAndShow(int x, int y);
+// The status-line text of a set of hits ("" when nothing was hit).
+std::string hitsText(const ChartHits& hits);
 
 // Draws the whole chart for the current window: layers, route, title.
 void redrawChart();
+// Only the white chart area and the framed status box (before Quick Plan).
+void clearChartArea();
+
+// Once per pass of the main loop: the Locate markers blink.
+void refreshChartMarks();
+
+// The shell's pan-arrow highlight (the left panel is the shell's).
+void setPanArrowHook(std::function<void(PanDirection, bool)> hook);
+
+// --- Commands (return 1 redraw, 2 carry on) ---------------------------------------
+int scaleChartCommand();
+int redrawChartCommand();
+int locateWaypointCommand();
+int bigPictureCommand();
+int sizeMapCommand();
+int expandChartCommand();
+int panWestCommand();
+int panEastCommand();
+int panNorthCommand();
+int panSouthCommand();
+
+// Every window change ends here: the window set, its profile selected.
+void setChartWindow(const ChartView& v);
 
 }  // namespace cw::chart

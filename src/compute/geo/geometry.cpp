@@ -22,7 +22,7 @@ double greatCircleDistance(int32_t lat1_code, int32_t lon1_code, int32_t lat2_co
     if (lat1_code == lat2_code && lon1_code == lon2_code) return 0.0;
     double phi1 = latCodeToDegrees(lat1_code) * kDegToRad;
     double phi2 = latCodeToDegrees(lat2_code) * kDegToRad;
-    double dlambda = static_cast<double>(lon2_code - lon1_code) * 0.001 * kDegToRad;
+    double dlambda = (static_cast<double>(lon2_code) - lon1_code) * 0.001 * kDegToRad;
     double c = std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dlambda);
     if (c >= 1.0) return 0.0;
     return arcCosine(c) * kEarthRadiusNm;

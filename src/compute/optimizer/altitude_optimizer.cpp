@@ -8,6 +8,7 @@
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
 #include "compute/legs.h"
+#include "reports/costing.h"
 #include "reports/navlog.h"
 #include "reports/trip_estimate.h"
 
@@ -61,23 +62,6 @@ CandidateRange candidateRange(const route::Route& route, const aircraft::Aircraf
     return r;
 }
 
-int32_t tripCostCents(const aircraft::Aircraft& ac, int32_t time_min, int32_t fuel_tenths) {
-    double hourly = 0, other = 0, fuel_price = 0;
-    for (const auto& c : ac.costs) {
-        const double amount = c.amount_cents * 0.01;
-        switch (c.kind) {
-            case 1: hourly += amount; break;
-            case 2:
-                if (ac.basics.annual_hours != 0) hourly += amount / ac.basics.annual_hours;
-                break;
-            case 3: other += amount; break;
-            default: fuel_price += amount; break;
-        }
-    }
-    const double cost = 100.0 * (fuel_price * fuel_tenths * 0.1 + hourly * time_min / 60.0 + other);
-    return static_cast<int32_t>(std::clamp(std::trunc(cost), -2147483648.0, 2147483647.0));
-}
-
 AltitudeRow evaluateAltitude(route::Route& route, const OptimizerInput& in, int32_t altitude_ft) {
     const aircraft::Aircraft& ac = *in.aircraft;
     int16_t mp = in.mp_tenths;
@@ -96,7 +80,7 @@ AltitudeRow evaluateAltitude(route::Route& route, const OptimizerInput& in, int3
     row.altitude_ft = altitude_ft;
     row.time_min = f.time_min;
     row.fuel_tenths = f.fuel_tenths;
-    row.cost_cents = tripCostCents(ac, f.time_min, f.fuel_tenths);
+    row.cost_cents = reports::tripCostCents(reports::costRates(ac), f.fuel_tenths, f.time_min);
     row.mp_tenths = set_mp ? mp : route.waypoints.back().power2;
     // A headwind stronger than the airspeed gives a ground speed below zero
     // rather than the -1 of a crosswind too strong to hold the course.
@@ -133,7 +117,10 @@ AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& 
 }
 
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft) {
-    if (altitude_ft <= 0 || table.rows.size() >= kMaxAltitudeRows || route.count() < 2) return false;
+    if (altitude_ft <= 0 || table.rows.size() >= kMaxAltitudeRows || route.count() < 2 || in.aircraft == nullptr)
+        return false;
+    // Above the ceiling the tables are extrapolated: no figure worth listing.
+    if (altitude_ft > in.aircraft->basics.max_altitude_ft) return false;
     auto at = std::lower_bound(table.rows.begin(), table.rows.end(), altitude_ft,
                                [](const AltitudeRow& r, int32_t a) { return r.altitude_ft < a; });
     if (at != table.rows.end() && at->altitude_ft == altitude_ft) return false;

@@ -67,10 +67,6 @@ struct CandidateRange {
 // turbocharged). The waypoints of `route` keep those settings afterwards.
 [[nodiscard]] AltitudeRow evaluateAltitude(route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
 
-// Trip cost in cents from the aircraft's cost lines for a trip's time and
-// fuel (hourly and annual-per-hour rates, per-trip items, fuel price).
-[[nodiscard]] int32_t tripCostCents(const aircraft::Aircraft& ac, int32_t time_min, int32_t fuel_tenths);
-
 // The progress text shown before evaluating `altitude_ft`.
 [[nodiscard]] std::string progressText(const CandidateRange& range, int32_t altitude_ft);
 
@@ -81,7 +77,8 @@ struct CandidateRange {
 
 // Evaluates a typed altitude on a copy of the route and inserts it in
 // order; false (table unchanged) when it is already listed, the table is
-// full, the altitude is not a positive figure, or the winds there are
+// full, the altitude is not a positive figure or lies above the aircraft's
+// maximum operating altitude, or the winds there are
 // stronger than the airspeed (counted in left_out).
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
 

@@ -265,8 +265,10 @@ void drawFigures(const View& v) {
         if (from.kind & route::kMeaKnown) line += format("  MEA %ld", static_cast<long>(from.mea_ft));
         line.resize(78, ' ');
         tk::text(FontId::System16, line, 0, kBody, 8, kSummaryY);
-        std::string wind = format("WIND %03d/%02d  GS %3.0f KT  HDG %03.0f", L.cruise_wind_dir_deg, L.cruise_wind_speed_kt,
-                                  std::max(L.cruise_gs_kt, 0.0), L.cruise_heading_deg);
+        // Magnetic, as the log's MH: the heading the pilot flies.
+        const int heading = reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west);
+        std::string wind = format("WIND %03d/%02d  GS %3.0f KT  HDG %03d", L.cruise_wind_dir_deg, L.cruise_wind_speed_kt,
+                                  std::max(L.cruise_gs_kt, 0.0), heading);
         wind.resize(78, ' ');
         tk::text(FontId::System16, wind, 0, kBody, 8, kSummaryY + 18);
 

@@ -7,6 +7,7 @@
 #include "compute/legs.h"
 #include "platform/files.h"
 #include "reports/navlog.h"
+#include "reports/screens/report_window.h"
 #include "route/route.h"
 #include "ui/draw.h"
 #include "ui/file_picker.h"
@@ -84,6 +85,7 @@ void drawLines() {
 }  // namespace
 
 void setLogUserNameSource(std::function<std::string()> source) { state().user_name = std::move(source); }
+std::string reportUserName() { return state().user_name ? state().user_name() : std::string(); }
 
 const std::vector<std::string>& navigationLogLines() { return state().lines; }
 int navigationLogFirstLine() { return state().first; }
@@ -101,8 +103,7 @@ int scrollNavigationLog(int code) {
 int printNavigationLog() {
     if (!ui::printerReady()) return ui::kCarryOn;  // the channel has shown the printer problem
     const LogState& s = state();
-    const std::string name = s.user_name ? s.user_name() : std::string();
-    ui::printText(navigationLogPrintText(s.lines, name, todayText(), aircraft::currentAircraft().identity.make));
+    ui::printText(navigationLogPrintText(s.lines, reportUserName(), todayText(), aircraft::currentAircraft().identity.make));
     (void)ui::endPrintJob();
     return ui::kCarryOn;
 }
@@ -128,15 +129,7 @@ int showNavigationLog() {
         ui::showMessage(*why == kNoRouteMessage ? kMsgNoRoute : kMsgNotEnoughPoints);
         return 2;
     }
-    ui::Window moment;
-    moment.left = 350;
-    moment.top = 440;
-    moment.right = 650;
-    moment.bottom = 560;
-    moment.labels = {{ui::pixelX(moment.left) + 28, ui::pixelY(moment.top) + 22, std::string(kOneMomentMessage), 0, 15, 0}};
-    ui::openWindow(moment);
-    auto result = makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs());
-    ui::closeWindow(moment);
+    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs()); });
     if (result.refusal) {
         ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong
                         : *result.refusal == kNoRouteMessage                ? kMsgNoRoute

@@ -20,6 +20,8 @@ inline int flightPlanCommand() { return showNavigationLog(); }
 
 // The pilot's name for the printed title block (the shell keeps it).
 void setLogUserNameSource(std::function<std::string()> source);
+// That name, for every report that prints it (empty when none is known).
+std::string reportUserName();
 
 // While the window is open (for its handlers and tests): the lines and the
 // first visible one.

@@ -4,10 +4,16 @@
 // returns the main loop's result (1 redraw, 2 carry on).
 #pragma once
 
+#include <filesystem>
+
 namespace cw::route {
 
 int greatCircleCommand();
 int lowAltitudeAirwaysCommand();
 int pointToPointCommand();
+
+// Where the builders read the navigation files (the working directory
+// unless set; tests point it at a database of their own).
+void setBuilderDataDirectory(const std::filesystem::path& dir);
 
 }  // namespace cw::route

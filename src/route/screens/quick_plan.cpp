@@ -53,12 +53,25 @@ void build(QuickPlanState& st) {
     (void)addSearchResult(*st.ends[1], 1, false);
     markRange(route, 0, 1);
     drawRouteList();
-    if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
-    switch (st.type) {
-        case kGreatCircle: (void)greatCircleCommand(); break;
-        case kAirways: (void)lowAltitudeAirwaysCommand(); break;
-        case kPointToPoint: (void)pointToPointCommand(); break;
-        default: break;
+    const EditorHooks& hooks = editorHooks();
+    if (hooks.size_chart_to_route) hooks.size_chart_to_route();
+    if (st.type != kDirect) {
+        // The builders draw what they look at over the chart: let the pilot
+        // watch it on the chart of this route, not over this dialog, and
+        // see the chart sized around the route they built.
+        const int focus = st.window->focus;
+        ui::closeWindow(*st.window);
+        if (hooks.draw_chart) hooks.draw_chart();
+        switch (st.type) {
+            case kGreatCircle: (void)greatCircleCommand(); break;
+            case kAirways: (void)lowAltitudeAirwaysCommand(); break;
+            default: (void)pointToPointCommand(); break;
+        }
+        if (hooks.size_chart_to_route) hooks.size_chart_to_route();
+        if (hooks.draw_chart) hooks.draw_chart();
+        ui::openWindow(*st.window);
+        st.window->focus = focus;  // where the pilot was, not the first field
+        ui::drawControls(*st.window);
     }
     drawRouteList();
 }

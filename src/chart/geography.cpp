@@ -1,0 +1,27 @@
+// The world-geography layer: coastlines and borders from the segment file
+// chosen for the window's span (profile.h).
+#include "chart/draw_util.h"
+#include "chart/layer_band.h"
+#include "chart/layers.h"
+#include "chart/profile.h"
+#include "navdb/chart_records.h"
+
+namespace cw::chart {
+
+// Segments crossing the prime meridian (longitude code 180000) are drawn
+// like any other: coastlines of Britain, France, Spain and West Africa
+// cross it.
+bool drawGeography(const LayerInput& in) {
+    if (!activeChartProfile().geography) return false;
+    const WindowCodes w = windowCodes(in.view);
+    // The file is sorted by the first end's latitude: stop past the top.
+    return forEachInBand(in, activeWorldFile(), w.bottom, w.top + 1, [&](std::span<const uint8_t> rec, int32_t) {
+        platform::ByteReader r(rec);
+        const navdb::GeoSegment g = navdb::decodeGeoSegment(r);
+        if (!r.ok() || segmentBeyondOneEdge(w, g.first, g.second)) return;
+        geoSegment(w, g.first.lat_code, g.first.lon_code, g.second.lat_code, g.second.lon_code,
+                   g.feature_code > 6000 ? 8 : 0);
+    });
+}
+
+}  // namespace cw::chart

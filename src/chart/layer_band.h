@@ -1,0 +1,57 @@
+// The common reading pattern of the chart's latitude-sorted layers: band
+// seek at the window's bottom code, whole-record chunks, stop at the first
+// record at or north of the top code, the interrupt poll after each chunk.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "chart/chart_draw.h"
+#include "chart/layer_file.h"
+#include "navdb/records.h"
+#include "platform/bytes.h"
+
+namespace cw::chart {
+
+inline bool interruptedNow(const LayerInput& in) { return in.interrupted && in.interrupted(); }
+
+// Hands every record of `file` from where it stands to fn(record bytes),
+// a chunk at a time, polling for an interruption after each chunk; fn
+// returns false to stop. Returns true when interrupted.
+template <class Fn>
+bool forEachRecord(const LayerInput& in, LayerFile& file, Fn&& fn) {
+    const size_t size = file.recordBytes();
+    for (std::span<const uint8_t> chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk()) {
+        for (size_t off = 0; off + size <= chunk.size(); off += size)
+            if (!fn(chunk.subspan(off, size))) return false;
+        if (interruptedNow(in)) return true;
+    }
+    return false;
+}
+
+// Calls fn(record bytes, latitude code) for each record from the band seek
+// at `from_lat` until one reaches `to_lat` (not handed on). Returns true
+// when interrupted. A file that cannot be opened reads as empty.
+template <class Fn>
+bool forEachInBand(const LayerInput& in, const navdb::FileLayout& layout, int32_t from_lat, int32_t to_lat,
+                   Fn&& fn) {
+    LayerFile file;
+    if (!file.open(in.dataDir, layout)) return false;
+    file.seekLatitude(from_lat, layout);
+    return forEachRecord(in, file, [&](std::span<const uint8_t> rec) {
+        const int32_t lat = storedLatitude(rec, layout);
+        if (lat >= to_lat) return false;
+        fn(rec, lat);
+        return true;
+    });
+}
+
+// Decodes one record; false when it is short or damaged.
+template <class Record>
+bool decodeInto(std::span<const uint8_t> rec, Record (*decode)(platform::ByteReader&), Record& out) {
+    platform::ByteReader r(rec);
+    out = decode(r);
+    return r.ok();
+}
+
+}  // namespace cw::chart

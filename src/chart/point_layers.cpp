@@ -1,0 +1,356 @@
+// The chart's point layers: grid, cities, intersections, NDBs, VORs, user
+// waypoints and airports with their runway diagrams.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "chart/draw_util.h"
+#include "chart/layers.h"
+#include "chart/layer_band.h"
+#include "chart/profile.h"
+#include "navdb/reader.h"
+#include "ui/draw.h"
+
+namespace cw::chart {
+
+namespace {
+
+using ui::drawLine;
+
+double spanOf(const LayerInput& in) { return in.view.latSpan(); }
+
+// trunc(k / span), kept in int range for tiny spans.
+int perSpan(double k, double span) {
+    if (span <= 0) return 1000;
+    return static_cast<int>(std::min(1000.0, k / span));
+}
+
+bool inside(const WindowCodes& w, const GeoPosition& p) { return w.contains(p.lat_code, p.lon_code); }
+
+// Line styles of the grid (a dot every fourth pixel) and the airways
+// (dashes); the kit keeps eight (0 solid, 4 the program's dotted line), so
+// the chart takes two free numbers.
+constexpr int kStyleGrid = 5, kStyleAirway = 3;
+
+void defineChartLineStyles() {
+    static constexpr int grid[] = {1, 3};
+    static constexpr int airway[] = {5, 3};
+    auto& g = ui::kit();
+    g.defineLineStyle(kStyleGrid, grid);
+    g.defineLineStyle(kStyleAirway, airway);
+}
+
+}  // namespace
+
+int airwayLineStyle() {
+    defineChartLineStyles();
+    return kStyleAirway;
+}
+
+// --- Grid --------------------------------------------------------------------------
+
+bool drawGrid(const LayerInput& in) {
+    if (!activeChartProfile().grid) return false;
+    defineChartLineStyles();
+    const WindowCodes w = windowCodes(in.view);
+    const int32_t span = w.top - w.bottom;
+    const int32_t step = span > 45000 ? 10000 : span > 25000 ? 5000 : span > 10000 ? 2000 : span > 5000 ? 1000 : 500;
+    auto& g = ui::kit();
+    // Horizontal lines from the first multiple of ten degrees above the top.
+    g.lineStyle(kStyleGrid);
+    for (int32_t lat = (w.top / 10000 + 1) * 10000; lat > w.bottom; lat -= step) {
+        if (lat >= w.top) continue;
+        const ScreenPointD a = toScreenLine(w, lat, w.left);
+        clippedLine(kLayerClip.left, a.y, kLayerClip.right, a.y, 0);
+    }
+    for (int32_t lon = (w.left / 10000 + 1) * 10000; lon > w.right; lon -= step) {
+        if (lon >= w.left) continue;
+        const ScreenPointD a = toScreenLine(w, w.top, lon);
+        clippedLine(a.x, kLayerClip.top, a.x, kLayerClip.bottom, 0);
+    }
+    g.lineStyle(0);
+    return false;
+}
+
+// --- Cities --------------------------------------------------------------------------
+
+bool drawCities(const LayerInput& in) {
+    const DisplayProfile& p = activeChartProfile();
+    if (!p.cityDisplay) return false;
+    const WindowCodes w = windowCodes(in.view);
+    const int s = std::max(2, perSpan(22, spanOf(in)));
+    const int colour = layerColours()[kColourCityMark];
+    navdb::CityRecord c;
+    return forEachInBand(in, navdb::kCityFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+        if (!decodeInto(rec, navdb::decodeCityRecord, c) || !inside(w, c.position)) return;
+        const ScreenPoint pt = toScreen(w, c.position.lat_code, c.position.lon_code);
+        ui::setPenColour(colour);
+        ui::drawRect(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+        if (p.cityName) chartLabel(c.name, 7, pt.x + s + 1, pt.y - 5);
+    });
+}
+
+// --- Intersections -------------------------------------------------------------------
+
+bool drawIntersections(const LayerInput& in) {
+    const DisplayProfile& p = activeChartProfile();
+    if (!p.intDisplay || perSpan(3, spanOf(in)) < 4) return false;
+    const WindowCodes w = windowCodes(in.view);
+    const int colour = layerColours()[kColourIntersection];
+    navdb::EwpRecord e;
+    return forEachInBand(in, navdb::kEwpFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+        if (!decodeInto(rec, navdb::decodeEwpRecord, e) || !inside(w, e.position)) return;
+        const ScreenPoint pt = toScreen(w, e.position.lat_code, e.position.lon_code);
+        drawLine(pt.x, pt.y - 4, pt.x + 4, pt.y + 3, colour);
+        drawLine(pt.x + 4, pt.y + 3, pt.x - 4, pt.y + 3, colour);
+        drawLine(pt.x - 4, pt.y + 3, pt.x, pt.y - 4, colour);
+        if (p.intIdent) chartLabel(e.ident, 7, pt.x + 6, pt.y - 4);
+    });
+}
+
+// --- NDBs ---------------------------------------------------------------------------
+
+bool drawNdbs(const LayerInput& in) {
+    const DisplayProfile& p = activeChartProfile();
+    if (!p.ndbDisplay) return false;
+    const WindowCodes w = windowCodes(in.view);
+    const int s = std::clamp(perSpan(3, spanOf(in)), 2, 7);
+    const int colour = layerColours()[kColourNdb];
+    auto& g = ui::kit();
+    navdb::NdbRecord n;
+    return forEachInBand(in, navdb::kNdbFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+        if (!decodeInto(rec, navdb::decodeNdbRecord, n) || !inside(w, n.position)) return;
+        const ScreenPoint pt = toScreen(w, n.position.lat_code, n.position.lon_code);
+        g.penColour(colour);
+        g.backColour(15);
+        g.fillPattern(4);
+        g.paintOval({pt.x - s, pt.y - s, pt.x + s, pt.y + s});
+        g.fillPattern(1);
+        ui::setPenColour(colour);
+        ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+        // The ring of dots around it.
+        const double r = s + 2.5;
+        for (int a = 0; a < 360; a += 30) {
+            const double rad = a * 3.14159265358979 / 180;
+            const int x = pt.x + static_cast<int>(std::lround(r * std::cos(rad)));
+            const int y = pt.y - static_cast<int>(std::lround(r * std::sin(rad)));
+            drawLine(x, y, x, y, colour);
+        }
+        if (p.ndbIdent) chartLabel(n.ident, 7, pt.x - 10, pt.y + s + 3);
+    });
+}
+
+// --- VORs ---------------------------------------------------------------------------
+
+namespace {
+
+bool vorClassShown(char nav_class, int classes) {
+    if (nav_class == 'H') return classes == 1 || classes == 3;
+    if (nav_class == 'L') return classes == 2 || classes == 3;
+    return classes == 3;
+}
+
+// East-positive degrees of a variation text such as "E12" or "W5": the
+// digits after the hemisphere letter.
+int variationEast(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        if (c != 'E' && c != 'W') continue;
+        const int deg = std::atoi(text.c_str() + i + 1);
+        return c == 'E' ? deg : -deg;
+    }
+    return 0;
+}
+
+void drawVorMark(int x, int y, int s) {
+    // A hexagon of line segments with a dot at its centre.
+    if (s <= 0) {
+        drawLine(x, y, x, y, 3);
+        return;
+    }
+    const int h = std::max(1, s / 2);
+    drawLine(x - h, y - s, x + h, y - s, 3);
+    drawLine(x + h, y - s, x + s, y, 3);
+    drawLine(x + s, y, x + h, y + s, 3);
+    drawLine(x + h, y + s, x - h, y + s, 3);
+    drawLine(x - h, y + s, x - s, y, 3);
+    drawLine(x - s, y, x - h, y - s, 3);
+    drawLine(x, y, x, y, 3);
+}
+
+void drawCompassRose(int x, int y, int r, int var_east) {
+    // Ticks every 10 degrees from magnetic north, longer every 30, and a
+    // line pointing to magnetic north.
+    for (int a = 0; a < 360; a += 10) {
+        const double bearing = (a + var_east) * 3.14159265358979 / 180;
+        const double sx = std::sin(bearing), sy = -std::cos(bearing);
+        const int len = a == 0 ? r : a % 30 == 0 ? std::max(3, r / 4) : std::max(2, r / 8);
+        const double inner = r - len;
+        drawLine(x + static_cast<int>(std::lround(inner * sx)), y + static_cast<int>(std::lround(inner * sy)),
+                 x + static_cast<int>(std::lround(r * sx)), y + static_cast<int>(std::lround(r * sy)), 3);
+    }
+}
+
+}  // namespace
+
+bool drawVors(const LayerInput& in) {
+    const DisplayProfile& p = activeChartProfile();
+    if (!p.vorDisplay) return false;
+    const WindowCodes w = windowCodes(in.view);
+    const double span = spanOf(in);
+    const int s = std::min(5, perSpan(3, span));
+    const int rose = std::min(30, perSpan(30, span));
+    navdb::VhfRecord v;
+    return forEachInBand(in, navdb::kVhfFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+        if (!decodeInto(rec, navdb::decodeVhfRecord, v) || v.facility != 'V' || !inside(w, v.position)) return;
+        if (!vorClassShown(v.nav_class, p.vorClasses)) return;
+        const ScreenPoint pt = toScreen(w, v.position.lat_code, v.position.lon_code);
+        drawVorMark(pt.x, pt.y, s);
+        if (rose > 0) {
+            ui::setPenColour(3);
+            ui::drawOval(0, pt.x - rose, pt.y - rose, pt.x + rose, pt.y + rose);
+        }
+        if (rose > 7) drawCompassRose(pt.x, pt.y, rose, variationEast(v.var_text));
+        if (p.vorIdent) chartLabel(v.ident, 7, pt.x - 10, pt.y + 5);
+    });
+}
+
+// --- User waypoints -----------------------------------------------------------------
+
+bool drawUserWaypoints(const LayerInput& in) {
+    const DisplayProfile& p = activeChartProfile();
+    if (!p.userWaypoints) return false;
+    const WindowCodes w = windowCodes(in.view);
+    const int s = std::clamp(perSpan(3, spanOf(in)), 2, 10);
+    LayerFile file;
+    if (!file.open(in.dataDir, navdb::kUserFile)) return false;
+    navdb::UserRecord u;
+    return forEachRecord(in, file, [&](std::span<const uint8_t> rec) {
+        if (!decodeInto(rec, navdb::decodeUserRecord, u)) return true;
+        const GeoPosition pos = navdb::packedToGeo(u.position);
+        if (!inside(w, pos)) return true;
+        const ScreenPoint pt = toScreen(w, pos.lat_code, pos.lon_code);
+        ui::setPenColour(4);
+        ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+        const int d = s + 2;
+        drawLine(pt.x, pt.y - d, pt.x + d, pt.y, 4);
+        drawLine(pt.x + d, pt.y, pt.x, pt.y + d, 4);
+        drawLine(pt.x, pt.y + d, pt.x - d, pt.y, 4);
+        drawLine(pt.x - d, pt.y, pt.x, pt.y - d, 4);
+        if (p.aptIdent) chartLabel(u.ident, 7, pt.x - 10, pt.y + d + 2);
+        return true;
+    });
+}
+
+// --- Airports -----------------------------------------------------------------------
+
+std::string airportLabel(const std::string& ident) {
+    // The US "K" prefix is left out, as the pilot reads the identifier.
+    if (!ident.empty() && ident[0] == 'K') return " " + ident.substr(1);
+    return ident;
+}
+
+namespace {
+
+// Runways of one airport: consecutive RUNWAY.DAT records from the airport's
+// first one, read while they lie within reach of the airport.
+constexpr int kMaxRunwaysPerAirport = 24;
+constexpr int32_t kRunwayReachMicro = 60000;  // 0.06 degree, some 3.5 NM
+
+std::string reciprocalDesignator(const std::string& d) {
+    int n = std::atoi(d.c_str());
+    if (n <= 0 || n > 36) return "";
+    n = (n + 18 - 1) % 36 + 1;
+    std::string suffix;
+    if (!d.empty()) {
+        const char last = d.back();
+        if (last == 'L') suffix = "R";
+        else if (last == 'R') suffix = "L";
+        else if (last == 'C') suffix = "C";
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%d%s", n, suffix.c_str());
+    return buf;
+}
+
+double latMicroToCode(int32_t micro) { return micro / 1000.0 + 90000.0; }
+double lonMicroToCode(int32_t micro_east) { return 180000.0 - micro_east / 1000.0; }
+
+void drawRunways(LayerFile& runways, std::vector<uint8_t>& buf, const WindowCodes& w, const navdb::AptRecord& apt) {
+    const int32_t aptLat = navdb::latCodeToMicro(apt.position.lat_code),
+                  aptLon = navdb::lonCodeToMicroEast(apt.position.lon_code);
+    // Pixels per foot north-south: a degree of latitude is some 364,567 ft.
+    const double pxPerFootY = kChartHeight / ((w.top - w.bottom) / 1000.0) / 364567.0;
+    runways.readRun(static_cast<uint32_t>(apt.runway_record - 1), kMaxRunwaysPerAirport, buf);
+    const size_t size = navdb::kRunwayFile.record_bytes;
+    for (size_t off = 0; off + size <= buf.size(); off += size) {
+        navdb::RunwayRecord rw;
+        if (!decodeInto(std::span<const uint8_t>(buf).subspan(off, size), navdb::decodeRunwayRecord, rw)) break;
+        if (std::abs(rw.end1_lat_micro - aptLat) > kRunwayReachMicro ||
+            std::abs(rw.end1_lon_micro_east - aptLon) > kRunwayReachMicro * 2)
+            break;
+        const ScreenPointD a = toScreenD(w, latMicroToCode(rw.end1_lat_micro), lonMicroToCode(rw.end1_lon_micro_east));
+        const ScreenPointD b = toScreenD(w, latMicroToCode(rw.end2_lat_micro), lonMicroToCode(rw.end2_lon_micro_east));
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len < 1) continue;
+        // Half the runway's width across it, at least a pixel.
+        const double half = std::max(1.0, rw.width_ft * pxPerFootY / 2);
+        const double nx = -dy / len * half, ny = dx / len * half;
+        clippedLine(a.x + nx, a.y + ny, b.x + nx, b.y + ny, 0);
+        clippedLine(b.x + nx, b.y + ny, b.x - nx, b.y - ny, 0);
+        clippedLine(b.x - nx, b.y - ny, a.x - nx, a.y - ny, 0);
+        clippedLine(a.x - nx, a.y - ny, a.x + nx, a.y + ny, 0);
+        // Each end's designator just beyond it.
+        const double ux = dx / len, uy = dy / len;
+        const std::string far = reciprocalDesignator(rw.designator);
+        chartLabel(rw.designator, 0, static_cast<int>(a.x - ux * 10) - 4, static_cast<int>(a.y - uy * 10) - 4);
+        if (!far.empty())
+            chartLabel(far, 0, static_cast<int>(b.x + ux * 10) - 4, static_cast<int>(b.y + uy * 10) - 4);
+    }
+}
+
+}  // namespace
+
+bool drawAirports(const LayerInput& in) {
+    const DisplayProfile& p = activeChartProfile();
+    if (!p.aptDisplay) return false;
+    const WindowCodes w = windowCodes(in.view);
+    // Like every other symbol the oval grows as the chart zooms in (taken
+    // literally, span x 4 would cover a wide chart with 20-pixel ovals).
+    const int s = std::clamp(perSpan(4, spanOf(in)), 2, 10);
+    const bool diagrams = w.top - w.bottom < 500;
+    const navdb::FileLayout& layout = p.aptMinRunway_100ft >= 100 ? navdb::kApt1File : navdb::kAptFile;
+    LayerFile runways;
+    const bool haveRunways = diagrams && runways.open(in.dataDir, navdb::kRunwayFile);
+    std::vector<uint8_t> runwayRun;
+    auto& g = ui::kit();
+    navdb::AptRecord a;
+    return forEachInBand(in, layout, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+        if (!decodeInto(rec, navdb::decodeAptRecord, a) || !inside(w, a.position)) return;
+        if (a.longest_rwy_hundreds_ft < p.aptMinRunway_100ft) return;
+        const ScreenPoint pt = toScreen(w, a.position.lat_code, a.position.lon_code);
+        if (haveRunways && a.runway_record > 0) {
+            drawRunways(runways, runwayRun, w, a);
+        } else if (a.ifr_flag != 'N') {
+            ui::setPenColour(1);
+            ui::drawOval(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+            ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+        } else {
+            g.penColour(4);
+            g.backColour(15);
+            g.fillPattern(3);
+            g.paintOval({pt.x - s, pt.y - s, pt.x + s, pt.y + s});
+            g.fillPattern(1);
+            ui::setPenColour(4);
+            ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+        }
+        if (p.aptIdent && a.longest_rwy_hundreds_ft >= p.aptSecondRunway_100ft)
+            chartLabel(airportLabel(a.ident), 7, pt.x - 10, pt.y - s - 9);
+    });
+}
+
+}  // namespace cw::chart

@@ -1,0 +1,69 @@
+// Locate Waypoint: airports by name or city, and a VOR by its identifier,
+// marked on the chart with blinking crosses; when none lies in the window
+// the window is centred on the first one.
+#include <string>
+
+#include "chart/locate_markers.h"
+#include "chart/profile.h"
+#include "chart/screens/chart_commands.h"
+#include "navdb/search.h"
+#include "ui/actions.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+namespace cw::chart {
+
+namespace {
+constexpr int kActionLocateField = 242;
+constexpr int kMsgNothingFound = 17;
+}  // namespace
+
+int locateWaypointCommand() {
+    static ui::Window w = [] {
+        ui::Window d;
+        d.left = 250;
+        d.top = 350;
+        d.right = 750;
+        d.bottom = 560;
+        d.frameColour = 1;
+        d.bodyColour = 15;
+        d.title = "Locate Waypoint";
+        d.labels = {{180, 195, "Locate:", 1, 15, 0}};
+        d.controls = {ui::textField(245, 195, 25, "", kActionLocateField),
+                      ui::pushButton(400, 228, "OK", 0, ui::kActionDone, ui::letterKeys('o')), ui::closeBox()};
+        return d;
+    }();
+    w.controls[0].text.clear();
+    // Enter in the field runs the search.
+    ui::registerAction(kActionLocateField, 1, [](int) { return int{ui::kDone}; });
+    ui::openWindow(w);
+    const int result = ui::runDialog();
+    const std::string typed = w.controls[0].text;
+    ui::closeWindow(w);
+    if (result != ui::kDone) return 2;
+
+    // The old crosses go (drawn once more in white), then the new search.
+    markerPhase() = 0;
+    toggleLocateMarkers(currentView());
+    locatedPositions().clear();
+    if (typed.find_first_not_of(' ') == std::string::npos) return 2;
+    locatedPositions() = navdb::locateMatches(".", typed);
+    if (locatedPositions().empty()) {
+        ui::showMessage(kMsgNothingFound);
+        return 2;
+    }
+    if (!anyLocatedInside(currentView())) {
+        // Centre on the first, keeping the span; the markers blink after the redraw.
+        ChartView v = currentView();
+        const float halfLat = (v.top - v.bottom) / 2, halfLon = (v.left - v.right) / 2;
+        const float lat = locatedPositions().front().lat_code * 0.001f;
+        const float lon = locatedPositions().front().lon_code * 0.001f;
+        v = {lat + halfLat, lat - halfLat, lon + halfLon, lon - halfLon};
+        setChartWindow(v);
+        return 1;
+    }
+    toggleLocateMarkers(currentView());
+    return 2;
+}
+
+}  // namespace cw::chart

@@ -1,0 +1,92 @@
+// cirro export / import: the route file as a Trimble Navigator upload file,
+// a GPX route, a Garmin flight plan or an X-Plane 11 flight plan; and a GPX
+// route or track read as a route file.
+#include <ctime>
+#include <iostream>
+
+#include "cli/cli_util.h"
+#include "cli/command_line.h"
+#include "cli/route_load.h"
+#include "navdb/cycle.h"
+#include "reports/exports.h"
+#include "reports/trimble.h"
+#include "route/gpx.h"
+
+namespace {
+
+namespace rp = cw::reports;
+namespace rt = cw::route;
+using cw::cli::Args;
+using cw::cli::fail;
+
+const char* kExportUsage = "export trimble|gpx|fpl|fms FILE.RTE -o OUT [--data DIR]";
+const char* kImportUsage = "import gpx FILE.GPX -o FILE.RTE [--aircraft REG] [--dir DIR] [--data DIR]";
+const char* kExportSummary = "write a route file for a GPS or another program";
+const char* kImportSummary = "read a GPX route or track into a route file";
+
+// The AIRAC cycle of the database's effective date, else of today.
+std::string dataCycle(const cw::cli::Dirs& dirs) {
+    auto cycle = cw::navdb::navDataCycleNumber(dirs.data);
+    auto date = cycle ? cw::navdb::navDataCycleDate(*cycle) : std::nullopt;
+    if (date) return rp::airacCycle(cw::navdb::daysFromCivil(*date));
+    return rp::airacCycle(static_cast<int>(std::time(nullptr) / 86400));
+}
+
+int runExport(const Args& in) {
+    cw::cli::CommandLine line("export", kExportUsage, kExportSummary);
+    Args args;
+    cw::cli::Dirs dirs;
+    std::optional<std::string> out;
+    line.positionals(args, "FORMAT FILE.RTE", "the format (trimble, gpx, fpl, fms) and the route file");
+    line.option("-o", out, "OUT", "the file to write (its extension is added when it has none)");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (!out || args.size() != 2) return line.usageError();
+    const std::string& word = args[0];
+    auto format = rp::exportFormatNamed(word);
+    if (word != "trimble" && !format) return fail("unknown export format '" + word + "' (trimble, gpx, fpl, fms)");
+    auto file = cw::cli::readRoute(args[1]);
+    if (!file) return 1;
+    rt::Route route;
+    route.waypoints = file->waypoints;
+    if (route.waypoints.empty()) return fail("the route " + args[1] + " has no waypoints", 1);
+    if (!format) return cw::cli::writeOutput(rt::withDefaultExtension(*out, ".TRB"), rp::trimbleFileText(route)) ? 0 : 1;
+    const std::string text = rp::exportText(format->format, route, rp::utcNowText(), dataCycle(dirs));
+    return cw::cli::writeOutput(rt::withDefaultExtension(*out, format->extension), text) ? 0 : 1;
+}
+
+int runImport(const Args& in) {
+    cw::cli::CommandLine line("import", kImportUsage, kImportSummary);
+    Args args;
+    cw::cli::Dirs dirs;
+    std::optional<std::string> out, reg;
+    line.positionals(args, "gpx FILE.GPX", "the GPX file");
+    line.option("-o", out, "FILE.RTE", "the route file to write");
+    line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
+    line.dirs(dirs);
+    if (auto rc = line.parse(in)) return *rc;
+    if (!out || args.size() != 2 || args[0] != "gpx") return line.usageError();
+    std::string error;
+    auto data = rt::readGpx(args[1], error);
+    if (!data) return fail(args[1] + ": " + error, 1);
+    const auto points = rp::gpxRoutePoints(*data, error);
+    if (points.empty()) return fail(args[1] + ": " + error, 1);
+    cw::aircraft::Aircraft aircraft;
+    if (!cw::cli::loadAircraftFor(dirs, reg, "", aircraft)) return 1;
+    const rt::Route route = rp::routeFromGpxPoints(points, rp::databaseMatcher(dirs.data), aircraft, dirs.data);
+    int matched = 0;
+    for (const auto& wp : route.waypoints)
+        if (wp.baseKind() != rt::kPositionFix && wp.baseKind() != rt::kUserWaypoint) ++matched;
+    const std::filesystem::path path = rt::withDefaultExtension(*out);
+    const cw::aircraft::FlightLoading loading = cw::aircraft::buildLoading(aircraft);
+    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
+        return fail("cannot write " + path.string() + " (check that its folder exists and can be written)", 1);
+    std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, " << matched
+              << " found in the database\n";
+    return 0;
+}
+
+const cw::cli::CommandRegistration kExport({"export", kExportUsage, kExportSummary, runExport});
+const cw::cli::CommandRegistration kImport({"import", kImportUsage, kImportSummary, runImport});
+
+}  // namespace

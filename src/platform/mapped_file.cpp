@@ -1,0 +1,258 @@
+#include "platform/mapped_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cw::platform {
+
+namespace {
+
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    static Identity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+    bool operator==(const Identity& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+struct Entry {
+    std::string path;  // absolute
+    Identity id;
+    std::shared_ptr<const MappedFile> file;
+    // The folders and names it is reached by (the path's, and the real
+    // file's when a link leads elsewhere); `watched` while a change watch on
+    // both stands, so that no change can come unnoticed.
+    std::string dir, name, real_dir, real_name;
+    bool watched = false;
+};
+
+// A database folder has about twenty files; a few folders fit at once.
+constexpr size_t kCachedFiles = 64;
+
+std::mutex g_mutex;
+std::list<Entry> g_cache;  // most recently used first
+
+// Change notification: one inotify descriptor watching the folders of the
+// cached files. Inside a ReadScope the queue is read once, at the scope's
+// first open, and a file nothing was reported for is used without a stat.
+int g_inotify = -2;                 // -2 not yet made, -1 unavailable
+// A folder reached by several spellings (through a linked parent) has one
+// watch; its events are matched against every spelling.
+std::map<int, std::vector<std::string>> g_watch_dir;
+std::map<std::string, int> g_dir_watch;
+
+thread_local int t_scope_depth = 0;
+thread_local bool t_scope_checked = false;
+thread_local std::string t_scope_cwd;
+
+void forgetDir(const std::string& dir) {
+    for (auto& e : g_cache)
+        if (e.dir == dir || e.real_dir == dir) e.watched = false;
+}
+
+void drainEvents() {
+    if (g_inotify < 0) return;
+    alignas(inotify_event) char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(g_inotify, buf, sizeof buf);
+        if (n <= 0) return;  // EAGAIN: nothing more
+        for (char* p = buf; p < buf + n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(p);
+            p += sizeof(inotify_event) + ev->len;
+            if (ev->mask & IN_Q_OVERFLOW) {
+                for (auto& e : g_cache) e.watched = false;
+                continue;
+            }
+            auto w = g_watch_dir.find(ev->wd);
+            if (w == g_watch_dir.end()) continue;
+            const std::vector<std::string> dirs = w->second;
+            if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                for (const auto& dir : dirs) forgetDir(dir);
+                if (ev->mask & IN_IGNORED) {
+                    for (const auto& dir : dirs) g_dir_watch.erase(dir);
+                    g_watch_dir.erase(w);
+                }
+                continue;
+            }
+            const std::string name = ev->len ? std::string(ev->name) : std::string();
+            for (const auto& dir : dirs)
+                for (auto& e : g_cache)
+                    if ((e.dir == dir && e.name == name) || (e.real_dir == dir && e.real_name == name))
+                        e.watched = false;
+        }
+    }
+}
+
+bool watchDir(const std::string& dir) {
+    if (g_inotify == -2) g_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (g_inotify < 0) return false;
+    if (g_dir_watch.count(dir)) return true;
+    int wd = inotify_add_watch(g_inotify, dir.c_str(),
+                               IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                                   IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
+    if (wd < 0) return false;
+    g_dir_watch[dir] = wd;
+    g_watch_dir[wd].push_back(dir);
+    return true;
+}
+
+void splitPath(const std::string& path, std::string& dir, std::string& name) {
+    auto slash = path.rfind('/');
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+}
+
+// The absolute form of `path`; inside a scope the working directory is
+// asked once.
+// A path without "." or ".." parts or doubled slashes is already normal.
+bool plainPath(std::string_view p) {
+    return p.find("//") == std::string_view::npos && p.find("/./") == std::string_view::npos &&
+           p.find("/../") == std::string_view::npos && p.substr(0, 2) != "./" && p.substr(0, 3) != "../" &&
+           (p.size() < 2 || (p.substr(p.size() - 2) != "/." && p.substr(p.size() - 1) != "/"));
+}
+
+std::string absolutePath(std::string_view rel) {
+    if (rel.empty()) return {};
+    while (rel.substr(0, 2) == "./") rel.remove_prefix(2);  // the usual "./APT.DAT"
+    if (rel.front() == '/')
+        return plainPath(rel) ? std::string(rel) : std::filesystem::path(rel).lexically_normal().string();
+    std::string cwd;
+    if (t_scope_depth > 0 && !t_scope_cwd.empty()) {
+        cwd = t_scope_cwd;
+    } else {
+        char buf[PATH_MAX];
+        if (!::getcwd(buf, sizeof buf)) return {};
+        cwd = buf;
+        if (t_scope_depth > 0) t_scope_cwd = cwd;
+    }
+    std::string joined = cwd + "/" + std::string(rel);
+    return plainPath(rel) ? joined : std::filesystem::path(joined).lexically_normal().string();
+}
+
+}  // namespace
+
+MappedFile::~MappedFile() {
+    if (map_) munmap(map_, size_);
+}
+
+std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& path) {
+    return open(std::string_view(path.native()));
+}
+
+std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
+    const std::string key = absolutePath(path);
+    if (key.empty()) return nullptr;
+    std::lock_guard lock(g_mutex);
+    const bool in_scope = t_scope_depth > 0;
+    if (in_scope && !t_scope_checked) {
+        drainEvents();
+        t_scope_checked = true;
+    }
+    auto cached = g_cache.end();
+    for (auto it = g_cache.begin(); it != g_cache.end(); ++it)
+        if (it->path == key) {
+            cached = it;
+            break;
+        }
+    if (cached != g_cache.end() && in_scope && cached->watched) {
+        g_cache.splice(g_cache.begin(), g_cache, cached);
+        return cached->file;  // nullptr: known to be absent
+    }
+
+    struct stat st;
+    if (::stat(key.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (cached != g_cache.end()) g_cache.erase(cached);
+        // Remembered as absent (a database without USER.DAT) while its
+        // folder is watched: its creation is reported. Not so a dangling
+        // link, whose target may appear in a folder nobody watches.
+        struct stat lst;
+        if (::lstat(key.c_str(), &lst) == 0) return nullptr;
+        Entry e{key, {}, nullptr, {}, {}, {}, {}, false};
+        splitPath(key, e.dir, e.name);
+        e.real_dir = e.dir;
+        e.real_name = e.name;
+        if (watchDir(e.dir)) {
+            e.watched = true;
+            g_cache.push_front(std::move(e));
+            if (g_cache.size() > kCachedFiles) g_cache.pop_back();
+        }
+        return nullptr;
+    }
+    if (cached != g_cache.end()) {
+        if (cached->file && cached->id == Identity::of(st)) {
+            // Unchanged: trusted again from here on if its folders are watched.
+            cached->watched = watchDir(cached->dir) && watchDir(cached->real_dir);
+            g_cache.splice(g_cache.begin(), g_cache, cached);
+            return cached->file;
+        }
+        g_cache.erase(cached);
+    }
+
+    int fd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat fst;
+    if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::shared_ptr<MappedFile> file(new MappedFile);
+    if (fst.st_size > 0) {
+        void* map = ::mmap(nullptr, static_cast<size_t>(fst.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) {
+            ::close(fd);
+            return nullptr;
+        }
+        file->map_ = map;
+        file->data_ = static_cast<const uint8_t*>(map);
+        file->size_ = static_cast<size_t>(fst.st_size);
+    }
+    ::close(fd);
+    // Cached under what the open file is; when it was replaced between the
+    // stat and the open, the next check sees the difference and maps again.
+    Entry e{key, Identity::of(fst), file, {}, {}, {}, {}, false};
+    splitPath(key, e.dir, e.name);
+    char real[PATH_MAX];
+    if (::realpath(key.c_str(), real)) splitPath(real, e.real_dir, e.real_name);
+    else e.real_dir = e.dir, e.real_name = e.name;
+    // Watches set before the entry is trusted: a change after this point is
+    // reported, one before it is already in the mapping.
+    e.watched = watchDir(e.dir) && watchDir(e.real_dir);
+    g_cache.push_front(std::move(e));
+    if (g_cache.size() > kCachedFiles) g_cache.pop_back();
+    return file;
+}
+
+void dropMappedFiles() {
+    std::lock_guard lock(g_mutex);
+    g_cache.clear();
+}
+
+ReadScope::ReadScope() {
+    if (t_scope_depth++ == 0) {
+        t_scope_checked = false;
+        t_scope_cwd.clear();
+    }
+}
+
+ReadScope::~ReadScope() { --t_scope_depth; }
+
+}  // namespace cw::platform

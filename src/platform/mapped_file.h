@@ -1,0 +1,61 @@
+// Read-only views of whole files, shared and reused while the file on disk
+// stays the same. Readers that scan a file (the navigation database, chart
+// layers) take a view per operation and walk its bytes in memory: no seek or
+// read per record, and repeated operations on an unchanged file cost one
+// stat().
+//
+// "Unchanged" means the same file (device and inode) with the same size and
+// modification times (or, inside a ReadScope, no change reported for it). The bytes are mapped shared, so a file rewritten in
+// place at the same size is seen as it now is; a file replaced (written
+// beside and renamed over, as this program saves) or resized is mapped
+// afresh. A mapping keeps its file's inode alive, so a replaced file cannot
+// come back under the same identity while a view of the old one exists.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace cw::platform {
+
+class MappedFile {
+public:
+    // The file as it is on disk now; nullptr when it is not a regular file
+    // or cannot be read. An empty file gives an empty view.
+    static std::shared_ptr<const MappedFile> open(const std::filesystem::path& path);
+    static std::shared_ptr<const MappedFile> open(std::string_view path);
+
+    std::span<const uint8_t> bytes() const { return {data_, size_}; }
+    size_t size() const { return size_; }
+
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+private:
+    MappedFile() = default;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    void* map_ = nullptr;  // nullptr for an empty file
+};
+
+// Forgets every cached view (views still held stay valid).
+void dropMappedFiles();
+
+// One operation's reads (a search over several files, a chart layer's
+// redraw): the files are checked for changes once, at the first open inside
+// the scope, through the change notifications of their folders, instead of
+// a stat() per open. What changed before that check is seen; the scope then
+// reads one consistent state. Scopes nest; the outermost one counts. Outside
+// a scope every open checks the file itself.
+class ReadScope {
+public:
+    ReadScope();
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+};
+
+}  // namespace cw::platform

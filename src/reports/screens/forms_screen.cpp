@@ -1,0 +1,321 @@
+// The FAA form dialog (printed as text or saved as ".FAA") and the ICAO
+// form, drawn as a two-page form and printed as pictures through the
+// printer channel. The fields stay as the pilot left them for the run; the
+// pre-filled ones are filled afresh from the route at each opening.
+#include <algorithm>
+#include <span>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/weight_balance.h"
+#include "compute/legs.h"
+#include "navdb/cycle.h"
+#include "reports/flight_forms.h"
+#include "reports/screens/navlog_screen.h"
+#include "reports/screens/output_commands.h"
+#include "reports/screens/report_window.h"
+#include "route/route.h"
+#include "ui/draw.h"
+#include "ui/messages.h"
+#include "ui/printer_channel.h"
+#include "ui/tk_draw.h"
+#include "ui/window.h"
+
+namespace cw::reports {
+
+namespace {
+
+FaaForm gFaa;
+IcaoForm gIcao;
+int gIcaoPage = 0;
+
+struct FieldRef {
+    std::string* text;
+    int width;
+};
+
+// A dialog's text fields, tied to the form's strings.
+struct FieldSet {
+    std::vector<FieldRef> refs;
+    std::vector<int> controls;  // control index of each field
+    void add(ui::Window& w, int x, int y, std::string& text, int width) {
+        refs.push_back({&text, width});
+        controls.push_back(static_cast<int>(w.controls.size()));
+        w.controls.push_back(ui::textField(x, y, width, text.substr(0, static_cast<size_t>(width)), 0));
+    }
+    void takeBack(const ui::Window& w) const {
+        for (size_t i = 0; i < refs.size(); ++i) *refs[i].text = w.controls[static_cast<size_t>(controls[i])].text;
+    }
+};
+
+ui::Label text16(int x, int y, std::string text) { return {x, y, std::move(text), 0, 15, 0}; }
+ui::Label text8(int x, int y, std::string text) { return {x, y, std::move(text), 0, 15, 1}; }
+
+ui::Window fullWindow(std::string title) {
+    ui::Window w;
+    w.left = 0;
+    w.top = 0;
+    w.right = 999;
+    w.bottom = 999;
+    w.title = std::move(title);
+    w.controls = {ui::closeBox()};
+    return w;
+}
+
+std::string effectiveDateText() {
+    auto cycle = navdb::navDataCycleNumber(".");
+    auto date = cycle ? navdb::navDataEffectiveDate(*cycle) : std::nullopt;
+    return date ? *date : std::string();
+}
+
+// The checks, the computation and the pre-fill both forms start with.
+bool prepare(FormContext& ctx) {
+    (void)aircraft::loadAircraft();
+    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    route::Route& route = route::currentRoute();
+    auto why = withOneMoment([&] {
+        return prepareForms(route, ac, aircraft::ensureLoading(), reportUserName(), compute::currentLegs(), ctx);
+    });
+    if (why) ui::showProblemText(*why);
+    return !why;
+}
+
+void refreshFaa(const FaaForm& fresh) {
+    FaaForm& f = gFaa;
+    // What the route gives is filled afresh; what the pilot typed stays.
+    f.type = fresh.type;
+    f.ident = fresh.ident;
+    f.equipment = fresh.equipment;
+    f.airspeed = fresh.airspeed;
+    f.departure = fresh.departure;
+    f.altitude = fresh.altitude;
+    f.route = fresh.route;
+    f.destination[0] = fresh.destination[0];
+    f.ete[0] = fresh.ete[0];
+    f.fuel[0] = fresh.fuel[0];
+    f.pilot[0] = fresh.pilot[0];
+    f.colour = fresh.colour;
+}
+
+void refreshIcao(const IcaoForm& fresh) {
+    IcaoForm& f = gIcao;
+    f.ident = fresh.ident;
+    f.aircraft_type = fresh.aircraft_type;
+    f.equipment = fresh.equipment;
+    f.departure = fresh.departure;
+    f.destination = fresh.destination;
+    f.time = fresh.time;
+    f.speed = fresh.speed;
+    f.level = fresh.level;
+    f.route = fresh.route;
+    f.eet = fresh.eet;
+    f.endurance = fresh.endurance;
+    f.pilot = fresh.pilot;
+    f.colour = fresh.colour;
+    f.item15 = fresh.item15;
+}
+
+// A label above its field.
+void boxed(ui::Window& w, FieldSet& fs, int x, int y, const char* label, std::string& text, int width) {
+    w.labels.push_back(text8(x, y, label));
+    fs.add(w, x, y + 12, text, width);
+}
+
+// Breaks the item-15 route at blanks into lines of `width` characters.
+std::vector<std::string> wrapWords(const std::string& s, size_t width, size_t max_lines) {
+    std::vector<std::string> lines(1);
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t end = s.find(' ', pos);
+        if (end == std::string::npos) end = s.size();
+        const std::string word = s.substr(pos, end - pos);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) {
+            if (lines.size() == max_lines) {
+                lines.back() += " ...";
+                break;
+            }
+            lines.emplace_back();
+        }
+        if (!lines.back().empty()) lines.back() += ' ';
+        lines.back() += word;
+        pos = end + 1;
+    }
+    return lines;
+}
+
+ui::Window icaoPageOne(FieldSet& fs) {
+    IcaoForm& f = gIcao;
+    ui::Window w = fullWindow("International Flight Plan");
+    boxed(w, fs, 8, 22, "PRIORITY", f.priority, 2);
+    boxed(w, fs, 90, 22, "ADDRESSEE(S)", f.addressees, 40);
+    boxed(w, fs, 8, 52, "FILING TIME", f.filing_time, 6);
+    boxed(w, fs, 110, 52, "ORIGINATOR", f.originator, 8);
+    w.labels.push_back(text8(230, 52, "3 MESSAGE TYPE"));
+    w.labels.push_back(text16(230, 64, "( FPL"));
+    boxed(w, fs, 8, 82, "7 AIRCRAFT IDENTIFICATION", f.ident, 11);
+    boxed(w, fs, 230, 82, "8 FLIGHT RULES", f.flight_rules, 1);
+    boxed(w, fs, 360, 82, "TYPE OF FLIGHT", f.flight_type, 1);
+    boxed(w, fs, 8, 112, "9 NUMBER", f.number, 2);
+    boxed(w, fs, 90, 112, "TYPE OF AIRCRAFT", f.aircraft_type, 10);
+    boxed(w, fs, 230, 112, "WAKE TURB CAT", f.wake, 1);
+    boxed(w, fs, 360, 112, "10 EQUIPMENT", f.equipment, 5);
+    boxed(w, fs, 8, 142, "13 DEPARTURE AERODROME", f.departure, 4);
+    boxed(w, fs, 230, 142, "TIME", f.time, 4);
+    boxed(w, fs, 8, 172, "15 CRUISING SPEED", f.speed, 5);
+    boxed(w, fs, 160, 172, "LEVEL", f.level, 6);
+    w.labels.push_back(text8(280, 172, "ROUTE"));
+    for (size_t i = 0; i < f.route.size(); ++i) fs.add(w, 8, 196 + 18 * static_cast<int>(i), f.route[i], 54);
+    boxed(w, fs, 8, 344, "16 DESTINATION AERODROME", f.destination, 4);
+    boxed(w, fs, 230, 344, "TOTAL EET", f.eet, 4);
+    boxed(w, fs, 340, 344, "ALTN AERODROME", f.alternate, 4);
+    boxed(w, fs, 480, 344, "2ND ALTN AERODROME", f.alternate2, 4);
+    w.labels.push_back(text8(8, 384, "ROUTE AS FILED TODAY (ITEM 15)"));
+    const auto lines = wrapWords(f.item15, 76, 3);
+    for (size_t i = 0; i < lines.size(); ++i) w.labels.push_back(text16(8, 396 + 16 * static_cast<int>(i), lines[i]));
+    return w;
+}
+
+void toggles(ui::Window& w, int x, int y, const char* label, const char* letters, std::span<bool> kept) {
+    w.labels.push_back(text8(x, y, label));
+    for (size_t i = 0; i < kept.size(); ++i)
+        w.controls.push_back(ui::charToggle(x + 20 * static_cast<int>(i), y + 12, letters[i], kept[i] ? 1 : 0,
+                                            kActionIcaoToggle));
+}
+
+ui::Window icaoPageTwo(FieldSet& fs, std::vector<std::pair<int, bool*>>& toggle_refs) {
+    IcaoForm& f = gIcao;
+    ui::Window w = fullWindow("International Flight Plan - Supplementary Information");
+    boxed(w, fs, 8, 30, "18 OTHER INFORMATION", f.other_info, 60);
+    boxed(w, fs, 8, 80, "19 ENDURANCE", f.endurance, 4);
+    boxed(w, fs, 140, 80, "PERSONS ON BOARD", f.persons, 3);
+    auto add = [&](int x, int y, const char* label, const char* letters, auto& arr) {
+        const int first = static_cast<int>(w.controls.size());
+        toggles(w, x, y, label, letters, arr);
+        for (size_t i = 0; i < arr.size(); ++i) toggle_refs.push_back({first + static_cast<int>(i), &arr[i]});
+    };
+    add(300, 80, "EMERGENCY RADIO: UHF VHF ELBA", "UVE", f.radio);
+    add(8, 130, "SURVIVAL EQUIP: POLAR DESERT MARITIME JUNGLE", "PDMJ", f.survival);
+    add(400, 130, "JACKETS: LIGHT FLOUR UHF VHF", "LFUV", f.jackets);
+    w.labels.push_back(text8(8, 180, "DINGHIES"));
+    boxed(w, fs, 8, 194, "NUMBER", f.dinghy_number, 2);
+    boxed(w, fs, 80, 194, "CAPACITY", f.dinghy_capacity, 3);
+    boxed(w, fs, 170, 194, "COVER", f.dinghy_cover, 1);
+    boxed(w, fs, 240, 194, "COLOUR", f.dinghy_colour, 20);
+    boxed(w, fs, 8, 240, "AIRCRAFT COLOUR AND MARKINGS", f.colour, 40);
+    boxed(w, fs, 8, 290, "REMARKS", f.remarks, 60);
+    boxed(w, fs, 8, 340, "PILOT IN COMMAND", f.pilot, 30);
+    return w;
+}
+
+}  // namespace
+
+const FaaForm& currentFaaForm() { return gFaa; }
+const IcaoForm& currentIcaoForm() { return gIcao; }
+int icaoPage() { return gIcaoPage; }
+
+int faaFormCommand() {
+    FormContext ctx;
+    if (!prepare(ctx)) return 2;
+    refreshFaa(prefillFaaForm(ctx));
+    FaaForm& f = gFaa;
+    using W = FaaFieldWidths;
+    ui::Window w = fullWindow("FAA Form");
+    FieldSet fs;
+    auto field = [&](int x, int y, const char* label, std::string& text, int width) {
+        w.labels.push_back(text16(x, y, label));
+        fs.add(w, x + 16 * 8 - 4, y, text, width);
+    };
+    field(8, 28, "1 TP", f.type, W::type);
+    field(8, 50, "2 IDENT", f.ident, W::ident);
+    field(8, 72, "3 TP/EQUIP", f.equipment, W::equipment);
+    field(8, 94, "4 AIRSPEED", f.airspeed, W::airspeed);
+    field(360, 28, "5 DEP", f.departure, W::departure);
+    field(360, 50, "6 ETD", f.etd, W::etd);
+    field(360, 72, "7 ALTITUDE", f.altitude, W::altitude);
+    w.labels.push_back(text16(8, 120, "8 ROUTE OF FLIGHT"));
+    for (int i = 0; i < 3; ++i) fs.add(w, 8, 140 + 20 * i, f.route[static_cast<size_t>(i)], W::route);
+    auto pair = [&](int x, int y, const char* label, std::array<std::string, 2>& texts, int width) {
+        w.labels.push_back(text16(x, y, label));
+        fs.add(w, x + (x < 300 ? 124 : 88), y, texts[0], width);
+        fs.add(w, x + (x < 300 ? 124 : 88), y + 20, texts[1], width);
+    };
+    pair(8, 206, "9 DESTINATION", f.destination, W::destination);
+    pair(400, 206, "10 ETE", f.ete, W::ete);
+    pair(8, 250, "12 FUEL", f.fuel, W::fuel);
+    pair(400, 250, "13 ALTERN", f.alternates, W::alternates);
+    pair(8, 294, "11 REMARKS", f.remarks, W::remarks);
+    pair(440, 294, "15 SOULS", f.souls, W::souls);
+    pair(8, 338, "14 PILOT", f.pilot, W::pilot);
+    w.labels.push_back(text16(8, 384, "16 COLOR"));
+    fs.add(w, 132, 384, f.colour, W::colour);
+    w.controls.push_back(ui::pushButton(200, 440, "Print", 0, kActionFaaPrint, ui::letterKeys('p')));
+    w.controls.push_back(ui::pushButton(360, 440, "File", 0, kActionFaaFile, ui::letterKeys('f')));
+    const std::string user = reportUserName();
+    const std::string date = effectiveDateText();
+    ui::registerAction(kActionFaaPrint, 1, [&](int) {
+        fs.takeBack(w);
+        printReportText(faaFormPrintText(gFaa, user, date));
+        return ui::kCarryOn;
+    });
+    ui::registerAction(kActionFaaFile, 1, [&](int) {
+        fs.takeBack(w);
+        saveReportText("Save FAA report", "*.FAA", ui::FileKind::FaaForm, faaFormText(gFaa, user, date));
+        return ui::kCarryOn;
+    });
+    ui::openWindow(w);
+    ui::kit().showCursor();
+    ui::runDialog();
+    ui::kit().hideCursor();
+    fs.takeBack(w);
+    ui::registerAction(kActionFaaPrint, 1, {});
+    ui::registerAction(kActionFaaFile, 1, {});
+    ui::closeWindow(w);
+    return 2;
+}
+
+int icaoPlanCommand() {
+    FormContext ctx;
+    if (!prepare(ctx)) return 2;
+    refreshIcao(prefillIcaoForm(ctx));
+    gIcaoPage = 0;
+    for (;;) {
+        FieldSet fs;
+        std::vector<std::pair<int, bool*>> toggle_refs;
+        ui::Window w = gIcaoPage == 0 ? icaoPageOne(fs) : icaoPageTwo(fs, toggle_refs);
+        w.controls.push_back(ui::pushButton(200, 448, "Print", 0, kActionIcaoPrint, ui::letterKeys('p')));
+        w.controls.push_back(
+            ui::pushButton(360, 448, gIcaoPage == 0 ? "Page 2" : "Page 1", 5, kActionIcaoPage, ui::letterKeys('g')));
+        bool turn = false;
+        ui::registerAction(kActionIcaoPrint, 1, [](int) {
+            // The page on screen goes out as a picture of the form, without its buttons.
+            (void)ui::printPicture(0, 0, 639, 440);
+            return ui::kCarryOn;
+        });
+        ui::registerAction(kActionIcaoPage, 1, [&](int) {
+            turn = true;
+            return ui::kDone;
+        });
+        ui::registerAction(kActionIcaoToggle, 1, [&](int) {
+            ui::Window* top = ui::topWindow();
+            if (top && top->focus >= 0) {
+                auto& c = top->controls[static_cast<size_t>(top->focus)];
+                if (c.kind == ui::ControlKind::CharToggle) c.state = c.state ? 0 : 1;
+            }
+            return ui::kCarryOn;
+        });
+        ui::openWindow(w);
+        ui::kit().showCursor();
+        ui::runDialog();
+        ui::kit().hideCursor();
+        fs.takeBack(w);
+        for (auto& [index, kept] : toggle_refs) *kept = w.controls[static_cast<size_t>(index)].state != 0;
+        ui::registerAction(kActionIcaoPrint, 1, {});
+        ui::registerAction(kActionIcaoPage, 1, {});
+        ui::registerAction(kActionIcaoToggle, 1, {});
+        ui::closeWindow(w);
+        if (!turn) break;
+        gIcaoPage = 1 - gIcaoPage;
+    }
+    return 2;
+}
+
+}  // namespace cw::reports

@@ -1,0 +1,574 @@
+#include "route/victor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <queue>
+
+#include "compute/geo/geometry.h"
+#include "navdb/magvar.h"
+#include "navdb/reader.h"
+#include "platform/files.h"
+#include "route/waypoint_source.h"
+
+namespace cw::route {
+
+namespace fs = std::filesystem;
+using navdb::GeoPosition;
+
+namespace {
+
+double distanceNm(const GeoPosition& a, const GeoPosition& b) {
+    return geo::greatCircleDistance(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+}
+
+// The records of a whole file image, or nullopt with the reason.
+template <class Record>
+std::optional<std::vector<Record>> readRecords(const fs::path& dir, const navdb::FileLayout& layout,
+                                               Record (*decode)(navdb::ByteReader&), std::string& problem) {
+    const std::string name(layout.name);
+    auto bytes = platform::readWholeFile(dir / name);
+    if (!bytes) {
+        problem = name + " is missing.";
+        return std::nullopt;
+    }
+    if (bytes->size() < layout.header_bytes || (bytes->size() - layout.header_bytes) % layout.record_bytes != 0) {
+        problem = name + " is damaged (its length is not a whole number of records).";
+        return std::nullopt;
+    }
+    std::vector<Record> out;
+    out.reserve((bytes->size() - layout.header_bytes) / layout.record_bytes);
+    navdb::ByteReader r(*bytes);
+    r.skip(layout.header_bytes);
+    while (r.ok() && r.remaining() >= layout.record_bytes) out.push_back(decode(r));
+    if (!r.ok()) {
+        problem = name + " is damaged.";
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Identifiers are compared as their first 5 characters without trailing blanks.
+std::string identKey(std::string_view s) {
+    std::string k(s.substr(0, 5));
+    while (!k.empty() && (k.back() == ' ' || k.back() == '\0')) k.pop_back();
+    return k;
+}
+
+}  // namespace
+
+std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string& problem) {
+    auto segs = readRecords(data_dir, navdb::kAirwaySegmentFile, navdb::decodeAirwaySegment, problem);
+    if (!segs) return std::nullopt;
+    auto pts = readRecords(data_dir, navdb::kAirwayPointFile, navdb::decodeAirwayPoint, problem);
+    if (!pts) return std::nullopt;
+    AirwayGraph g;
+    g.points = std::move(*pts);
+    g.segments = std::move(*segs);
+    const int n = g.pointCount();
+    for (size_t i = 0; i < g.segments.size(); ++i) {
+        const auto& s = g.segments[i];
+        if (s.start_point < 0 || s.end_point < 0 || s.start_point >= n || s.end_point >= n) {
+            problem = "NEW_W.DAT names airway points that NEW_PT.DAT does not hold.";
+            return std::nullopt;
+        }
+        // The expansion and the snapping both rely on this order.
+        if (i > 0 && (s.start_point < g.segments[i - 1].start_point ||
+                      s.start.lat_code < g.segments[i - 1].start.lat_code)) {
+            problem = "NEW_W.DAT is not in the order of its start points.";
+            return std::nullopt;
+        }
+    }
+    g.length_nm.reserve(g.segments.size());
+    for (const auto& s : g.segments) g.length_nm.push_back(distanceNm(s.start, s.end));
+    g.first.assign(static_cast<size_t>(n) + 1, 0);
+    size_t si = 0;
+    for (int p = 0; p <= n; ++p) {
+        while (si < g.segments.size() && g.segments[si].start_point < p) ++si;
+        g.first[static_cast<size_t>(p)] = static_cast<uint32_t>(si);
+    }
+    return g;
+}
+
+std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string& problem) {
+    auto recs = readRecords(data_dir, navdb::kAirwayNameFile, navdb::decodeAirwayName, problem);
+    if (!recs) return std::nullopt;
+    AirwayNames names;
+    names.records = std::move(*recs);
+    for (auto& r : names.records) {
+        r.from_ident = identKey(r.from_ident);
+        r.to_ident = identKey(r.to_ident);
+        r.airway = identKey(r.airway);
+    }
+    // Stable, so the file's order among records of one identifier stays.
+    std::stable_sort(names.records.begin(), names.records.end(),
+                     [](const auto& a, const auto& b) { return a.from_ident < b.from_ident; });
+    return names;
+}
+
+// --- Snapping -------------------------------------------------------------------
+
+namespace {
+
+size_t firstAtOrAboveLatitude(const AirwayGraph& g, int32_t lat) {
+    auto it = std::lower_bound(g.segments.begin(), g.segments.end(), lat,
+                               [](const navdb::AirwaySegment& s, int32_t v) { return s.start.lat_code < v; });
+    return static_cast<size_t>(it - g.segments.begin());
+}
+
+}  // namespace
+
+std::optional<GeoPosition> nearestAirwayPoint(const AirwayGraph& g, const GeoPosition& p) {
+    if (g.segments.empty()) return std::nullopt;
+    // Doubling bands reach the whole globe (360000 code units) in a few steps.
+    for (int64_t r = 200; r <= 1'000'000; r *= 2) {
+        size_t i = firstAtOrAboveLatitude(g, static_cast<int32_t>(std::max<int64_t>(p.lat_code - r, INT32_MIN)));
+        i = i >= 5 ? i - 5 : 0;
+        std::optional<size_t> best;
+        int64_t best_d = 0;
+        int prev_start = -1;
+        for (; i < g.segments.size() && g.segments[i].start.lat_code <= p.lat_code + r; ++i) {
+            const auto& s = g.segments[i];
+            const bool fresh = s.start_point != prev_start;
+            prev_start = s.start_point;
+            if (!fresh) continue;
+            if (s.start.lon_code < p.lon_code - 2 * r || s.start.lon_code > p.lon_code + 2 * r) continue;
+            const double dlat = static_cast<double>(s.start.lat_code) - p.lat_code;
+            const double dlon = static_cast<double>(s.start.lon_code) - p.lon_code;
+            const auto d = static_cast<int64_t>(std::sqrt(dlat * dlat + dlon * dlon));
+            if (!best || d < best_d) {
+                best = i;
+                best_d = d;
+            }
+        }
+        if (best) return g.segments[*best].start;
+    }
+    return std::nullopt;
+}
+
+int airwayPointNumber(const AirwayGraph& g, const GeoPosition& p) {
+    for (size_t i = firstAtOrAboveLatitude(g, p.lat_code);
+         i < g.segments.size() && g.segments[i].start.lat_code == p.lat_code; ++i)
+        if (g.segments[i].start == p) return g.segments[i].start_point;
+    return -1;
+}
+
+// --- The search -------------------------------------------------------------------
+
+namespace {
+
+constexpr int kUnreached = 30000;
+
+// The corridor bound on a path's estimated length: D x (W / D + 1.005).
+// With the ends at one position (D = 0) that is W itself.
+double corridorLimit(double direct_nm, int width_nm) {
+    if (direct_nm <= 0) return width_nm;
+    const double ratio = width_nm / direct_nm + 1.005;
+    return direct_nm * ratio;
+}
+
+}  // namespace
+
+AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const GeoPosition& exit, int width_nm,
+                         VictorObserver* obs) {
+    AirwayPath out;
+    out.width_nm = width_nm;
+    const int goal = airwayPointNumber(g, exit);
+    const int start = airwayPointNumber(g, entry);
+    if (goal < 0 || start < 0) {
+        out.result = AirwayPath::Result::NoEntry;
+        return out;
+    }
+    if (start == goal) {
+        out.result = AirwayPath::Result::SamePoint;
+        out.points = {start};
+        return out;
+    }
+    const GeoPosition goal_pos = exit;
+    const double direct = geo::greatCircleDistance(goal_pos.lat_code, goal_pos.lon_code, entry.lat_code, entry.lon_code);
+    int width = width_nm;
+    double limit = corridorLimit(direct, width);
+
+    // The search table: point, cost (whole NM), parent entry (-1 none) and
+    // whether the entry is closed; `slot` finds a point's entry.
+    std::vector<int> point, cost, parent;
+    std::vector<char> closed;
+    point.reserve(kSearchTableCapacity);
+    cost.reserve(kSearchTableCapacity);
+    parent.reserve(kSearchTableCapacity);
+    closed.reserve(kSearchTableCapacity);
+    std::vector<int> slot(static_cast<size_t>(g.pointCount()), -1);
+    std::vector<double> rest(static_cast<size_t>(g.pointCount()), -1.0);  // distance to the goal, once computed
+    auto add = [&](int p, int c, int par) {
+        slot[static_cast<size_t>(p)] = static_cast<int>(point.size());
+        point.push_back(p);
+        cost.push_back(c);
+        parent.push_back(par);
+        closed.push_back(0);
+        return static_cast<int>(point.size()) - 1;
+    };
+    // The open entries by (cost, table index): the cheapest, first in table
+    // order, comes out on top. Entries whose cost has since changed are stale.
+    using Item = std::pair<int, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+
+    int current = add(start, 0, -1);
+    while (point[static_cast<size_t>(current)] != goal) {
+        if (obs && obs->interrupted()) {
+            out.result = AirwayPath::Result::Cancelled;
+            out.table_entries = static_cast<int>(point.size());
+            return out;
+        }
+        const int cur_point = point[static_cast<size_t>(current)];
+        const int g_cost = cost[static_cast<size_t>(current)];
+        for (uint32_t si = g.first[static_cast<size_t>(cur_point)]; si < g.first[static_cast<size_t>(cur_point) + 1];
+             ++si) {
+            const navdb::AirwaySegment& s = g.segments[si];
+            // A point's entry is made the first time its cost is asked for.
+            int e = slot[static_cast<size_t>(s.end_point)];
+            if (e < 0) {
+                if (static_cast<int>(point.size()) >= kSearchTableCapacity) {
+                    out.table_full = true;
+                    continue;
+                }
+                e = add(s.end_point, kUnreached, -1);
+            }
+            const double len = g.length_nm[si];
+            const int new_cost = g_cost + static_cast<int>(len);
+            if (closed[static_cast<size_t>(e)] || new_cost >= cost[static_cast<size_t>(e)]) continue;
+            if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
+            double& r = rest[static_cast<size_t>(s.end_point)];
+            if (r < 0) r = distanceNm(s.end, goal_pos);
+            if (!(r + len + g_cost < limit)) continue;
+            cost[static_cast<size_t>(e)] = new_cost;
+            parent[static_cast<size_t>(e)] = current;
+            open.emplace(new_cost, e);
+            if (obs) obs->reached(s.end);
+        }
+        if (obs) obs->expanded(g.points[static_cast<size_t>(cur_point)]);
+        closed[static_cast<size_t>(current)] = 1;
+
+        auto choose = [&]() -> int {
+            while (!open.empty()) {
+                auto [c, e] = open.top();
+                open.pop();
+                if (!closed[static_cast<size_t>(e)] && cost[static_cast<size_t>(e)] == c && c < kUnreached) return e;
+            }
+            return -1;
+        };
+        int next = choose();
+        if (next < 0) {
+            // A dead end: widen the corridor, reopen the last third of the
+            // closed entries and go on from the entry point.
+            if (width > kMaxCorridorWidthNm - 1) {
+                out.result = AirwayPath::Result::NoPath;
+                out.width_nm = width;
+                out.table_entries = static_cast<int>(point.size());
+                return out;
+            }
+            width += kCorridorWidenStepNm;
+            const int quota = static_cast<int>(point.size()) / 3;
+            int reopened = 0;
+            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && reopened < quota; --i) {
+                if (!closed[static_cast<size_t>(i)]) continue;
+                closed[static_cast<size_t>(i)] = 0;
+                ++reopened;
+                if (cost[static_cast<size_t>(i)] < kUnreached) open.emplace(cost[static_cast<size_t>(i)], i);
+            }
+            if (width > kMaxCorridorWidthNm) width = kMaxCorridorWidthNm;
+            limit = corridorLimit(direct, width);
+            closed[0] = 0;
+            next = 0;
+        }
+        current = next;
+    }
+    // The chain of parents from the goal back to the entry, every point kept.
+    for (int e = current; e >= 0; e = parent[static_cast<size_t>(e)]) out.points.push_back(point[static_cast<size_t>(e)]);
+    std::reverse(out.points.begin(), out.points.end());
+    out.result = AirwayPath::Result::Found;
+    out.width_nm = width;
+    out.table_entries = static_cast<int>(point.size());
+    return out;
+}
+
+// --- Waypoints at airway points ----------------------------------------------------
+
+namespace {
+
+template <class Record>
+std::optional<Record> firstAt(const fs::path& dir, const navdb::FileLayout& layout,
+                              Record (*decode)(navdb::ByteReader&), const GeoPosition& p) {
+    // The band seek lands on the last record at or below its key: one code
+    // lower, so every record at the exact latitude is read.
+    auto file = navdb::openAtLatitude(dir, layout, p.lat_code - 1);
+    if (!file) return std::nullopt;
+    while (auto r = navdb::decodeAs(file->next(), decode)) {
+        if (r->position.lat_code > p.lat_code) break;
+        if (r->position == p) return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WaypointSource> vorAt(const fs::path& data_dir, const GeoPosition& p) {
+    auto v = firstAt(data_dir, navdb::kVhfFile, navdb::decodeVhfRecord, p);
+    if (!v) return std::nullopt;
+    return waypointSourceFor(data_dir, navdb::makeNavRecord(v->position, navdb::kKindVor, v->ident, "", v->state,
+                                                            v->country, "VOR Waypoint"));
+}
+
+std::optional<WaypointSource> intersectionAt(const fs::path& data_dir, const GeoPosition& p) {
+    auto e = firstAt(data_dir, navdb::kEwpFile, navdb::decodeEwpRecord, p);
+    if (!e) return std::nullopt;
+    return waypointSourceFor(data_dir,
+                             navdb::makeNavRecord(e->position, navdb::kKindIntersection, e->ident, "", "", "", "Intersection"));
+}
+
+void insertWaypointAt(Route& route, int index, const WaypointSource& src, const aircraft::Aircraft& ac,
+                      const fs::path& data_dir) {
+    index = std::clamp(index, 0, route.count());
+    // The adder works on a small route of the neighbours, so its VOR lookups
+    // see the same legs whatever the length of the real route.
+    Route part;
+    const bool has_prev = index > 0, has_next = index < route.count();
+    if (has_prev) part.waypoints.push_back(route.waypoints[static_cast<size_t>(index - 1)]);
+    const int at = part.count();
+    part.waypoints.emplace_back();
+    if (has_next) part.waypoints.push_back(route.waypoints[static_cast<size_t>(index)]);
+    (void)newWaypointDefaults(part, at, src, ac, data_dir);
+    if (has_prev) route.waypoints[static_cast<size_t>(index - 1)] = part.waypoints[0];
+    route.waypoints.insert(route.waypoints.begin() + index, part.waypoints[static_cast<size_t>(at)]);
+    if (has_next) route.waypoints[static_cast<size_t>(index + 1)] = part.waypoints[static_cast<size_t>(at + 1)];
+}
+
+std::optional<int> markedPair(Route& route) {
+    if (route.count() == 2) route.waypoints[0].selected = route.waypoints[1].selected = 1;
+    for (int k = 0; k < route.count(); ++k) {
+        if (!route.waypoints[static_cast<size_t>(k)].selected) continue;
+        if (k + 1 < route.count() && route.waypoints[static_cast<size_t>(k + 1)].selected) return k;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g, const fs::path& data_dir,
+                                           const aircraft::Aircraft& ac) {
+    if (k < 0 || k + 1 >= route.count()) return std::nullopt;
+    const auto& from = route.waypoints[static_cast<size_t>(k)];
+    const auto& to = route.waypoints[static_cast<size_t>(k + 1)];
+    auto entry = nearestAirwayPoint(g, {from.lat_code, from.lon_code});
+    auto exit = nearestAirwayPoint(g, {to.lat_code, to.lon_code});
+    if (!entry || !exit) return std::nullopt;
+    auto source = [&](const GeoPosition& p) {
+        auto s = vorAt(data_dir, p);
+        return s ? s : intersectionAt(data_dir, p);
+    };
+    auto entry_src = source(*entry), exit_src = source(*exit);
+    if (!entry_src || !exit_src) return std::nullopt;
+    insertWaypointAt(route, k + 1, *entry_src, ac, data_dir);
+    insertWaypointAt(route, k + 2, *exit_src, ac, data_dir);
+    route.waypoints[static_cast<size_t>(k + 1)].selected = 1;
+    route.waypoints[static_cast<size_t>(k + 2)].selected = 1;
+    return VictorEnds{route.waypoints[static_cast<size_t>(k + 1)].ident, route.waypoints[static_cast<size_t>(k + 2)].ident,
+                      *entry, *exit};
+}
+
+// --- Path insertion, naming, straightening -------------------------------------------
+
+namespace {
+
+// Orders airway names and identifiers by the from identifier.
+struct ByFrom {
+    bool operator()(const navdb::AirwayName& a, const std::string& b) const { return a.from_ident < b; }
+    bool operator()(const std::string& a, const navdb::AirwayName& b) const { return a < b.from_ident; }
+};
+
+const navdb::AirwayName* findName(const AirwayNames& names, const std::string& from, const std::string& to,
+                                  const std::string& previous) {
+    auto [lo, hi] = std::equal_range(names.records.begin(), names.records.end(), from, ByFrom{});
+    const navdb::AirwayName* last = nullptr;
+    for (auto it = lo; it != hi; ++it) {
+        if (it->to_ident != to || (it->class_bits & navdb::kVictorClassBits) == 0) continue;
+        if (!previous.empty() && it->airway == previous) return &*it;
+        last = &*it;
+    }
+    return last;
+}
+
+// The difference of two courses in degrees, 0..180.
+double courseChange(double in, double out) {
+    double d = std::fabs(out - in);
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+double courseBetween(const RouteWaypoint& a, const RouteWaypoint& b) {
+    return geo::trueCourse(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+}
+
+bool meaKnown(const RouteWaypoint& wp) { return (wp.kind & kMeaKnown) && wp.mea_ft > 0; }
+
+}  // namespace
+
+PathInsertion insertAirwayPath(Route& route, int entry_index, const AirwayPath& path, const AirwayGraph& g,
+                               const AirwayNames& names, const fs::path& data_dir, const aircraft::Aircraft& ac,
+                               bool keep_all, VictorObserver* obs) {
+    PathInsertion res;
+    if (path.points.size() < 2) return res;
+    const int points = static_cast<int>(path.points.size()) - 2;  // between entry and exit
+    const int denominator = 2 * points + 1;
+    // From the goal side back to the entry, each put right after the entry,
+    // so that the route ends up in flight order.
+    int step = 0;
+    for (int i = points; i >= 1; --i) {
+        if (obs) obs->progress(100 * step / denominator);
+        ++step;
+        const GeoPosition p = g.points[static_cast<size_t>(path.points[static_cast<size_t>(i)])];
+        auto src = intersectionAt(data_dir, p);
+        if (!src) src = vorAt(data_dir, p);
+        if (!src) {
+            ++res.missing;
+            if (obs) obs->internalError();
+            continue;
+        }
+        insertWaypointAt(route, entry_index + 1, *src, ac, data_dir);
+        auto& wp = route.waypoints[static_cast<size_t>(entry_index + 1)];
+        wp.kind = static_cast<int16_t>(wp.kind | kMeaKnown);
+        ++res.inserted;
+    }
+    const int last = entry_index + res.inserted;  // the last inserted; the exit follows it
+    // Name every leg from the entry to the exit.
+    std::string previous;
+    for (int j = entry_index; j <= last && j + 1 < route.count(); ++j) {
+        if (obs && points > 0) obs->progress(((j - entry_index) + points) * 100 / denominator);
+        auto& wp = route.waypoints[static_cast<size_t>(j)];
+        const auto& next = route.waypoints[static_cast<size_t>(j + 1)];
+        const navdb::AirwayName* rec = findName(names, identKey(wp.ident), identKey(next.ident), previous);
+        if (!rec) rec = findName(names, identKey(next.ident), identKey(wp.ident), previous);
+        if (!rec) {
+            ++res.unnamed_legs;
+            continue;
+        }
+        wp.airway = rec->airway;
+        wp.mea_ft = rec->mea_hundreds_ft < 1000 ? rec->mea_hundreds_ft * 100 : 0;
+        if (!wp.isAirportOrUser()) wp.kind = static_cast<int16_t>(wp.kind | kMeaKnown);
+        previous = rec->airway;
+    }
+    if (keep_all || res.inserted == 0) return res;
+    // Straightening: an intersection where the airway bends less than 3
+    // degrees goes; VORs and real bends stay.
+    std::vector<bool> remove(static_cast<size_t>(route.count()), false);
+    for (int j = entry_index + 1; j <= last; ++j) {
+        auto& wp = route.waypoints[static_cast<size_t>(j)];
+        wp.selected = 0;
+        if (wp.baseKind() != kIntersection) continue;
+        const double in = courseBetween(route.waypoints[static_cast<size_t>(j - 1)], wp);
+        const double out = courseBetween(wp, route.waypoints[static_cast<size_t>(j + 1)]);
+        if (courseChange(in, out) < 3.0) remove[static_cast<size_t>(j)] = true;
+    }
+    // Each kept waypoint's leg out now stands for the legs up to the next
+    // kept one: it carries the largest of their MEAs, or none when one of
+    // them had none.
+    for (int j = entry_index; j <= last;) {
+        int next = j + 1;
+        while (next <= last && remove[static_cast<size_t>(next)]) ++next;
+        auto& wp = route.waypoints[static_cast<size_t>(j)];
+        if (next > j + 1) {
+            bool all_known = true;
+            int32_t mea = 0;
+            for (int m = j; m < next; ++m) {
+                const auto& piece = route.waypoints[static_cast<size_t>(m)];
+                all_known = all_known && meaKnown(piece);
+                mea = std::max(mea, piece.mea_ft);
+            }
+            wp.mea_ft = all_known ? mea : 0;
+        }
+        j = next;
+    }
+    for (int j = last; j > entry_index; --j)
+        if (remove[static_cast<size_t>(j)]) {
+            route.waypoints.erase(route.waypoints.begin() + j);
+            ++res.removed;
+        }
+    return res;
+}
+
+int removeDuplicateNeighbours(Route& route, std::vector<bool> original) {
+    original.resize(static_cast<size_t>(route.count()), false);
+    int removed = 0;
+    for (int j = 1; j < route.count();) {
+        auto& a = route.waypoints[static_cast<size_t>(j - 1)];
+        auto& b = route.waypoints[static_cast<size_t>(j)];
+        if (a.ident != b.ident) {
+            ++j;
+            continue;
+        }
+        if (original[static_cast<size_t>(j)] && !original[static_cast<size_t>(j - 1)]) {
+            // The waypoint that was there before stays, with its own leg settings.
+            route.waypoints.erase(route.waypoints.begin() + (j - 1));
+            original.erase(original.begin() + (j - 1));
+        } else {
+            // The earlier stays; the leg out of the pair is the later one's.
+            a.airway = b.airway;
+            a.mea_ft = b.mea_ft;
+            if (!a.isAirportOrUser())
+                a.kind = static_cast<int16_t>((a.kind & ~kMeaKnown) | (b.kind & kMeaKnown));
+            route.waypoints.erase(route.waypoints.begin() + j);
+            original.erase(original.begin() + j);
+        }
+        ++removed;
+    }
+    return removed;
+}
+
+PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, const AirwayGraph& g,
+                                  const AirwayNames& names, const fs::path& data_dir, const aircraft::Aircraft& ac,
+                                  bool keep_all, VictorObserver* obs) {
+    std::vector<bool> was_there(static_cast<size_t>(route.count()), true);
+    was_there[static_cast<size_t>(k + 1)] = was_there[static_cast<size_t>(k + 2)] = false;
+    const int count_before = route.count();
+    PathInsertion res = insertAirwayPath(route, k + 1, path, g, names, data_dir, ac, keep_all, obs);
+    was_there.insert(was_there.begin() + k + 2, static_cast<size_t>(route.count() - count_before), false);
+    for (auto& wp : route.waypoints) wp.selected = 0;
+    removeDuplicateNeighbours(route, was_there);
+    return res;
+}
+
+VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const fs::path& data_dir,
+                             const aircraft::Aircraft& ac, VictorObserver* obs) {
+    VictorBuild b;
+    const Route before = route;
+    auto k = markedPair(route);
+    if (!k) {
+        route = before;
+        b.outcome = VictorBuild::Outcome::NoPair;
+        return b;
+    }
+    auto graph = loadAirwayGraph(data_dir, b.problem);
+    auto names = graph ? loadAirwayNames(data_dir, b.problem) : std::nullopt;
+    if (!graph || !names) {
+        route = before;
+        b.outcome = VictorBuild::Outcome::NoAirways;
+        return b;
+    }
+    auto ends = insertVictorEnds(route, *k, *graph, data_dir, ac);
+    if (!ends) {
+        route = before;
+        b.outcome = VictorBuild::Outcome::NoEnds;
+        return b;
+    }
+    b.ends = *ends;
+    b.path = searchAirways(*graph, ends->entry_pos, ends->exit_pos, width_nm, obs);
+    switch (b.path.result) {
+        case AirwayPath::Result::Cancelled: route = before; b.outcome = VictorBuild::Outcome::Cancelled; return b;
+        case AirwayPath::Result::NoPath:
+        case AirwayPath::Result::NoEntry: route = before; b.outcome = VictorBuild::Outcome::NoPath; return b;
+        case AirwayPath::Result::SamePoint:
+        case AirwayPath::Result::Found: break;
+    }
+    b.insertion = completeVictorRoute(route, *k, b.path, *graph, *names, data_dir, ac, keep_all, obs);
+    b.outcome = VictorBuild::Outcome::Built;
+    return b;
+}
+
+}  // namespace cw::route

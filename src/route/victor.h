@@ -1,0 +1,149 @@
+// The victor-airway route builder: the airway graph of NEW_W.DAT and
+// NEW_PT.DAT, the snapping of a route waypoint to the nearest airway point,
+// the corridor search, and the turning of a path into route waypoints named
+// from NEW_NAME.DAT. Free of screen code: the dialogs and the chart drawing
+// reach in through VictorObserver.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft.h"
+#include "navdb/airway_records.h"
+#include "navdb/nav_record.h"
+#include "route/route.h"
+
+namespace cw::route {
+
+// The airway graph, read whole. Segments keep the file's order (ascending
+// start point, and thereby start latitude).
+struct AirwayGraph {
+    std::vector<navdb::AirwaySegment> segments;
+    std::vector<double> length_nm;       // greatCircleDistance(start -> end) of each segment
+    std::vector<uint32_t> first;         // first segment of point n (size points + 1)
+    std::vector<navdb::GeoPosition> points;  // NEW_PT.DAT, by point number
+    int pointCount() const { return static_cast<int>(points.size()); }
+};
+
+// The airway names of NEW_NAME.DAT, ascending by the from identifier.
+struct AirwayNames {
+    std::vector<navdb::AirwayName> records;
+};
+
+// Reads NEW_W.DAT and NEW_PT.DAT (and NEW_NAME.DAT) under `data_dir`.
+// nullopt with the reason for the pilot when a file is missing, truncated,
+// out of order or names a point NEW_PT.DAT does not hold.
+std::optional<AirwayGraph> loadAirwayGraph(const std::filesystem::path& data_dir, std::string& problem);
+std::optional<AirwayNames> loadAirwayNames(const std::filesystem::path& data_dir, std::string& problem);
+
+// The start position of the segment whose start lies nearest `p` (a planar
+// measure in code units, searched in latitude bands that double from 0.2
+// degrees); nullopt for an empty graph.
+std::optional<navdb::GeoPosition> nearestAirwayPoint(const AirwayGraph& g, const navdb::GeoPosition& p);
+// The start point number of the segment starting exactly at `p`, or -1.
+int airwayPointNumber(const AirwayGraph& g, const navdb::GeoPosition& p);
+
+// What the search shows and asks while it runs; every call is optional.
+class VictorObserver {
+public:
+    virtual ~VictorObserver() = default;
+    virtual bool interrupted() { return false; }                 // Esc pressed
+    virtual void reached(const navdb::GeoPosition&) {}           // a point got a better cost
+    virtual void expanded(const navdb::GeoPosition&) {}          // a point's segments were examined
+    virtual void progress(int /*percent*/) {}                    // "Building Route: %02d%% Complete"
+    virtual void internalError() {}                              // a path point with no waypoint
+};
+
+inline constexpr int kSearchTableCapacity = 8000;
+inline constexpr int kMaxCorridorWidthNm = 1000;
+inline constexpr int kCorridorWidenStepNm = 10;
+inline constexpr int kDefaultCorridorWidthNm = 2;
+
+struct AirwayPath {
+    enum class Result { Found, SamePoint, Cancelled, NoPath, NoEntry };
+    Result result = Result::NoPath;
+    std::vector<int> points;  // airway point numbers, entry first, exit last
+    int width_nm = 0;         // the corridor width the search ended with
+    int table_entries = 0;
+    bool table_full = false;  // some points did not fit the table and were not reached
+};
+
+// The corridor search from the airway point at `entry` to the one at
+// `exit`: whole-NM costs, the cheapest open point chosen (the first in table
+// order on ties), a dead end widening the corridor by 10 NM and reopening
+// the last third of the closed points, up to 1000 NM.
+AirwayPath searchAirways(const AirwayGraph& g, const navdb::GeoPosition& entry, const navdb::GeoPosition& exit,
+                         int width_nm, VictorObserver* obs = nullptr);
+
+// --- Turning a search into route waypoints ------------------------------------
+
+// The database object exactly at a position, as a route waypoint source.
+std::optional<WaypointSource> vorAt(const std::filesystem::path& data_dir, const navdb::GeoPosition& p);
+std::optional<WaypointSource> intersectionAt(const std::filesystem::path& data_dir, const navdb::GeoPosition& p);
+
+// Inserts a waypoint for `src` at `index` (0..count), the following ones
+// moving down, with the defaults every adder gives (a VOR looks up both
+// neighbouring legs in MEAS.TXT). Unlike newWaypointDefaults it works on a
+// route of any length; callers cut the route to 50 as their screen says.
+void insertWaypointAt(Route& route, int index, const WaypointSource& src, const aircraft::Aircraft& ac,
+                      const std::filesystem::path& data_dir);
+
+// The builders' pair: with exactly two waypoints both are marked; then the
+// first marked waypoint k, when k + 1 is marked too. nullopt otherwise.
+std::optional<int> markedPair(Route& route);
+
+struct VictorEnds {
+    std::string entry, exit;  // identifiers, for the dialog
+    navdb::GeoPosition entry_pos, exit_pos;
+};
+// Steps 4 and 5 of the command: the entry and the exit snapped to the
+// airway graph and made waypoints k + 1 and k + 2 (marked). nullopt, the
+// route unchanged, when an end has no VOR or intersection at its point.
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g,
+                                           const std::filesystem::path& data_dir, const aircraft::Aircraft& ac);
+
+struct PathInsertion {
+    int inserted = 0;      // waypoints put in before straightening
+    int missing = 0;       // path points with neither an intersection nor a VOR
+    int removed = 0;       // intersections the straightening took out
+    int unnamed_legs = 0;  // legs NEW_NAME.DAT has no victor record for
+};
+// Puts the path's points between the entry (at entry_index) and the exit,
+// names every leg from the entry to the exit, and, unless keep_all,
+// removes the intersections on straight stretches, keeping on each merged
+// leg the largest MEA it replaces (unknown when one of them was unknown).
+PathInsertion insertAirwayPath(Route& route, int entry_index, const AirwayPath& path, const AirwayGraph& g,
+                               const AirwayNames& names, const std::filesystem::path& data_dir,
+                               const aircraft::Aircraft& ac, bool keep_all, VictorObserver* obs = nullptr);
+
+// Of two neighbours with the same identifier one is removed: the inserted
+// one when the other was there before (`original` flags, by index), else
+// the later; the kept waypoint takes the leg out of the pair. Returns how
+// many were removed.
+int removeDuplicateNeighbours(Route& route, std::vector<bool> original);
+
+// Steps after a successful search: the path inserted after the entry at
+// k + 1 (insertAirwayPath), every mark cleared and the duplicates of the
+// snapped ends removed.
+PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, const AirwayGraph& g,
+                                  const AirwayNames& names, const std::filesystem::path& data_dir,
+                                  const aircraft::Aircraft& ac, bool keep_all, VictorObserver* obs = nullptr);
+
+// The whole command without its dialog: snapping, search (widening from
+// width_nm), insertion and duplicate removal on the marked pair. On
+// anything but Built the route is as it was.
+struct VictorBuild {
+    enum class Outcome { Built, NoPair, NoAirways, NoEnds, NoPath, Cancelled };
+    Outcome outcome = Outcome::NoPath;
+    std::string problem;  // NoAirways: which file and why
+    VictorEnds ends;
+    AirwayPath path;
+    PathInsertion insertion;
+};
+VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const std::filesystem::path& data_dir,
+                             const aircraft::Aircraft& ac, VictorObserver* obs = nullptr);
+
+}  // namespace cw::route

@@ -1,0 +1,173 @@
+#include "shell/handover.h"
+
+#include <cstdlib>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/weight_balance.h"
+#include "navdb/screens/airport_info_screen.h"
+#include "platform/bytes.h"
+#include "reports/duat.h"
+#include "reports/screens/duat_screens.h"
+#include "route/route.h"
+#include "route/screens/winds_import.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "shell/user_name.h"
+#include "ui/messages.h"
+
+namespace cw::shell {
+
+namespace {
+
+constexpr ui::MessageId kMsgDuatRoute = 56;
+constexpr const char* kCustomWindsFile = "CUSTOM.ASC";
+
+// What the session file carries for parts this program keeps no state of
+// its own for (the layer colours, the adapter choice): written back as read.
+struct HeldWords {
+    std::array<int16_t, reports::kSessionWords> layer_colours{};
+    int16_t adapter = -1;
+};
+HeldWords& held() {
+    static HeldWords h;
+    return h;
+}
+
+// The winds file the next restart imports (set by Custom Weather only).
+std::string gWindsAfterRestart;
+
+std::array<int16_t, reports::kSessionWords> profileWords(const DisplayProfile& p) {
+    platform::ByteWriter w;
+    writeProfile(w, p);
+    platform::ByteReader r(w.data());
+    std::array<int16_t, reports::kSessionWords> words{};
+    for (int16_t& v : words) v = r.i16();
+    return words;
+}
+
+DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& words) {
+    platform::ByteWriter w;
+    for (int16_t v : words) w.i16(v);
+    platform::ByteReader r(w.data());
+    return readProfile(r);
+}
+
+}  // namespace
+
+reports::Session captureSession() {
+    reports::Session s;
+    s.identity = aircraft::currentAircraft().identity;
+    s.user_name = userName();
+    const chart::ChartView& v = chartView();
+    s.bottom = v.bottom;
+    s.left = v.left;
+    s.right = v.right;
+    s.top = v.top;
+    const route::Route& r = route::currentRoute();
+    s.reserved_word = r.reserved_word;
+    s.waypoints = r.waypoints;
+    s.layer_colours = held().layer_colours;
+    s.display_profile = profileWords(activeProfile());
+    s.adapter = held().adapter;
+    s.caution_shown = navdb::navDataCautionShown() ? 1 : 0;
+    s.route_file = r.file_name;
+    s.winds_file = gWindsAfterRestart;
+    s.loading = aircraft::ensureLoading();
+    return s;
+}
+
+void applySession(const reports::Session& s) {
+    aircraft::Aircraft& ac = aircraft::currentAircraft();
+    if (!aircraft::trimRight(s.identity.registration).empty()) {
+        const aircraft::AircraftIdentity before = ac.identity;
+        ac.identity = s.identity;
+        if (aircraft::loadAircraft() != 0) {
+            ac.identity = before;
+            ui::showProblemText("The aircraft " + aircraft::trimRight(s.identity.registration) +
+                                " of the last session is not on file; the current aircraft stays loaded.");
+        }
+    }
+    // The loading belongs to the aircraft it was made for: taken only when
+    // the stations still match.
+    aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    if (aircraft::trimRight(ac.identity.registration) == aircraft::trimRight(s.identity.registration) &&
+        loading.size() == s.loading.size())
+        loading = s.loading;
+
+    route::Route& r = route::currentRoute();
+    r.waypoints = s.waypoints;
+    r.file_name = s.route_file;
+    r.reserved_word = s.reserved_word;
+
+    chartView() = chart::ChartView{s.top, s.bottom, s.left, s.right};
+    activeProfile() = profileFrom(s.display_profile);
+    held().layer_colours = s.layer_colours;
+    held().adapter = s.adapter;
+    navdb::setNavDataCautionShown(s.caution_shown != 0);
+}
+
+bool resumeSession() {
+    reports::Session s;
+    const reports::SessionRead read = reports::readSession(s);
+    if (read == reports::SessionRead::Missing) return true;
+    if (read != reports::SessionRead::Read) {
+        ui::showProblemText(reports::sessionRefusedText(read));
+        return false;
+    }
+    applySession(s);
+    if (!s.winds_file.empty()) (void)route::importWindsFrom(s.winds_file);
+    return true;
+}
+
+int handOver(int status) {
+    if (!reports::writeSession(captureSession())) {
+        // A failed write leaves an earlier session behind, which the restart
+        // would take for this one.
+        std::error_code ec;
+        std::filesystem::remove(reports::kSessionFileName, ec);
+        if (!ui::askYesNoText("The session cannot be saved in TEMP.DAT, so the route and chart will not come "
+                              "back after the hand-over. Save your route first. Go on anyway?",
+                              ui::kAskWarning))
+            return 2;
+    }
+    shutdown();
+    std::exit(status);
+}
+
+int editFileCommand() {
+    const std::string name = reports::pickFileToEdit();
+    if (name.empty()) return 2;
+    if (!reports::writeEditName(name)) {
+        ui::showProblemText("The name of the file to edit cannot be written to TEMP1.DAT.");
+        return 2;
+    }
+    return handOver(kEditFileStatus);
+}
+
+int wayfetchCommand() { return handOver(kWayfetchStatus); }
+
+int contelDuatCommand() { return handOver(kContelDuatStatus); }
+
+int dialDuatCommand() {
+    if (!reports::duatRouteUsable(route::currentRoute())) {
+        ui::showMessage(kMsgDuatRoute);
+        return 2;
+    }
+    reports::DuatSetup setup = reports::readDuatSetup();
+    const bool call = reports::runDialDuatDialog(setup);
+    // Written however the dialog ended, so the values shown are kept.
+    if (!reports::writeDuatSetup(setup)) {
+        ui::showProblemText("The DUAT set-up cannot be saved in DUAT.DAT.");
+        return 2;
+    }
+    return call ? handOver(kDialDuatStatus) : 2;
+}
+
+int customWeatherCommand() {
+    gWindsAfterRestart = kCustomWindsFile;
+    const int result = handOver(kCustomWeatherStatus);
+    gWindsAfterRestart.clear();
+    return result;
+}
+
+}  // namespace cw::shell

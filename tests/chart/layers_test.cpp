@@ -1,0 +1,389 @@
+// The chart's layers on small fixture databases written by the encoders:
+// symbols where toScreen puts them, the filters, clipping, the prime and
+// 180 degree meridians, airspace circles, interruption and damaged files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "chart/chart_draw.h"
+#include "chart/layers.h"
+#include "chart/profile.h"
+#include "chart/route_overlay.h"
+#include "chart/screens/chart_commands.h"
+#include "aircraft/aircraft.h"
+#include "navdb/airway_records.h"
+#include "navdb/chart_records.h"
+#include "navdb/records.h"
+#include "route/route.h"
+#include "temp_dir.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+
+using namespace cw::chart;
+using cw::navdb::GeoPosition;
+
+namespace {
+
+template <class R>
+void writeFile(const std::filesystem::path& dir, const cw::navdb::FileLayout& layout, const std::vector<R>& recs,
+               void (*encode)(cw::platform::ByteWriter&, const R&), uint16_t header = 1) {
+    auto image = cw::navdb::fileImage(layout, header, recs, encode);
+    std::ofstream(dir / std::string(layout.name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+}
+
+// A profile that shows the layers named, nothing else.
+struct ChartFixture : ::testing::Test {
+    cw::test::TempDir dir;
+    cw::shell::PreferenceTable table{};
+    cw::shell::DisplayProfile active{};
+    ChartView view{138, 136, 303.7f, 300.3f};  // 2 x 3.4 degrees around Seattle
+
+    void SetUp() override {
+        useProfiles(&table, &active);
+        selectDisplayProfile(view);
+        active = {};
+        clear();
+    }
+    void TearDown() override { useProfiles(nullptr, nullptr); }
+
+    static void clear() { cw::ui::kit().framebuffer().clear(15); }
+    static int at(int x, int y) { return cw::ui::kit().framebuffer().at(x, y); }
+    static int count(int colour, int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
+        return n;
+    }
+    LayerInput input() const { return {view, dir.path(), {}}; }
+    ScreenPoint screen(const GeoPosition& p) const { return toScreen(windowCodes(view), p.lat_code, p.lon_code); }
+};
+
+cw::navdb::VhfRecord vor(GeoPosition p, const char* ident, char cls = 'H') {
+    cw::navdb::VhfRecord v;
+    v.position = p;
+    v.ident = ident;
+    v.freq_digits = "11680";
+    v.facility = 'V';
+    v.nav_class = cls;
+    v.var_text = "E19";
+    return v;
+}
+
+cw::navdb::AptRecord airport(GeoPosition p, const char* ident, int16_t rwy, char ifr = 'Y') {
+    cw::navdb::AptRecord a;
+    a.position = p;
+    a.ident = ident;
+    a.longest_rwy_hundreds_ft = rwy;
+    a.ifr_flag = ifr;
+    return a;
+}
+
+}  // namespace
+
+TEST_F(ChartFixture, VorMarkSitsAtItsToScreenPointAndTheClassFilterHolds) {
+    const GeoPosition high{137000, 302000}, low{136500, 301000};
+    writeFile(dir.path(), cw::navdb::kVhfFile, {vor(low, "LOW", 'L'), vor(high, "SEA", 'H')},
+              cw::navdb::encodeVhfRecord);
+    active.vorDisplay = 1;
+    active.vorClasses = cw::shell::kVorHigh;
+    EXPECT_FALSE(drawLayer(Layer::Vors, input()));
+    const ScreenPoint h = screen(high), l = screen(low);
+    EXPECT_EQ(at(h.x, h.y), 3);
+    EXPECT_EQ(at(l.x, l.y), 15) << "a low-altitude VOR with only high ones asked for";
+    clear();
+    active.vorClasses = 3;
+    drawLayer(Layer::Vors, input());
+    EXPECT_EQ(at(l.x, l.y), 3);
+    // The rose: radius min(30, 30 / span) = 15 pixels, its ring in colour 3.
+    EXPECT_EQ(at(h.x, h.y - 15), 3);
+}
+
+TEST_F(ChartFixture, AirportsByRunwayFileAndEdgeAndTheKLabel) {
+    const WindowCodes w = windowCodes(view);
+    const GeoPosition big{137000, 302000}, small{136800, 301000}, onEdge{w.top, 301500}, inside{w.top - 1, 302500};
+    writeFile(dir.path(), cw::navdb::kAptFile,
+              {airport(small, "S50", 30), airport(big, "KBIG", 120), airport(inside, "IN1", 50),
+               airport(onEdge, "EDG", 50)},
+              cw::navdb::encodeAptRecord);
+    writeFile(dir.path(), cw::navdb::kApt1File, {airport(big, "KBIG", 120)}, cw::navdb::encodeAptRecord);
+    active.aptDisplay = 1;
+    active.aptMinRunway_100ft = 0;
+    drawLayer(Layer::Airports, input());
+    for (GeoPosition p : {big, small, inside}) EXPECT_EQ(at(screen(p).x, screen(p).y), 1);
+    const ScreenPoint e = screen(onEdge);
+    EXPECT_EQ(count(1, e.x - 3, 16, e.x + 3, 30), 0) << "an airport on the window's edge code";
+    // 10,000 ft and more: APT1.DAT, which holds only the big one.
+    std::filesystem::remove(dir.path() / "APT.DAT");
+    clear();
+    active.aptMinRunway_100ft = 100;
+    drawLayer(Layer::Airports, input());
+    EXPECT_EQ(at(screen(big).x, screen(big).y), 1);
+    EXPECT_EQ(airportLabel("KSEA"), " SEA");
+    EXPECT_EQ(airportLabel("S50"), "S50");
+}
+
+TEST_F(ChartFixture, GeographySegmentsAreClippedAndCrossTheMeridians) {
+    cw::navdb::GeoSegment in{100, {137000, 302000}, {139500, 302000}};  // runs out of the top
+    writeFile(dir.path(), cw::navdb::kWorld1File, {in}, cw::navdb::encodeGeoSegment);
+    active.geography = 1;
+    selectDisplayProfile(view);  // WORLD1.DAT for 2 degrees
+    active.geography = 1;
+    drawLayer(Layer::Geography, input());
+    const ScreenPoint a = screen(in.first);
+    EXPECT_EQ(at(a.x, a.y), 0);
+    EXPECT_EQ(at(a.x, kClipTop), 0);
+    EXPECT_EQ(count(0, 0, 0, 639, kClipTop - 1), 0) << "clipped at the chart's top";
+
+    // A coastline segment across the prime meridian (longitude code 180000).
+    view = {141, 139, 181.7f, 178.3f};
+    cw::navdb::GeoSegment greenwich{100, {140000, 181000}, {140200, 179000}};
+    writeFile(dir.path(), cw::navdb::kWorld1File, {greenwich}, cw::navdb::encodeGeoSegment);
+    clear();
+    drawLayer(Layer::Geography, input());
+    EXPECT_GT(count(0), 200);
+    const ScreenPoint mid = screen({140100, 180000});
+    EXPECT_EQ(count(0, mid.x - 1, mid.y - 1, mid.x + 1, mid.y + 1) > 0, true);
+
+    // Across the 180 degree meridian: drawn the short way, no line across the chart.
+    view = {131, 129, 361.7f, 358.3f};
+    cw::navdb::GeoSegment dateLine{100, {130000, 359500}, {130000, 500}};
+    writeFile(dir.path(), cw::navdb::kWorld1File, {dateLine}, cw::navdb::encodeGeoSegment);
+    clear();
+    drawLayer(Layer::Geography, input());
+    const int row = screen({130000, 359500}).y;
+    const ScreenPoint west = screen({130000, 359500});
+    EXPECT_EQ(at(west.x, row), 0);
+    // Codes grow westward: across the meridian the line runs on to the left.
+    EXPECT_EQ(at(west.x - 100, row), 0) << "continues across the meridian";
+    EXPECT_EQ(at(west.x + 100, row), 15);
+    EXPECT_EQ(at(630, row), 15) << "no copy runs back across the chart";
+}
+
+TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
+    cw::navdb::AirspaceHeader h;
+    h.south_lat_code = 136700;
+    h.north_lat_code = 137300;
+    h.east_lon_code = 301600;
+    h.west_lon_code = 302400;
+    h.first_segment = 1;
+    h.segment_count = 1;
+    h.type = 'C';
+    h.label = "SEATTLE";
+    h.lower_limit = cw::navdb::kLimitGround;
+    h.upper_limit = 100;
+    cw::navdb::AirspaceSegment c;
+    c.type = 'C';
+    c.point = {137000, 302000};
+    c.other = {137000, 301600};  // due east of the centre
+    writeFile(dir.path(), cw::navdb::kControlledHeaderFile, {h}, cw::navdb::encodeAirspaceHeader);
+    writeFile(dir.path(), cw::navdb::kControlledSegmentFile, {c}, cw::navdb::encodeAirspaceSegment);
+    active.suaTcaArsa = 1;
+    drawLayer(Layer::ControlledAirspace, input());
+    const int colour = layerColours()[kColourControlledAirspace];
+    const ScreenPoint b = screen(c.other), centre = screen(c.point);
+    EXPECT_GT(count(colour, b.x - 1, b.y - 1, b.x + 1, b.y + 1), 0);
+    EXPECT_EQ(at(centre.x, centre.y), 15);
+    EXPECT_EQ(airspaceLimitText(cw::navdb::kLimitGround), "GND");
+    EXPECT_EQ(airspaceLimitText(1100), "100");
+    EXPECT_EQ(airspaceLimitText(45), "45");
+    EXPECT_EQ(airspaceLimitText(cw::navdb::kLimitByNotam), "NOTAM");
+}
+
+TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn) {
+    const GeoPosition v{137000, 302000}, a{136500, 301000};
+    writeFile(dir.path(), cw::navdb::kVhfFile, {vor(v, "SEA")}, cw::navdb::encodeVhfRecord);
+    writeFile(dir.path(), cw::navdb::kAptFile, {airport(a, "KAPT", 50)}, cw::navdb::encodeAptRecord);
+    table = cw::shell::defaultPreferences();
+    selectDisplayProfile(view);  // level 4 for 2 degrees: VORs and airports shown
+    auto& route = cw::route::currentRoute();
+    route.waypoints.resize(2);
+    route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
+    route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
+    RedrawOptions o;
+    o.dataDir = dir.path();
+    o.status = false;
+    o.interrupted = [] { return true; };  // Esc waiting at the first poll
+    // The files before the VORs' are missing, so the VOR layer polls first.
+    EXPECT_EQ(renderChart(view, o), Layer::Vors);
+    EXPECT_EQ(at(screen(v).x, screen(v).y), 3);
+    EXPECT_EQ(at(screen(a).x, screen(a).y), 15) << "airports come after the VORs";
+    EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted redraw";
+    clear();
+    o.interrupted = {};
+    EXPECT_EQ(renderChart(view, o), std::nullopt);
+    EXPECT_NE(at(screen(a).x, screen(a).y), 15);
+    EXPECT_GT(count(kRouteColour), 0);
+    route.waypoints.clear();
+}
+
+TEST_F(ChartFixture, MissingOrTruncatedFilesDrawWhatTheyHold) {
+    const GeoPosition v1{136500, 302000}, v2{137500, 301000};
+    active.vorDisplay = 1;
+    active.vorClasses = 3;
+    EXPECT_FALSE(drawLayer(Layer::Vors, input()));  // no file at all
+    EXPECT_EQ(count(3), 0);
+    writeFile(dir.path(), cw::navdb::kVhfFile, {vor(v1, "ONE"), vor(v2, "TWO")}, cw::navdb::encodeVhfRecord);
+    std::filesystem::resize_file(dir.path() / "VHF.DAT", 2 + 42 + 20);  // the second record cut short
+    drawLayer(Layer::Vors, input());
+    EXPECT_EQ(at(screen(v1).x, screen(v1).y), 3);
+    EXPECT_EQ(at(screen(v2).x, screen(v2).y), 15);
+    std::filesystem::resize_file(dir.path() / "VHF.DAT", 1);  // not even the header
+    clear();
+    EXPECT_FALSE(drawLayer(Layer::Vors, input()));
+    EXPECT_EQ(count(3), 0);
+}
+
+TEST_F(ChartFixture, RouteLegCrossingTheWindowShowsWithBothEndsOutside) {
+    cw::route::Route r;
+    r.waypoints.resize(2);
+    r.waypoints[0].lat_code = 137000, r.waypoints[0].lon_code = 310000;  // far west
+    r.waypoints[1].lat_code = 137000, r.waypoints[1].lon_code = 290000;  // far east
+    r.waypoints[1].selected = 1;
+    drawRoute(view, r);
+    const int row = screen({137000, 302000}).y;
+    EXPECT_EQ(at(300, row), kRouteColour);
+    EXPECT_EQ(at(600, row), kRouteColour);
+    EXPECT_EQ(count(kRouteMarkedColour), 0) << "the marked waypoint lies outside";
+    clear();
+    r.waypoints[1].lon_code = 301000;
+    r.waypoints[1].ident = "KSEA";
+    r.waypoints[1].kind = cw::route::kAirport;
+    drawRoute(view, r);
+    EXPECT_GT(count(kRouteMarkedColour), 20);
+    EXPECT_GT(count(14), 20) << "the marked waypoint's ring";
+}
+
+TEST_F(ChartFixture, RouteLabelsThatWouldOverlapKeepTheFirst) {
+    // An airport and the VOR a mile from it: one identifier stays readable.
+    cw::route::Route r;
+    r.waypoints.resize(1);
+    r.waypoints[0].lat_code = 137000, r.waypoints[0].lon_code = 302000;
+    r.waypoints[0].ident = "KSEA", r.waypoints[0].kind = cw::route::kAirport;
+    const ScreenPoint p = screen({137000, 302000});
+    drawRoute(view, r);
+    const int alone = count(0, p.x + 8, p.y - 8, p.x + 60, p.y + 8);
+    ASSERT_GT(alone, 10);
+    clear();
+    r.waypoints.push_back(r.waypoints[0]);
+    r.waypoints[1].lat_code -= 10, r.waypoints[1].lon_code -= 4;
+    r.waypoints[1].ident = "SEA", r.waypoints[1].kind = cw::route::kVor;
+    drawRoute(view, r);
+    EXPECT_EQ(count(0, p.x + 8, p.y - 8, p.x + 60, p.y + 8), alone);
+}
+
+TEST_F(ChartFixture, AClickIdentifiesWhatLiesThereForTheStatusLine) {
+    // The program's files are in the working directory (the fixture's).
+    const GeoPosition sea{137000, 302000};
+    writeFile(dir.path(), cw::navdb::kVhfFile, {vor(sea, "SEA")}, cw::navdb::encodeVhfRecord);
+    currentView() = view;
+    const ScreenPoint p = screen(sea);
+    const ChartHits hits = identifyAndShow(p.x, p.y);
+    EXPECT_EQ(hits.vor.text, "VOR: SEA, Frequency: 116.80, Var: E19");
+    EXPECT_EQ(hitsText(hits), hits.vor.text);
+    EXPECT_TRUE(hits.airport.text.empty());
+    EXPECT_FALSE(identifyAndShow(p.x + 200, p.y).any());
+    // Ctrl+click identifies at once and asks for no redraw.
+    EXPECT_EQ(chartPress(p.x, p.y, cw::ui::kPressCtrl), 2);
+    currentView() = ChartView{};
+}
+
+TEST(ChartTitle, RouteNameAndAircraftUpperCasedWithOneTrailingBlankLess) {
+    auto& route = cw::route::currentRoute();
+    auto& id = cw::aircraft::currentAircraft().identity;
+    const auto savedName = route.file_name;
+    const auto savedId = id;
+    route.file_name = "trips/Seattle.rte";
+    id.registration = "n123ab";
+    EXPECT_EQ(chartTitle(), "SEATTLE N123AB       ");
+    route.file_name.clear();
+    id.registration.clear();
+    EXPECT_EQ(chartTitle(), "        ");
+    route.file_name = savedName;
+    id = savedId;
+}
+
+TEST_F(ChartFixture, GridLinesEveryHalfDegreeAtTwoDegrees) {
+    active.grid = 1;
+    drawLayer(Layer::Grid, input());
+    const WindowCodes w = windowCodes(view);
+    // 2 degrees: a line each half degree, dotted one pixel in four.
+    for (int32_t lat : {136500, 137000, 137500}) {
+        const int y = toScreen(w, lat, w.left).y;
+        EXPECT_GT(count(0, 75, y, 639, y), 100) << lat;
+    }
+    EXPECT_EQ(count(0, 75, toScreen(w, 136750, w.left).y, 639, toScreen(w, 136750, w.left).y), 0);
+    const int x = toScreen(w, w.top, 302000).x;
+    EXPECT_GT(count(0, x, 20, x, 437), 80);
+}
+
+TEST_F(ChartFixture, AirwaysByClassAcrossTheWindow) {
+    cw::navdb::AirwaySegment low{{136100, 303600}, {137900, 300400}, 1, 2, 2};
+    cw::navdb::AirwaySegment lowBack{{137900, 300400}, {136100, 303600}, 2, 1, 2};
+    cw::navdb::AirwaySegment high{{136100, 300400}, {137900, 303600}, 3, 4, 4};
+    std::vector<cw::navdb::AirwaySegment> segs{low, high, lowBack};
+    std::sort(segs.begin(), segs.end(), [](auto& a, auto& b) { return a.start.lat_code < b.start.lat_code; });
+    writeFile(dir.path(), cw::navdb::kAirwaySegmentFile, segs, cw::navdb::encodeAirwaySegment, 0);
+    active.lowAirways = 1;
+    EXPECT_FALSE(drawLayer(Layer::Airways, input()));
+    const int lowColour = layerColours()[kColourLowAirway], highColour = layerColours()[kColourHighAirway];
+    EXPECT_GT(count(lowColour), 200);
+    EXPECT_EQ(count(highColour), 0);
+    clear();
+    active.lowAirways = 0;
+    active.highAirways = 1;
+    drawLayer(Layer::Airways, input());
+    EXPECT_EQ(count(lowColour), 0);
+    EXPECT_GT(count(highColour), 200);
+}
+
+TEST_F(ChartFixture, CloseInAnAirportShowsItsRunwayDiagramInsteadOfItsOval) {
+    view = {137.6f, 137.2f, 302.64f, 301.96f};  // 0.4 degree
+    const GeoPosition apt{137400, 302300};
+    cw::navdb::AptRecord a = airport(apt, "KTST", 80);
+    a.runway_record = 1;
+    // 16/34 running north-south through the airport, 150 ft wide, then
+    // another airport's runway far away, which is not read as this one's.
+    cw::navdb::RunwayRecord r1{137420000 - 90000000, -(302300000 - 180000000), 137380000 - 90000000,
+                               -(302300000 - 180000000), "34", 150};
+    cw::navdb::RunwayRecord far{130000000 - 90000000, -(290000000 - 180000000), 129990000 - 90000000,
+                                -(290000000 - 180000000), "9", 100};
+    writeFile(dir.path(), cw::navdb::kAptFile, {a}, cw::navdb::encodeAptRecord);
+    writeFile(dir.path(), cw::navdb::kRunwayFile, {r1, far}, cw::navdb::encodeRunwayRecord);
+    active.aptDisplay = 1;
+    drawLayer(Layer::Airports, input());
+    const ScreenPoint c = screen(apt);
+    EXPECT_EQ(count(1), 0) << "no oval";
+    // The outline's long sides either side of the centre line, in black.
+    // The runway's ends lie 0.02 degree (21 pixels) north and south.
+    EXPECT_GT(count(0, c.x - 4, c.y - 20, c.x + 4, c.y + 20), 40);
+    // Designators beyond both ends ("34" at the first, "16" at the other).
+    EXPECT_GT(count(0, c.x - 12, c.y - 45, c.x + 12, c.y - 27), 5);
+    EXPECT_GT(count(0, c.x - 12, c.y + 27, c.x + 12, c.y + 45), 5);
+    // Wider windows: the oval again.
+    view = {138, 136, 303.7f, 300.3f};
+    clear();
+    drawLayer(Layer::Airports, input());
+    EXPECT_GT(count(1), 0);
+}
+
+TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
+    table = cw::shell::defaultPreferences();
+    RedrawOptions o;
+    o.dataDir = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
+    o.status = false;
+    struct Case {
+        ChartView view;
+        bool labels;
+    } cases[] = {{{140, 115, 305, 262.5f}, false}, {{140, 135, 306.5f, 298}, true}};
+    for (const Case& c : cases) {
+        clear();
+        selectDisplayProfile(c.view);
+        EXPECT_EQ(renderChart(c.view, o), std::nullopt);
+        // VORs (3), cities (14), coastlines (0), IFR airports (1) at both.
+        for (int colour : {3, 14, 0, 1}) EXPECT_GT(count(colour, 75, 20, 639, 437), 20) << colour;
+        EXPECT_EQ(count(7, 75, 20, 639, 437) > 0, c.labels) << c.view.top - c.view.bottom;
+    }
+}

@@ -1,0 +1,161 @@
+// The Output menu's windows on the headless screen: the costing report's
+// window with its printout and file, the FAA form printed and saved alike,
+// the ICAO form's pages printed as pictures, the Trimble picker and the
+// export picker, and their refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../compute/fixtures.h"
+#include "../ui/ui_fixture.h"
+#include "aircraft/weight_balance.h"
+#include "reports/costing.h"
+#include "reports/exports.h"
+#include "reports/flight_forms.h"
+#include "reports/navlog.h"
+#include "reports/screens/navlog_screen.h"
+#include "reports/screens/output_commands.h"
+#include "reports/trimble.h"
+#include "route/gpx.h"
+#include "route/route.h"
+
+namespace cw::reports {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputWindows : public test::UiTest {
+protected:
+    OutputWindows() {
+        aircraft::Aircraft ac = test::roundAircraft();
+        ac.basics.annual_hours = 200;
+        ac.basics.overhaul_hours = 2000;
+        ac.basics.colour = "Red";
+        ac.basics.equipment_code = "/G";
+        ac.costs = {{"Insurance", 240000, 2}, {"Oil", 150, 1}, {"Avgas", 650, 4}};
+        aircraft::aircraftState().dir = dir.path();
+        EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
+        aircraft::currentAircraft() = ac;
+        aircraft::currentLoading() = aircraft::buildLoading(ac);
+        route::currentRoute().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                                           test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+        setLogUserNameSource([] { return std::string("J. Pilot"); });
+    }
+    ~OutputWindows() override {
+        route::currentRoute().waypoints.clear();
+        setLogUserNameSource({});
+    }
+    std::vector<std::string> printouts(const std::string& ext = "") const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(dir.path() / "PRINTOUT", ec))
+            if (ext.empty() || e.path().extension() == ext) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& p : files) out.push_back(dir.read("PRINTOUT/" + p.filename().string()));
+        return out;
+    }
+};
+
+TEST_F(OutputWindows, CostingReportPrintsAndSavesItsLines) {
+    route::Route r = route::currentRoute();
+    std::vector<compute::RouteLeg> legs;
+    const auto expected = makeCostingReport(r, aircraft::currentAircraft(), aircraft::currentLoading(), "J. Pilot",
+                                            todayText(), legs);
+    ASSERT_FALSE(expected.refusal);
+    start("shot cost.png\nkey Alt-P\nkey Alt-F\ntype TRIP\nkey Enter\n"
+          "key Alt-F\ntype TRIP\nkey Enter\nkey n\nkey Esc\n");
+    EXPECT_EQ(costingReportCommand(), 2);
+    EXPECT_EQ(dir.read("TRIP.CST"), costingFileText(expected.lines));
+    const auto printed = printouts();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], costingPrintText(expected.lines));
+    EXPECT_EQ(ui::topWindow(), nullptr);
+    EXPECT_TRUE(shotExists("cost.png"));
+}
+
+TEST_F(OutputWindows, CostingReportRefusedWithoutAnnualHours) {
+    aircraft::currentAircraft().basics.annual_hours = 0;
+    EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), aircraft::currentAircraft()), 0);
+    start("shot refused.png\nkey Enter\n");
+    EXPECT_EQ(costingReportCommand(), 2);
+    EXPECT_EQ(ui::topWindow(), nullptr);
+    EXPECT_FALSE(fs::exists(dir.path() / "PRINTOUT"));
+}
+
+TEST_F(OutputWindows, FaaFormSavedEqualsThePrintout) {
+    start("shot faa.png\nkey Alt-P\nkey Alt-F\ntype PLAN\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(faaFormCommand(), 2);
+    const std::string saved = dir.read("PLAN.FAA");
+    ASSERT_FALSE(saved.empty());
+    const auto printed = printouts();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], saved + "\f");
+    EXPECT_NE(saved.find("| IFR|    N100RT|      T-1/G|         100|       AAA|"), std::string::npos) << saved;
+    EXPECT_EQ(currentFaaForm().colour, "Red");
+}
+
+TEST_F(OutputWindows, FaaFormRefusedWithoutARoute) {
+    route::currentRoute().waypoints.resize(1);
+    start("key Enter\n");
+    EXPECT_EQ(faaFormCommand(), 2);
+    EXPECT_EQ(ui::topWindow(), nullptr);
+}
+
+TEST_F(OutputWindows, IcaoFormPrintsEachPageAsAPicture) {
+    start("shot icao1.png\nkey Alt-P\nkey Alt-G\nclick 306 100\nshot icao2.png\nkey Alt-P\nkey Esc\n");
+    EXPECT_EQ(icaoPlanCommand(), 2);
+    EXPECT_EQ(icaoPage(), 1);
+    // The UHF radio struck out, the others kept.
+    EXPECT_EQ(currentIcaoForm().radio, (std::array<bool, 3>{false, true, true}));
+    const auto pages = printouts();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& p : pages) EXPECT_TRUE(p.starts_with("%!PS") || p.starts_with("\x89PNG")) << p.substr(0, 8);
+    EXPECT_EQ(currentIcaoForm().item15, "N0100A065 DCT");
+    EXPECT_EQ(currentIcaoForm().departure, "AAA");
+    EXPECT_TRUE(shotExists("icao1.png"));
+    EXPECT_TRUE(shotExists("icao2.png"));
+}
+
+TEST_F(OutputWindows, TrimblePickerWritesTheUploadFile) {
+    start("type UPLOAD\nkey Enter\n");
+    EXPECT_EQ(trimbleNavigatorCommand(), 2);
+    EXPECT_EQ(dir.read("UPLOAD.TRB"), trimbleFileText(route::currentRoute()));
+    // A cancelled picker writes nothing; an existing file is replaced without asking.
+    dir.write("UPLOAD.TRB", "old");
+    start("key Esc\n");
+    EXPECT_EQ(trimbleNavigatorCommand(), 2);
+    EXPECT_EQ(dir.read("UPLOAD.TRB"), "old");
+    start("type UPLOAD.TRB\nkey Enter\n");
+    EXPECT_EQ(trimbleNavigatorCommand(), 2);
+    EXPECT_EQ(dir.read("UPLOAD.TRB"), trimbleFileText(route::currentRoute()));
+    // Without a route there is nothing to upload.
+    route::currentRoute().waypoints.clear();
+    start("key Enter\n");
+    EXPECT_EQ(trimbleNavigatorCommand(), 2);
+    EXPECT_EQ(ui::topWindow(), nullptr);
+}
+
+TEST_F(OutputWindows, ExportPickerWritesTheChosenFormat) {
+    start("shot export.png\nkey Alt-G\ntype TRIP\nkey Enter\n");
+    EXPECT_EQ(exportRouteCommand(), 2);
+    std::string error;
+    auto gpx = route::parseGpx(dir.read("TRIP.gpx"), error);
+    ASSERT_TRUE(gpx) << error;
+    ASSERT_EQ(gpx->routes.size(), 1u);
+    EXPECT_EQ(gpx->routes[0].size(), 2u);
+    start("key Alt-X\ntype TRIP\nkey Enter\n");
+    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_TRUE(dir.read("TRIP.fms").starts_with("I\n1100 Version\n"));
+    // A name that no file can have is refused with a message.
+    start("key Alt-F\ntype BAD<NAME\nkey Enter\nshot badname.png\nkey Enter\n");
+    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_FALSE(fs::exists(dir.path() / "BAD<NAME.fpl"));
+    EXPECT_EQ(ui::topWindow(), nullptr);
+    start("key Esc\n");  // no format chosen: nothing asked, nothing written
+    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_FALSE(fs::exists(dir.path() / "TRIP.fpl"));
+}
+
+}  // namespace
+}  // namespace cw::reports

@@ -1,0 +1,90 @@
+// cirro route airways / gc / p2p and route new --airways end to end on a
+// database and an aircraft the test writes.
+#include <gtest/gtest.h>
+
+#include "../compute/fixtures.h"
+#include "airway_fixture.h"
+#include "route/route.h"
+#include "temp_dir.h"
+
+namespace cw::route {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
+
+class RouteBuildCli : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    RouteBuildCli() {
+        test::straightAirway(28).write(dir.path());
+        EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
+    }
+    int cirro(const std::string& args, std::string* out = nullptr) {
+        return test::runCommand(kCirro + " " + args + " --aircraft N100RT 2>&1", out);
+    }
+    std::vector<std::string> idents(const std::string& name) {
+        RouteFileDamage damage;
+        auto f = readRouteFile(dir.path() / name, damage);
+        EXPECT_TRUE(f) << name;
+        std::vector<std::string> out;
+        if (f)
+            for (const auto& wp : f->waypoints) out.push_back(wp.ident + (wp.airway.empty() ? "" : "/" + wp.airway));
+        return out;
+    }
+};
+
+TEST_F(RouteBuildCli, NewWithAirwaysPrintsAndWritesTheVictorRoute) {
+    std::string out;
+    ASSERT_EQ(cirro("route new EEE XXX --airways -o T.RTE", &out), 0) << out;
+    EXPECT_NE(out.find("Victor route from EEE to XXX at a width of 2 NM"), std::string::npos) << out;
+    EXPECT_NE(out.find("VVV    VOR"), std::string::npos) << out;
+    EXPECT_NE(out.find("V1      7000"), std::string::npos) << out;
+    EXPECT_EQ(idents("T.RTE"), (std::vector<std::string>{"EEE/V1", "VVV/V1", "INTC/V2", "INTD", "XXX"}));
+    EXPECT_EQ(cirro("route new EEE INTA XXX --airways -o U.RTE", &out), 2);
+}
+
+TEST_F(RouteBuildCli, AirwaysOnAFileKeepsAllOnRequestAndWritesBesideIt) {
+    ASSERT_EQ(cirro("route new EEE XXX -o D.RTE"), 0);
+    std::string out;
+    ASSERT_EQ(cirro("route airways D.RTE --keep-all -o A.RTE", &out), 0) << out;
+    EXPECT_EQ(idents("A.RTE"),
+              (std::vector<std::string>{"EEE/V1", "INTA/V1", "INTB/V1", "VVV/V1", "INTC/V2", "INTD", "XXX"}));
+    EXPECT_EQ(idents("D.RTE"), (std::vector<std::string>{"EEE", "XXX"}));
+    // Without -o the file itself takes the route.
+    ASSERT_EQ(cirro("route airways D.RTE --width 10", &out), 0) << out;
+    EXPECT_EQ(idents("D.RTE").size(), 5u);
+}
+
+TEST_F(RouteBuildCli, MissingAirwayFilesLeaveTheFileAlone) {
+    ASSERT_EQ(cirro("route new EEE XXX -o D.RTE"), 0);
+    const std::string before = dir.read("D.RTE");
+    fs::remove(dir.path() / "NEW_W.DAT");
+    std::string out;
+    EXPECT_EQ(cirro("route airways D.RTE", &out), 1);
+    EXPECT_EQ(out, "cirro: cannot build a victor route: NEW_W.DAT is missing.\n");
+    EXPECT_EQ(dir.read("D.RTE"), before);
+    EXPECT_EQ(cirro("route new EEE XXX --airways -o N.RTE", &out), 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "N.RTE"));
+}
+
+TEST_F(RouteBuildCli, SpacingBelowTwentyFiveIsRefused) {
+    ASSERT_EQ(cirro("route new EEE XXX -o D.RTE"), 0);
+    std::string out;
+    EXPECT_EQ(cirro("route gc D.RTE --spacing 24 --fixes", &out), 1);
+    EXPECT_EQ(out, "cirro: You must have a distance greater than 25 NM to complete this function.\n");
+    ASSERT_EQ(cirro("route gc D.RTE --spacing 25 --fixes -o G.RTE", &out), 0) << out;
+    // 180 NM: seven points at 25 NM, the last on XXX itself.
+    EXPECT_EQ(idents("G.RTE"), (std::vector<std::string>{"EEE", "WPT01", "WPT02", "WPT03", "WPT04", "WPT05", "WPT06",
+                                                         "WPT07", "XXX"}));
+    ASSERT_EQ(cirro("route gc D.RTE --spacing 60 -o R.RTE", &out), 0) << out;
+    EXPECT_NE(out.find("RNAV"), std::string::npos) << out;
+    EXPECT_NE(out.find("radial"), std::string::npos) << out;
+    ASSERT_EQ(cirro("route p2p D.RTE --spacing 90 -o P.RTE", &out), 0) << out;
+    EXPECT_EQ(idents("P.RTE"), (std::vector<std::string>{"EEE", "VVV", "XXX"}));
+    EXPECT_EQ(cirro("route gc D.RTE", &out), 2);
+}
+
+}  // namespace
+}  // namespace cw::route
