@@ -2,6 +2,7 @@
 # build.sh run   - install what is missing, build, install for this user, start the program
 # build.sh test  - install what is missing, build, run every test
 # build.sh sanitize - the same suite built with the address and undefined-behaviour sanitizers
+# build.sh fuzz [SECONDS] - every libFuzzer harness of tests/fuzz for SECONDS (default 5)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
@@ -55,8 +56,12 @@ case "$mode" in
         ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$(nproc)"
         ;;
+    fuzz)
+        # The fuzz harnesses, built with clang in build-fuzz/.
+        exec tests/fuzz/run-fuzzers.sh "${2:-5}"
+        ;;
     *)
-        echo "usage: $0 run|test|sanitize" >&2
+        echo "usage: $0 run|test|sanitize|fuzz [SECONDS]" >&2
         exit 2
         ;;
 esac

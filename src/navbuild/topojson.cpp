@@ -50,7 +50,8 @@ void collect(const Json& g, std::vector<TopoGeometry>& out) {
     TopoGeometry geo;
     if (const Json* id = g.get("id")) {
         if (id->type == Json::Type::String) geo.id = id->string;
-        else if (id->isNumber()) geo.id = std::to_string(static_cast<long>(id->number));
+        else if (id->isNumber() && std::abs(id->number) < 1e15)  // beyond, no whole number is exact: no id
+            geo.id = std::to_string(static_cast<long>(id->number));
     }
     if (const Json* props = g.get("properties"))
         if (const Json* name = props->get("name")) geo.name = name->string;

@@ -284,8 +284,8 @@ bool parseAptDat(std::string_view text, const std::string& file, Diagnostics& di
         } else if ((c >= 50 && c <= 56) || (c >= 1050 && c <= 1056)) {
             if (f.size() < 2) return bad(n, "frequency row needs a frequency");
             auto v = toLong(f[1]);
-            if (!v || *v <= 0 || *v > 9999999)
-                return bad(n, "frequency \"" + std::string(f[1]) + "\" is not a number");
+            if (!v || *v <= 0) return bad(n, "frequency \"" + std::string(f[1]) + "\" is not a number");
+            if (*v > 9999999) return bad(n, "frequency out of range");  // before it is scaled
             bool khz = c >= 1050;
             CommFrequency cf;
             cf.description = restFrom(line, 2);
