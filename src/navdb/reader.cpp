@@ -46,6 +46,8 @@ std::span<const uint8_t> NavFile::viewAt(uint32_t index) const {
 }
 
 std::span<const uint8_t> NavFile::allRecords() const {
+    // A file shorter than its header holds no records (and maps no bytes to offset into).
+    if (count_ == 0) return {};
     g_records_read += count_;
     return file_->bytes().subspan(layout_->header_bytes, static_cast<size_t>(count_) * layout_->record_bytes);
 }

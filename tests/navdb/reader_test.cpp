@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "navdb/reader.h"
+#include "navdb/search.h"
 #include "temp_dir.h"
 
 using namespace cw::navdb;
@@ -61,6 +62,19 @@ TEST(BandSeek, ShortLastRecordAndMissingFile) {
     auto second = decodeAs(readRecord(*f, 2), decodeVhfRecord);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->ident, "BBB");
+}
+
+TEST(BandSeek, FilesShorterThanTheirHeaderHoldNoRecords) {
+    cw::test::TempDir dir;
+    for (size_t length : {0u, 1u}) {
+        SCOPED_TRACE(length);
+        writeBytes(dir.path() / "NDB.DAT", std::vector<uint8_t>(length, 0x41));
+        auto f = NavFile::open(dir.path(), kNdbFile);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->count(), 0u);
+        EXPECT_TRUE(f->allRecords().empty());
+        EXPECT_TRUE(searchWaypoints(dir.path(), "ABC").empty());  // the NDB scan reads all records at once
+    }
 }
 
 TEST(BandSeek, AirportFileFollowsTheRunwayFilter) {
