@@ -41,6 +41,7 @@ int runOptimize(const Args& in) {
     cw::route::Route route;
     route.waypoints = file->waypoints;
     if (auto why = cw::compute::optimizerRefusal(route, aircraft)) return fail(std::string(*why), 1);
+    if (add_ft && *add_ft > aircraft.basics.max_altitude_ft) return fail(cw::compute::userAltitudeProblem(aircraft));
     cw::aircraft::EngineerCondition cond;
     cw::aircraft::EngineerRanges ranges;
     cw::aircraft::resetCondition(aircraft, cond, ranges);

@@ -135,6 +135,11 @@ bool addUserAltitude(AltitudeTable& table, const route::Route& route, const Opti
     return true;
 }
 
+std::string userAltitudeProblem(const aircraft::Aircraft& ac) {
+    return "The altitude must be whole feet from 1 to " + std::to_string(ac.basics.max_altitude_ft) +
+           ", the aircraft's maximum operating altitude.";
+}
+
 void applyAltitudeRow(route::Route& route, const AltitudeRow& row, const aircraft::Aircraft& ac) {
     for (auto& wp : route.waypoints) {
         wp.altitude_ft = row.altitude_ft;

@@ -82,6 +82,10 @@ struct CandidateRange {
 // stronger than the airspeed (counted in left_out).
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
 
+// What the pilot is told when a typed altitude is not whole feet from 1 to
+// the aircraft's maximum operating altitude.
+[[nodiscard]] std::string userAltitudeProblem(const aircraft::Aircraft& ac);
+
 // The picked row written into the route: every waypoint's altitude and
 // manifold pressure as that row was flown (none for a fixed-pitch propeller).
 void applyAltitudeRow(route::Route& route, const AltitudeRow& row, const aircraft::Aircraft& ac);

@@ -97,6 +97,8 @@ int altitudeOptimizerDialog() {
             (void)addUserAltitude(table, route, in, static_cast<int32_t>(typed));
             if (table.left_out > left_out) showText(kWindsTooStrongMessage);
             keepVisible(table);
+        } else {
+            showText(userAltitudeProblem(ac));
         }
         field.text.clear();
         tk::hidden([&] { drawControl(w, 0); });
