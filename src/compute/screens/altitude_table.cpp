@@ -66,6 +66,7 @@ int altitudeOptimizerDialog() {
         OneMomentBox moment;
         table = optimizeAltitude(route, in, [&](const std::string& text) { moment.progress(text); });
     }
+    if (table.above_ceiling_ft) showText(aboveCeilingProblem(table, ac));
     if (table.left_out > 0) showText(kWindsTooStrongMessage);
 
     Window w;
