@@ -41,6 +41,7 @@ int runOptimize(const Args& in) {
     cw::route::Route route;
     route.waypoints = file->waypoints;
     if (auto why = cw::compute::optimizerRefusal(route, aircraft)) return fail(std::string(*why), 1);
+    if (add_ft && *add_ft > aircraft.basics.max_altitude_ft) return fail(cw::compute::userAltitudeProblem(aircraft));
     cw::aircraft::EngineerCondition cond;
     cw::aircraft::EngineerRanges ranges;
     cw::aircraft::resetCondition(aircraft, cond, ranges);
@@ -50,6 +51,7 @@ int runOptimize(const Args& in) {
     input.mp_tenths = cond.mp_tenths;
     auto table = cw::compute::optimizeAltitude(route, input);
     if (add_ft) (void)cw::compute::addUserAltitude(table, route, input, static_cast<int32_t>(*add_ft));
+    if (table.above_ceiling_ft) std::cerr << "cirro: " << cw::compute::aboveCeilingProblem(table, aircraft) << "\n";
     if (table.left_out > 0)
         std::cerr << "cirro: " << table.left_out << " altitude(s) left out: " << cw::compute::kWindsTooStrongMessage
                   << "\n";

@@ -94,6 +94,10 @@ TEST_F(OptimizeCommand, TypedAltitudeMergedOnce) {
     EXPECT_EQ(added[2].alt, 4500);
     EXPECT_NE(cirro("optimize TRIP.RTE --add high", &out), 0);
     EXPECT_NE(out.find("bad altitude"), std::string::npos) << out;
+    // Above the trainer's 13000 ft the tables are extrapolated: refused, not dropped unseen.
+    EXPECT_EQ(cirro("optimize TRIP.RTE --add 14000", &out), 2);
+    EXPECT_NE(out.find("from 1 to 13000, the aircraft's maximum operating altitude"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ALTITUDE"), std::string::npos) << out;
 }
 
 TEST_F(OptimizeCommand, RefusesAnAircraftWithoutPerformance) {

@@ -124,6 +124,36 @@ TEST_F(Optimizer, OneCandidateShowsHalfWay) {
     EXPECT_EQ(progress, std::vector<std::string>{"50% Complete"});
 }
 
+TEST_F(Optimizer, NothingListedWhenTheLowestCandidateIsAboveTheCeiling) {
+    ac.basics.max_altitude_ft = 14000;
+    auto withMea = [](bool eastbound, int32_t mea) {
+        route::Route r = routeOf(eastbound, 0, 0);
+        r.waypoints[0].kind |= route::kMeaKnown;
+        r.waypoints[0].mea_ft = mea;
+        return r;
+    };
+    // An MEA of 13000 westbound starts at 14000, the ceiling itself: one row.
+    AltitudeTable t = optimizeAltitude(withMea(false, 13000), in);
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].altitude_ft, 14000);
+    EXPECT_EQ(t.above_ceiling_ft, 0);
+    EXPECT_EQ(aboveCeilingProblem(t, ac), "");
+    // Eastbound it starts at 15000: nothing flown from extrapolated tables, and said why.
+    std::vector<std::string> progress;
+    const route::Route high = withMea(true, 15000);
+    t = optimizeAltitude(high, in, [&](const std::string& s) { progress.push_back(s); });
+    EXPECT_TRUE(t.rows.empty());
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(t.above_ceiling_ft, 15000);
+    EXPECT_EQ(aboveCeilingProblem(t, ac),
+              "The lowest altitude for this route's terrain, MEAs and direction, 15000 ft, lies above the aircraft's "
+              "maximum operating altitude of 14000 ft.");
+    // The pilot may still have an altitude of his own flown.
+    EXPECT_TRUE(addUserAltitude(t, high, in, 12000));
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].altitude_ft, 12000);
+}
+
 TEST_F(Optimizer, ManifoldPressureCutToWhatIsAvailableUnlessTurbocharged) {
     route::Route r = routeOf(false, 0, 0);
     ac.identity.type = "P2";

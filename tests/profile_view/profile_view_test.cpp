@@ -257,11 +257,17 @@ TEST_F(ProfileView, OptimizerUserAltitude) {
     start("key Alt-O\nidle 1\ntype 6500\nkey Enter\nidle 1\nshot user-altitude.png\nkey Enter\nidle 1\nkey Esc\n");
     EXPECT_EQ(profileCommand(), 2);
     EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 6500);
-    // Above the aircraft's ceiling, or not a number: not taken.
-    for (const char* typed : {"14000", "65x"}) {
-        start(std::string("key Alt-O\nidle 1\ntype ") + typed + "\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+    // Above the aircraft's ceiling, or not a number: not taken, and the
+    // pilot is told what the field takes; Enter dismisses that, and the
+    // next Enter picks the highlighted first row.
+    for (const char* typed : {"14000", "65x", "-500"}) {
+        shown().clear();
+        start(std::string("key Alt-O\nidle 1\ntype ") + typed + "\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
         EXPECT_EQ(profileCommand(), 2);
         EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000) << typed;
+        EXPECT_EQ(shown(), std::vector<std::string>{
+                               "The altitude must be whole feet from 1 to 13000, the aircraft's maximum operating altitude."})
+            << typed;
     }
 }
 

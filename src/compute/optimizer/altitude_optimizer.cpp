@@ -106,6 +106,10 @@ AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& 
     AltitudeTable table;
     if (route.count() < 2 || in.aircraft == nullptr) return table;
     const CandidateRange range = candidateRange(route, *in.aircraft);
+    if (range.low_ft > in.aircraft->basics.max_altitude_ft) {
+        table.above_ceiling_ft = range.low_ft;
+        return table;
+    }
     route::Route work = route;
     for (int32_t a = range.low_ft; a <= range.high_ft && table.rows.size() < kMaxAltitudeRows; a += 2000) {
         if (progress) progress(progressText(range, a));
@@ -133,6 +137,18 @@ bool addUserAltitude(AltitudeTable& table, const route::Route& route, const Opti
     at = table.rows.insert(at, row);
     table.selected = static_cast<int>(at - table.rows.begin());
     return true;
+}
+
+std::string userAltitudeProblem(const aircraft::Aircraft& ac) {
+    return "The altitude must be whole feet from 1 to " + std::to_string(ac.basics.max_altitude_ft) +
+           ", the aircraft's maximum operating altitude.";
+}
+
+std::string aboveCeilingProblem(const AltitudeTable& table, const aircraft::Aircraft& ac) {
+    if (table.above_ceiling_ft == 0) return {};
+    return "The lowest altitude for this route's terrain, MEAs and direction, " +
+           std::to_string(table.above_ceiling_ft) + " ft, lies above the aircraft's maximum operating altitude of " +
+           std::to_string(ac.basics.max_altitude_ft) + " ft.";
 }
 
 void applyAltitudeRow(route::Route& route, const AltitudeRow& row, const aircraft::Aircraft& ac) {

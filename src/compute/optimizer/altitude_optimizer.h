@@ -42,6 +42,10 @@ struct AltitudeTable {
     int selected = 0;
     int top = 0;  // first visible row of the window
     int left_out = 0;  // altitudes not listed because the winds were too strong
+    // The lowest candidate when terrain, MEAs and the direction of flight put
+    // it above the aircraft's maximum operating altitude: nothing is listed
+    // (the tables would be extrapolated); 0 otherwise.
+    int32_t above_ceiling_ft = 0;
 };
 
 // What one evaluation needs besides the altitude.
@@ -71,7 +75,8 @@ struct CandidateRange {
 [[nodiscard]] std::string progressText(const CandidateRange& range, int32_t altitude_ft);
 
 // Every candidate L, L + 2000, ... H evaluated on a copy of the route;
-// `progress` (may be empty) receives each progress text.
+// `progress` (may be empty) receives each progress text. None when L lies
+// above the maximum operating altitude (above_ceiling_ft says so).
 [[nodiscard]] AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& in,
                                              const std::function<void(const std::string&)>& progress = {});
 
@@ -81,6 +86,13 @@ struct CandidateRange {
 // maximum operating altitude, or the winds there are
 // stronger than the airspeed (counted in left_out).
 bool addUserAltitude(AltitudeTable& table, const route::Route& route, const OptimizerInput& in, int32_t altitude_ft);
+
+// What the pilot is told when a typed altitude is not whole feet from 1 to
+// the aircraft's maximum operating altitude.
+[[nodiscard]] std::string userAltitudeProblem(const aircraft::Aircraft& ac);
+// What the pilot is told when the table's lowest candidate lies above the
+// ceiling (empty when it does not).
+[[nodiscard]] std::string aboveCeilingProblem(const AltitudeTable& table, const aircraft::Aircraft& ac);
 
 // The picked row written into the route: every waypoint's altitude and
 // manifold pressure as that row was flown (none for a fixed-pitch propeller).

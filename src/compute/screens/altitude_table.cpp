@@ -66,6 +66,7 @@ int altitudeOptimizerDialog() {
         OneMomentBox moment;
         table = optimizeAltitude(route, in, [&](const std::string& text) { moment.progress(text); });
     }
+    if (table.above_ceiling_ft) showText(aboveCeilingProblem(table, ac));
     if (table.left_out > 0) showText(kWindsTooStrongMessage);
 
     Window w;
@@ -97,6 +98,8 @@ int altitudeOptimizerDialog() {
             (void)addUserAltitude(table, route, in, static_cast<int32_t>(typed));
             if (table.left_out > left_out) showText(kWindsTooStrongMessage);
             keepVisible(table);
+        } else {
+            showText(userAltitudeProblem(ac));
         }
         field.text.clear();
         tk::hidden([&] { drawControl(w, 0); });
