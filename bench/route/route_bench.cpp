@@ -1,7 +1,8 @@
 // Times the victor-airway search (searchAirways, the graph already loaded)
 // for KSEA -> KPDX, KSEA -> KBOI and KSEA -> KJFK, each from the default
 // corridor width of 2 NM, beside a plain Dijkstra of the Boost Graph
-// Library over the same victor segments with the same whole-NM weights.
+// Library over the same victor segments with the same whole-NM weights,
+// run over the whole graph and stopped at the goal.
 // Before timing it prints each trip's route, its final width and how many
 // points the search table took.
 //
@@ -85,8 +86,37 @@ void BM_BoostDijkstra(benchmark::State& state) {
     state.SetLabel(t.name);
 }
 
+// The same Dijkstra stopped when the goal is settled, as our search stops:
+// the fairer figure beside ours for a single trip.
+struct GoalReached {};
+struct StopAtGoal : boost::default_dijkstra_visitor {
+    size_t goal;
+    explicit StopAtGoal(size_t g) : goal(g) {}
+    void examine_vertex(size_t v, const BoostGraph&) const {
+        if (v == goal) throw GoalReached{};
+    }
+};
+
+void BM_BoostDijkstraToGoal(benchmark::State& state) {
+    const Trip& t = g_trips[static_cast<size_t>(state.range(0))];
+    std::vector<int> dist(boost::num_vertices(g_boost));
+    std::vector<size_t> pred(boost::num_vertices(g_boost));
+    for (auto _ : state) {
+        try {
+            boost::dijkstra_shortest_paths(g_boost, static_cast<size_t>(t.start),
+                                           boost::predecessor_map(pred.data())
+                                               .distance_map(dist.data())
+                                               .visitor(StopAtGoal(static_cast<size_t>(t.goal))));
+        } catch (const GoalReached&) {
+        }
+        benchmark::DoNotOptimize(dist[static_cast<size_t>(t.goal)]);
+    }
+    state.SetLabel(t.name);
+}
+
 BENCHMARK(BM_VictorSearch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoostDijkstra)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoostDijkstraToGoal)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void describeTrips() {
     for (Trip& t : g_trips) {

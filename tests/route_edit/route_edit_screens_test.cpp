@@ -192,6 +192,19 @@ TEST_F(Editor, QuickPlanAsksThenBuildsADirectRoute) {
     EXPECT_TRUE(shotExists("notfound.png"));
 }
 
+TEST_F(Editor, QuickPlanLooksAtTheChartAndTheLoadingAndKeepsTheRoute) {
+    // Chart: the dialog gives way until a key; W & B opens the loading.
+    aircraft::aircraftState().loaded = true;
+    start("type KSEA\nkey Enter\ntype KPDX\nkey Enter\n"
+          "key Alt-C\nshot chart.png\nkey Space\nshot back.png\n"
+          "key Alt-W\nshot wb.png\nkey Esc\nkey Alt-D\n");
+    EXPECT_EQ(quickPlanCommand(), 1);
+    EXPECT_EQ(idents(currentRoute()), "KSEA KPDX");
+    EXPECT_TRUE(shotExists("chart.png"));
+    EXPECT_TRUE(shotExists("wb.png"));
+    aircraft::aircraftState().loaded = false;
+}
+
 TEST_F(Editor, PanelMarksAndLegSteps) {
     for (const char* id : {"AAA", "BBB", "CCC", "DDD", "EEE"})
         currentRoute().waypoints.push_back(test::waypoint(id, kNdb, 46, -122));
