@@ -106,7 +106,9 @@ TEST_F(BuilderScreens, MissingAirwayFilesAreReported) {
 }
 
 TEST_F(BuilderScreens, SpacingBelowTwentyFiveIsRefusedThenTwentyFiveBuilds) {
+    // 24 and a spacing that is not wholly a number are refused alike.
     start("shot spacing.png\nkey Delete\nkey Delete\ntype 24\nkey Enter\nshot refused.png\nkey Enter\n"
+          "key Delete\nkey Delete\ntype 30x\nkey Enter\nkey Enter\n"
           "key Delete\nkey Delete\ntype 25\nclick 180 246\nkey o\n");
     EXPECT_EQ(greatCircleCommand(), 1);
     // 216 NM at 25: eight RNAV fixes on the three VORs.

@@ -215,7 +215,9 @@ std::optional<double> askSpacing(const char* title, FixStyle* style) {
         if (result == ui::kCancelled || result == ui::kClosedFromOutside) break;
         char* end = nullptr;
         const long v = std::strtol(typed.c_str(), &end, 10);
-        if (v >= kMinSpacingNm && v <= 100000) {
+        while (*end == ' ') ++end;  // the field's padding
+        const bool whole = end != typed.c_str() && *end == '\0';  // "30x" is no spacing
+        if (whole && v >= kMinSpacingNm && v <= 100000) {
             spacing = static_cast<double>(v);
             break;
         }
