@@ -237,7 +237,12 @@ std::string faaFormPrintText(const FaaForm& form, std::string_view user_name, st
 std::array<std::string, 8> icaoRouteLines(const route::Route& route) {
     std::array<std::string, 8> lines;
     size_t n = 0;
-    for (const std::string& item : routeItems(route, PointStyle::Form, nullptr)) {
+    // Every intermediate point in its turn, airways or not: the airways are
+    // the item-15 route's.
+    std::vector<std::string> items;
+    for (int i = 1; i + 1 < route.count(); ++i)
+        items.push_back(pointText(route.waypoints[static_cast<size_t>(i)], PointStyle::Form));
+    for (const std::string& item : items) {
         std::string& line = lines[n];
         if (!line.empty() && line.size() + 1 + item.size() > 53) {
             if (n + 1 == lines.size()) break;  // the form has no ninth line

@@ -89,9 +89,10 @@ struct IcaoForm {
 
 [[nodiscard]] IcaoForm prefillIcaoForm(const FormContext& ctx);
 
-// The Part's route field: identifiers, RNAV fixes as VOR, radial and
-// distance, position fixes as "DDMMNDDDMMW"; a new line when the next item
-// would pass 53 characters; at most 8 lines of 54 characters.
+// The form's route field: every intermediate point, without airways, as
+// its identifier, RNAV fixes as VOR, radial and distance, position fixes as
+// "DDMMNDDDMMW"; a new line when the next item would pass 53 characters; at
+// most 8 lines of 54 characters.
 [[nodiscard]] std::array<std::string, 8> icaoRouteLines(const route::Route& route);
 
 // The ICAO item-15 route: the cruising speed and level group ("N0110A065"),

@@ -1,13 +1,15 @@
 // The Output menu's windows on the headless screen: the costing report's
 // window with its printout and file, the FAA form printed and saved alike,
-// the ICAO form's pages printed as pictures, the Trimble picker and the
-// export picker, and their refusals.
+// the ICAO form's pages printed as pictures (saying "One Moment Please"
+// while they go out), the Trimble picker and the export picker, and their
+// refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "../compute/fixtures.h"
 #include "../ui/ui_fixture.h"
+#include "png_image.h"
 #include "aircraft/weight_balance.h"
 #include "reports/costing.h"
 #include "reports/exports.h"
@@ -18,6 +20,7 @@
 #include "reports/trimble.h"
 #include "route/gpx.h"
 #include "route/route.h"
+#include "ui/printer_channel.h"
 
 namespace cw::reports {
 namespace {
@@ -115,6 +118,39 @@ TEST_F(OutputWindows, IcaoFormPrintsEachPageAsAPicture) {
     EXPECT_EQ(currentIcaoForm().departure, "AAA");
     EXPECT_TRUE(shotExists("icao1.png"));
     EXPECT_TRUE(shotExists("icao2.png"));
+}
+
+// Dark pixels where the ICAO form says "One Moment Please" (right of its
+// buttons, below the printed part).
+int momentPixels(const platform::Framebuffer& fb) {
+    int n = 0;
+    for (int y = 452; y < 468; ++y)
+        for (int x = 472; x < 639; ++x) n += fb.at(x, y) == 0;
+    return n;
+}
+
+TEST_F(OutputWindows, IcaoFormSaysOneMomentWhilePrinting) {
+    static platform::Framebuffer at_problem;
+    static int problems = 0;
+    problems = 0;
+    ui::setPrinterProblemHandler([] {
+        ++problems;
+        at_problem = ui::kit().framebuffer();
+    });
+    dir.write("blocker", "a file where the folder should be");
+    dir.write("PRINTERS.CFG", "LPT1 = folder blocker/out\n");
+    ui::setPrinterSettings({});
+    start("key Alt-P\nshot after.png\nkey Esc\n");
+    EXPECT_EQ(icaoPlanCommand(), 2);
+    ui::setPrinterProblemHandler(nullptr);
+    ASSERT_EQ(problems, 1);
+    EXPECT_GT(momentPixels(at_problem), 50) << "the text was up while the printer was asked";
+    const auto shot = test::readPng((dir.path() / "after.png").string());
+    ASSERT_TRUE(shot.ok());
+    int after = 0;
+    for (int y = 452; y < 468; ++y)
+        for (int x = 472; x < 639; ++x) after += shot.pixel(x, y) == test::kBlack;
+    EXPECT_EQ(after, 0) << "and cleared once the page was out";
 }
 
 TEST_F(OutputWindows, TrimblePickerWritesTheUploadFile) {

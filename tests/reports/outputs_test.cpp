@@ -281,6 +281,8 @@ TEST(IcaoForm, ItemFifteenReadsLikeAFiledRoute) {
     r.waypoints[1].airway = "V23";
     r.waypoints[2].airway = "V23";
     EXPECT_EQ(icaoItem15(r, 110, 6500), "N0110A065 SEA V23 BTG DCT UBG DCT 4530N12245W");
+    // The form's own route field beside it lists every point and no airway.
+    EXPECT_EQ(icaoRouteLines(r)[0], fmtPadded("SEA OLM BTG UBG 4530N12245W"));
     EXPECT_EQ(icaoItem15(twoAirports(), 95, 4500), "N0095A045 DCT");
     EXPECT_TRUE(icaoItem15(twoAirports(), 250, 21000).starts_with("N0250F210"));
 }

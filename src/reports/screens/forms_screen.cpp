@@ -10,6 +10,7 @@
 #include "compute/legs.h"
 #include "navdb/cycle.h"
 #include "reports/flight_forms.h"
+#include "reports/navlog.h"
 #include "reports/screens/navlog_screen.h"
 #include "reports/screens/output_commands.h"
 #include "reports/screens/report_window.h"
@@ -27,6 +28,10 @@ namespace {
 FaaForm gFaa;
 IcaoForm gIcao;
 int gIcaoPage = 0;
+
+// Where the ICAO form says "One Moment Please" while a page prints: right
+// of its buttons, below the printed part of the screen.
+constexpr int kIcaoMomentX = 472, kIcaoMomentY = 452;
 
 struct FieldRef {
     std::string* text;
@@ -206,6 +211,10 @@ ui::Window icaoPageTwo(FieldSet& fs, std::vector<std::pair<int, bool*>>& toggle_
     return w;
 }
 
+void showIcaoMoment(const std::string& text) {
+    ui::tk::hidden([&] { ui::drawText(ui::FontId::System16, text, 0, 15, kIcaoMomentX, kIcaoMomentY); });
+}
+
 }  // namespace
 
 const FaaForm& currentFaaForm() { return gFaa; }
@@ -286,8 +295,11 @@ int icaoPlanCommand() {
             ui::pushButton(360, 448, gIcaoPage == 0 ? "Page 2" : "Page 1", 5, kActionIcaoPage, ui::letterKeys('g')));
         bool turn = false;
         ui::registerAction(kActionIcaoPrint, 1, [](int) {
-            // The page on screen goes out as a picture of the form, without its buttons.
+            // The page on screen goes out as a picture of the form, without its
+            // buttons; "One Moment Please" stands beside them, outside the picture.
+            showIcaoMoment(std::string(kOneMomentMessage));
             (void)ui::printPicture(0, 0, 639, 440);
+            showIcaoMoment(std::string(kOneMomentMessage.size(), ' '));
             return ui::kCarryOn;
         });
         ui::registerAction(kActionIcaoPage, 1, [&](int) {
