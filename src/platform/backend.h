@@ -55,6 +55,15 @@ public:
     // Milliseconds since an arbitrary start; the headless backend advances
     // it by its own clock so that scripted runs are repeatable.
     virtual long long nowMs() = 0;
+
+    // Puts text on the system clipboard, for pasting into other programs.
+    // Without a desktop there is no clipboard: the text is only kept.
+    virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
+    // What was last put there by this program.
+    const std::string& clipboardText() const { return clipboard_; }
+
+private:
+    std::string clipboard_;
 };
 
 // The SDL2 window, scaled by an integer factor. Null when the build has no

@@ -174,6 +174,11 @@ public:
 
     long long nowMs() override { return static_cast<long long>(SDL_GetTicks64()); }
 
+    void setClipboardText(const std::string& text) override {
+        Backend::setClipboardText(text);
+        SDL_SetClipboardText(text.c_str());
+    }
+
 private:
     bool sameCursor(const CursorOverlay& c) const {
         if (c.visible != lastCursor_.visible) return false;

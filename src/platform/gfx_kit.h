@@ -92,6 +92,12 @@ public:
     Framebuffer& framebuffer() { return fb_; }
     const Framebuffer& framebuffer() const { return fb_; }
 
+    // The system clipboard: text put there can be pasted into other programs.
+    void copyText(const std::string& text) {
+        if (backend_) backend_->setClipboardText(text);
+    }
+    std::string copiedText() const { return backend_ ? backend_->clipboardText() : std::string(); }
+
     // --- Coordinates ------------------------------------------------------
     // All later coordinates are mapped from (0,0)-(w,h) onto the screen:
     // pixel x = v * 640 / w, pixel y = v * 480 / h, truncated. (1000, 1000)

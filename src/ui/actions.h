@@ -30,7 +30,7 @@ inline constexpr int kActionDone = 13;
 // 150-229, airport information and user waypoints 230-239, the navigation
 // log 240-242, Printer Setup 250-257, the flight engineer 310-319, the
 // profile view 400-412 with its optimizer 420-424 and leg data 440-442,
-// the report windows and forms 500-510, the route builders 600-608, the
+// the report windows and forms 500-511, the route builders 600-608, the
 // database folder of Chart Preferences 330-331 (297-298 are the file
 // dialogs' buttons).
 inline constexpr int kActionYes = 260;              // confirmation box

@@ -153,6 +153,18 @@ TEST_F(OutputWindows, IcaoFormSaysOneMomentWhilePrinting) {
     EXPECT_EQ(after, 0) << "and cleared once the page was out";
 }
 
+TEST_F(OutputWindows, IcaoFormCopiesTheRouteAsFiledToday) {
+    start("key Alt-C\nkey Esc\n");
+    EXPECT_EQ(icaoPlanCommand(), 2);
+    ASSERT_FALSE(currentIcaoForm().item15.empty());
+    EXPECT_EQ(ui::kit().copiedText(), currentIcaoForm().item15);
+    // The second page shows no item 15, and has nothing to copy.
+    ui::kit().copyText("");
+    start("key Alt-G\nkey Alt-C\nkey Esc\n");
+    EXPECT_EQ(icaoPlanCommand(), 2);
+    EXPECT_EQ(ui::kit().copiedText(), "");
+}
+
 TEST_F(OutputWindows, TrimblePickerWritesTheUploadFile) {
     start("type UPLOAD\nkey Enter\n");
     EXPECT_EQ(trimbleNavigatorCommand(), 2);

@@ -293,6 +293,9 @@ int icaoPlanCommand() {
         w.controls.push_back(ui::pushButton(200, 448, "Print", 0, kActionIcaoPrint, ui::letterKeys('p')));
         w.controls.push_back(
             ui::pushButton(360, 448, gIcaoPage == 0 ? "Page 2" : "Page 1", 5, kActionIcaoPage, ui::letterKeys('g')));
+        // The route as filed today goes to the clipboard, for a filing web
+        // page or an electronic flight bag.
+        if (gIcaoPage == 0) w.controls.push_back(ui::pushButton(40, 448, "Copy", 0, kActionIcaoCopy, ui::letterKeys('c')));
         bool turn = false;
         ui::registerAction(kActionIcaoPrint, 1, [](int) {
             // The page on screen goes out as a picture of the form, without its
@@ -300,6 +303,10 @@ int icaoPlanCommand() {
             showIcaoMoment(std::string(kOneMomentMessage));
             (void)ui::printPicture(0, 0, 639, 440);
             showIcaoMoment(std::string(kOneMomentMessage.size(), ' '));
+            return ui::kCarryOn;
+        });
+        ui::registerAction(kActionIcaoCopy, 1, [](int) {
+            ui::kit().copyText(gIcao.item15);
             return ui::kCarryOn;
         });
         ui::registerAction(kActionIcaoPage, 1, [&](int) {
@@ -321,6 +328,7 @@ int icaoPlanCommand() {
         fs.takeBack(w);
         for (auto& [index, kept] : toggle_refs) *kept = w.controls[static_cast<size_t>(index)].state != 0;
         ui::registerAction(kActionIcaoPrint, 1, {});
+        ui::registerAction(kActionIcaoCopy, 1, {});
         ui::registerAction(kActionIcaoPage, 1, {});
         ui::registerAction(kActionIcaoToggle, 1, {});
         ui::closeWindow(w);

@@ -28,5 +28,6 @@ inline constexpr int kActionIcaoPrint = 505;
 inline constexpr int kActionIcaoPage = 506;
 inline constexpr int kActionIcaoToggle = 507;
 inline constexpr int kActionExportFirst = 508;  // one per format, 508-510
+inline constexpr int kActionIcaoCopy = 511;
 
 }  // namespace cw::reports
