@@ -162,6 +162,48 @@ TEST_F(ChartFixture, GeographySegmentsAreClippedAndCrossTheMeridians) {
     EXPECT_EQ(at(630, row), 15) << "no copy runs back across the chart";
 }
 
+// Segment files are sorted by the southern end: a segment that comes into
+// the window across its bottom edge starts south of it, past where the band
+// seek at the bottom code lands in a file of any size.
+TEST_F(ChartFixture, SegmentsFromSouthOfTheWindowCrossItsBottomEdge) {
+    const WindowCodes w = windowCodes(view);
+    // Short segments every 0.02 degree from 40 N to 48 N, all east of the window.
+    std::vector<cw::navdb::GeoSegment> coast;
+    std::vector<cw::navdb::AirwaySegment> airways;
+    for (int32_t lat = 130000; lat < 138000; lat += 20) {
+        coast.push_back({100, {lat, 290000}, {lat + 10, 290010}});
+        const auto n = static_cast<int16_t>(airways.size() + 10);
+        airways.push_back({{lat, 290000}, {lat + 10, 290010}, n, static_cast<int16_t>(n + 1), 2});
+    }
+    // Half a degree south of the bottom edge into the window; a jet-route
+    // length (8 degrees) for the airway.
+    const cw::navdb::GeoSegment in{100, {135500, 302000}, {136500, 301800}};
+    const cw::navdb::AirwaySegment longLeg{{128000, 301000}, {137000, 301000}, 1, 2, 2};
+    coast.push_back(in);
+    airways.push_back(longLeg);
+    auto bySouth = [](auto& a, auto& b) { return a.first.lat_code < b.first.lat_code; };
+    std::stable_sort(coast.begin(), coast.end(), bySouth);
+    std::stable_sort(airways.begin(), airways.end(),
+                     [](auto& a, auto& b) { return a.start.lat_code < b.start.lat_code; });
+    writeFile(dir.path(), cw::navdb::kWorld1File, coast, cw::navdb::encodeGeoSegment);
+    writeFile(dir.path(), cw::navdb::kAirwaySegmentFile, airways, cw::navdb::encodeAirwaySegment, 0);
+
+    active.geography = 1;
+    EXPECT_FALSE(drawLayer(Layer::Geography, input()));
+    // Where it crosses the bottom edge (40.5 N lies at 136000, row 440).
+    const int x = toScreen(w, w.bottom, 301900).x;
+    EXPECT_GT(count(0, x - 3, kClipBottom - 6, x + 3, kClipBottom), 0) << "reaches the bottom edge";
+    const ScreenPoint top = screen(in.second);
+    EXPECT_EQ(at(top.x, top.y), 0);
+
+    clear();
+    active.lowAirways = 1;
+    EXPECT_FALSE(drawLayer(Layer::Airways, input()));
+    const int lowColour = layerColours()[kColourLowAirway];
+    const int ax = toScreen(w, w.top, 301000).x;
+    EXPECT_GT(count(lowColour, ax - 1, 200, ax + 1, kClipBottom), 100) << "the long leg across the window";
+}
+
 TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
     cw::navdb::AirspaceHeader h;
     h.south_lat_code = 136700;
