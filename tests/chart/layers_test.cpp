@@ -11,6 +11,7 @@
 #include "chart/layers.h"
 #include "chart/profile.h"
 #include "chart/route_overlay.h"
+#include "chart/track.h"
 #include "chart/screens/chart_commands.h"
 #include "aircraft/aircraft.h"
 #include "navdb/airway_records.h"
@@ -259,6 +260,32 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     EXPECT_NE(at(screen(a).x, screen(a).y), 15);
     EXPECT_GT(count(kRouteColour), 0);
     route.waypoints.clear();
+}
+
+TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
+    // A logged track long enough to be polled while it draws.
+    RecordedTrack t;
+    auto& pts = t.segments.emplace_back();
+    for (int i = 0; i < 5000; ++i) pts.push_back({136200 + i % 1600, 301000 + i % 2000});
+    setRecordedTrack(t);
+    auto& route = cw::route::currentRoute();
+    route.waypoints.resize(2);
+    route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
+    route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
+    RedrawOptions o;
+    o.dataDir = dir.path();
+    o.status = false;
+    o.interrupted = [] { return true; };
+    // No database files: the track is the first layer to poll.
+    EXPECT_EQ(renderChart(view, o), Layer::Track);
+    EXPECT_GT(count(kTrackColour), 0);
+    EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted track";
+    clear();
+    o.interrupted = {};
+    EXPECT_EQ(renderChart(view, o), std::nullopt);
+    EXPECT_GT(count(kRouteColour), 0);
+    route.waypoints.clear();
+    clearRecordedTrack();
 }
 
 TEST_F(ChartFixture, MissingOrTruncatedFilesDrawWhatTheyHold) {
