@@ -203,6 +203,32 @@ TEST_F(ChartFixture, SegmentsFromSouthOfTheWindowCrossItsBottomEdge) {
     const int lowColour = layerColours()[kColourLowAirway];
     const int ax = toScreen(w, w.top, 301000).x;
     EXPECT_GT(count(lowColour, ax - 1, 200, ax + 1, kClipBottom), 100) << "the long leg across the window";
+
+    // Airspace headers are sorted by their south edge: one 6 degrees tall
+    // among many small ones, its west side across the window.
+    std::vector<cw::navdb::AirspaceHeader> headers;
+    for (int32_t lat = 130000; lat < 138000; lat += 20) {
+        cw::navdb::AirspaceHeader h;
+        h.south_lat_code = lat, h.north_lat_code = lat + 10, h.east_lon_code = 290000, h.west_lon_code = 290010;
+        headers.push_back(h);
+    }
+    cw::navdb::AirspaceHeader tall;
+    tall.south_lat_code = 130000, tall.north_lat_code = 137500, tall.east_lon_code = 301500, tall.west_lon_code = 302500;
+    tall.first_segment = 1, tall.segment_count = 4, tall.type = 'R', tall.label = "TALL";
+    headers.push_back(tall);
+    std::stable_sort(headers.begin(), headers.end(),
+                     [](auto& a, auto& b) { return a.south_lat_code < b.south_lat_code; });
+    std::vector<cw::navdb::AirspaceSegment> sides(4);
+    const GeoPosition corners[] = {{130000, 302500}, {137500, 302500}, {137500, 301500}, {130000, 301500}};
+    for (size_t i = 0; i < 4; ++i) sides[i].type = 'L', sides[i].point = corners[i];
+    writeFile(dir.path(), cw::navdb::kSuaHeaderFile, headers, cw::navdb::encodeAirspaceHeader);
+    writeFile(dir.path(), cw::navdb::kSuaSegmentFile, sides, cw::navdb::encodeAirspaceSegment);
+    clear();
+    active.suaRestrictedMoa = 1;
+    EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, input()));
+    const int suaColour = layerColours()[kColourSpecialUseAirspace];
+    const int sx = toScreen(w, w.top, 302500).x;
+    EXPECT_GT(count(suaColour, sx - 1, 200, sx + 1, kClipBottom), 100) << "the tall airspace's west side";
 }
 
 TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
