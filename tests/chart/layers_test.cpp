@@ -17,6 +17,7 @@
 #include "navdb/airway_records.h"
 #include "navdb/chart_records.h"
 #include "navdb/records.h"
+#include "navdb/user_waypoints.h"
 #include "route/route.h"
 #include "temp_dir.h"
 #include "ui/draw.h"
@@ -262,11 +263,26 @@ TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
 }
 
 TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn) {
-    const GeoPosition v{137000, 302000}, a{136500, 301000};
+    const GeoPosition v{137000, 302000}, a{136500, 301000}, u{137500, 303000};
     writeFile(dir.path(), cw::navdb::kVhfFile, {vor(v, "SEA")}, cw::navdb::encodeVhfRecord);
     writeFile(dir.path(), cw::navdb::kAptFile, {airport(a, "KAPT", 50)}, cw::navdb::encodeAptRecord);
+    cw::navdb::UserRecord user;
+    user.ident = "HOME";
+    user.position = cw::navdb::packGeo(u);
+    writeFile(dir.path(), cw::navdb::kUserFile, {user}, cw::navdb::encodeUserRecord);
+    // Special-use airspace: a circle round a point east of the VOR.
+    cw::navdb::AirspaceHeader h;
+    h.south_lat_code = 136300, h.north_lat_code = 136700, h.east_lon_code = 300500, h.west_lon_code = 301000;
+    h.first_segment = 1, h.segment_count = 1, h.type = 'R', h.label = "R1";
+    cw::navdb::AirspaceSegment c;
+    c.type = 'C', c.point = {136500, 300750}, c.other = {136500, 300500};
+    writeFile(dir.path(), cw::navdb::kSuaHeaderFile, {h}, cw::navdb::encodeAirspaceHeader);
+    writeFile(dir.path(), cw::navdb::kSuaSegmentFile, {c}, cw::navdb::encodeAirspaceSegment);
     table = cw::shell::defaultPreferences();
-    selectDisplayProfile(view);  // level 4 for 2 degrees: VORs and airports shown
+    // Level 4 for 2 degrees: VORs, airspace, user waypoints and airports shown.
+    selectDisplayProfile(view);
+    const int sua = layerColours()[kColourSpecialUseAirspace];
+    const ScreenPoint ring = screen(c.other), home = screen(u);
     auto& route = cw::route::currentRoute();
     route.waypoints.resize(2);
     route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
@@ -279,11 +295,15 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     EXPECT_EQ(renderChart(view, o), Layer::Vors);
     EXPECT_EQ(at(screen(v).x, screen(v).y), 3);
     EXPECT_EQ(at(screen(a).x, screen(a).y), 15) << "airports come after the VORs";
+    EXPECT_EQ(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0) << "airspace comes after the VORs";
+    EXPECT_EQ(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
     EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted redraw";
     clear();
     o.interrupted = {};
     EXPECT_EQ(renderChart(view, o), std::nullopt);
     EXPECT_NE(at(screen(a).x, screen(a).y), 15);
+    EXPECT_GT(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0);
+    EXPECT_GT(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
     EXPECT_GT(count(kRouteColour), 0);
     route.waypoints.clear();
 }
