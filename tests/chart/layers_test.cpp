@@ -371,6 +371,30 @@ TEST_F(ChartFixture, RouteLegCrossingTheWindowShowsWithBothEndsOutside) {
     EXPECT_GT(count(14), 20) << "the marked waypoint's ring";
 }
 
+TEST_F(ChartFixture, RouteLegAcrossTheDateLineShowsBesideEitherEnd) {
+    // 10 N 179 E to 10 N 179 W, the short way across the 180 degree meridian.
+    cw::route::Route r;
+    r.waypoints.resize(2);
+    r.waypoints[0].lat_code = 100000, r.waypoints[0].lon_code = 1000;
+    r.waypoints[1].lat_code = 100000, r.waypoints[1].lon_code = 359000;
+    struct Case {
+        ChartView window;  // 0-20 N, one side of the meridian
+        size_t end;        // the waypoint inside it
+        int edge;          // the column the leg leaves by
+    } cases[] = {{{110, 90, 10, 0}, 0, 639}, {{110, 90, 360, 350}, 1, kChartLeft}};
+    for (const Case& c : cases) {
+        clear();
+        drawRoute(c.window, r);
+        const auto& wp = r.waypoints[c.end];
+        const ScreenPoint p = toScreen(windowCodes(c.window), wp.lat_code, wp.lon_code);
+        const int from = std::min(p.x, c.edge) + 12, to = std::max(p.x, c.edge) - 1;
+        EXPECT_EQ(count(kRouteColour, from, p.y - 1, to, p.y + 1), 3 * (to - from + 1)) << c.end;
+        // The other way round the world, across the chart, nothing.
+        const int ofrom = c.edge == 639 ? kChartLeft : p.x + 12, oto = c.edge == 639 ? p.x - 12 : 639;
+        EXPECT_EQ(count(kRouteColour, ofrom, 16, oto, 437), 0) << c.end;
+    }
+}
+
 TEST_F(ChartFixture, RouteLabelsThatWouldOverlapKeepTheFirst) {
     // An airport and the VOR a mile from it: one identifier stays readable.
     cw::route::Route r;
