@@ -60,6 +60,22 @@ struct ChartFixture : ::testing::Test {
         return n;
     }
     LayerInput input() const { return {view, dir.path(), {}}; }
+    // A redraw of the fixture's files without the status box; `escWaiting`:
+    // Esc is there at the first poll.
+    RedrawOptions redraw(bool escWaiting) const {
+        RedrawOptions o;
+        o.dataDir = dir.path();
+        o.status = false;
+        if (escWaiting) o.interrupted = [] { return true; };
+        return o;
+    }
+    // The program's route: one leg across the window, south-east to north-west.
+    static void routeAcrossTheWindow() {
+        auto& route = cw::route::currentRoute();
+        route.waypoints.resize(2);
+        route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
+        route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
+    }
     ScreenPoint screen(const GeoPosition& p) const { return toScreen(windowCodes(view), p.lat_code, p.lon_code); }
 };
 
@@ -283,29 +299,21 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     selectDisplayProfile(view);
     const int sua = layerColours()[kColourSpecialUseAirspace];
     const ScreenPoint ring = screen(c.other), home = screen(u);
-    auto& route = cw::route::currentRoute();
-    route.waypoints.resize(2);
-    route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
-    route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
-    RedrawOptions o;
-    o.dataDir = dir.path();
-    o.status = false;
-    o.interrupted = [] { return true; };  // Esc waiting at the first poll
+    routeAcrossTheWindow();
     // The files before the VORs' are missing, so the VOR layer polls first.
-    EXPECT_EQ(renderChart(view, o), Layer::Vors);
+    EXPECT_EQ(renderChart(view, redraw(true)), Layer::Vors);
     EXPECT_EQ(at(screen(v).x, screen(v).y), 3);
     EXPECT_EQ(at(screen(a).x, screen(a).y), 15) << "airports come after the VORs";
     EXPECT_EQ(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0) << "airspace comes after the VORs";
     EXPECT_EQ(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
     EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted redraw";
     clear();
-    o.interrupted = {};
-    EXPECT_EQ(renderChart(view, o), std::nullopt);
+    EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_NE(at(screen(a).x, screen(a).y), 15);
     EXPECT_GT(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0);
     EXPECT_GT(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
     EXPECT_GT(count(kRouteColour), 0);
-    route.waypoints.clear();
+    cw::route::currentRoute().waypoints.clear();
 }
 
 TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
@@ -314,23 +322,15 @@ TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
     auto& pts = t.segments.emplace_back();
     for (int i = 0; i < 5000; ++i) pts.push_back({136200 + i % 1600, 301000 + i % 2000});
     setRecordedTrack(t);
-    auto& route = cw::route::currentRoute();
-    route.waypoints.resize(2);
-    route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
-    route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
-    RedrawOptions o;
-    o.dataDir = dir.path();
-    o.status = false;
-    o.interrupted = [] { return true; };
+    routeAcrossTheWindow();
     // No database files: the track is the first layer to poll.
-    EXPECT_EQ(renderChart(view, o), Layer::Track);
+    EXPECT_EQ(renderChart(view, redraw(true)), Layer::Track);
     EXPECT_GT(count(kTrackColour), 0);
     EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted track";
     clear();
-    o.interrupted = {};
-    EXPECT_EQ(renderChart(view, o), std::nullopt);
+    EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_GT(count(kRouteColour), 0);
-    route.waypoints.clear();
+    cw::route::currentRoute().waypoints.clear();
     clearRecordedTrack();
 }
 
