@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -276,6 +277,41 @@ TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
     EXPECT_EQ(airspaceLimitText(1100), "100");
     EXPECT_EQ(airspaceLimitText(45), "45");
     EXPECT_EQ(airspaceLimitText(cw::navdb::kLimitByNotam), "NOTAM");
+}
+
+TEST_F(ChartFixture, AirspaceArcsTurnTheWayTheirTypeSays) {
+    // From due north of a centre to due east of it, then a line back: 'A'
+    // turns clockwise (the short way, through the north-east), 'B'
+    // anticlockwise (through the west and the south).
+    const GeoPosition centre{137000, 302000};
+    const double cosLat = std::cos(47.0 * 3.14159265358979 / 180);
+    const int32_t r = 300, rLon = static_cast<int32_t>(r / cosLat);  // 0.3 degree of latitude
+    const GeoPosition north{centre.lat_code + r, centre.lon_code}, east{centre.lat_code, centre.lon_code - rLon};
+    const int32_t d = static_cast<int32_t>(r * 0.7071);
+    const GeoPosition northEast{centre.lat_code + d, centre.lon_code - static_cast<int32_t>(d / cosLat)};
+    const GeoPosition southWest{centre.lat_code - d, centre.lon_code + static_cast<int32_t>(d / cosLat)};
+    cw::navdb::AirspaceHeader h;
+    h.south_lat_code = centre.lat_code - r, h.north_lat_code = centre.lat_code + r;
+    h.east_lon_code = east.lon_code, h.west_lon_code = centre.lon_code + rLon;
+    h.first_segment = 1, h.segment_count = 2, h.type = 'R', h.label = "ARC";
+    active.suaRestrictedMoa = 1;
+    const int colour = layerColours()[kColourSpecialUseAirspace];
+    auto near = [&](const GeoPosition& p) {
+        const ScreenPoint q = screen(p);
+        return count(colour, q.x - 1, q.y - 1, q.x + 1, q.y + 1) > 0;
+    };
+    for (char type : {'A', 'B'}) {
+        cw::navdb::AirspaceSegment arc, back;
+        arc.type = type, arc.point = north, arc.other = centre;
+        back.type = 'L', back.point = east;
+        writeFile(dir.path(), cw::navdb::kSuaHeaderFile, {h}, cw::navdb::encodeAirspaceHeader);
+        writeFile(dir.path(), cw::navdb::kSuaSegmentFile, {arc, back}, cw::navdb::encodeAirspaceSegment);
+        clear();
+        EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, input()));
+        EXPECT_TRUE(near(north) && near(east)) << type;
+        EXPECT_EQ(near(northEast), type == 'A') << type;
+        EXPECT_EQ(near(southWest), type == 'B') << type;
+    }
 }
 
 TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn) {
