@@ -34,9 +34,10 @@ std::string airspaceLimitText(int16_t v) {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-// An airspace reaches at most this far north of its south edge; the band
-// seek starts this much south of the window so none is missed.
-constexpr int32_t kMaxAirspaceExtent = 5000;
+// Where a header keeps its north edge. The file is sorted by the south
+// edge; the band seek starts south of the window by the tallest airspace
+// the file holds, so none that reaches into it is missed.
+constexpr int kHeaderNorthOffset = 4;
 constexpr int kMaxSegments = 4096;
 
 // Local flat coordinates around a reference latitude: x east and y north in
@@ -107,7 +108,8 @@ bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const 
     std::vector<navdb::AirspaceSegment> segs;
     std::vector<uint8_t> run;
     navdb::AirspaceHeader h;
-    return forEachInBand(in, headers, w.bottom - kMaxAirspaceExtent, w.top, [&](std::span<const uint8_t> bytes, int32_t) {
+    const int32_t reach = largestNorthReach(in.dataDir, headers, kHeaderNorthOffset);
+    return forEachInBand(in, headers, w.bottom - reach, w.top, [&](std::span<const uint8_t> bytes, int32_t) {
         if (!decodeInto(bytes, navdb::decodeAirspaceHeader, h)) return;
         if (h.north_lat_code <= w.bottom || h.west_lon_code <= w.right || h.east_lon_code >= w.left) return;
         if (h.first_segment <= 0 || h.segment_count <= 0) return;

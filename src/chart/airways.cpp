@@ -20,9 +20,11 @@ namespace cw::chart {
 
 namespace {
 
-// Airway segments start at most this far south of the window and still
-// reach into it; the band seek starts that much further south.
-constexpr int32_t kMaxSegmentReach = 3000;
+// Where a segment record keeps its end's latitude code. The file is sorted
+// by the start's; a segment reaching into the window from the south starts
+// at most the file's longest reach south of it, and the band seek starts
+// that much further south (a jet route can span 15 degrees).
+constexpr int kAirwayEndLatOffset = 10;
 
 struct AirwayInfo {
     std::string name;
@@ -115,8 +117,9 @@ bool drawAirways(const LayerInput& in) {
     std::vector<Wanted> wanted;
     wanted.reserve(1024);
     navdb::AirwaySegment s;
+    const int32_t reach = largestNorthReach(in.dataDir, navdb::kAirwaySegmentFile, kAirwayEndLatOffset);
     const bool interrupted = forEachInBand(
-        in, navdb::kAirwaySegmentFile, w.bottom - kMaxSegmentReach, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+        in, navdb::kAirwaySegmentFile, w.bottom - reach, w.top, [&](std::span<const uint8_t> rec, int32_t) {
             if (!decodeInto(rec, navdb::decodeAirwaySegment, s)) return;
             const bool low = (s.class_bits & navdb::kVictorClassBits) != 0, high = (s.class_bits & 4) != 0;
             if (!((low && p.lowAirways) || (high && p.highAirways))) return;

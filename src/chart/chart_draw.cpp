@@ -39,7 +39,7 @@ bool drawLayer(Layer layer, const LayerInput& in) {
         case Layer::UserWaypoints: stopped = drawUserWaypoints(in); break;
         case Layer::SpecialUseAirspace: stopped = drawSpecialUseAirspace(in); break;
         case Layer::Airports: stopped = drawAirports(in); break;
-        case Layer::Track: drawRecordedTrack(in.view); break;
+        case Layer::Track: stopped = drawRecordedTrack(in.view, in.interrupted) != 0; break;
     }
     g.lineStyle(0);
     g.fillPattern(1);

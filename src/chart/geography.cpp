@@ -8,14 +8,23 @@
 
 namespace cw::chart {
 
+namespace {
+// Where a segment record keeps its second end's latitude code.
+constexpr int kGeoSecondLatOffset = 10;
+}  // namespace
+
 // Segments crossing the prime meridian (longitude code 180000) are drawn
 // like any other: coastlines of Britain, France, Spain and West Africa
 // cross it.
 bool drawGeography(const LayerInput& in) {
     if (!activeChartProfile().geography) return false;
     const WindowCodes w = windowCodes(in.view);
-    // The file is sorted by the first end's latitude: stop past the top.
-    return forEachInBand(in, activeWorldFile(), w.bottom, w.top + 1, [&](std::span<const uint8_t> rec, int32_t) {
+    const navdb::FileLayout& file = activeWorldFile();
+    // The file is sorted by the first end's latitude, the southern one: a
+    // segment crossing the bottom edge starts south of it, by at most the
+    // file's longest reach. Stop past the top.
+    const int32_t reach = largestNorthReach(in.dataDir, file, kGeoSecondLatOffset);
+    return forEachInBand(in, file, w.bottom - reach, w.top + 1, [&](std::span<const uint8_t> rec, int32_t) {
         platform::ByteReader r(rec);
         const navdb::GeoSegment g = navdb::decodeGeoSegment(r);
         if (!r.ok() || segmentBeyondOneEdge(w, g.first, g.second)) return;

@@ -1,6 +1,8 @@
 #include "chart/layer_file.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +90,43 @@ std::span<const uint8_t> LayerFile::nextChunk() {
     next_ += whole;
     if (whole == 0) next_ = count_;
     return {buffer_.data(), static_cast<size_t>(whole) * record_};
+}
+
+int32_t largestNorthReach(const std::filesystem::path& dir, const navdb::FileLayout& layout, int second_lat_offset) {
+    struct Known {
+        off_t size = -1;
+        struct timespec changed {};
+        ino_t inode = 0;
+        int32_t reach = 0;
+    };
+    static std::map<std::string, Known> known;
+    const std::filesystem::path path = dir / std::string(layout.name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    const std::string key = path.string() + "@" + std::to_string(second_lat_offset);
+    Known& k = known[key];
+    if (k.size == st.st_size && k.inode == st.st_ino && k.changed.tv_sec == st.st_mtim.tv_sec &&
+        k.changed.tv_nsec == st.st_mtim.tv_nsec)
+        return k.reach;
+    k = Known{st.st_size, st.st_mtim, st.st_ino, 0};
+    navdb::FileLayout second = layout;
+    second.lat_code_offset = second_lat_offset;
+    if (layout.lat_code_offset < 0 || second_lat_offset < 0 ||
+        static_cast<size_t>(std::max(layout.lat_code_offset, second_lat_offset)) + 4 > layout.record_bytes)
+        return 0;
+    LayerFile file;
+    if (!file.open(dir, layout)) return 0;
+    // 64-bit differences: a damaged record must not overflow; the reach is
+    // capped at a half turn of latitude.
+    int64_t reach = 0;
+    const size_t size = file.recordBytes();
+    for (auto chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk())
+        for (size_t off = 0; off + size <= chunk.size(); off += size) {
+            const auto rec = chunk.subspan(off, size);
+            reach = std::max(reach, int64_t{storedLatitude(rec, second)} - storedLatitude(rec, layout));
+        }
+    k.reach = static_cast<int32_t>(std::min<int64_t>(reach, 180000));
+    return k.reach;
 }
 
 }  // namespace cw::chart

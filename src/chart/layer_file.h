@@ -25,6 +25,14 @@ inline int32_t storedLatitude(std::span<const uint8_t> rec, const navdb::FileLay
 }
 
 
+// The furthest any record of a latitude-sorted file reaches north of the
+// latitude it is sorted by (its latitude code at `second_lat_offset` minus
+// the sorted one; 0 for none). A band seek that starts this much south of a
+// window reaches every record that can cross the window's bottom edge.
+// Worked out once per version of the file (kept by name, size and time) and
+// at most 180 degrees.
+int32_t largestNorthReach(const std::filesystem::path& dir, const navdb::FileLayout& layout, int second_lat_offset);
+
 class LayerFile {
 public:
     static constexpr size_t kChunkBytes = 32768;

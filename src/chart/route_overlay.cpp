@@ -13,10 +13,7 @@ namespace cw::chart {
 namespace {
 
 // A leg three pixels wide with a white edge so it reads over every layer.
-void drawLeg(const WindowCodes& w, const route::RouteWaypoint& a, const route::RouteWaypoint& b) {
-    const int32_t d = shortLonDelta(a.lon_code, b.lon_code);
-    const ScreenPointD p = toScreenLine(w, a.lat_code, a.lon_code);
-    const ScreenPointD q = toScreenLine(w, b.lat_code, static_cast<int64_t>(a.lon_code) + d);
+void drawLegLine(const ScreenPointD& p, const ScreenPointD& q) {
     const double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
     if (len > 0) {
         // Offsets across the leg: the halo on both sides, then the line.
@@ -27,6 +24,17 @@ void drawLeg(const WindowCodes& w, const route::RouteWaypoint& a, const route::R
         const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
         clippedLine(p.x + nx * o, p.y + ny * o, q.x + nx * o, q.y + ny * o, kRouteColour);
     }
+}
+
+// The leg the short way round: across the 180 degree meridian it is drawn
+// from each end's side, so the part next to either end shows.
+void drawLeg(const WindowCodes& w, const route::RouteWaypoint& a, const route::RouteWaypoint& b) {
+    const int32_t d = shortLonDelta(a.lon_code, b.lon_code);
+    const int64_t far = static_cast<int64_t>(a.lon_code) + d;
+    drawLegLine(toScreenLine(w, a.lat_code, a.lon_code), toScreenLine(w, b.lat_code, far));
+    if (far != b.lon_code)
+        drawLegLine(toScreenLine(w, a.lat_code, static_cast<int64_t>(b.lon_code) - d),
+                    toScreenLine(w, b.lat_code, b.lon_code));
 }
 
 void drawSymbol(int x, int y, const route::RouteWaypoint& wp) {

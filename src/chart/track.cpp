@@ -6,8 +6,6 @@
 
 #include "route/gpx.h"
 #include "ui/draw.h"
-#include "ui/input.h"
-#include "ui/keys.h"
 
 namespace cw::chart {
 
@@ -100,8 +98,6 @@ private:
     int lastX_ = -1, lastY_ = -1;
 };
 
-bool escPressed() { return ui::readKey() == ui::key::Esc; }
-
 }  // namespace
 
 size_t RecordedTrack::pointCount() const {
@@ -157,17 +153,17 @@ bool trackLoaded() { return !held().segments.empty(); }
 void setRecordedTrack(RecordedTrack track) { held() = std::move(track); }
 void clearRecordedTrack() { held() = RecordedTrack{}; }
 
-int drawRecordedTrack(const ChartView& view) {
+int drawRecordedTrack(const ChartView& view, const std::function<bool()>& interrupted) {
     const RecordedTrack& track = held();
     LegPainter paint(view);
     if (track.segments.empty() || !paint.usable()) return 0;
     ui::kit().hideCursor();
     ui::kit().lineStyle(0);  // solid, whatever the layer before left
     size_t legs = 0;
-    int interrupted = 0;
+    int stopped = 0;
     for (const auto& seg : track.segments) {
         if (seg.size() == 1) paint.leg(seg[0].lat_code, seg[0].lon_code, seg[0].lat_code, seg[0].lon_code);
-        for (size_t i = 1; i < seg.size() && !interrupted; ++i) {
+        for (size_t i = 1; i < seg.size() && !stopped; ++i) {
             const TrackPoint& a = seg[i - 1];
             const TrackPoint& b = seg[i];
             const int32_t dlon = b.lon_code - a.lon_code;
@@ -181,12 +177,12 @@ int drawRecordedTrack(const ChartView& view) {
             } else {
                 paint.leg(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
             }
-            if (++legs % kLegsPerPoll == 0 && escPressed()) interrupted = 1;
+            if (++legs % kLegsPerPoll == 0 && interrupted && interrupted()) stopped = 1;
         }
-        if (interrupted) break;
+        if (stopped) break;
     }
     ui::kit().showCursor();
-    return interrupted;
+    return stopped;
 }
 
 }  // namespace cw::chart

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +52,9 @@ void clearRecordedTrack();
 // Draws the loaded track (nothing when none is loaded) in kTrackColour,
 // clipped to the chart area of `view`. A leg across the 180 degree meridian
 // is drawn the short way (leaving one edge and coming back at the other).
-// Returns 1 when Esc stopped it, else 0, like every layer.
-int drawRecordedTrack(const ChartView& view);
+// `interrupted` is asked every few thousand legs, as the other layers ask
+// it after each chunk (empty: never). Returns 1 when it stopped the track,
+// else 0, like every layer.
+int drawRecordedTrack(const ChartView& view, const std::function<bool()>& interrupted = {});
 
 }  // namespace cw::chart

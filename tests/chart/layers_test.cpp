@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "chart/layers.h"
 #include "chart/profile.h"
 #include "chart/route_overlay.h"
+#include "chart/track.h"
 #include "chart/screens/chart_commands.h"
 #include "aircraft/aircraft.h"
 #include "navdb/airway_records.h"
 #include "navdb/chart_records.h"
 #include "navdb/records.h"
+#include "navdb/user_waypoints.h"
 #include "route/route.h"
 #include "temp_dir.h"
 #include "ui/draw.h"
@@ -58,6 +61,22 @@ struct ChartFixture : ::testing::Test {
         return n;
     }
     LayerInput input() const { return {view, dir.path(), {}}; }
+    // A redraw of the fixture's files without the status box; `escWaiting`:
+    // Esc is there at the first poll.
+    RedrawOptions redraw(bool escWaiting) const {
+        RedrawOptions o;
+        o.dataDir = dir.path();
+        o.status = false;
+        if (escWaiting) o.interrupted = [] { return true; };
+        return o;
+    }
+    // The program's route: one leg across the window, south-east to north-west.
+    static void routeAcrossTheWindow() {
+        auto& route = cw::route::currentRoute();
+        route.waypoints.resize(2);
+        route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
+        route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
+    }
     ScreenPoint screen(const GeoPosition& p) const { return toScreen(windowCodes(view), p.lat_code, p.lon_code); }
 };
 
@@ -162,6 +181,74 @@ TEST_F(ChartFixture, GeographySegmentsAreClippedAndCrossTheMeridians) {
     EXPECT_EQ(at(630, row), 15) << "no copy runs back across the chart";
 }
 
+// Segment files are sorted by the southern end: a segment that comes into
+// the window across its bottom edge starts south of it, past where the band
+// seek at the bottom code lands in a file of any size.
+TEST_F(ChartFixture, SegmentsFromSouthOfTheWindowCrossItsBottomEdge) {
+    const WindowCodes w = windowCodes(view);
+    // Short segments every 0.02 degree from 40 N to 48 N, all east of the window.
+    std::vector<cw::navdb::GeoSegment> coast;
+    std::vector<cw::navdb::AirwaySegment> airways;
+    for (int32_t lat = 130000; lat < 138000; lat += 20) {
+        coast.push_back({100, {lat, 290000}, {lat + 10, 290010}});
+        const auto n = static_cast<int16_t>(airways.size() + 10);
+        airways.push_back({{lat, 290000}, {lat + 10, 290010}, n, static_cast<int16_t>(n + 1), 2});
+    }
+    // Half a degree south of the bottom edge into the window; a jet-route
+    // length (8 degrees) for the airway.
+    const cw::navdb::GeoSegment in{100, {135500, 302000}, {136500, 301800}};
+    const cw::navdb::AirwaySegment longLeg{{128000, 301000}, {137000, 301000}, 1, 2, 2};
+    coast.push_back(in);
+    airways.push_back(longLeg);
+    auto bySouth = [](auto& a, auto& b) { return a.first.lat_code < b.first.lat_code; };
+    std::stable_sort(coast.begin(), coast.end(), bySouth);
+    std::stable_sort(airways.begin(), airways.end(),
+                     [](auto& a, auto& b) { return a.start.lat_code < b.start.lat_code; });
+    writeFile(dir.path(), cw::navdb::kWorld1File, coast, cw::navdb::encodeGeoSegment);
+    writeFile(dir.path(), cw::navdb::kAirwaySegmentFile, airways, cw::navdb::encodeAirwaySegment, 0);
+
+    active.geography = 1;
+    EXPECT_FALSE(drawLayer(Layer::Geography, input()));
+    // Where it crosses the bottom edge (40.5 N lies at 136000, row 440).
+    const int x = toScreen(w, w.bottom, 301900).x;
+    EXPECT_GT(count(0, x - 3, kClipBottom - 6, x + 3, kClipBottom), 0) << "reaches the bottom edge";
+    const ScreenPoint top = screen(in.second);
+    EXPECT_EQ(at(top.x, top.y), 0);
+
+    clear();
+    active.lowAirways = 1;
+    EXPECT_FALSE(drawLayer(Layer::Airways, input()));
+    const int lowColour = layerColours()[kColourLowAirway];
+    const int ax = toScreen(w, w.top, 301000).x;
+    EXPECT_GT(count(lowColour, ax - 1, 200, ax + 1, kClipBottom), 100) << "the long leg across the window";
+
+    // Airspace headers are sorted by their south edge: one 6 degrees tall
+    // among many small ones, its west side across the window.
+    std::vector<cw::navdb::AirspaceHeader> headers;
+    for (int32_t lat = 130000; lat < 138000; lat += 20) {
+        cw::navdb::AirspaceHeader h;
+        h.south_lat_code = lat, h.north_lat_code = lat + 10, h.east_lon_code = 290000, h.west_lon_code = 290010;
+        headers.push_back(h);
+    }
+    cw::navdb::AirspaceHeader tall;
+    tall.south_lat_code = 130000, tall.north_lat_code = 137500, tall.east_lon_code = 301500, tall.west_lon_code = 302500;
+    tall.first_segment = 1, tall.segment_count = 4, tall.type = 'R', tall.label = "TALL";
+    headers.push_back(tall);
+    std::stable_sort(headers.begin(), headers.end(),
+                     [](auto& a, auto& b) { return a.south_lat_code < b.south_lat_code; });
+    std::vector<cw::navdb::AirspaceSegment> sides(4);
+    const GeoPosition corners[] = {{130000, 302500}, {137500, 302500}, {137500, 301500}, {130000, 301500}};
+    for (size_t i = 0; i < 4; ++i) sides[i].type = 'L', sides[i].point = corners[i];
+    writeFile(dir.path(), cw::navdb::kSuaHeaderFile, headers, cw::navdb::encodeAirspaceHeader);
+    writeFile(dir.path(), cw::navdb::kSuaSegmentFile, sides, cw::navdb::encodeAirspaceSegment);
+    clear();
+    active.suaRestrictedMoa = 1;
+    EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, input()));
+    const int suaColour = layerColours()[kColourSpecialUseAirspace];
+    const int sx = toScreen(w, w.top, 302500).x;
+    EXPECT_GT(count(suaColour, sx - 1, 200, sx + 1, kClipBottom), 100) << "the tall airspace's west side";
+}
+
 TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
     cw::navdb::AirspaceHeader h;
     h.south_lat_code = 136700;
@@ -192,31 +279,95 @@ TEST_F(ChartFixture, AirspaceCirclePassesThroughItsBoundaryPoint) {
     EXPECT_EQ(airspaceLimitText(cw::navdb::kLimitByNotam), "NOTAM");
 }
 
+TEST_F(ChartFixture, AirspaceArcsTurnTheWayTheirTypeSays) {
+    // From due north of a centre to due east of it, then a line back: 'A'
+    // turns clockwise (the short way, through the north-east), 'B'
+    // anticlockwise (through the west and the south).
+    const GeoPosition centre{137000, 302000};
+    const double cosLat = std::cos(47.0 * 3.14159265358979 / 180);
+    const int32_t r = 300, rLon = static_cast<int32_t>(r / cosLat);  // 0.3 degree of latitude
+    const GeoPosition north{centre.lat_code + r, centre.lon_code}, east{centre.lat_code, centre.lon_code - rLon};
+    const int32_t d = static_cast<int32_t>(r * 0.7071);
+    const GeoPosition northEast{centre.lat_code + d, centre.lon_code - static_cast<int32_t>(d / cosLat)};
+    const GeoPosition southWest{centre.lat_code - d, centre.lon_code + static_cast<int32_t>(d / cosLat)};
+    cw::navdb::AirspaceHeader h;
+    h.south_lat_code = centre.lat_code - r, h.north_lat_code = centre.lat_code + r;
+    h.east_lon_code = east.lon_code, h.west_lon_code = centre.lon_code + rLon;
+    h.first_segment = 1, h.segment_count = 2, h.type = 'R', h.label = "ARC";
+    active.suaRestrictedMoa = 1;
+    const int colour = layerColours()[kColourSpecialUseAirspace];
+    auto near = [&](const GeoPosition& p) {
+        const ScreenPoint q = screen(p);
+        return count(colour, q.x - 1, q.y - 1, q.x + 1, q.y + 1) > 0;
+    };
+    for (char type : {'A', 'B'}) {
+        cw::navdb::AirspaceSegment arc, back;
+        arc.type = type, arc.point = north, arc.other = centre;
+        back.type = 'L', back.point = east;
+        writeFile(dir.path(), cw::navdb::kSuaHeaderFile, {h}, cw::navdb::encodeAirspaceHeader);
+        writeFile(dir.path(), cw::navdb::kSuaSegmentFile, {arc, back}, cw::navdb::encodeAirspaceSegment);
+        clear();
+        EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, input()));
+        EXPECT_TRUE(near(north) && near(east)) << type;
+        EXPECT_EQ(near(northEast), type == 'A') << type;
+        EXPECT_EQ(near(southWest), type == 'B') << type;
+    }
+}
+
 TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn) {
-    const GeoPosition v{137000, 302000}, a{136500, 301000};
+    const GeoPosition v{137000, 302000}, a{136500, 301000}, u{137500, 303000};
     writeFile(dir.path(), cw::navdb::kVhfFile, {vor(v, "SEA")}, cw::navdb::encodeVhfRecord);
     writeFile(dir.path(), cw::navdb::kAptFile, {airport(a, "KAPT", 50)}, cw::navdb::encodeAptRecord);
+    cw::navdb::UserRecord user;
+    user.ident = "HOME";
+    user.position = cw::navdb::packGeo(u);
+    writeFile(dir.path(), cw::navdb::kUserFile, {user}, cw::navdb::encodeUserRecord);
+    // Special-use airspace: a circle round a point east of the VOR.
+    cw::navdb::AirspaceHeader h;
+    h.south_lat_code = 136300, h.north_lat_code = 136700, h.east_lon_code = 300500, h.west_lon_code = 301000;
+    h.first_segment = 1, h.segment_count = 1, h.type = 'R', h.label = "R1";
+    cw::navdb::AirspaceSegment c;
+    c.type = 'C', c.point = {136500, 300750}, c.other = {136500, 300500};
+    writeFile(dir.path(), cw::navdb::kSuaHeaderFile, {h}, cw::navdb::encodeAirspaceHeader);
+    writeFile(dir.path(), cw::navdb::kSuaSegmentFile, {c}, cw::navdb::encodeAirspaceSegment);
     table = cw::shell::defaultPreferences();
-    selectDisplayProfile(view);  // level 4 for 2 degrees: VORs and airports shown
-    auto& route = cw::route::currentRoute();
-    route.waypoints.resize(2);
-    route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
-    route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
-    RedrawOptions o;
-    o.dataDir = dir.path();
-    o.status = false;
-    o.interrupted = [] { return true; };  // Esc waiting at the first poll
+    // Level 4 for 2 degrees: VORs, airspace, user waypoints and airports shown.
+    selectDisplayProfile(view);
+    const int sua = layerColours()[kColourSpecialUseAirspace];
+    const ScreenPoint ring = screen(c.other), home = screen(u);
+    routeAcrossTheWindow();
     // The files before the VORs' are missing, so the VOR layer polls first.
-    EXPECT_EQ(renderChart(view, o), Layer::Vors);
+    EXPECT_EQ(renderChart(view, redraw(true)), Layer::Vors);
     EXPECT_EQ(at(screen(v).x, screen(v).y), 3);
     EXPECT_EQ(at(screen(a).x, screen(a).y), 15) << "airports come after the VORs";
+    EXPECT_EQ(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0) << "airspace comes after the VORs";
+    EXPECT_EQ(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
     EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted redraw";
     clear();
-    o.interrupted = {};
-    EXPECT_EQ(renderChart(view, o), std::nullopt);
+    EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_NE(at(screen(a).x, screen(a).y), 15);
+    EXPECT_GT(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0);
+    EXPECT_GT(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
     EXPECT_GT(count(kRouteColour), 0);
-    route.waypoints.clear();
+    cw::route::currentRoute().waypoints.clear();
+}
+
+TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
+    // A logged track long enough to be polled while it draws.
+    RecordedTrack t;
+    auto& pts = t.segments.emplace_back();
+    for (int i = 0; i < 5000; ++i) pts.push_back({136200 + i % 1600, 301000 + i % 2000});
+    setRecordedTrack(t);
+    routeAcrossTheWindow();
+    // No database files: the track is the first layer to poll.
+    EXPECT_EQ(renderChart(view, redraw(true)), Layer::Track);
+    EXPECT_GT(count(kTrackColour), 0);
+    EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted track";
+    clear();
+    EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
+    EXPECT_GT(count(kRouteColour), 0);
+    cw::route::currentRoute().waypoints.clear();
+    clearRecordedTrack();
 }
 
 TEST_F(ChartFixture, MissingOrTruncatedFilesDrawWhatTheyHold) {
@@ -254,6 +405,30 @@ TEST_F(ChartFixture, RouteLegCrossingTheWindowShowsWithBothEndsOutside) {
     drawRoute(view, r);
     EXPECT_GT(count(kRouteMarkedColour), 20);
     EXPECT_GT(count(14), 20) << "the marked waypoint's ring";
+}
+
+TEST_F(ChartFixture, RouteLegAcrossTheDateLineShowsBesideEitherEnd) {
+    // 10 N 179 E to 10 N 179 W, the short way across the 180 degree meridian.
+    cw::route::Route r;
+    r.waypoints.resize(2);
+    r.waypoints[0].lat_code = 100000, r.waypoints[0].lon_code = 1000;
+    r.waypoints[1].lat_code = 100000, r.waypoints[1].lon_code = 359000;
+    struct Case {
+        ChartView window;  // 0-20 N, one side of the meridian
+        size_t end;        // the waypoint inside it
+        int edge;          // the column the leg leaves by
+    } cases[] = {{{110, 90, 10, 0}, 0, 639}, {{110, 90, 360, 350}, 1, kChartLeft}};
+    for (const Case& c : cases) {
+        clear();
+        drawRoute(c.window, r);
+        const auto& wp = r.waypoints[c.end];
+        const ScreenPoint p = toScreen(windowCodes(c.window), wp.lat_code, wp.lon_code);
+        const int from = std::min(p.x, c.edge) + 12, to = std::max(p.x, c.edge) - 1;
+        EXPECT_EQ(count(kRouteColour, from, p.y - 1, to, p.y + 1), 3 * (to - from + 1)) << c.end;
+        // The other way round the world, across the chart, nothing.
+        const int ofrom = c.edge == 639 ? kChartLeft : p.x + 12, oto = c.edge == 639 ? p.x - 12 : 639;
+        EXPECT_EQ(count(kRouteColour, ofrom, 16, oto, 437), 0) << c.end;
+    }
 }
 
 TEST_F(ChartFixture, RouteLabelsThatWouldOverlapKeepTheFirst) {

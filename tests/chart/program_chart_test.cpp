@@ -71,27 +71,36 @@ TEST(ChartProgram, ZoomBoxPanAndExpandComeBackToTheSameChart) {
     EXPECT_EQ(expanded, start) << "Expand Chart steps back out of the zoom";
 }
 
-TEST(ChartProgram, ScaleChartRefusesABottomNorthOfTheTopAndSavesTheBigPicture) {
-    cw::test::TempDir dir;
-    installWorkingDirectory(dir.path());
-    // Top field first: type a latitude south of the bottom, OK, close the
-    // message (the dialog stays), then save the restored edges as the Big Picture.
-    std::string out;
-    ASSERT_EQ(runScript("idle 1\nkey Alt-C\nkey s\n"
-                        "type S10 00.0\nkey Alt-O\nidle 1\nshot msg.png\nkey Enter\nidle 1\n"
-                        "key Alt-S\nidle 1\nkey Esc\nidle 1\n",
-                        &out),
-              0)
-        << out;
-    const auto msg = cw::test::readPng("msg.png");
-    ASSERT_TRUE(msg.ok());
-    EXPECT_EQ(msg.pixel(300, 180), cw::test::kYellow) << "the message box";
-    const auto v = bigDat();
-    ASSERT_EQ(v.size(), 4u) << out;
-    EXPECT_NEAR(v[0], 142, 0.01);  // the default window's top came back
-    EXPECT_NEAR(v[1], 115, 0.01);
-    EXPECT_NEAR(v[2], 307.5, 0.01);
-    EXPECT_NEAR(v[3], 243.5, 0.01);
+TEST(ChartProgram, ScaleChartRefusesEdgesOutOfOrderAndSavesTheBigPicture) {
+    // Type a top latitude south of the bottom (message 53), or a left
+    // longitude east of the right (message 54), OK, close the message (the
+    // dialog stays), then save the restored edges as the Big Picture.
+    struct Case {
+        const char* keys;
+        const char* what;
+    } cases[] = {{"type S10 00.0\n", "top south of the bottom"},
+                 {"key Tab\nkey Tab\ntype E100 00.0\n", "left east of the right"}};
+    for (const Case& c : cases) {
+        cw::test::TempDir dir;
+        installWorkingDirectory(dir.path());
+        std::string out;
+        ASSERT_EQ(runScript(std::string("idle 1\nkey Alt-C\nkey s\n") + c.keys +
+                                "key Alt-O\nidle 1\nshot msg.png\nkey Enter\nidle 1\n"
+                                "key Alt-S\nidle 1\nkey Esc\nidle 1\n",
+                            &out),
+                  0)
+            << out;
+        const auto msg = cw::test::readPng("msg.png");
+        ASSERT_TRUE(msg.ok());
+        EXPECT_EQ(msg.pixel(300, 180), cw::test::kYellow) << "the message box: " << c.what;
+        const auto v = bigDat();
+        ASSERT_EQ(v.size(), 4u) << out;
+        // The default window's edges came back.
+        EXPECT_NEAR(v[0], 142, 0.01) << c.what;
+        EXPECT_NEAR(v[1], 115, 0.01) << c.what;
+        EXPECT_NEAR(v[2], 307.5, 0.01) << c.what;
+        EXPECT_NEAR(v[3], 243.5, 0.01) << c.what;
+    }
 }
 
 TEST(ChartProgram, LocateCentresTheWindowOnTheFirstMatch) {
