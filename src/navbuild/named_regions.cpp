@@ -7,7 +7,8 @@ namespace cw::navbuild {
 
 // The cuts follow the data: every box holds all airports, navaids, airway
 // points and named fixes of its part within the 16-bit caps (the region
-// test builds each from the full sources and checks the build's counts).
+// test builds each from the full sources and checks the build's counts),
+// and together they reach every airport and navaid north of 60 S.
 // Region codes: below 0x100 North America, 0x1xx whole-world windows,
 // 0x200 Europe, 0x300 Australia.
 const std::vector<NamedRegion>& namedRegions() {
