@@ -117,23 +117,61 @@ std::string variationText(double east_deg) {
 }
 
 // The reader appends the type's own text ("Tower") to the description, so
-// trailing radio words of the source ("SEA TWR", "BOSTON APP/DEP") go; a
-// description that is nothing else stays as it is.
-std::string commDescription(const std::string& source) {
+// trailing radio words of the source ("SEA TWR", "BOSTON APP/DEP") go. A
+// description that is nothing but radio words keeps those that say more
+// than the type ("CTAF", "ASOS", "D-ATIS") and loses those that only repeat
+// it ("TWR" of a tower, "CLNC DEL" of clearance delivery, the "UNICOM" of
+// "CTAF/UNICOM"), which would otherwise read "Twr Tower".
+std::string commDescription(const std::string& source, const std::string& type) {
     static const std::set<std::string> radio_words = {
         "TWR", "TOWER", "GND", "GROUND", "ATIS", "D-ATIS", "APP", "APPROACH", "DEP", "DEPARTURE", "APP/DEP",
         "DEP/APP", "CLNC", "DEL", "CD", "CLD", "CLR", "CLEARANCE", "DELIVERY", "CTAF", "UNICOM", "UNIC",
         "MULTICOM", "AWOS", "ASOS", "CTR", "RDO", "RADIO"};
+    // "AWOS-3"; a combined "CTAF/UNICOM" when each part is one.
+    auto isRadio = [&](std::string_view word) {
+        for (size_t from = 0; from <= word.size();) {
+            size_t to = std::min(word.find('/', from), word.size());
+            std::string part = upper(std::string(word.substr(from, to - from)));
+            if (!radio_words.count(part) && !radio_words.count(part.substr(0, part.find('-')))) return false;
+            from = to + 1;
+        }
+        return true;
+    };
+    static const std::map<std::string, std::set<std::string>> type_words = {
+        {"ATI", {"ATIS"}},
+        {"AWO", {"AWOS"}},
+        {"UNI", {"UNICOM", "UNIC"}},
+        {"MUL", {"MULTICOM"}},
+        {"CLD", {"CLNC", "DEL", "CD", "CLD", "CLR", "CLEARANCE", "DELIVERY"}},
+        {"GND", {"GND", "GROUND"}},
+        {"TWR", {"TWR", "TOWER"}},
+        {"APP", {"APP", "APPROACH"}},
+        {"DEP", {"DEP", "DEPARTURE"}}};
     std::string text = source;
     for (;;) {
         size_t end = text.find_last_not_of(' ');
         if (end == std::string::npos) break;
         text.resize(end + 1);
         size_t start = text.find_last_of(' ');
-        std::string word = upper(text.substr(start == std::string::npos ? 0 : start + 1));
-        std::string base = word.substr(0, word.find('-'));  // "AWOS-3"
-        if (!radio_words.count(word) && !radio_words.count(base)) break;
-        if (start == std::string::npos) return source;  // nothing but radio words
+        if (!isRadio(text.substr(start == std::string::npos ? 0 : start + 1))) break;
+        if (start == std::string::npos) {
+            // Nothing but radio words.
+            auto own = type_words.find(type);
+            if (own == type_words.end()) return source;
+            // Of a combined word ("CTAF/UNICOM") the parts that repeat the type go.
+            std::string kept;
+            for (std::string_view radio : splitFields(source)) {
+                std::string parts;
+                for (size_t from = 0; from <= radio.size();) {
+                    size_t to = std::min(radio.find('/', from), radio.size());
+                    std::string part(radio.substr(from, to - from));
+                    if (!part.empty() && !own->second.count(upper(part))) parts += (parts.empty() ? "" : "/") + part;
+                    from = to + 1;
+                }
+                if (!parts.empty()) kept += (kept.empty() ? "" : " ") + parts;
+            }
+            return kept;
+        }
         text.resize(start);
     }
     return text.empty() ? source : text;
@@ -682,7 +720,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                     cr.freq_whole = buf;
                     std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
                     cr.freq_fraction = buf;
-                    cr.description = clip(asciiFold(commDescription(c.description)), 31);
+                    cr.description = clip(asciiFold(commDescription(c.description, c.type)), 31);
                     cr.airport_ident = a.ident;
                     cr.sector_start = "   ";
                     cr.sector_end = "   ";

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "navbuild/build.h"
+#include "navdb/airport_info.h"
 #include "navdb/airway_records.h"
 #include "navdb/chart_records.h"
 #include "navdb/cycle.h"
@@ -195,6 +196,46 @@ TEST_F(NavBuildFixture, AirportsCarryTheirFiguresNamesAndFrequencies) {
     int target = navdb::daysFromCivil({2013, 9, 19});
     EXPECT_LE(navdb::daysFromCivil(*eff), target);
     EXPECT_GT(navdb::daysFromCivil(*next), target);
+}
+
+TEST(NavBuild, FrequencyDescriptionsDoNotRepeatTheirType) {
+    // The information lines append the type's text to the description, so a
+    // description of radio words keeps only what the type does not say.
+    struct Case {
+        const char* row;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"1054 118300 TWR", "Tower"},
+        {"1054 118325 SEATTLE TWR", "Seattle Tower"},
+        {"1050 118350 ATIS", "Atis"},
+        {"1050 118375 D-ATIS", "D-Atis Atis"},
+        {"1053 121700 GND", "Ground Control"},
+        {"1053 121725 GND/CLNC", "Clnc Ground Control"},
+        {"1052 121750 CLNC DEL", "Clearance Delivery"},
+        {"1051 122950 CTAF", "Ctaf Unicom"},
+        {"1051 122975 UNICOM", "Unicom"},
+        {"1051 123000 CTAF/UNICOM", "Ctaf Unicom"},
+        {"1050 123025 ASOS", "Asos Awos"},
+        {"1050 123050 AWOS-3", "Awos-3 Awos"},
+        {"1055 123075 APP/DEP", "Dep Approach Control"},
+        {"1055 123100 BOSTON APP/DEP", "Boston Approach Control"},
+        {"1056 123125 DEP", "Departure Control"},
+    };
+    std::string apt = "I\n1100 Version - data cycle 2013.10\n\n1    433 1 0 KSEA Seattle Tacoma Intl\n"
+                      "100 46.02 2 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 "
+                      "-122.30804122 0.00 121.92 3 8 1 0\n";
+    for (const Case& c : cases) apt += std::string(c.row) + "\n";
+    test::TempDir tmp;
+    writeSources(tmp.path() / "src");
+    writeFile(tmp.path() / "src/Airports/apt.dat", apt + "99\n");
+    Diagnostics diag;
+    ASSERT_TRUE(build(tmp.path() / "src", tmp.path() / "out", diag, Region{40, 55, -130, -110}));
+    auto apts = readAll(tmp.path() / "out", navdb::kAptFile, navdb::decodeAptRecord);
+    ASSERT_EQ(apts.size(), 1u);
+    auto lines = navdb::commLines(tmp.path() / "out", apts[0]);
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(lines[2 * i + 1], cases[i].line) << cases[i].row;
 }
 
 TEST_F(NavBuildFixture, SearchesFindAirportsByNameCityIdentAndShortIdent) {

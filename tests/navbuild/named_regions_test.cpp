@@ -6,6 +6,7 @@
 // region is built and must leave nothing needed out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@
 
 #include "chart/chart_view.h"
 #include "navbuild/named_regions.h"
+#include "navbuild/text_source.h"
+#include "navbuild/xplane.h"
 #include "navdb/database_folder.h"
 #include "navdb/reader.h"
 #include "navdb/records.h"
@@ -81,12 +84,12 @@ TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
         std::vector<float> big;  // top, bottom, left, right
     };
     const Case cases[] = {
-        {"europe", 0x200, {"EGLL"}, {162, 124, 205, 135}},
+        {"europe", 0x200, {"EGLL"}, {172, 124, 212, 120}},
         {"us", 0x000, {"KSEA"}, {140, 114, 305.5, 246}},
         // Across the 180th meridian: both Fiji and Samoa; the picture shows
         // the wider, western side (110 E to 180).
         {"pacific", 0x300, {"NFFN", "NSFA", "YSSY"}, {120, 40, 70, 0}},
-        {"Asia", 0x103, {"VTBS"}, {172, 79, 120, 0}},
+        {"Asia", 0x103, {"VTBS"}, {172, 77, 120, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +131,7 @@ TEST(NamedRegions, ChosenAsTheDatabaseFolderTheChartOpensOnTheRegion) {
     ASSERT_TRUE(navdb::useDatabaseSetting(work).usable());
     // Big Picture and Expand Chart read the linked BIG.DAT and region code.
     const chart::ChartView v = chart::bigPictureWindow(work);
-    EXPECT_EQ(std::vector<float>({v.top, v.bottom, v.left, v.right}), (std::vector<float>{162, 124, 205, 135}));
+    EXPECT_EQ(std::vector<float>({v.top, v.bottom, v.left, v.right}), (std::vector<float>{172, 124, 212, 120}));
     EXPECT_EQ(chart::readRegionCode(work), 0x200);
     // A Big Picture the pilot saved himself stays his.
     fs::remove(work / "BIG.DAT");
@@ -214,6 +217,36 @@ TEST(NamedRegions, EveryRegionHoldsEverythingAPilotNeedsFromTheFullSources) {
             EXPECT_NE(hits.find(std::string("AIRPORT\t") + w.ident + "\t"), std::string::npos) << w.key << "\n" << hits;
         }
     }
+}
+
+TEST(NamedRegions, EveryAirportAndNavaidOfTheFullSourcesLiesInSomeRegion) {
+    const char* src = std::getenv("CIRRO_FULL_NAVSRC");
+    if (!src || !*src) GTEST_SKIP() << "set CIRRO_FULL_NAVSRC to a `cirro navdata fetch` folder";
+    auto text = [&](const char* name) {
+        for (const char* ext : {"", ".gz"})
+            if (auto t = navbuild::readSourceText(fs::path(src) / (std::string(name) + ext))) return *t;
+        ADD_FAILURE() << "no " << name << " in " << src;
+        return std::string();
+    };
+    navbuild::Diagnostics diag;
+    navbuild::AptData apts;
+    navbuild::NavData navs;
+    ASSERT_TRUE(navbuild::parseAptDat(text("Airports/apt.dat"), "apt.dat", diag, apts));
+    ASSERT_TRUE(navbuild::parseNavDat(text("Navaids/nav.dat"), "nav.dat", diag, navs));
+    // Antarctica is left to custom cuts.
+    auto covered = [](const navbuild::LatLon& p) {
+        return p.lat_deg < -60 || std::any_of(navbuild::namedRegions().begin(), navbuild::namedRegions().end(),
+                                               [&](const navbuild::NamedRegion& r) { return r.box.contains(p); });
+    };
+    size_t outside = 0;
+    for (const auto& a : apts.airports)
+        if (!covered(a.position) && ++outside <= 10)
+            ADD_FAILURE() << "airport " << a.ident << " at " << a.position.lat_deg << " " << a.position.lon_deg;
+    for (const auto& n : navs.navaids)
+        if (!covered(n.position) && ++outside <= 10)
+            ADD_FAILURE() << "navaid " << n.ident << " at " << n.position.lat_deg << " " << n.position.lon_deg;
+    EXPECT_GT(apts.airports.size(), 25000u);
+    EXPECT_EQ(outside, 0u);
 }
 
 TEST(NamedRegions, AnAiracSetOfYourOwnGivesTheXPlaneFiles) {
