@@ -46,6 +46,8 @@ public:
     std::span<const uint8_t> viewAt(uint32_t index) const;
     // Every whole record in place, for a scan (counted as all read).
     std::span<const uint8_t> allRecords() const;
+    // The mapping read: a new one each time the file changes on disk.
+    const std::shared_ptr<const platform::MappedFile>& mapping() const { return file_; }
 
 private:
     std::shared_ptr<const platform::MappedFile> file_;

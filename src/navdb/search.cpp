@@ -1,7 +1,10 @@
 #include "navdb/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
+#include <mutex>
 #include <set>
 
 #include "navdb/reader.h"
@@ -111,23 +114,69 @@ void searchIntersectionsByIdent(const std::filesystem::path& data_dir, std::stri
     searchByIdent(data_dir, key, kNameIntFile, kEwpFile, decodeEwpRecord, fromEwp, out);
 }
 
+namespace {
+
+// NDB.DAT has no identifier index: one is made in memory for each version
+// of the file (a change on disk maps a new view, or raises the view's
+// generation), so that a search is a binary search instead of a scan of
+// every record. Entries are in identifier order, file order among equals.
+struct NdbIdentIndex {
+    struct Entry {
+        std::array<char, kNdbIdentBytes> ident;  // unscrambled, NULs kept
+        uint32_t record;
+    };
+    std::shared_ptr<const platform::MappedFile> mapping;  // held, so that no other view can take its address
+    uint64_t generation = 0;
+    std::vector<Entry> entries;
+};
+
+std::mutex g_ndb_index_mutex;
+NdbIdentIndex g_ndb_index;
+
+const NdbIdentIndex& ndbIdentIndex(const NavFile& ndbs) {
+    if (g_ndb_index.mapping == ndbs.mapping() && g_ndb_index.generation == ndbs.mapping()->generation())
+        return g_ndb_index;
+    g_ndb_index.mapping = ndbs.mapping();
+    g_ndb_index.generation = ndbs.mapping()->generation();
+    g_ndb_index.entries.clear();
+    const auto all = ndbs.allRecords();
+    const size_t size = kNdbFile.record_bytes;
+    g_ndb_index.entries.reserve(all.size() / size);
+    for (size_t at = 0; at + size <= all.size(); at += size) {
+        NdbIdentIndex::Entry e;
+        for (size_t k = 0; k < kNdbIdentBytes; ++k) e.ident[k] = static_cast<char>(all[at + k] ^ kScrambleByte);
+        e.record = static_cast<uint32_t>(at / size);
+        g_ndb_index.entries.push_back(e);
+    }
+    std::stable_sort(g_ndb_index.entries.begin(), g_ndb_index.entries.end(),
+                     [](const auto& a, const auto& b) { return a.ident < b.ident; });
+    return g_ndb_index;
+}
+
+}  // namespace
+
 void searchNdbsByIdent(const std::filesystem::path& data_dir, std::string_view key, SearchResults& out) {
     platform::ReadScope scope;
     if (key.empty() || out.full()) return;
     auto ndbs = NavFile::open(data_dir, kNdbFile);
     if (!ndbs) return;
-    // The identifier (up to 4 characters, cut at a NUL) is tested in place;
-    // only matches are decoded. A longer key matches none.
+    // The identifier (up to 4 characters, cut at a NUL) begins with the key;
+    // a longer key matches none. Matches are decoded in file order.
     if (key.size() > kNdbIdentBytes) return;
-    const auto all = ndbs->allRecords();
-    const size_t size = kNdbFile.record_bytes;
-    const uint8_t first = static_cast<uint8_t>(key[0] ^ kScrambleByte);
-    for (size_t at = 0; at + size <= all.size(); at += size) {
-        if (all[at] != first) continue;
-        bool match = true;
-        for (size_t k = 1; k < key.size() && match; ++k) match = static_cast<char>(all[at + k] ^ kScrambleByte) == key[k];
-        if (!match) continue;
-        auto n = decodeAs(all.subspan(at, size), decodeNdbRecord);
+    std::vector<uint32_t> matches;
+    {
+        std::lock_guard lock(g_ndb_index_mutex);
+        const auto& entries = ndbIdentIndex(*ndbs).entries;
+        const size_t n = key.size();
+        auto first = std::lower_bound(entries.begin(), entries.end(), key, [n](const auto& e, std::string_view k) {
+            return std::memcmp(e.ident.data(), k.data(), n) < 0;
+        });
+        for (auto it = first; it != entries.end() && std::memcmp(it->ident.data(), key.data(), n) == 0; ++it)
+            matches.push_back(it->record);
+    }
+    std::sort(matches.begin(), matches.end());
+    for (uint32_t record : matches) {
+        auto n = decodeAs(ndbs->viewAt(record), decodeNdbRecord);
         if (!n) return;
         // Later matches could only land in the overwritten slot.
         if (!out.append(makeNavRecord(n->position, kKindNdb, n->ident, "", n->state, n->country, "NDB Waypoint")))

@@ -199,7 +199,10 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     }
     if (cached != g_cache.end()) {
         if (cached->file && cached->id == Identity::of(st)) {
-            // Unchanged: trusted again from here on if its folders are watched.
+            // Unchanged as far as stat() tells, but it was not known to be:
+            // a rewrite in place within one clock tick looks the same.
+            cached->file->generation_.fetch_add(1, std::memory_order_acq_rel);
+            // Trusted again from here on if its folders are watched.
             cached->watched = watchDir(cached->dir) && watchDir(cached->real_dir);
             g_cache.splice(g_cache.begin(), g_cache, cached);
             return cached->file;

@@ -12,6 +12,7 @@
 // come back under the same identity while a view of the old one exists.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,10 @@ public:
 
     std::span<const uint8_t> bytes() const { return {data_, size_}; }
     size_t size() const { return size_; }
+    // Rises each time the file may have been rewritten in place under the
+    // same view (the mapping shows the new bytes): what a reader derived
+    // from the bytes and kept is then stale.
+    uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -39,6 +44,7 @@ private:
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     void* map_ = nullptr;  // nullptr for an empty file
+    mutable std::atomic<uint64_t> generation_{0};
 };
 
 // Forgets every cached view (views still held stay valid).

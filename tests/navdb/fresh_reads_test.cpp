@@ -81,6 +81,37 @@ TEST(FreshReads, EveryKindOfChangeIsSeenByTheNextSearch) {
     EXPECT_EQ(userIdents(tmp.path(), "BACK"), std::vector<std::string>{"BACK1"});
 }
 
+TEST(FreshReads, TheNdbIdentifierIndexFollowsTheFile) {
+    // NDB.DAT is searched through an index made in memory from the file:
+    // each change, however made, must reach it.
+    cw::test::TempDir tmp;
+    const auto path = tmp.path() / "NDB.DAT";
+    auto ndb = [](std::string ident) { return NdbRecord{std::move(ident), 300, {100000, 200000}, 0, "XX", "XXX"}; };
+    auto image = [](const std::vector<NdbRecord>& r) { return fileImage(kNdbFile, 0, r, encodeNdbRecord); };
+    auto idents = [&](std::string_view key) {
+        SearchResults out;
+        searchNdbsByIdent(tmp.path(), key, out);
+        std::vector<std::string> ids;
+        for (const auto& r : out.records()) ids.push_back(r.ident);
+        return ids;
+    };
+    writeBytes(path, image({ndb("ABC"), ndb("AB"), ndb("XY"), ndb("ABD")}));
+    // Prefix matches, in file order.
+    EXPECT_EQ(idents("AB"), (std::vector<std::string>{"ABC", "AB", "ABD"}));
+    EXPECT_EQ(idents("ABC"), std::vector<std::string>{"ABC"});
+    EXPECT_TRUE(idents("ABCDE").empty());
+    // Rewritten in place at the same size, within the same clock tick.
+    rewriteInPlace(path, image({ndb("QQ"), ndb("AB"), ndb("XY"), ndb("ABD")}));
+    EXPECT_EQ(idents("AB"), (std::vector<std::string>{"AB", "ABD"}));
+    EXPECT_EQ(idents("Q"), std::vector<std::string>{"QQ"});
+    // Replaced by a longer file, then removed.
+    writeBytes(tmp.path() / "NDB.new", image({ndb("AB1"), ndb("QQ"), ndb("AB2"), ndb("AB"), ndb("ZZ")}));
+    std::filesystem::rename(tmp.path() / "NDB.new", path);
+    EXPECT_EQ(idents("AB"), (std::vector<std::string>{"AB1", "AB2", "AB"}));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(idents("AB").empty());
+}
+
 TEST(FreshReads, AViewHeldAcrossAReplacementKeepsTheOldBytes) {
     cw::test::TempDir tmp;
     const auto path = tmp.path() / "NDB.DAT";
