@@ -8,6 +8,7 @@
 
 #include "../compute/fixtures.h"
 #include "../ui/ui_fixture.h"
+#include "png_image.h"
 #include "chart/chart_view.h"
 #include "chart/identify_at.h"
 #include "navdb/reader.h"
@@ -202,6 +203,16 @@ TEST_F(Editor, QuickPlanLooksAtTheChartAndTheLoadingAndKeepsTheRoute) {
     EXPECT_EQ(idents(currentRoute()), "KSEA KPDX");
     EXPECT_TRUE(shotExists("chart.png"));
     EXPECT_TRUE(shotExists("wb.png"));
+    // The status line's prompt goes once it is answered.
+    auto darkInStatusLine = [&](const char* name) {
+        const auto shot = test::readPng((dir.path() / name).string());
+        int n = 0;
+        for (int y = 456; y < 472; ++y)
+            for (int x = 86; x < 400; ++x) n += shot.pixel(x, y) == test::kBlack;
+        return n;
+    };
+    EXPECT_GT(darkInStatusLine("chart.png"), 50);
+    EXPECT_EQ(darkInStatusLine("back.png"), 0);
     aircraft::aircraftState().loaded = false;
 }
 

@@ -110,6 +110,7 @@ void lookAtChart(QuickPlanState& st) {
         if ((key != ui::key::None && key != ui::key::Consumed) || ui::takeLeftPress(x, y) || ui::closeRequest()) break;
         ui::waitForInput(500);
     }
+    ui::showStatus("");  // the prompt has been answered
     ui::openWindow(*st.window);
 }
 
