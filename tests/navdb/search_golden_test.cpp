@@ -55,8 +55,12 @@ void makeDatabase(const std::filesystem::path& dir) {
     for (int i = 0; i < 60; ++i) {
         UserRecord u;
         u.name = (i % 3 == 0 ? "Sea farm " : i % 3 == 1 ? "ORCHARD " : "bfk strip ") + std::to_string(i);
-        u.ident = std::string(1, static_cast<char>('A' + rng() % 26)) + static_cast<char>('A' + rng() % 26) +
-                  std::to_string(i % 10);
+        // Drawn one statement at a time: the order of a single expression's
+        // draws is the compiler's choice. (These digests were recorded with
+        // the second letter drawn first.)
+        const char second = static_cast<char>('A' + rng() % 26);
+        const char first = static_cast<char>('A' + rng() % 26);
+        u.ident = std::string{first, second} + std::to_string(i % 10);
         u.position.lat_deg = static_cast<uint8_t>(30 + rng() % 20);
         u.position.lon_deg = static_cast<uint8_t>(80 + rng() % 40);
         u.position.lat_min = static_cast<int8_t>(rng() % 60);
