@@ -89,6 +89,21 @@ void adjustAspect(ChartView& v) {
     v.right = std::max(v.right, 0.0f);
 }
 
+ChartView centredOn(const ChartView& v, float lat, float lon) {
+    // One axis: [low, high] of the span around `centre`, kept within [0, limit].
+    auto axis = [](float centre, float span, float limit, float& high, float& low) {
+        high = centre + span / 2;
+        low = centre - span / 2;
+        if (high > limit) low -= high - limit, high = limit;
+        if (low < 0) high -= low, low = 0;
+        high = std::min(high, limit);
+    };
+    ChartView c;
+    axis(lat, v.top - v.bottom, 180.0f, c.top, c.bottom);
+    axis(lon, v.left - v.right, 360.0f, c.left, c.right);
+    return c;
+}
+
 void WindowStack::push(const ChartView& v) {
     saved_[static_cast<size_t>(depth_)] = v;
     if (depth_ < kSlots - 1) ++depth_;

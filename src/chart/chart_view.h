@@ -68,6 +68,10 @@ GeoOffset fromScreen(const ChartView& v, int x, int y);
 // Then the edges are clamped to the poles and the date line.
 void adjustAspect(ChartView& v);
 
+// The window of v's span centred on a position (offset degrees), moved
+// back inside the poles and the date line when the centre lies near them.
+ChartView centredOn(const ChartView& v, float lat, float lon);
+
 // The windows a zoom or Size Map stepped out of, for Expand Chart. Slot 13
 // is overwritten by every push past the 13th and never comes back.
 class WindowStack {

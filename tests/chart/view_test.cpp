@@ -141,6 +141,22 @@ TEST(ChartAspect, ClampsAtThePolesAndTheDateLine) {
     EXPECT_EQ(other.right, 0);
 }
 
+TEST(ChartCentre, KeepsTheSpanInsideThePolesAndTheDateLine) {
+    const ChartView v{130, 120, 260, 240};  // 10 by 20 degrees
+    struct Case {
+        float lat, lon;
+        ChartView want;
+    } cases[] = {
+        {100, 200, {105, 95, 210, 190}},  // the plain case
+        {178, 200, {180, 170, 210, 190}},  // near the north pole: moved south
+        {2, 355, {10, 0, 360, 340}},       // near the south pole and the date line
+        {90, 3, {95, 85, 20, 0}},          // near the date line on the other side
+    };
+    for (const auto& c : cases) EXPECT_EQ(centredOn(v, c.lat, c.lon), c.want) << c.lat << " " << c.lon;
+    // A window wider than the world is cut to it.
+    EXPECT_EQ(centredOn(ChartView{190, 0, 370, 0}, 90, 180), (ChartView{180, 0, 360, 0}));
+}
+
 TEST(ChartScaleTexts, RoundTripAndRefuseWhatIsNotAPosition) {
     EXPECT_EQ(formatLatitudeEdge(137.45f), "N47 27.0");
     EXPECT_EQ(formatLongitudeEdge(302.308f), "W122 18.5");

@@ -54,12 +54,8 @@ int locateWaypointCommand() {
     }
     if (!anyLocatedInside(currentView())) {
         // Centre on the first, keeping the span; the markers blink after the redraw.
-        ChartView v = currentView();
-        const float halfLat = (v.top - v.bottom) / 2, halfLon = (v.left - v.right) / 2;
-        const float lat = locatedPositions().front().lat_code * 0.001f;
-        const float lon = locatedPositions().front().lon_code * 0.001f;
-        v = {lat + halfLat, lat - halfLat, lon + halfLon, lon - halfLon};
-        setChartWindow(v);
+        const auto& first = locatedPositions().front();
+        setChartWindow(centredOn(currentView(), first.lat_code * 0.001f, first.lon_code * 0.001f));
         return 1;
     }
     toggleLocateMarkers(currentView());
