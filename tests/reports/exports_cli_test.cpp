@@ -23,6 +23,7 @@
 #include "reports/trimble.h"
 #include "reports/trip_estimate.h"
 #include "route/route.h"
+#include "sample_data.h"
 #include "temp_dir.h"
 
 namespace {
@@ -30,8 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using cw::test::runCommand;
 
-const fs::path kNavData = fs::path(CIRRO_BINARY_DIR) / "navdata";
-const std::string kCirro = (fs::path(CIRRO_BINARY_DIR) / "src" / "cli" / "cirro").string();
+const std::string& kCirro = cw::test::kCirroProgram;
 const fs::path kSchemaScript = fs::path(CIRRO_SOURCE_DATA_DIR).parent_path() / "scripts" / "gpx-schema.sh";
 const fs::path kSchemaDir = fs::path(CIRRO_BINARY_DIR) / "gpx-schema";
 
@@ -50,17 +50,15 @@ std::vector<std::string> splitLines(const std::string& text, const std::string& 
 class Outputs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kNavData / "APT.DAT") || !fs::exists(kCirro)) GTEST_SKIP() << "bundled database not built";
-        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
-            if (e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
+        if (!cw::test::bundledDatabaseBuilt() || !fs::exists(kCirro)) GTEST_SKIP() << "bundled database not built";
+        cw::test::copySampleAircraft(dir.path());
         std::string out;
         ASSERT_EQ(cirro("route new KSEA SEA BTG KPDX -o TRIP --alt 6500", &out), 0) << out;
         ASSERT_TRUE(load("TRIP.RTE", route));
         ASSERT_EQ(cw::aircraft::loadAircraftFile(".", "N5172T", ac), 0);
     }
     int cirro(const std::string& args, std::string* out = nullptr) {
-        return runCommand(kCirro + " " + args + " --data " + kNavData.string() + " 2>&1", out);
+        return cw::test::cirroOverBundled(args, out);
     }
     static bool load(const std::string& name, cw::route::Route& r) {
         cw::route::RouteFileDamage damage;

@@ -13,6 +13,7 @@
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
 #include "route/route.h"
+#include "sample_data.h"
 #include "temp_dir.h"
 
 namespace {
@@ -20,19 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using cw::test::runCommand;
 
-const fs::path kNavData = fs::path(CIRRO_BINARY_DIR) / "navdata";
-const std::string kCirro = (fs::path(CIRRO_BINARY_DIR) / "src" / "cli" / "cirro").string();
+const std::string& kCirro = cw::test::kCirroProgram;
 
 class Flight : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kNavData / "APT.DAT") || !fs::exists(kCirro)) GTEST_SKIP() << "bundled database not built";
-        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
-            if (e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
+        if (!cw::test::bundledDatabaseBuilt() || !fs::exists(kCirro)) GTEST_SKIP() << "bundled database not built";
+        cw::test::copySampleAircraft(dir.path());
     }
     int cirro(const std::string& args, std::string* out = nullptr) {
-        return runCommand(kCirro + " " + args + " --data " + kNavData.string() + " 2>&1", out);
+        return cw::test::cirroOverBundled(args, out);
     }
     cw::test::TempDir dir;
 };

@@ -7,6 +7,7 @@
 
 #include "chart/chart_view.h"
 #include "route/route.h"
+#include "sample_data.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -18,15 +19,8 @@ const fs::path kBin = CIRRO_BINARY_DIR;
 class EditorRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kBin / "navdata" / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
-        const fs::path data = CIRRO_SOURCE_DATA_DIR;
-        for (const auto& e : fs::directory_iterator(data / "fonts"))
-            if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
-        for (const auto& e : fs::directory_iterator(data / "aircraft"))
-            if (e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
-        for (const auto& e : fs::directory_iterator(kBin / "navdata"))
-            fs::create_symlink(e.path(), dir.path() / e.path().filename());
+        if (!cw::test::bundledDatabaseBuilt()) GTEST_SKIP() << "bundled database not built";
+        cw::test::installProgramFiles(dir.path());
     }
     int run(const std::string& script, const std::string& mode, std::string* out) {
         std::ofstream("script.txt") << script;
