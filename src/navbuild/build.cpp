@@ -279,6 +279,10 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         diag.error(src.string(), 0, "source directory not found");
         return false;
     }
+    if (opt.source != SourceKind::XPlane) {
+        diag.error(src.string(), 0, "this source kind cannot be read yet");
+        return false;
+    }
     const fs::path& xp = opt.airac_dir ? *opt.airac_dir : src;
     if (opt.airac_dir && !fs::is_directory(xp, ec)) {
         diag.error(xp.string(), 0, "data set directory not found");

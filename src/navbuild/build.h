@@ -16,7 +16,18 @@
 
 namespace cw::navbuild {
 
+// Where the airports, navaids, fixes and airways come from. The magnetic
+// model, outlines and gazetteer are read from src_dir whatever the kind.
+enum class SourceKind : uint8_t {
+    XPlane,       // apt.dat, nav.dat, fix.dat, awy.dat (FlightGear's or a pilot's AIRAC set)
+    Faa,          // the FAA's 28-day NASR subscription (CSV) and CIFP (FAACIFP18), zipped or unpacked
+    OurAirports,  // airports.csv, runways.csv, airport-frequencies.csv, navaids.csv, with an X-Plane set's fixes and airways
+};
+
 struct BuildOptions {
+    SourceKind source = SourceKind::XPlane;
+    // The FAA or OurAirports files for those kinds (src_dir when unset).
+    std::optional<std::filesystem::path> source_dir;
     std::filesystem::path src_dir;
     // A pilot's own data set in the X-Plane formats (apt.dat, nav.dat or
     // earth_nav.dat, fix, awy): those four are read from here, the rest
