@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ struct Airport {
     bool ifr = false;         // an instrument approach serves it
     bool public_use = true;
     std::string faa_code;     // 1302 faa_code, when given
+    // Facts only some sources give; unset or empty means the source said
+    // nothing, and the database must then say "unknown", never a default.
+    std::optional<int> pattern_alt_ft;               // traffic pattern altitude, feet above the field
+    std::optional<bool> landing_fee;
+    std::optional<std::string> fuel_types;           // as listed ("100LL A"); "" when the source says none
+    std::optional<bool> oxygen;
+    std::optional<std::string> airframe_repair, powerplant_repair;  // "MAJOR", "MINOR", "NONE"
     std::vector<Runway> runways;
     std::vector<CommFrequency> comms;
     // Frequencies read from the 10 kHz rows are kept apart so that kHz rows of
