@@ -88,7 +88,7 @@ int checkBuildPaths(const cw::navbuild::BuildOptions& opt) {
 
 const char* kBuildUsage =
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
-    "[--airspace FILE] [--airac DIR] [--quiet]";
+    "[--airspace FILE] [--airac DIR] [--source xplane | --source faa DIR] [--quiet]";
 
 int runBuild(const Args& in) {
     CommandLine line("navdata build", kBuildUsage, "compile the navigation database from open sources");
@@ -96,7 +96,7 @@ int runBuild(const Args& in) {
     opt.src_dir = "navsrc";
     opt.out_dir = ".";
     std::optional<std::string> airspace, airac, date;
-    std::vector<std::string> region;
+    std::vector<std::string> region, source;
     bool quiet = false;
     line.path("--src", opt.src_dir, "the sources (default: navsrc)");
     line.path("--out", opt.out_dir, "the folder the database files go to (default: the working directory)");
@@ -104,8 +104,19 @@ int runBuild(const Args& in) {
     line.option("--region", region, 1, 4, kRegionType, kRegionHelp);
     line.option("--airspace", airspace, "FILE", "an OpenAir airspace file to compile too");
     line.option("--airac", airac, "DIR", "a current AIRAC set in the X-Plane formats, read instead of --src's");
+    line.option("--source", source, 1, 2, "xplane | faa DIR",
+                "where airports, navaids, fixes and airways come from: the X-Plane files (default) or the FAA's "
+                "NASR CSV subscription and CIFP in DIR, zipped or unpacked");
     line.flag("--quiet", quiet, "no progress messages");
     if (auto rc = line.parse(in)) return *rc;
+    if (!source.empty()) {
+        if (source[0] == "faa" && source.size() == 2) {
+            opt.source = cw::navbuild::SourceKind::Faa;
+            opt.source_dir = source[1];
+        } else if (source[0] != "xplane" || source.size() != 1) {
+            return fail("--source needs \"xplane\" or \"faa DIR\"");
+        }
+    }
     if (airspace) opt.airspace_file = *airspace;
     if (airac) opt.airac_dir = *airac;
     if (date) {
@@ -268,7 +279,7 @@ int runNavdata(const Args& args) {
 const cw::cli::CommandRegistration kNavdata({
     "navdata",
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
-    "[--airspace FILE] [--airac DIR] | navdata fetch [--dir DIR] | navdata update [--data DIR] [--region ...] | "
+    "[--airspace FILE] [--airac DIR] [--source faa DIR] | navdata fetch [--dir DIR] | navdata update [--data DIR] [--region ...] | "
     "navdata regions [--src DIR]",
     "compile the navigation database from open sources (a named region or a custom cut), fetch those sources, "
     "or both (update); list the named regions",

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "navbuild/airspace.h"
+#include "navbuild/faa_source.h"
+#include "navdb/grid_mora.h"
 #include "navbuild/gazetteer.h"
 #include "navbuild/regions.h"
 #include "navbuild/text_source.h"
@@ -204,6 +206,7 @@ struct Loaded {
     std::optional<Topology> states;
     std::map<int, std::optional<Topology>> land, countries;  // by scale 110, 50, 10
     std::vector<OpenAirArea> airspaces;
+    std::vector<MoraCell> mora;
 };
 
 std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
@@ -269,6 +272,8 @@ std::optional<fs::path> findSource(const fs::path& dir, const std::vector<std::s
 
 namespace {
 
+bool loadCommonSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in);
+
 bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     auto say = [&](const std::string& s) {
         if (opt.progress) opt.progress(s);
@@ -278,6 +283,22 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     if (!fs::is_directory(src, ec)) {
         diag.error(src.string(), 0, "source directory not found");
         return false;
+    }
+    if (opt.source == SourceKind::Faa) {
+        const fs::path& dir = opt.source_dir ? *opt.source_dir : src;
+        if (!fs::is_directory(dir, ec)) {
+            diag.error(dir.string(), 0, "FAA source directory not found");
+            return false;
+        }
+        FaaSources faa;
+        if (!loadFaaSources(dir, diag, faa, opt.progress)) return false;
+        in.apt = std::move(faa.apt);
+        in.nav = std::move(faa.nav);
+        in.fix = std::move(faa.fix);
+        in.awy = std::move(faa.awy);
+        in.airspaces = std::move(faa.airspaces);
+        in.mora = std::move(faa.mora);
+        return loadCommonSources(opt, diag, in);
     }
     if (opt.source != SourceKind::XPlane) {
         diag.error(src.string(), 0, "this source kind cannot be read yet");
@@ -293,8 +314,8 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     auto nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
     if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
     if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
-    auto wmm = findSource(src, {"wmm-2025.json"});
-    if (!wmm) diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
+    if (!findSource(src, {"wmm-2025.json"}))
+        diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
     if (diag.failed()) return false;
 
     say("Reading " + apt->string());
@@ -319,7 +340,20 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     } else {
         diag.warn(xp.string(), 0, "no awy.dat: the database gets no airways");
     }
+    return loadCommonSources(opt, diag, in);
+}
 
+// The magnetic model, gazetteer and outlines, whatever the source kind.
+bool loadCommonSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
+    auto say = [&](const std::string& s) {
+        if (opt.progress) opt.progress(s);
+    };
+    const fs::path& src = opt.src_dir;
+    auto wmm = findSource(src, {"wmm-2025.json"});
+    if (!wmm) {
+        diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
+        return false;
+    }
     {
         auto text = readRequired(*wmm, diag);
         if (!text) return false;
@@ -551,7 +585,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         airports = std::move(unique);
     }
     for (Airport& a : airports) {
-        a.ifr = instrument.count(a.ident) > 0;
+        a.ifr = a.ifr || instrument.count(a.ident) > 0;  // the FAA's CIFP says it outright
         if (a.country.empty() || countryFromName(a.country).empty()) a.country = locate.country(a.position, a.ident);
         else a.country = countryFromName(a.country);
         std::string st = stateFromName(a.state);
@@ -941,7 +975,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                             awnames.push_back({t, f, name, mea, class_bits(*s, n)});
                         }
                 }
-                if (vor_pair) {
+                if (vor_pair || (s->mea_given && !s->high)) {
                     meas.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea * 100});
                     meas.push_back({clip(s->to.ident, 5), clip(s->from.ident, 5), name, mea * 100});
                 }
@@ -1163,6 +1197,22 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             !write(out, navdb::kControlledHeaderFile.name, files.ctl_header, diag) ||
             !write(out, navdb::kControlledSegmentFile.name, files.ctl_segments, diag))
             return false;
+    }
+
+    // ---- Grid MORA: the cells that reach into the region (none from a
+    // source without them, so an older file's cells never outlive a rebuild).
+    {
+        std::vector<navdb::GridMoraCell> cells;
+        for (const MoraCell& c : in.mora) {
+            bool reaches = !region;
+            for (double dy : {0.0, 0.5, 1.0})
+                for (double dx : {0.0, 0.5, 1.0}) reaches = reaches || inside({c.lat_s + dy, c.lon_w + dx});
+            if (reaches && c.mora_ft >= 0 && c.mora_ft <= 65535)
+                cells.push_back({static_cast<int16_t>(c.lat_s), static_cast<int16_t>(c.lon_w), static_cast<uint16_t>(c.mora_ft)});
+        }
+        ByteWriter w;
+        navdb::encodeGridMora(w, std::move(cells));
+        if (!write(out, navdb::kGridMoraFile, w, diag)) return false;
     }
 
     // ---- The region's big picture.

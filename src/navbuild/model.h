@@ -100,6 +100,14 @@ struct AirwaySegment {
     int top_hundreds_ft = 0;
     std::vector<std::string> names;  // "V2-V4" gives two names
     char direction = 'N';      // N both ways, F from->to only, B to->from only
+    bool mea_given = false;    // the base is the segment's published minimum en-route altitude
+};
+
+// A one-degree cell of the grid minimum off-route altitudes, named by its
+// south-west corner (east positive).
+struct MoraCell {
+    int lat_s = 0, lon_w = 0;
+    int mora_ft = 0;
 };
 
 struct City {

@@ -1,0 +1,251 @@
+// The FAA source: a small NASR subscription (CSV) and CIFP written from the
+// published layouts, compiled by `cirro navdata build --source faa`, then
+// read back through cirro's own commands, the database readers and the
+// chart's layers.
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "chart/layers.h"
+#include "chart/profile.h"
+#include "navbuild/cifp.h"
+#include "navbuild/faa_nasr.h"
+#include "navbuild/zip_archive.h"
+#include "navdb/airway_records.h"
+#include "navdb/grid_mora.h"
+#include "navdb/reader.h"
+#include "navdb/records.h"
+#include "sample_data.h"
+#include "temp_dir.h"
+#include "ui/draw.h"
+
+namespace cw::navbuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// One CIFP record: 132 columns, fields placed at their published columns.
+struct Rec {
+    std::string s = std::string(132, ' ');
+    Rec& at(size_t column, std::string_view v) {
+        s.replace(column - 1, v.size(), v);
+        return *this;
+    }
+    operator std::string() const { return s + "\n"; }
+};
+
+Rec base(const char* section) { return Rec{}.at(1, "SUSA").at(5, section).at(124, "000012601"); }
+Rec airport(const char* ident, const char* lat, const char* lon, const char* elev, const char* name) {
+    return base("P").at(7, ident).at(11, "K1").at(13, "A").at(22, "0").at(31, "Y").at(32, "H").at(33, lat).at(42, lon)
+        .at(52, "E0150").at(57, elev).at(94, name);
+}
+Rec airway(const char* route, const char* seq, const char* fix, const char* section, const char* mea, bool last = false) {
+    Rec r = base("ER").at(14, route).at(26, seq).at(30, fix).at(35, "K1").at(37, section).at(39, "0").at(46, "L").at(84, mea);
+    if (last) r.at(41, "E");
+    return r;
+}
+// A point of an airspace outline; `via` as published ("G ", "GE", "CE", "R ").
+Rec area(const char* kind, const char* type, const char* name, const char* seq, const char* via, const char* lat,
+         const char* lon, const char* centre_lat = "", const char* centre_lon = "", const char* radius = "") {
+    Rec r = base(kind).at(7, "K1").at(9, type).at(21, seq).at(25, "0").at(31, via).at(33, lat).at(42, lon);
+    r.at(52, centre_lat).at(61, centre_lon).at(71, radius).at(82, "GND  ").at(87, "M").at(88, "04000").at(93, "M");
+    if (std::string(kind) == "UC") r.at(10, name).at(15, "PA").at(17, type[0] == 'A' ? "C" : "D").at(20, "A").at(94, "PAINE CLASS C");
+    else r.at(10, name).at(20, "A").at(94, "RAINIER");
+    return r;
+}
+
+std::string cifpText() {
+    std::string t = "HDR01FAACIFP18      001P013203888000012601  22-JAN-2026\n";
+    t += airport("KSEA", "N47265640", "W122182420", "00433", "SEATTLE-TACOMA INTL");
+    t += airport("KBFI", "N47314760", "W122180700", "00021", "BOEING FIELD/KING COUNTY INTL");
+    t += airport("KXXX", "N47314760", "W1221807XX", "00021", "BAD POSITION");  // line 4: reported
+    t += airway("V4", "0010", "XYZ", "DB", "03500");
+    t += airway("V4", "0020", "SEA", "D ", "     ", true);
+    // Class C: a 5 NM circle about Paine; class D about Boeing Field (counted, not drawn).
+    t += area("UC", "A", "KPAE", "0010", "CE", "", "", "N47543000", "W122165000", "0050");
+    t += area("UC", "Z", "KBFI", "0010", "CE", "", "", "N47314760", "W122180700", "0040");
+    // R-6703A: a box west of Mount Rainier.
+    t += area("UR", "R", "6703A", "0010", "G ", "N47000000", "W122420000");
+    t += area("UR", "R", "6703A", "0020", "G ", "N47000000", "W122300000");
+    t += area("UR", "R", "6703A", "0030", "G ", "N46540000", "W122300000");
+    t += area("UR", "R", "6703A", "0040", "GE", "N46540000", "W122420000");
+    Rec mora = base("AS").at(14, "N47W123").at(31, "055078UNK");
+    for (int k = 3; k < 30; ++k) mora.at(31 + 3 * k, "UNK");
+    t += mora;
+    t += std::string(base("EA").at(14, "SHORT")).substr(0, 60) + "\n";  // line 14: a truncated record
+    return t;
+}
+
+const char* kAptBase =
+    "\"EFF_DATE\",\"SITE_NO\",\"SITE_TYPE_CODE\",\"STATE_CODE\",\"ARPT_ID\",\"CITY\",\"COUNTRY_CODE\",\"ARPT_NAME\","
+    "\"FACILITY_USE_CODE\",\"LAT_DECIMAL\",\"LONG_DECIMAL\",\"ELEV\",\"TPA\",\"ARPT_STATUS\",\"FUEL_TYPES\","
+    "\"AIRFRAME_REPAIR_SER_CODE\",\"PWR_PLANT_REPAIR_SER\",\"BOTTLED_OXY_TYPE\",\"BULK_OXY_TYPE\",\"TWR_TYPE_CODE\","
+    "\"LNDG_FEE_FLAG\",\"ICAO_ID\"\n"
+    "\"2026/01/22\",\"26498.*A\",\"A\",\"WA\",\"SEA\",\"SEATTLE\",\"US\",\"SEATTLE-TACOMA INTL\",\"PU\",\"47.4498889\","
+    "\"-122.3117778\",\"432.6\",\"1000\",\"O\",\"100LL,A\",\"MAJOR\",\"MAJOR\",\"HIGH\",\"HIGH\",\"ATCT\",\"Y\",\"KSEA\"\n"
+    "\"2026/01/22\",\"26520.*A\",\"A\",\"WA\",\"BFI\",\"SEATTLE\",\"US\",\"BOEING FIELD/KING COUNTY INTL\",\"PU\",\"47.5299\","
+    "\"-122.3019\",\"21\",\"\",\"O\",\"100LL,A\",\"MAJOR\",\"\",\"\",\"\",\"ATCT\",\"N\",\"KBFI\"\n"
+    "\"2026/01/22\",\"26611.*A\",\"A\",\"WA\",\"S43\",\"SNOHOMISH\",\"US\",\"HARVEY FLD\",\"PU\",\"47.9082\",\"-122.1031\","
+    "\"22\",\"800\",\"O\",\"\",\"MINOR\",\"MINOR\",\"NONE\",\"NONE\",\"NON-ATCT\",\"N\",\"\"\n"
+    "\"2026/01/22\",\"26700.*H\",\"H\",\"WA\",\"0WA1\",\"SEATTLE\",\"US\",\"A HELIPORT\",\"PR\",\"47.6\",\"-122.3\",\"50\","
+    "\"\",\"O\",\"\",\"\",\"\",\"\",\"\",\"NON-ATCT\",\"\",\"\"\n"
+    "\"2026/01/22\",\"26701.*A\",\"A\",\"WA\",\"W10\",\"X\",\"US\",\"NOT A NUMBER\",\"PU\",\"abc\",\"-122.3\",\"50\",\"\",\"O\","
+    "\"\",\"\",\"\",\"\",\"\",\"NON-ATCT\",\"\",\"\"\n"
+    "\"2026/01/22\",\"26702.*A\",\"A\",\"WA\",\"W11\",\"X\",\"US\",\"OFF THE GLOBE\",\"PU\",\"95.0\",\"-122.3\",\"50\",\"\","
+    "\"O\",\"\",\"\",\"\",\"\",\"\",\"NON-ATCT\",\"\",\"\"\n"
+    "\"2026/01/22\",\"26703.*A\",\"A\",\"WA\",\"W12\"\n";
+const char* kAptRwy =
+    "SITE_NO,ARPT_ID,RWY_ID,RWY_LEN,RWY_WIDTH,SURFACE_TYPE_CODE\n"
+    "26498.*A,SEA,16L/34R,11901,150,CONC-GRVD\n"
+    "26520.*A,BFI,14R/32L,10007,200,ASPH-GRVD\n"
+    "26611.*A,S43,15L/33R,2671,36,ASPH\n"
+    "26611.*A,S43,15R/33L,1800,100,TURF\n"
+    "26611.*A,S43,9/27,long,100,TURF\n";
+const char* kAptRwyEnd =
+    "SITE_NO,ARPT_ID,RWY_ID,RWY_END_ID,TRUE_ALIGNMENT,LAT_DECIMAL,LONG_DECIMAL\n"
+    "26498.*A,SEA,16L/34R,16L,180,47.46379733,-122.30775222\n"
+    "26498.*A,SEA,16L/34R,34R,0,47.43117533,-122.30804122\n"
+    "26611.*A,S43,15L/33R,15L,150,,\n";
+const char* kFrq =
+    "EFF_DATE,FAC_ID,FAC_TYPE,SERVICED_FACILITY,SERVICED_SITE_TYPE,TOWER_OR_COMM_CALL,FREQ,FREQ_USE\n"
+    "2026/01/22,SEA,ATCT,SEA,AIRPORT,SEATTLE,119.9,LCL/P\n"
+    "2026/01/22,SEA,ATCT,SEA,AIRPORT,SEATTLE,121.7,GND/P\n"
+    "2026/01/22,SEA,ATCT,SEA,AIRPORT,SEATTLE,269.9,LCL/P\n"
+    "2026/01/22,S43,NON-ATCT,S43,AIRPORT,HARVEY,123.0,CTAF\n"
+    "2026/01/22,S43,NON-ATCT,S43,AIRPORT,HARVEY,one,CTAF\n";
+const char* kNavBase =
+    "NAV_ID,NAV_TYPE,NAME,STATE_CODE,NAV_STATUS,LAT_DECIMAL,LONG_DECIMAL,ELEV,MAG_VARN,MAG_VARN_HEMIS,FREQ,ALT_CODE\n"
+    "SEA,VORTAC,SEATTLE,WA,OPERATIONAL IFR,47.43536111,-122.30961111,354,19,E,116.8,H\n"
+    "PAE,VOR/DME,PAINE,WA,OPERATIONAL IFR,47.91986,-122.27783,610,20,E,110.6,L\n"
+    "XYZ,NDB,XRAY,WA,OPERATIONAL IFR,47.5,-122.5,0,,,362,\n"
+    "OLD,VOR,SHUT,WA,SHUTDOWN,47.6,-122.6,0,,,113.0,L\n"
+    "BAD,VOR,WRONG,WA,OPERATIONAL IFR,47.6,-122.6,0,,,200.0,L\n";
+const char* kFixBase =
+    "FIX_ID,ICAO_REGION_CODE,STATE_CODE,COUNTRY_CODE,LAT_DECIMAL,LONG_DECIMAL\n"
+    "ACORN,K1,WA,US,47.7,-122.3\n"
+    "LONER,K1,WA,US,47.2,-122.9\n";
+const char* kAwySegAlt =
+    "EFF_DATE,REGULATORY,AWY_LOCATION,AWY_ID,POINT_SEQ,FROM_POINT,FROM_PT_TYPE,TO_POINT,MIN_ENROUTE_ALT,MAX_AUTH_ALT\n"
+    "2026/01/22,Y,C,V23,10,SEA,VORTAC,ACORN,3000,17500\n"
+    "2026/01/22,Y,C,V23,20,ACORN,FIX,PAE,4000,17500\n"
+    "2026/01/22,Y,C,V23,30,PAE,VOR/DME,,,\n"
+    "2026/01/22,Y,C,V4,10,XYZ,NDB,SEA,,\n"
+    "2026/01/22,Y,C,V4,20,SEA,VORTAC,,,\n";
+const char* kCities =
+    "Seattle\tUS\tWA\t737015\t47.60621\t-122.33207\n"
+    "SeaTac\tUS\tWA\t29000\t47.44846\t-122.29217\n"
+    "Snohomish\tUS\tWA\t10000\t47.91288\t-122.09818\n"
+    "Everett\tUS\tWA\t110629\t47.97898\t-122.20208\n";
+
+// The magnetic model and gazetteer in src; the FAA files unpacked in faa.
+void writeSources(const fs::path& src, const fs::path& faa) {
+    writeFile(src / "cities.tsv", kCities);
+    fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc/wmm-2025.json", src / "wmm-2025.json");
+    writeFile(faa / "APT_BASE.csv", kAptBase);
+    writeFile(faa / "APT_RWY.csv", kAptRwy);
+    writeFile(faa / "APT_RWY_END.csv", kAptRwyEnd);
+    writeFile(faa / "FRQ.csv", kFrq);
+    writeFile(faa / "NAV_BASE.csv", kNavBase);
+    writeFile(faa / "FIX_BASE.csv", kFixBase);
+    writeFile(faa / "AWY_SEG_ALT.csv", kAwySegAlt);
+    writeFile(faa / "FAACIFP18", cifpText());
+}
+
+// Zips the files of `dir` named in `names` into `archive`.
+void zipFiles(const fs::path& dir, const std::vector<std::string>& names, const fs::path& archive) {
+    int err = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const std::string& n : names) {
+        zip_source_t* s = zip_source_file(z, (dir / n).c_str(), 0, -1);
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(zip_file_add(z, ("CSV_Data/" + n).c_str(), s, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+int cirro(const std::string& args, std::string* out) { return test::runCommand(test::kCirroProgram + " " + args + " 2>&1", out); }
+
+std::string buildArgs(const fs::path& src, const fs::path& faa, const fs::path& out) {
+    return "navdata build --quiet --date 2026-02-01 --region 46 49 -124 -121 --src " + src.string() + " --source faa " +
+           faa.string() + " --out " + out.string();
+}
+
+class FaaBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeSources(src(), faa());
+        ASSERT_EQ(cirro(buildArgs(src(), faa(), out()), &log), 0) << log;
+    }
+    fs::path src() const { return tmp.path() / "src"; }
+    fs::path faa() const { return tmp.path() / "faa"; }
+    fs::path out() const { return tmp.path() / "out"; }
+    std::string data() const { return " --data " + out().string(); }
+    test::TempDir tmp;
+    std::string log;
+};
+
+TEST_F(FaaBuild, ReportsEachDamagedLineByFileAndLine) {
+    const std::string apt = (faa() / "APT_BASE.csv").string(), cifp = (faa() / "FAACIFP18").string();
+    for (const std::string& want : {
+             apt + ":6: warning: airport W10: position \"abc\", \"-122.3\" is not a number; skipped",
+             apt + ":7: warning: airport W11: position 95.0, -122.3 is off the globe; skipped",
+             apt + ":8: warning: row has 5 of 22 fields; skipped",
+             (faa() / "APT_RWY.csv").string() + ":6: warning: runway 9/27: length \"long\" is not a number of feet; skipped",
+             (faa() / "FRQ.csv").string() + ":6: warning: frequency \"one\" is not a number; skipped",
+             (faa() / "NAV_BASE.csv").string() + ":6: warning: navaid BAD: frequency \"200.0\" is out of range; skipped",
+             cifp + ":4: warning: airport position \"N47314760W1221807XX\" is not a latitude and longitude; record skipped",
+             cifp + ":14: warning: record has 60 of 132 columns; record skipped",
+             cifp + ": warning: 1 class D areas are not drawn: the chart's controlled airspace holds classes B and C",
+         })
+        EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+}
+
+TEST_F(FaaBuild, SearchAndAirportFindExactlyTheFixtureRecords) {
+    std::string got;
+    ASSERT_EQ(cirro("search SEA" + data(), &got), 0) << got;
+    EXPECT_NE(got.find("AIRPORT\tKSEA\t"), std::string::npos) << got;
+    EXPECT_NE(got.find("VOR\tSEA\t"), std::string::npos) << got;
+    got.clear();
+    ASSERT_EQ(cirro("search harvey" + data(), &got), 0) << got;
+    EXPECT_EQ(got.rfind("AIRPORT\tS43\tHarvey Fld\tSnohomish\tWA\tUSA\t", 0), 0u) << got;
+    // The heliport, the closed-down VOR and every damaged row stayed out.
+    for (const char* none : {"0WA1", "W10", "W11", "W12", "OLD", "BAD", "KXXX"}) {
+        got.clear();
+        EXPECT_EQ(cirro(std::string("search ") + none + data(), &got), 1) << none << ": " << got;
+    }
+    got.clear();
+    ASSERT_EQ(cirro("airport KSEA" + data(), &got), 0) << got;
+    EXPECT_NE(got.find("119.90"), std::string::npos) << got;
+    EXPECT_NE(got.find("121.70"), std::string::npos) << got;
+    EXPECT_EQ(got.find("269.90"), std::string::npos) << got;  // UHF: not for the planner's radios
+    EXPECT_NE(got.find("Longest         11900'  paved"), std::string::npos) << got;
+
+    auto apts = [&] {
+        std::vector<navdb::AptRecord> v;
+        auto f = navdb::NavFile::open(out(), navdb::kAptFile);
+        while (f)
+            if (auto r = navdb::decodeAs(f->next(), navdb::decodeAptRecord)) v.push_back(*r);
+            else break;
+        return v;
+    }();
+    ASSERT_EQ(apts.size(), 3u);
+    EXPECT_EQ(apts[0].ident, "KSEA");
+    EXPECT_EQ(apts[0].ifr_flag, 'Y');  // the CIFP lists it
+    EXPECT_EQ(apts[0].elev_ft, 433);
+    EXPECT_EQ(apts[0].longest_rwy_hundreds_ft, 119);
+    EXPECT_EQ(apts[2].ident, "S43");
+    EXPECT_EQ(apts[2].ifr_flag, 'N');
+}
+
+}  // namespace
+}  // namespace cw::navbuild
