@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "chart/layers.h"
 #include "chart/profile.h"
+#include "chart/chart_view.h"
 #include "navbuild/cifp.h"
 #include "navbuild/faa_nasr.h"
 #include "navbuild/zip_archive.h"
@@ -31,6 +33,11 @@ namespace fs = std::filesystem;
 void writeFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // One CIFP record: 132 columns, fields placed at their published columns.
@@ -245,6 +252,139 @@ TEST_F(FaaBuild, SearchAndAirportFindExactlyTheFixtureRecords) {
     EXPECT_EQ(apts[0].longest_rwy_hundreds_ft, 119);
     EXPECT_EQ(apts[2].ident, "S43");
     EXPECT_EQ(apts[2].ifr_flag, 'N');
+}
+
+
+TEST_F(FaaBuild, EveryAirwaySegmentCarriesItsMinimumAltitude) {
+    // MEAS.TXT lists each low segment both ways with its MEA: V23's from
+    // the subscription, V4's (which the subscription leaves blank) from the CIFP.
+    std::vector<std::string> meas;
+    {
+        auto f = navdb::NavFile::open(out(), navdb::kMeaTableFile);
+        ASSERT_TRUE(f);
+        while (auto e = navdb::decodeAs(f->next(), navdb::decodeAirwaySegmentEntry))
+            meas.push_back(e->from_ident + " " + e->to_ident + " " + e->airway + " " + std::to_string(e->mea_ft));
+    }
+    EXPECT_EQ(meas, (std::vector<std::string>{"ACORN PAE V23 4000", "ACORN SEA V23 3000", "PAE ACORN V23 4000",
+                                               "SEA ACORN V23 3000", "SEA XYZ V4 3500", "XYZ SEA V4 3500"}));
+    test::copySampleAircraft(tmp.path());
+    std::string got;
+    ASSERT_EQ(cirro("route new SEA PAE --airways -o T.RTE" + data(), &got), 0) << got;
+    // The victor builder flies V23 at the higher MEA of its two legs.
+    EXPECT_NE(got.find(" 0  SEA    VOR      N47 26.1 W122 18.5  V23     4000"), std::string::npos) << got;
+    EXPECT_NE(got.find(" 1  PAE    VOR"), std::string::npos) << got;
+}
+
+
+TEST_F(FaaBuild, ClassCAndRestrictedAreasAreDrawnInTheirColoursWhereTheCifpPutsThem) {
+    using namespace cw::chart;
+    shell::PreferenceTable table{};
+    shell::DisplayProfile active{};
+    const ChartView view{138.4f, 136.6f, 303.2f, 301.6f};  // 46.6-48.4 N, 121.6-123.2 W
+    useProfiles(&table, &active);
+    selectDisplayProfile(view);
+    active = {};
+    active.suaTcaArsa = 1;
+    active.suaRestrictedMoa = 1;
+    auto& fb = ui::kit().framebuffer();
+    auto near = [&](double lat, double lon, int colour) {
+        navdb::GeoPosition p = navdb::geoFromDegrees(lat, lon);
+        ScreenPoint q = toScreen(windowCodes(view), p.lat_code, p.lon_code);
+        int n = 0;
+        for (int y = q.y - 1; y <= q.y + 1; ++y)
+            for (int x = q.x - 1; x <= q.x + 1; ++x) n += fb.at(x, y) == colour;
+        return n > 0;
+    };
+    fb.clear(15);
+    EXPECT_FALSE(drawLayer(Layer::ControlledAirspace, {view, out(), {}}));
+    const int ctl = layerColours()[kColourControlledAirspace];
+    const double paine_lat = 47 + 54.5 / 60, paine_lon = -(122 + 16.5 / 60);
+    EXPECT_TRUE(near(paine_lat + 5.0 / 60, paine_lon, ctl));   // 5 NM north of Paine: the shell
+    EXPECT_TRUE(near(paine_lat - 5.0 / 60, paine_lon, ctl));
+    EXPECT_FALSE(near(paine_lat, paine_lon, ctl));             // not filled
+    EXPECT_FALSE(near(47.5299 + 4.0 / 60, -122.3019, ctl));    // Boeing Field's class D is not drawn
+    fb.clear(15);
+    EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, {view, out(), {}}));
+    const int sua = layerColours()[kColourSpecialUseAirspace];
+    for (auto [lat, lon] : {std::pair{47.0, -122.7}, {47.0, -122.6}, {46.9, -122.5}, {46.95, -122.7}})
+        EXPECT_TRUE(near(lat, lon, sua)) << lat << " " << lon;
+    EXPECT_FALSE(near(46.95, -122.6, sua));  // the middle of R-6703A
+    useProfiles(nullptr, nullptr);
+}
+
+TEST_F(FaaBuild, GridMoraAnswersForTheCellsTheCifpGives) {
+    struct Case {
+        double lat, lon;
+        std::optional<int> ft;
+    } cases[] = {
+        {47.5, -122.5, 5500}, {47.0, -123.0, 5500}, {47.99, -122.01, 5500},  // N47W123's first cell and its corners
+        {47.5, -121.5, 7800},                                                // the next cell east
+        {47.5, -120.5, std::nullopt},                                        // "UNK"
+        {46.5, -122.5, std::nullopt},                                        // a row the CIFP does not give
+        {95.0, -122.5, std::nullopt},                                        // off the globe
+    };
+    for (const Case& c : cases) EXPECT_EQ(navdb::gridMoraFt(out(), c.lat, c.lon), c.ft) << c.lat << " " << c.lon;
+    // A damaged file and no file answer nothing, never a wrong altitude.
+    const fs::path mora = out() / navdb::kGridMoraFile;
+    fs::resize_file(mora, fs::file_size(mora) - 1);
+    EXPECT_EQ(navdb::gridMoraFt(out(), 47.5, -122.5), std::nullopt);
+    fs::remove(mora);
+    EXPECT_EQ(navdb::gridMoraFt(out(), 47.5, -122.5), std::nullopt);
+    std::string got;
+    EXPECT_EQ(cirro("search SEA" + data(), &got), 0) << got;  // the database works without it
+}
+
+TEST_F(FaaBuild, ZippedAsPublishedGivesTheSameDatabaseAndADamagedArchiveIsNamed) {
+    // The subscription's CSV archive inside the larger one, the CIFP in its own.
+    const fs::path zipped = tmp.path() / "zipped";
+    fs::create_directories(zipped);
+    zipFiles(faa(), {"APT_BASE.csv", "APT_RWY.csv", "APT_RWY_END.csv", "FRQ.csv", "NAV_BASE.csv", "FIX_BASE.csv", "AWY_SEG_ALT.csv"},
+             tmp.path() / "csv.zip");
+    {
+        int err = 0;
+        zip_t* z = zip_open((zipped / "28DaySubscription_Effective_2026-01-22.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        ASSERT_GE(zip_file_add(z, "CSV_Data/22_Jan_2026_CSV.zip", zip_source_file(z, (tmp.path() / "csv.zip").c_str(), 0, -1), 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    zipFiles(faa(), {"FAACIFP18"}, zipped / "CIFP_260122.zip");
+    // A download cut short beside them is reported and passed over.
+    writeFile(zipped / "partial.zip", readFile(zipped / "CIFP_260122.zip").substr(0, 200));
+    const fs::path out2 = tmp.path() / "out2";
+    std::string got;
+    ASSERT_EQ(cirro(buildArgs(src(), zipped, out2), &got), 0) << got;
+    EXPECT_NE(got.find((zipped / "partial.zip").string() + ": warning: not a readable zip archive"), std::string::npos) << got;
+    EXPECT_NE(got.find("CSV_Data/22_Jan_2026_CSV.zip:CSV_Data/APT_BASE.csv:6: warning: airport W10"), std::string::npos) << got;
+    for (const char* name : {"APT.DAT", "COMM.DAT", "RUNWAY.DAT", "VHF.DAT", "NDB.DAT", "EWP.DAT", "NEW_NAME.DAT", "MEAS.TXT",
+                             "HEADER.DAT", "SEGMENT.DAT", "cHEADER.DAT", "cSEGMENT.DAT", "MORA.DAT"})
+        EXPECT_EQ(readFile(out2 / name), readFile(out() / name)) << name;
+}
+
+TEST_F(FaaBuild, ABuildThatFindsNoAirportReplacesNothing) {
+    const std::string before = readFile(out() / "APT.DAT");
+    struct Case {
+        const char* what;
+        std::string apt_base;  // empty: no APT_BASE.csv and no CIFP at all
+        const char* message;
+    } cases[] = {
+        {"only a heliport", std::string(kAptBase).substr(0, std::string(kAptBase).find('\n') + 1) +
+                                "\"2026/01/22\",\"1.*H\",\"H\",\"WA\",\"0WA1\",\"X\",\"US\",\"PAD\",\"PR\",\"47.6\",\"-122.3\","
+                                "\"50\",\"\",\"O\",\"\",\"\",\"\",\"\",\"\",\"NON-ATCT\",\"\",\"\"\n",
+         "no airport lies in the region"},
+        {"a table in another layout", "ARPT,NAME\nSEA,SEATTLE\n", "no ARPT_ID column: not the published layout"},
+        {"no FAA files", "", "no APT_BASE.csv (the NASR subscription's CSV tables) and no FAACIFP18"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = tmp.path() / "bad";
+        fs::remove_all(dir);
+        if (!c.apt_base.empty()) writeFile(dir / "APT_BASE.csv", c.apt_base);
+        else fs::create_directories(dir);
+        std::string got;
+        EXPECT_EQ(cirro(buildArgs(src(), dir, out()), &got), 1) << c.what << got;
+        EXPECT_NE(got.find(c.message), std::string::npos) << c.what << ": " << got;
+        EXPECT_NE(got.find("no database file was replaced"), std::string::npos) << c.what;
+        EXPECT_EQ(readFile(out() / "APT.DAT"), before) << c.what;
+    }
 }
 
 }  // namespace
