@@ -1236,7 +1236,7 @@ std::string describeCounts(const BuildCounts& c) {
                       num(c.vors) + " VORs, " + num(c.ndbs) + " NDBs, " + num(c.intersections) + " intersections, " +
                       num(c.airway_segments) + " airway segments, " + num(c.cities) + " cities, " + num(c.runways) +
                       " runways, " + num(c.comms) + " frequencies, " + num(c.names) + " names, " +
-                      num(c.mea_entries) + " VOR-to-VOR airway entries, " + num(c.world4) + "/" + num(c.world3) + "/" +
+                      num(c.mea_entries) + " airway MEA entries, " + num(c.world4) + "/" + num(c.world3) + "/" +
                       num(c.world1) + " outline segments, " + num(c.special_airspaces + c.controlled_airspaces) +
                       " airspaces, " + num(c.unnamed_airway_segments) + " of " + num(c.usable_airway_segments) +
                       " low airway segments unnamed; NavData cycle " + std::to_string(c.cycle);

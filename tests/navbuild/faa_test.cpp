@@ -387,5 +387,72 @@ TEST_F(FaaBuild, ABuildThatFindsNoAirportReplacesNothing) {
     }
 }
 
+
+TEST(FaaFields, ArincPositionsCsvQuotingAndCycleDates) {
+    struct Pos {
+        const char* text;
+        bool latitude;
+        std::optional<double> deg;
+    } positions[] = {
+        {"N47265640", true, 47 + 26 / 60.0 + 56.40 / 3600},
+        {"S33565000", true, -(33 + 56 / 60.0 + 50.0 / 3600)},
+        {"W122182420", false, -(122 + 18 / 60.0 + 24.20 / 3600)},
+        {"E179595999", false, 179 + 59 / 60.0 + 59.99 / 3600},
+        {"N47605640", true, std::nullopt},   // 60 minutes
+        {"N91000000", true, std::nullopt},   // past the pole
+        {"E47265640", true, std::nullopt},   // a longitude's letter
+        {"W12218242", false, std::nullopt},  // a column short
+        {"W1221824X0", false, std::nullopt},
+    };
+    for (const Pos& p : positions) {
+        auto v = p.latitude ? arincLatitude(p.text) : arincLongitude(p.text);
+        ASSERT_EQ(v.has_value(), p.deg.has_value()) << p.text;
+        if (v) EXPECT_NEAR(*v, *p.deg, 1e-9) << p.text;
+    }
+
+    // Quoted fields keep their commas and doubled quotes and may run over a
+    // line; rows are numbered by the line they start on.
+    Diagnostics diag;
+    CsvTable t("\"A\",\"B\"\r\n\"x, y\",\"say \"\"hi\"\"\"\n\"two\nlines\",2\nshort\n", "T.csv");
+    std::vector<std::string> rows;
+    t.forEachRow(diag, [&](long line, const std::vector<std::string>& f) { rows.push_back(std::to_string(line) + ":" + f[0] + "|" + f[1]); });
+    EXPECT_EQ(rows, (std::vector<std::string>{"2:x, y|say \"hi\"", "3:two\nlines|2"}));
+    ASSERT_EQ(diag.all().size(), 1u);
+    EXPECT_EQ(Diagnostics::format(diag.all()[0]), "T.csv:5: warning: row has 1 of 2 fields; skipped");
+
+    struct Cycle {
+        const char* date;
+        int year, number;
+    } cycles[] = {{"2026/01/22", 2026, 1}, {"2026-02-18", 2026, 1}, {"2026/02/19", 2026, 2},
+                  {"2020/12/31", 2020, 14}, {"2021/01/27", 2020, 14}, {"2021/01/28", 2021, 1}};
+    for (const Cycle& c : cycles) {
+        int y = 0, n = 0;
+        ASSERT_TRUE(airacCycleOf(c.date, y, n)) << c.date;
+        EXPECT_EQ(y * 100 + n, c.year * 100 + c.number) << c.date;
+    }
+    int y = 0, n = 0;
+    EXPECT_FALSE(airacCycleOf("22 JAN 2026", y, n));
+}
+
+
+TEST(FaaCli, TheSourceOptionNeedsAKnownKindAndTheFaaFolder) {
+    test::TempDir tmp;
+    struct Case {
+        std::string source;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--source faa", 2, "cirro: --source needs \"xplane\" or \"faa DIR\""},
+        {"--source ourairports x", 2, "cirro: --source needs \"xplane\" or \"faa DIR\""},
+        {"--source faa " + (tmp.path() / "nowhere").string(), 1, (tmp.path() / "nowhere").string() + ": error: FAA source directory not found"},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        EXPECT_EQ(cirro("navdata build --quiet --src " + tmp.path().string() + " --out " + (tmp.path() / "out").string() + " " + c.source, &got),
+                  c.status) << c.source << ": " << got;
+        EXPECT_NE(got.find(c.message), std::string::npos) << c.source << ": " << got;
+    }
+}
+
 }  // namespace
 }  // namespace cw::navbuild
