@@ -10,7 +10,6 @@
 
 #include "navbuild/airspace.h"
 #include "navbuild/faa_source.h"
-#include "navdb/grid_mora.h"
 #include "navbuild/gazetteer.h"
 #include "navbuild/regions.h"
 #include "navbuild/text_source.h"
@@ -20,6 +19,7 @@
 #include "navdb/airway_records.h"
 #include "navdb/chart_records.h"
 #include "navdb/cycle.h"
+#include "navdb/grid_mora.h"
 #include "navdb/records.h"
 #include "platform/files.h"
 
@@ -1203,10 +1203,13 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     // source without them, so an older file's cells never outlive a rebuild).
     {
         std::vector<navdb::GridMoraCell> cells;
+        auto overlaps = [](double w, double e, double lo, double hi) { return w < hi && e > lo; };
         for (const MoraCell& c : in.mora) {
             bool reaches = !region;
-            for (double dy : {0.0, 0.5, 1.0})
-                for (double dx : {0.0, 0.5, 1.0}) reaches = reaches || inside({c.lat_s + dy, c.lon_w + dx});
+            if (region && c.lat_s < region->lat_n && c.lat_s + 1 > region->lat_s)
+                reaches = region->lon_w <= region->lon_e
+                              ? overlaps(c.lon_w, c.lon_w + 1, region->lon_w, region->lon_e)
+                              : overlaps(c.lon_w, c.lon_w + 1, region->lon_w, 180) || overlaps(c.lon_w, c.lon_w + 1, -180, region->lon_e);
             if (reaches && c.mora_ft >= 0 && c.mora_ft <= 65535)
                 cells.push_back({static_cast<int16_t>(c.lat_s), static_cast<int16_t>(c.lon_w), static_cast<uint16_t>(c.mora_ft)});
         }

@@ -422,21 +422,23 @@ void resolveCifpAirways(const std::vector<CifpAirwayRecord>& records, const std:
         if (best) p.position = *best;
         return best.has_value();
     };
+    std::optional<LatLon> last;  // where the airway's previous segment ended
     for (size_t i = 0; i + 1 < records.size(); ++i) {
         const CifpAirwayRecord& a = records[i];
         const CifpAirwayRecord& b = records[i + 1];
+        std::optional<LatLon> prev = last;
+        last.reset();
         if (a.ends_airway || a.route != b.route || b.seq <= a.seq) continue;
         AirwaySegment s;
-        std::optional<LatLon> prev;
-        if (i > 0 && !out.empty() && records[i - 1].route == a.route) prev = out.back().to.position;
         if (!locate(a, prev, s.from)) {
-            diag.warn(file, a.line, "airway " + a.route + ": fix " + a.fix + " is not in the file; segment skipped");
+            diag.warn(file, a.line, "airway " + a.route + ": fix " + a.fix + " is no navaid or fix of the sources; segment skipped");
             continue;
         }
         if (!locate(b, s.from.position, s.to)) {
-            diag.warn(file, b.line, "airway " + a.route + ": fix " + b.fix + " is not in the file; segment skipped");
+            diag.warn(file, b.line, "airway " + a.route + ": fix " + b.fix + " is no navaid or fix of the sources; segment skipped");
             continue;
         }
+        last = s.to.position;
         s.names = {a.route};
         s.high = a.level == 'H';
         s.direction = a.direction == 'F' ? 'F' : a.direction == 'B' ? 'B' : 'N';

@@ -24,7 +24,7 @@ std::string upper(std::string s) {
 
 bool has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
-// A table's columns by name; `need` lists those it cannot do without.
+// A table's columns by name; a required one missing is reported once.
 struct Columns {
     const CsvTable& table;
     bool ok = true;
@@ -397,14 +397,17 @@ void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
         if (at) p.position = *at;
         return at.has_value();
     };
+    std::optional<LatLon> last;  // where the airway's previous segment ended
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        const Row* next = i + 1 < rows.size() && rows[i + 1].airway == r.airway && rows[i + 1].location == r.location ? &rows[i + 1] : nullptr;
+        auto same_airway = [&](const Row& o) { return o.airway == r.airway && o.location == r.location; };
+        if (i == 0 || !same_airway(rows[i - 1])) last.reset();
+        const Row* next = i + 1 < rows.size() && same_airway(rows[i + 1]) ? &rows[i + 1] : nullptr;
         std::string to_ident = !r.to.empty() ? r.to : next && !r.gap ? next->from : std::string();
+        std::optional<LatLon> prev = last;
+        last.reset();
         if (to_ident.empty() || to_ident == r.from) continue;
         AirwaySegment s;
-        std::optional<LatLon> prev;
-        if (i > 0 && rows[i - 1].airway == r.airway && !out.awy.segments.empty()) prev = out.awy.segments.back().to.position;
         if (!resolve(r.from, r.from_type, prev, s.from)) {
             diag.warn(r.file, r.line, "airway " + r.airway + ": point " + r.from + " is no navaid or fix of the source; segment skipped");
             continue;
@@ -419,6 +422,7 @@ void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
         s.base_hundreds_ft = r.mea;
         s.mea_given = r.mea > 0;
         s.top_hundreds_ft = r.top > 0 ? r.top : s.high ? 450 : 179;
+        last = s.to.position;
         out.awy.segments.push_back(std::move(s));
     }
 }

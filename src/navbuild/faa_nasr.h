@@ -37,7 +37,6 @@ public:
     template <class Fn>
     void forEachRow(Diagnostics& diag, Fn&& fn) const;
     const std::string& file() const { return file_; }
-    size_t columns() const { return header_.size(); }
 
 private:
     bool nextRow(size_t& pos, long& line, std::vector<std::string>& fields) const;

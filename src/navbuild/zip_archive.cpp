@@ -108,36 +108,37 @@ std::vector<std::string> members(zip_t* z) {
     return out;
 }
 
-}  // namespace
-
+// The bytes of member `entry` of the zip archive held in `archive`;
+// nullopt with `error` set when the archive or the member is damaged.
 std::optional<std::string> readZipMember(const std::string& archive, const std::string& entry, std::string& error) {
     ZipPtr z = openBuffer(archive, error);
     if (!z) return std::nullopt;
     return readMember(z.get(), entry, error);
 }
 
+// The member names of the archive; nullopt with `error` when it is damaged.
 std::optional<std::vector<std::string>> listZip(const std::string& archive, std::string& error) {
     ZipPtr z = openBuffer(archive, error);
     if (!z) return std::nullopt;
     return members(z.get());
 }
 
+}  // namespace
+
 SourceFolder::SourceFolder(const fs::path& dir, const std::vector<std::string>& names, Diagnostics& diag) : names_(names) {
     std::error_code ec;
-    std::vector<fs::path> files;
+    std::vector<std::pair<fs::path, int>> files;
     fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied | fs::directory_options::follow_directory_symlink, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         if (it.depth() > 4) {
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->is_regular_file(ec)) files.emplace_back(it->path(), it.depth());
     }
     std::sort(files.begin(), files.end());  // the same folder always gives the same choice
-    for (const fs::path& p : files) {
+    for (const auto& [p, depth] : files) {
         std::string file = p.filename().string();
-        int depth = static_cast<int>(std::distance(dir.begin(), dir.end()));
-        depth = static_cast<int>(std::distance(p.begin(), p.end())) - depth;
         if (endsWith(upper(file), ".ZIP")) {
             std::string error;
             ZipPtr z = openFile(p, error);

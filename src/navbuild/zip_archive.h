@@ -39,10 +39,4 @@ private:
     std::map<std::string, Place> found_;  // by upper-case name
 };
 
-// The bytes of member `entry` of the zip archive held in `archive`;
-// nullopt with `error` set when the archive or the member is damaged.
-std::optional<std::string> readZipMember(const std::string& archive, const std::string& entry, std::string& error);
-// The member names of the archive; nullopt with `error` when it is damaged.
-std::optional<std::vector<std::string>> listZip(const std::string& archive, std::string& error);
-
 }  // namespace cw::navbuild

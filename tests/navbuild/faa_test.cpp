@@ -16,6 +16,7 @@
 #include "chart/chart_view.h"
 #include "navbuild/cifp.h"
 #include "navbuild/faa_nasr.h"
+#include "navbuild/faa_source.h"
 #include "navbuild/zip_archive.h"
 #include "navdb/airway_records.h"
 #include "navdb/grid_mora.h"
@@ -85,8 +86,8 @@ std::string cifpText() {
     t += area("UR", "R", "6703A", "0020", "G ", "N47000000", "W122300000");
     t += area("UR", "R", "6703A", "0030", "G ", "N46540000", "W122300000");
     t += area("UR", "R", "6703A", "0040", "GE", "N46540000", "W122420000");
-    Rec mora = base("AS").at(14, "N47W123").at(31, "055078UNK");
-    for (int k = 3; k < 30; ++k) mora.at(31 + 3 * k, "UNK");
+    Rec mora = base("AS").at(14, "N47W123").at(31, "055078UNK090");
+    for (int k = 4; k < 30; ++k) mora.at(31 + 3 * k, "UNK");
     t += mora;
     t += std::string(base("EA").at(14, "SHORT")).substr(0, 60) + "\n";  // line 14: a truncated record
     return t;
@@ -320,6 +321,7 @@ TEST_F(FaaBuild, GridMoraAnswersForTheCellsTheCifpGives) {
         {47.5, -122.5, 5500}, {47.0, -123.0, 5500}, {47.99, -122.01, 5500},  // N47W123's first cell and its corners
         {47.5, -121.5, 7800},                                                // the next cell east
         {47.5, -120.5, std::nullopt},                                        // "UNK"
+        {47.5, -119.5, std::nullopt},                                        // a cell east of the region
         {46.5, -122.5, std::nullopt},                                        // a row the CIFP does not give
         {95.0, -122.5, std::nullopt},                                        // off the globe
     };
@@ -452,6 +454,51 @@ TEST(FaaCli, TheSourceOptionNeedsAKnownKindAndTheFaaFolder) {
                   c.status) << c.source << ": " << got;
         EXPECT_NE(got.find(c.message), std::string::npos) << c.source << ": " << got;
     }
+}
+
+
+TEST_F(FaaBuild, TheSubscriptionsAirportFactsReachTheModelAndBlanksStayUnknown) {
+    Diagnostics diag;
+    FaaSources faa_set;
+    ASSERT_TRUE(loadFaaSources(faa(), diag, faa_set, {}));
+    auto find = [&](const std::string& ident) -> const Airport& {
+        for (const Airport& a : faa_set.apt.airports)
+            if (a.ident == ident) return a;
+        ADD_FAILURE() << ident;
+        static const Airport none;
+        return none;
+    };
+    const Airport& sea = find("KSEA");
+    EXPECT_EQ(sea.faa_code, "SEA");
+    EXPECT_EQ(sea.pattern_alt_ft, 1000);
+    EXPECT_EQ(sea.landing_fee, true);
+    EXPECT_EQ(sea.fuel_types, "100LL A");
+    EXPECT_EQ(sea.oxygen, true);
+    EXPECT_EQ(sea.airframe_repair, "MAJOR");
+    EXPECT_TRUE(sea.has_tower);
+    EXPECT_TRUE(sea.ifr);  // from the CIFP
+    ASSERT_EQ(sea.runways.size(), 1u);
+    EXPECT_EQ(sea.runways[0].ident1 + "/" + sea.runways[0].ident2, "16L/34R");
+    EXPECT_NEAR(sea.runways[0].end1.lat_deg, 47.46379733, 1e-9);
+    const Airport& bfi = find("KBFI");  // blanks: the subscription says nothing
+    EXPECT_EQ(bfi.pattern_alt_ft, std::nullopt);
+    EXPECT_EQ(bfi.oxygen, std::nullopt);
+    EXPECT_EQ(bfi.powerplant_repair, std::nullopt);
+    EXPECT_EQ(bfi.landing_fee, false);
+    const Airport& s43 = find("S43");  // "NONE" and an empty fuel list: it says none
+    EXPECT_EQ(s43.oxygen, false);
+    EXPECT_EQ(s43.fuel_types, "");
+    EXPECT_EQ(s43.airframe_repair, "MINOR");
+    EXPECT_FALSE(s43.has_tower);
+    EXPECT_FALSE(s43.ifr);
+    // The end the subscription does not place lies half the length from
+    // the airport along the true course: 15L at 150 degrees true is flown
+    // south-east, so its threshold is north-west of the field.
+    ASSERT_EQ(s43.runways.size(), 2u);
+    EXPECT_GT(s43.runways[0].end1.lat_deg, s43.position.lat_deg);
+    EXPECT_LT(s43.runways[0].end1.lon_deg, s43.position.lon_deg);
+    EXPECT_NEAR(distanceFt(s43.runways[0].end1, s43.runways[0].end2), 2671, 30);
+    EXPECT_EQ(s43.runways[1].surface, Surface::Soft);
 }
 
 }  // namespace
