@@ -90,6 +90,21 @@ std::string cifpText() {
     for (int k = 4; k < 30; ++k) mora.at(31 + 3 * k, "UNK");
     t += mora;
     t += std::string(base("EA").at(14, "SHORT")).substr(0, 60) + "\n";  // line 14: a truncated record
+    // What the subscription also gives, for a build from the CIFP alone.
+    t += base("P").at(7, "KSEA").at(11, "K1").at(13, "G").at(14, "RW16L").at(22, "0").at(23, "11901").at(28, "1610")
+             .at(33, "N47274968").at(42, "W122182792").at(78, "150");
+    t += base("P").at(7, "KSEA").at(11, "K1").at(13, "G").at(14, "RW34R").at(22, "0").at(23, "11901").at(28, "3410")
+             .at(33, "N47255224").at(42, "W122182894").at(78, "150");
+    t += base("D ").at(14, "SEA").at(20, "K1").at(22, "0").at(23, "11680").at(28, "VTH").at(33, "N47260727")
+             .at(42, "W122183460").at(75, "E0190").at(80, "00354").at(94, "SEATTLE");
+    t += base("D ").at(14, "PAE").at(20, "K1").at(22, "0").at(23, "11060").at(28, "VDL").at(33, "N47551150")
+             .at(42, "W122163999").at(75, "E0200").at(80, "00610").at(94, "PAINE");
+    t += base("DB").at(14, "XYZ").at(20, "K1").at(22, "0").at(23, "03620").at(28, "HW").at(33, "N47300000")
+             .at(42, "W122300000").at(75, "E0180").at(94, "XRAY");
+    t += base("EA").at(7, "ENRT").at(14, "ACORN").at(20, "K1").at(22, "0").at(33, "N47420000").at(42, "W122180000");
+    t += airway("V23", "0010", "SEA", "D ", "03000");
+    t += airway("V23", "0020", "ACORN", "EA", "04000");
+    t += airway("V23", "0030", "PAE", "D ", "     ", true);
     return t;
 }
 
@@ -499,6 +514,35 @@ TEST_F(FaaBuild, TheSubscriptionsAirportFactsReachTheModelAndBlanksStayUnknown) 
     EXPECT_LT(s43.runways[0].end1.lon_deg, s43.position.lon_deg);
     EXPECT_NEAR(distanceFt(s43.runways[0].end1, s43.runways[0].end2), 2671, 30);
     EXPECT_EQ(s43.runways[1].surface, Surface::Soft);
+}
+
+
+TEST_F(FaaBuild, TheCifpAloneBuildsADatabase) {
+    const fs::path only = tmp.path() / "cifp-only", out3 = tmp.path() / "out3";
+    fs::create_directories(only);
+    fs::copy_file(faa() / "FAACIFP18", only / "FAACIFP18");
+    std::string got;
+    ASSERT_EQ(cirro(buildArgs(src(), only, out3), &got), 0) << got;
+    const std::string data3 = " --data " + out3.string();
+    struct Find {
+        const char* text;
+        const char* line_start;
+    } finds[] = {{"KSEA", "AIRPORT\tKSEA\t"}, {"PAE", "VOR\tPAE\t"}, {"XYZ", "NDB\tXYZ\t"}, {"ACORN", "INT\tACORN\t"}};
+    for (const Find& f : finds) {
+        got.clear();
+        ASSERT_EQ(cirro(std::string("search ") + f.text + data3, &got), 0) << got;
+        EXPECT_NE(got.find(f.line_start), std::string::npos) << f.text << ": " << got;
+    }
+    got.clear();
+    ASSERT_EQ(cirro("airport KSEA" + data3, &got), 0) << got;
+    EXPECT_NE(got.find("Longest         11900'  paved"), std::string::npos) << got;  // 16L and 34R paired
+    std::vector<std::string> meas;
+    auto f = navdb::NavFile::open(out3, navdb::kMeaTableFile);
+    ASSERT_TRUE(f);
+    while (auto e = navdb::decodeAs(f->next(), navdb::decodeAirwaySegmentEntry))
+        meas.push_back(e->from_ident + " " + e->to_ident + " " + e->airway + " " + std::to_string(e->mea_ft));
+    EXPECT_EQ(meas, (std::vector<std::string>{"ACORN PAE V23 4000", "ACORN SEA V23 3000", "PAE ACORN V23 4000",
+                                               "SEA ACORN V23 3000", "SEA XYZ V4 3500", "XYZ SEA V4 3500"}));
 }
 
 }  // namespace
