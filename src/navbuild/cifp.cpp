@@ -63,7 +63,6 @@ std::optional<int> altitudeFt(std::string_view f) {
 struct Reader {
     const std::string& file;
     Diagnostics& diag;
-    CifpData& out;
     long line = 0;
 
     bool bad(const std::string& what) {
@@ -165,10 +164,11 @@ std::optional<double> arincLatitude(std::string_view f) { return dms(f, 2, 'N', 
 std::optional<double> arincLongitude(std::string_view f) { return dms(f, 3, 'E', 'W', 180); }
 
 void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag, CifpData& out) {
-    Reader r{file, diag, out};
+    Reader r{file, diag};
     std::map<std::string, size_t> airport_index;
     std::map<std::string, std::vector<RunwayEnd>> runway_ends;
     std::map<std::string, char> airport_surface;
+    std::map<std::string, double> airport_variation;  // east positive
     AreaBuild area;
     bool area_open = false;
     auto close_area = [&]() {
@@ -204,6 +204,7 @@ void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag
             a.source_file = file;
             a.source_line = n;
             airport_surface[a.ident] = rec[31];
+            airport_variation[a.ident] = variation(col(rec, 52, 56)).value_or(0.0);
             airport_index[a.ident] = out.apt.airports.size();
             out.apt.airports.push_back(std::move(a));
         } else if (kind == "PG") {
@@ -383,7 +384,7 @@ void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag
                 }
             if (!paired) {
                 rw.ident2 = other;
-                rw.end2 = pointAt(rw.end1, rw.length_ft / 6076.12, ends[i].mag_bearing);
+                rw.end2 = pointAt(rw.end1, rw.length_ft / 6076.12, ends[i].mag_bearing + airport_variation[ident]);
             }
             a.runways.push_back(rw);
         }

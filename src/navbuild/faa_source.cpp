@@ -16,7 +16,7 @@ const char* const kCifpFile = "FAACIFP18";
 
 // The ends of a segment in a fixed order, with its airway name.
 std::tuple<std::string, std::string, std::string> segmentKey(const AirwaySegment& s) {
-    const std::string& name = s.names.empty() ? std::string() : s.names.front();
+    std::string name = s.names.empty() ? std::string() : s.names.front();
     return s.from.ident < s.to.ident ? std::tuple(s.from.ident, s.to.ident, name) : std::tuple(s.to.ident, s.from.ident, name);
 }
 
