@@ -274,7 +274,11 @@ void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag
             a.ends_airway = rec[40] == 'E';
             a.level = rec[45];
             a.direction = rec[46];
-            a.min_ft = altitudeFt(col(rec, 84, 88));
+            // Two minimum altitudes may be given for the leg (one each way, or
+            // a second figure for another kind of navigation); the planner
+            // keeps the higher, as it does for the subscription's two MEAs.
+            auto min1 = altitudeFt(col(rec, 84, 88)), min2 = altitudeFt(col(rec, 89, 93));
+            a.min_ft = min1 && min2 ? std::max(*min1, *min2) : min1 ? min1 : min2;
             a.max_ft = altitudeFt(col(rec, 94, 98));
             a.line = n;
             if (a.route.empty() || a.fix.empty()) return void(r.bad("airway record names no route or fix"));

@@ -99,7 +99,7 @@ std::string cifpText() {
              .at(42, "W122183460").at(75, "E0190").at(80, "00354").at(94, "SEATTLE");
     t += base("D ").at(14, "PAE").at(20, "K1").at(22, "0").at(23, "11060").at(28, "VDL").at(33, "N47551150")
              .at(42, "W122163999").at(75, "E0200").at(80, "00610").at(94, "PAINE");
-    t += base("DB").at(14, "XYZ").at(20, "K1").at(22, "0").at(23, "03620").at(28, "HW").at(33, "N47300000")
+    t += base("DB").at(14, "XYZ").at(20, "K1").at(22, "0").at(23, "03620").at(28, "H HW ").at(33, "N47300000")
              .at(42, "W122300000").at(75, "E0180").at(94, "XRAY");
     t += base("EA").at(7, "ENRT").at(14, "ACORN").at(20, "K1").at(22, "0").at(33, "N47420000").at(42, "W122180000");
     t += airway("V23", "0010", "SEA", "D ", "03000");
@@ -449,6 +449,116 @@ TEST(FaaFields, ArincPositionsCsvQuotingAndCycleDates) {
     }
     int y = 0, n = 0;
     EXPECT_FALSE(airacCycleOf("22 JAN 2026", y, n));
+}
+
+
+// Records laid out column by column as the 132-column layouts give them,
+// read by the CIFP reader alone.
+TEST(FaaFields, CifpFieldsAreReadFromTheirPublishedColumns) {
+    // Airspace limits: lower at 82-86 with its unit at 87, upper at 88-92
+    // with its unit at 93; feet, flight levels and the named limits.
+    struct Limit {
+        const char* lower;
+        const char* upper;
+        int16_t lower_code, upper_code;
+    } limits[] = {
+        {"GND  ", "FL180", navdb::kLimitGround, 1180},
+        {"01200", "UNLTD", 12, navdb::kLimitUnlimited},
+        {"MSL  ", "12500", navdb::kLimitMsl, 125},
+        {"NOTSP", "NOTAM", navdb::kLimitNotSpecified, navdb::kLimitByNotam},
+    };
+    for (const Limit& l : limits) {
+        // A restricted area outlined by a clockwise arc (via "R " at 31-32,
+        // centre at 52-70, radius in tenths of a mile at 71-74) back to its
+        // start; the limits are on the first record only.
+        std::string text = base("UR").at(7, "K1").at(9, "R").at(10, "2508").at(20, "A").at(21, "0010").at(25, "1")
+                               .at(31, "R ").at(33, "N35000000").at(42, "W117000000").at(52, "N35300000")
+                               .at(61, "W117000000").at(71, "0300").at(82, l.lower).at(87, "M").at(88, l.upper)
+                               .at(93, "M").at(94, "R-2508 COMPLEX");
+        text += base("UR").at(7, "K1").at(9, "R").at(10, "2508").at(20, "A").at(21, "0020").at(25, "0")
+                    .at(31, "GE").at(33, "N36000000").at(42, "W117000000");
+        Diagnostics diag;
+        CifpData out;
+        parseCifp(text, "FAACIFP18", diag, out);
+        ASSERT_TRUE(diag.all().empty()) << l.lower << " " << Diagnostics::format(diag.all()[0]);
+        ASSERT_EQ(out.airspaces.size(), 1u) << l.lower;
+        const OpenAirArea& a = out.airspaces[0];
+        EXPECT_EQ(a.lower, l.lower_code) << l.lower;
+        EXPECT_EQ(a.upper, l.upper_code) << l.upper;
+        EXPECT_EQ(a.type, 'R');
+        EXPECT_EQ(a.label, "R-2508");
+        ASSERT_EQ(a.segments.size(), 2u);
+        EXPECT_EQ(a.segments[0].type, 'A');  // clockwise, from 35 N about 35.5 N
+        EXPECT_NEAR(a.segments[0].point.lat_deg, 35.0, 1e-9);
+        EXPECT_NEAR(a.segments[0].other.lat_deg, 35.5, 1e-9);
+        EXPECT_NEAR(a.max.lat_deg, 36.0, 1e-9);  // the arc's 30 NM north of its centre
+    }
+
+    // An airway's minimum altitudes: the first at 84-88, the second at 89-93,
+    // the maximum at 94-98; the higher minimum holds for the leg the record
+    // starts.
+    struct Leg {
+        const char* min1;
+        const char* min2;
+        const char* max;
+        std::optional<int> min_ft, max_ft;
+    } legs[] = {
+        {"05000", "     ", "17999", 5000, 17999}, {"05000", "07000", "     ", 7000, std::nullopt},
+        {"UNKNN", "06000", "FL450", 6000, 45000}, {"     ", "     ", "     ", std::nullopt, std::nullopt},
+        {"FL180", "NESTB", "FL450", 18000, 45000},
+    };
+    for (const Leg& g : legs) {
+        std::string text = std::string(airway("V27", "0100", "PAE", "D ", g.min1).at(45, "O").at(47, "F")
+                                           .at(89, g.min2).at(94, g.max));
+        Diagnostics diag;
+        CifpData out;
+        parseCifp(text, "FAACIFP18", diag, out);
+        ASSERT_EQ(out.airway_records.size(), 1u) << g.min1;
+        const CifpAirwayRecord& r = out.airway_records[0];
+        EXPECT_EQ(r.min_ft, g.min_ft) << g.min1 << "/" << g.min2;
+        EXPECT_EQ(r.max_ft, g.max_ft) << g.max;
+        EXPECT_EQ(r.seq, 100);
+        EXPECT_EQ(r.section, "D ");
+        EXPECT_EQ(r.level, 'L');      // 46
+        EXPECT_EQ(r.direction, 'F');  // 47: one way, as coded
+        EXPECT_FALSE(r.ends_airway);  // 41: "E" ends the airway
+    }
+
+    // Navaids: frequency at 23-27 (VOR in 10 kHz, NDB in tenths of a kHz),
+    // class at 28-32 (VOR at 28, DME or TACAN at 29, coverage at 30),
+    // variation at 75-79, DME elevation at 80-84, name at 94-123.
+    std::string text = base("D ").at(14, "SEA").at(20, "K1").at(22, "0").at(23, "11680").at(28, "VTH  ")
+                           .at(33, "N47260727").at(42, "W122183460").at(52, "SEA ").at(56, "N47260727")
+                           .at(65, "W122183460").at(75, "E0190").at(80, "00354").at(85, "2").at(94, "SEATTLE");
+    text += base("DB").at(14, "XYZ").at(20, "K1").at(22, "0").at(23, "03620").at(28, "H HW ").at(33, "N47300000")
+                .at(42, "W122300000").at(75, "W0045").at(94, "XRAY");
+    // Grid MORA: the cell's south-west corner at 14-20, then thirty
+    // three-digit values in hundreds of feet running east, "UNK" unknown.
+    Rec mora = base("AS").at(14, "S05W180").at(31, "UNK123");
+    for (int k = 2; k < 30; ++k) mora.at(31 + 3 * k, "UNK");
+    mora.at(31 + 3 * 29, "045");
+    text += mora;
+    Diagnostics diag;
+    CifpData out;
+    parseCifp(text, "FAACIFP18", diag, out);
+    ASSERT_TRUE(diag.all().empty()) << Diagnostics::format(diag.all()[0]);
+    ASSERT_EQ(out.nav.navaids.size(), 2u);
+    const Navaid& vor = out.nav.navaids[0];
+    EXPECT_EQ(vor.kind, NavaidKind::Vor);
+    EXPECT_EQ(vor.freq, 11680);
+    EXPECT_EQ(vor.vor_class, 'H');
+    EXPECT_EQ(vor.elevation_ft, 354);
+    EXPECT_NEAR(vor.variation_deg, 19.0, 1e-9);
+    EXPECT_EQ(vor.name, "SEATTLE");
+    const Navaid& ndb = out.nav.navaids[1];
+    EXPECT_EQ(ndb.kind, NavaidKind::Ndb);
+    EXPECT_EQ(ndb.freq, 362);
+    EXPECT_NEAR(ndb.variation_deg, -4.5, 1e-9);
+    ASSERT_EQ(out.mora.size(), 2u);
+    EXPECT_EQ(out.mora[0].lat_s * 1000 + out.mora[0].lon_w, -5 * 1000 - 179);
+    EXPECT_EQ(out.mora[0].mora_ft, 12300);
+    EXPECT_EQ(out.mora[1].lat_s * 1000 + out.mora[1].lon_w, -5 * 1000 - 151);
+    EXPECT_EQ(out.mora[1].mora_ft, 4500);
 }
 
 
