@@ -294,7 +294,10 @@ void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag
                 OpenAirArea& a = area.area;
                 a.controlled = controlled;
                 if (controlled) {
+                    // The class at 17; where it is left blank, the US types at 9
+                    // say it: 'T' class B, 'A' class C, 'Z' class D.
                     char cls = rec[16];
+                    if (cls == ' ') cls = rec[8] == 'T' ? 'B' : rec[8] == 'A' ? 'C' : rec[8] == 'Z' ? 'D' : ' ';
                     if (cls == 'B') a.type = 'T';
                     else if (cls == 'C') a.type = 'C';
                     else {

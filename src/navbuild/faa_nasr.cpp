@@ -330,7 +330,10 @@ int hundredsUp(const std::string& s) {
 
 void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
     Columns c{t};
-    const int id = c.get("AWY_ID", diag, true), loc = c.get("AWY_LOCATION", diag, false), seq = c.get("POINT_SEQ", diag, true),
+    // An airway is known by its designation, its location (contiguous
+    // states, Alaska, Hawaii) and whether it is regulatory.
+    const int id = c.get("AWY_ID", diag, true), loc = c.get("AWY_LOCATION", diag, false),
+              regulatory = c.get("REGULATORY", diag, false), seq = c.get("POINT_SEQ", diag, true),
               from = c.get("FROM_POINT", diag, true), from_type = c.get("FROM_PT_TYPE", diag, false),
               to = c.get("TO_POINT", diag, false), mea = c.get("MIN_ENROUTE_ALT", diag, false),
               mea_back = c.get("MIN_ENROUTE_ALT_OPPOSITE", diag, false), top = c.get("MAX_AUTH_ALT", diag, false),
@@ -338,7 +341,7 @@ void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
     if (!c.ok) return;
     out.has_airways = true;
     struct Row {
-        std::string airway, location;
+        std::string airway, location, regulatory;
         long seq = 0;
         std::string from, from_type, to;
         int mea = 0, top = 0;
@@ -353,14 +356,14 @@ void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
             diag.warn(t.file(), line, "airway point sequence \"" + field(f, seq) + "\" is not a number; skipped");
             return;
         }
-        Row r{upper(field(f, id)), field(f, loc), *s, upper(field(f, from)), upper(field(f, from_type)), upper(field(f, to)),
+        Row r{upper(field(f, id)), field(f, loc), upper(field(f, regulatory)), *s, upper(field(f, from)), upper(field(f, from_type)), upper(field(f, to)),
               std::max(hundredsUp(field(f, mea)), hundredsUp(field(f, mea_back))), hundredsUp(field(f, top)),
               field(f, gap) == "Y", t.file(), line};
         if (r.airway.empty() || r.from.empty()) return;
         rows.push_back(std::move(r));
     });
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return std::tie(a.location, a.airway, a.seq) < std::tie(b.location, b.airway, b.seq);
+        return std::tie(a.location, a.airway, a.regulatory, a.seq) < std::tie(b.location, b.airway, b.regulatory, b.seq);
     });
     // Points by identifier: VORs and NDBs, then fixes.
     std::multimap<std::string, const Navaid*> navaids;
@@ -400,7 +403,9 @@ void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
     std::optional<LatLon> last;  // where the airway's previous segment ended
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        auto same_airway = [&](const Row& o) { return o.airway == r.airway && o.location == r.location; };
+        auto same_airway = [&](const Row& o) {
+            return o.airway == r.airway && o.location == r.location && o.regulatory == r.regulatory;
+        };
         if (i == 0 || !same_airway(rows[i - 1])) last.reset();
         const Row* next = i + 1 < rows.size() && same_airway(rows[i + 1]) ? &rows[i + 1] : nullptr;
         std::string to_ident = !r.to.empty() ? r.to : next && !r.gap ? next->from : std::string();

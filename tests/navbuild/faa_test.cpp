@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -139,7 +140,7 @@ const char* kAptRwyEnd =
     "26498.*A,SEA,16L/34R,34R,0,47.43117533,-122.30804122\n"
     "26611.*A,S43,15L/33R,15L,150,,\n";
 const char* kFrq =
-    "EFF_DATE,FAC_ID,FAC_TYPE,SERVICED_FACILITY,SERVICED_SITE_TYPE,TOWER_OR_COMM_CALL,FREQ,FREQ_USE\n"
+    "EFF_DATE,FACILITY,FACILITY_TYPE,SERVICED_FACILITY,SERVICED_SITE_TYPE,TOWER_OR_COMM_CALL,FREQ,FREQ_USE\n"
     "2026/01/22,SEA,ATCT,SEA,AIRPORT,SEATTLE,119.9,LCL/P\n"
     "2026/01/22,SEA,ATCT,SEA,AIRPORT,SEATTLE,121.7,GND/P\n"
     "2026/01/22,SEA,ATCT,SEA,AIRPORT,SEATTLE,269.9,LCL/P\n"
@@ -159,7 +160,7 @@ const char* kFixBase =
 const char* kAwySegAlt =
     "EFF_DATE,REGULATORY,AWY_LOCATION,AWY_ID,POINT_SEQ,FROM_POINT,FROM_PT_TYPE,TO_POINT,MIN_ENROUTE_ALT,MAX_AUTH_ALT\n"
     "2026/01/22,Y,C,V23,10,SEA,VORTAC,ACORN,3000,17500\n"
-    "2026/01/22,Y,C,V23,20,ACORN,FIX,PAE,4000,17500\n"
+    "2026/01/22,Y,C,V23,20,ACORN,REP-PT,PAE,4000,17500\n"
     "2026/01/22,Y,C,V23,30,PAE,VOR/DME,,,\n"
     "2026/01/22,Y,C,V4,10,XYZ,NDB,SEA,,\n"
     "2026/01/22,Y,C,V4,20,SEA,VORTAC,,,\n";
@@ -494,6 +495,28 @@ TEST(FaaFields, CifpFieldsAreReadFromTheirPublishedColumns) {
         EXPECT_NEAR(a.max.lat_deg, 36.0, 1e-9);  // the arc's 30 NM north of its centre
     }
 
+    // A controlled area's class at 17; left blank, its US type at 9 says it.
+    struct Class {
+        char type, cls;
+        std::optional<char> drawn_as;
+    } classes[] = {{'T', 'B', 'T'}, {'T', ' ', 'T'}, {'A', ' ', 'C'}, {'A', 'C', 'C'}, {'Z', ' ', std::nullopt}};
+    for (const Class& c : classes) {
+        std::string text = base("UC").at(7, "K1").at(9, std::string(1, c.type)).at(10, "KSEA ").at(15, "PA")
+                               .at(17, std::string(1, c.cls)).at(20, "A").at(21, "0010").at(25, "1").at(31, "CE")
+                               .at(52, "N47265640").at(61, "W122182420").at(71, "0100").at(82, "GND  ").at(87, "M")
+                               .at(88, "10000").at(93, "M").at(94, "SEATTLE");
+        Diagnostics diag;
+        CifpData out;
+        parseCifp(text, "FAACIFP18", diag, out);
+        ASSERT_EQ(out.airspaces.size(), c.drawn_as ? 1u : 0u) << c.type << c.cls;
+        if (c.drawn_as) {
+            EXPECT_EQ(out.airspaces[0].type, *c.drawn_as) << c.type << c.cls;
+            EXPECT_TRUE(out.airspaces[0].controlled);
+        } else {
+            EXPECT_EQ(out.class_d, 1u);
+        }
+    }
+
     // An airway's minimum altitudes: the first at 84-88, the second at 89-93,
     // the maximum at 94-98; the higher minimum holds for the leg the record
     // starts.
@@ -559,6 +582,30 @@ TEST(FaaFields, CifpFieldsAreReadFromTheirPublishedColumns) {
     EXPECT_EQ(out.mora[0].mora_ft, 12300);
     EXPECT_EQ(out.mora[1].lat_s * 1000 + out.mora[1].lon_w, -5 * 1000 - 151);
     EXPECT_EQ(out.mora[1].mora_ft, 4500);
+}
+
+
+// An airway is known by designation, location and whether it is
+// regulatory: two airways of one designation stay apart, so the last point
+// of one never runs on to a point of the other.
+TEST(FaaFields, AirwaysOfOneDesignationAreKeptApartByTheirRegulatoryFlag) {
+    NasrFiles files;
+    files.nav_base = NamedText{"NAV_BASE.csv", kNavBase};
+    files.fix_base = NamedText{"FIX_BASE.csv", kFixBase};
+    files.awy_seg_alt = NamedText{"AWY_SEG_ALT.csv",
+        "EFF_DATE,REGULATORY,AWY_LOCATION,AWY_ID,POINT_SEQ,FROM_POINT,FROM_PT_TYPE,TO_POINT,MIN_ENROUTE_ALT,MAX_AUTH_ALT\n"
+        "2026/01/22,Y,C,V23,10,SEA,VORTAC,ACORN,3000,17500\n"
+        "2026/01/22,Y,C,V23,20,ACORN,REP-PT,,,\n"
+        "2026/01/22,N,C,V23,30,LONER,REP-PT,XYZ,5000,\n"
+        "2026/01/22,N,C,V23,40,XYZ,NDB,,,\n"};
+    Diagnostics diag;
+    NasrData out;
+    ASSERT_TRUE(parseNasr(files, diag, out));
+    std::vector<std::string> segments;
+    for (const AirwaySegment& s : out.awy.segments)
+        segments.push_back(s.from.ident + "-" + s.to.ident + " " + std::to_string(s.base_hundreds_ft));
+    std::sort(segments.begin(), segments.end());
+    EXPECT_EQ(segments, (std::vector<std::string>{"LONER-XYZ 50", "SEA-ACORN 30"}));
 }
 
 
