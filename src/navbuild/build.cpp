@@ -8,8 +8,10 @@
 #include <map>
 #include <set>
 
+#include "navbuild/airport_facts.h"
 #include "navbuild/airspace.h"
 #include "navbuild/gazetteer.h"
+#include "navbuild/ourairports.h"
 #include "navbuild/regions.h"
 #include "navbuild/text_source.h"
 #include "navbuild/topojson.h"
@@ -41,7 +43,6 @@ constexpr double kReducedRunwayFt = 5000.0;
 constexpr long kChartCityPopulation = 50000;
 // How far an airport's city may lie when the source names none.
 constexpr double kCityReachNm = 40.0;  // named places; the nearest one within half
-constexpr int kPatternHeightFt = 1000;
 constexpr size_t kMaxRecords16 = 65535;  // record numbers are 16-bit
 constexpr double kFeetPerNm = 6076.12;
 
@@ -204,6 +205,7 @@ struct Loaded {
     std::optional<Topology> states;
     std::map<int, std::optional<Topology>> land, countries;  // by scale 110, 50, 10
     std::vector<OpenAirArea> airspaces;
+    std::string source_name;  // for the database's source note; empty: the X-Plane set's
 };
 
 std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
@@ -279,31 +281,74 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         diag.error(src.string(), 0, "source directory not found");
         return false;
     }
-    if (opt.source != SourceKind::XPlane) {
+    if (opt.source == SourceKind::Faa) {
         diag.error(src.string(), 0, "this source kind cannot be read yet");
         return false;
     }
+    const bool open_data = opt.source == SourceKind::OurAirports;
     const fs::path& xp = opt.airac_dir ? *opt.airac_dir : src;
     if (opt.airac_dir && !fs::is_directory(xp, ec)) {
         diag.error(xp.string(), 0, "data set directory not found");
         return false;
     }
+    const fs::path oa_dir = opt.source_dir.value_or(src);
+    if (open_data && !fs::is_directory(oa_dir, ec)) {
+        diag.error(oa_dir.string(), 0, "OurAirports directory not found");
+        return false;
+    }
     // Airports and navaids are required; without them there is no database.
-    auto apt = findSource(xp, {"apt.dat"});
-    auto nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
-    if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
-    if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    // From OurAirports the X-Plane set gives only fixes and airways (and the
+    // localizers that make an airport IFR, and its navaids' regions, which
+    // name the 1100 airway points), so its apt.dat and nav.dat may be absent.
+    std::optional<fs::path> apt, nav;
+    std::vector<std::optional<fs::path>> oa;
+    const std::vector<std::string> oa_names = {"airports.csv", "runways.csv", "airport-frequencies.csv", "navaids.csv"};
+    if (open_data) {
+        for (const std::string& name : oa_names) {
+            oa.push_back(findSource(oa_dir, {name}));
+            if (!oa.back()) diag.error(oa_dir.string(), 0, "no " + name + " under the OurAirports directory");
+        }
+        nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
+    } else {
+        apt = findSource(xp, {"apt.dat"});
+        nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
+        if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
+        if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    }
     auto wmm = findSource(src, {"wmm-2025.json"});
     if (!wmm) diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
     if (diag.failed()) return false;
 
-    say("Reading " + apt->string());
-    auto apt_text = readRequired(*apt, diag);
-    if (!apt_text || !parseAptDat(*apt_text, apt->string(), diag, in.apt)) return false;
-    apt_text.reset();
-    say("Reading " + nav->string());
-    auto nav_text = readRequired(*nav, diag);
-    if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, in.nav)) return false;
+    // The X-Plane navaids: the database's own, or (open data) only what
+    // the airways and the IFR flags need.
+    NavData xp_nav;
+    if (nav) {
+        say("Reading " + nav->string());
+        auto nav_text = readRequired(*nav, diag);
+        if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, open_data ? xp_nav : in.nav)) return false;
+    } else {
+        diag.warn(xp.string(), 0, "no nav.dat or earth_nav.dat: no airport is marked IFR, and airway points are found among the fixes only");
+    }
+    if (open_data) {
+        OurAirportsData data;
+        bool (*const parsers[])(std::string_view, const std::string&, Diagnostics&, OurAirportsData&) = {
+            parseOurAirportsAirports, parseOurAirportsRunways, parseOurAirportsFrequencies, parseOurAirportsNavaids};
+        for (size_t i = 0; i < oa.size(); ++i) {
+            say("Reading " + oa[i]->string());
+            auto text = readRequired(*oa[i], diag);
+            if (!text || !parsers[i](*text, oa[i]->string(), diag, data)) return false;
+        }
+        in.apt.airports = std::move(data.airports);
+        in.nav.navaids = std::move(data.navaids);
+        for (const Navaid& v : xp_nav.navaids)
+            if (v.kind == NavaidKind::Localizer || v.kind == NavaidKind::Glideslope) in.nav.navaids.push_back(v);
+        in.source_name = "OurAirports open data";
+    } else {
+        say("Reading " + apt->string());
+        auto apt_text = readRequired(*apt, diag);
+        if (!apt_text || !parseAptDat(*apt_text, apt->string(), diag, in.apt)) return false;
+    }
+    const std::vector<Navaid>& awy_navaids = open_data ? xp_nav.navaids : in.nav.navaids;
 
     if (auto fix = findSource(xp, {"fix.dat", "earth_fix.dat"})) {
         say("Reading " + fix->string());
@@ -315,7 +360,7 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     if (auto awy = findSource(xp, {"awy.dat", "earth_awy.dat"})) {
         say("Reading " + awy->string());
         auto text = readRequired(*awy, diag);
-        if (!text || !parseAwyDat(*text, awy->string(), diag, in.nav.navaids, in.fix.fixes, in.awy)) return false;
+        if (!text || !parseAwyDat(*text, awy->string(), diag, awy_navaids, in.fix.fixes, in.awy)) return false;
     } else {
         diag.warn(xp.string(), 0, "no awy.dat: the database gets no airways");
     }
@@ -689,19 +734,19 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             for (const Runway& rw : a.runways)
                 if (!longest || rw.length_ft > longest->length_ft) longest = &rw;
             r.longest_rwy_hundreds_ft = longest ? static_cast<int16_t>(std::min(32767.0, longest->length_ft / 100.0)) : 0;
-            r.surface = !longest ? '1' : longest->surface == Surface::Soft ? '0' : longest->surface == Surface::Paved ? '1' : '2';
+            r.surface = longest ? surfaceCode(longest->surface) : navdb::kUnknownFlag;
             r.ifr_flag = a.ifr ? 'Y' : 'N';
             r.elev_ft = static_cast<int16_t>(std::clamp(a.elevation_ft, -32768, 32767));
             r.name_entry = name_entry[i];
             r.city_entry = city_entry[i];
             r.state = a.state;
             r.country = a.country;
-            r.pattern_height_ft = kPatternHeightFt;
+            encodeAirportFacts(a, r);
             r.public_flag = a.public_use ? 'Y' : 'N';
-            r.fee_flag = 'N';
-            if (!a.runways.empty()) {
+            if (std::any_of(a.runways.begin(), a.runways.end(), [](const Runway& rw) { return rw.ends_known; })) {
                 r.runway_record = rwy_count + 1;
                 for (const Runway& rw : a.runways) {
+                    if (!rw.ends_known) continue;  // no outline to draw
                     navdb::RunwayRecord rr;
                     GeoPosition p1 = code(rw.end1), p2 = code(rw.end2);
                     rr.end1_lat_micro = navdb::latCodeToMicro(p1.lat_code);
@@ -724,6 +769,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                     cr.freq_whole = buf;
                     std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
                     cr.freq_fraction = buf;
+                    if (c.freq_khz % 10 != 0) cr.freq_thousandths = std::string(1, static_cast<char>('0' + c.freq_khz % 10));
                     cr.description = clip(asciiFold(commDescription(c.description, c.type)), 31);
                     cr.airport_ident = a.ident;
                     cr.sector_start = "   ";
