@@ -84,7 +84,7 @@ struct AptRecord {
 // give, and the bit the compiler sets in a facility set when the source says
 // the airport has none of it (bits 0-13 name the facilities).
 inline constexpr char kUnknownFlag = '?';
-inline constexpr uint16_t kFacilityNone = 0x8000;
+inline constexpr uint16_t kFacilityNone = 0x4000;
 inline constexpr FileLayout kAptFile{"APT.DAT", 2, 74, true, 0};
 inline constexpr FileLayout kApt1File{"APT1.DAT", 2, 74, true, 0};
 AptRecord decodeAptRecord(ByteReader& r);
@@ -186,11 +186,11 @@ struct CommRecord {
     std::string type;             // three-letter abbreviation, "TWR"
     std::string freq_whole;       // first three digits, "118"
     std::string freq_fraction;    // next two digits, "30"
-    std::string freq_thousandths; // an 8.33 kHz channel's third decimal ("5" of 118.805); empty for 25 kHz ones
     std::string description;      // up to 31 characters (blank-padded in the file)
     std::string airport_ident;    // up to 5 characters
     std::string sector_start;     // three digits, or three blanks when not sectorized
     std::string sector_end;       // three digits (blanks when not sectorized)
+    std::string freq_thousandths; // an 8.33 kHz channel's third decimal ("5" of 118.805); empty for 25 kHz ones
 };
 // The third decimal lies at offset 11 as a digit; older files hold 0 there.
 inline constexpr FileLayout kCommFile{"COMM.DAT", 2, 57, true, -1};

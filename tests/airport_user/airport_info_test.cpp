@@ -8,6 +8,7 @@
 #include "airport_fixture.h"
 #include "navdb/airport_info.h"
 #include "navdb/reader.h"
+#include "navdb/user_waypoints.h"
 #include "route/route.h"
 #include "route/waypoint_source.h"
 #include "temp_dir.h"
@@ -175,6 +176,53 @@ TEST_F(AirportInfo, CirroRouteNewCarriesTheFrequencies) {
     ASSERT_EQ(file->waypoints.size(), 2u);
     EXPECT_EQ(file->waypoints[0].frequency, 12095);  // tower
     EXPECT_EQ(file->waypoints[1].frequency, 12270);  // unicom
+}
+
+TEST(RadioFrequencyCodes, AnEightThirtyThreeChannelKeepsItsThirdDecimal) {
+    struct Case {
+        int khz;
+        std::optional<int16_t> code;
+        const char* text;
+    } cases[] = {
+        {122950, 12295, "122.95"},    // two decimals: hundredths, as every older file holds them
+        {136990, 13699, "136.99"},
+        {118010, 11801, "118.01"},
+        {118805, -23761, "118.805"},  // 8.33 kHz channels: minus kHz / 5
+        {132005, -26401, "132.005"},
+        {118803, std::nullopt, ""},   // no channel
+        {-5, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(radioFrequencyCode(c.khz), c.code) << c.khz;
+        if (!c.code) continue;
+        EXPECT_EQ(radioFrequencyKhz(*c.code), c.khz) << c.khz;
+        EXPECT_EQ(radioFrequencyText(*c.code), c.text) << c.khz;
+    }
+    EXPECT_EQ(radioFrequencyText(-23761, 8), " 118.805");
+}
+
+TEST_F(AirportInfo, AnEightThirtyThreeTowerIsShownAndCarriedToTheRoute) {
+    CommRecord tower = test::comm("TWR", "118", "80", "SEATTLE", "KTWR");
+    tower.freq_thousandths = "5";
+    test::writeNav(dir.path(), kCommFile, std::vector<CommRecord>{test::comm("ATI", "118", "00", "", "KTWR"), tower},
+                   encodeCommRecord);
+    const std::vector<std::string> lines = commLines(dir.path(), test::towered());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "118.00");
+    EXPECT_EQ(lines[2], "118.805");
+    EXPECT_EQ(airportRadioFrequency(dir.path(), test::towered()), -23761);
+
+    // A user waypoint typed on such a channel keeps it too.
+    UserWaypointForm form = newUserForm(1);
+    form.lat_hemi = "N", form.lat_deg = "47", form.lat_min = "27.0";
+    form.lon_hemi = "W", form.lon_deg = "122", form.lon_min = "18.0";
+    form.elevation = "0", form.runway = "0", form.variation = "E15";
+    for (const auto& [typed, shown] : {std::pair{"118.805", "118.805"}, std::pair{"122.8", "122.80 "}}) {
+        form.frequency = typed;
+        FormReading r = recordFromForm(form);
+        ASSERT_TRUE(r.record) << r.problem;
+        EXPECT_EQ(formFromRecord(*r.record).frequency, shown) << typed;
+    }
 }
 
 TEST_F(AirportInfo, FindsAnAirportByIdentifierInAnyCase) {

@@ -74,9 +74,9 @@ const char* kRunways =
     "4,20001,\"US-0042\",2600,40,\"\",0,0,\"07\",,,,,,\"25\",,\n";
 const char* kFrequencies =
     "\"id\",\"airport_ref\",\"airport_ident\",\"type\",\"description\",\"frequency_mhz\"\n"
-    "1,3875,\"KSEA\",\"TWR\",\"SEATTLE TWR\",119.9\n"
+    "1,3875,\"KSEA\",\"TWR\",\"SEATTLE TWR\",118.805\n"
     "2,3875,\"KSEA\",\"GND\",\"SEATTLE, GND \"\"WEST\"\"\",121.7\n"
-    "3,3875,\"KSEA\",\"ATIS\",\"ATIS\",118.805\n"
+    "3,3875,\"KSEA\",\"ATIS\",\"ATIS\",127.25\n"
     "4,20001,\"US-0042\",\"CTAF\",\"CTAF\",122.9\n"
     "5,3875,\"KSEA\",\"TWR\",\"BROKEN\",tower\n";
 const char* kNavaids =
@@ -147,8 +147,8 @@ TEST_F(OurAirportsBuild, CompilesAirportsRunwaysFrequenciesAndNavaidsWithTheSets
     // Nothing the files do not give is invented.
     std::string info = navdb::airportInfoText(navdb::airportInfoLines(db(), sea), "\n");
     for (const char* expected : {"Fee unknown", "Pattern Alt     unknown", "Fuels           unknown",
-                                 "Oxygen          unknown", "Repairs         unknown", "119.90", "121.70",
-                                 "Seattle, Gnd \"West\" Ground Control", "118.805", "Atis"})
+                                 "Oxygen          unknown", "Repairs         unknown", "118.805\n", "Seattle Tower", "121.70",
+                                 "Seattle, Gnd \"West\" Ground Control", "127.25\n", "Atis"})
         EXPECT_NE(info.find(expected), std::string::npos) << expected << "\n" << info;
 
     // VOR and NDB from navaids.csv; the DME alone is no VOR.
@@ -202,6 +202,43 @@ TEST_F(OurAirportsBuild, StopsOnAMissingFileOrColumnAndKeepsTheOldDatabase) {
         EXPECT_NE(out.find("no database file was replaced"), std::string::npos) << out;
     }
     EXPECT_EQ(fs::last_write_time(db() / "APT.DAT"), before);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// 118.805 is an 8.33 kHz channel; 118.80 would be another one.
+TEST_F(OurAirportsBuild, AnEightThirtyThreeChannelSurvivesIntoTheRouteFileAndItsExport) {
+    std::string out;
+    ASSERT_EQ(build(out), 0) << out;
+    fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft" / "N5172T.AIR", db() / "N5172T.AIR");
+    auto cirro = [&](const std::string& args, std::string& text) {
+        text.clear();
+        return test::runCommand("cd " + quote(db()) + " && " + kCirro + " " + args + " 2>&1", &text);
+    };
+    ASSERT_EQ(cirro("airport KSEA", out), 0) << out;
+    EXPECT_NE(out.find("Communications  118.805\n"), std::string::npos) << out;
+    ASSERT_EQ(cirro("route new KSEA WA42 -o T.RTE --aircraft N5172T", out), 0) << out;
+    // The departure's frequency field (file offset 18 + 144): minus 118805 / 5.
+    std::string bytes = readFile(db() / "T.RTE");
+    ASSERT_GT(bytes.size(), 164u);
+    EXPECT_EQ(static_cast<int16_t>(static_cast<uint8_t>(bytes[162]) | static_cast<uint8_t>(bytes[163]) << 8), -23761);
+    ASSERT_EQ(cirro("route show T.RTE", out), 0) << out;
+    EXPECT_NE(out.find(" 118.805\n"), std::string::npos) << out;
+    ASSERT_EQ(cirro("export gpx T.RTE -o T.GPX", out), 0) << out;
+    EXPECT_NE(readFile(db() / "T.GPX").find("<cmt>118.805 MHz</cmt>"), std::string::npos) << readFile(db() / "T.GPX");
+    ASSERT_EQ(cirro("navlog T.RTE", out), 0) << out;
+
+    // A route file of before, with the two-decimal 122.95, reads as it did.
+    bytes[162] = static_cast<char>(12295 & 0xFF);
+    bytes[163] = static_cast<char>(12295 >> 8);
+    std::ofstream(db() / "OLD.RTE", std::ios::binary) << bytes;
+    ASSERT_EQ(cirro("route show OLD.RTE", out), 0) << out;
+    EXPECT_NE(out.find(" 122.95\n"), std::string::npos) << out;
+    ASSERT_EQ(cirro("export gpx OLD.RTE -o OLD.GPX", out), 0) << out;
+    EXPECT_NE(readFile(db() / "OLD.GPX").find("<cmt>122.95 MHz</cmt>"), std::string::npos);
 }
 
 TEST(OurAirportsCommand, RefusesAnUnknownKindOrAMissingFolder) {
