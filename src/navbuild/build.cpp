@@ -516,7 +516,13 @@ bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& count
         auto text = readRequired(*opt.airspace_file, diag);
         if (!text) return false;
         say("Reading " + opt.airspace_file->string());
-        parseOpenAir(*text, opt.airspace_file->string(), diag, in.airspaces);
+        std::map<std::string, size_t> passed_over;
+        parseOpenAir(*text, opt.airspace_file->string(), diag, in.airspaces, &passed_over);
+        for (const auto& [cls, n] : passed_over)
+            counts.airspaces_passed_over += (counts.airspaces_passed_over.empty() ? "" : ", ") + cls + " " + std::to_string(n);
+        if (!passed_over.empty())
+            diag.warn(opt.airspace_file->string(), 0,
+                      "areas of classes the chart has no layer for are left out: " + counts.airspaces_passed_over);
     }
 
     // Staged output: everything is written to a fresh directory beside the
@@ -1250,6 +1256,7 @@ std::string describeCounts(const BuildCounts& c) {
     part(d.named_fixes, "named fixes");
     part(d.numbered_fixes, "numbered terminal fixes off the airways");
     out += left.empty() ? "; nothing left out" : "; left out: " + left;
+    if (!c.airspaces_passed_over.empty()) out += "; airspaces of classes not drawn: " + c.airspaces_passed_over;
     return out;
 }
 
