@@ -1217,6 +1217,26 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             return false;
     }
 
+    // ---- What the database is made of, for the obsolete-data caution.
+    {
+        auto set_name = [&](const char* what) {
+            return opt.airac_dir ? std::string(what) + " " + opt.airac_dir->filename().string()
+                                 : std::string("FlightGear open data (not current)");
+        };
+        navdb::NavDataSource note;
+        note.name = opt.source == SourceKind::OurAirports ? "OurAirports open data, airways " + set_name("of")
+                                                          : set_name("X-Plane format set");
+        const SourceHeader& h = in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
+        if (h.cycle_year > 0) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "AIRAC %02d%02d", h.cycle_year % 100, h.cycle_number);
+            note.cycle = buf;
+        }
+        ByteWriter w;
+        for (char c : navdb::sourceNoteText(note)) w.u8(static_cast<uint8_t>(c));
+        if (!write(out, navdb::kSourceNoteFile, w, diag)) return false;
+    }
+
     // ---- The region's big picture.
     if (opt.big_picture) {
         ByteWriter w;

@@ -231,9 +231,11 @@ bool navDataObsolete(const std::filesystem::path& data_dir, const CivilDate& tod
     return !days || *days < -kObsoleteAfterDays;
 }
 
-std::vector<std::string> navDataCautionLines() {
-    return {"CAUTION - The Jeppesen NavData is obsolete. Do not", "use this data for flight planning.  To update the",
-            std::string("NavData, call Tarnwick Inc. at ") + kNavDataPhone};
+std::vector<std::string> navDataCautionLines(const NavDataSource& source) {
+    std::string from = source.name + (source.cycle.empty() ? "" : ", " + source.cycle);
+    if (from.size() > 50) from.resize(50);
+    return {"CAUTION - This NavData is obsolete. Do not", "use this data for flight planning.  It is:", from,
+            "To update it, run \"cirro navdata update\", or", "choose Chart / Preferences / Database Update..."};
 }
 
 CivilDate today() {

@@ -79,9 +79,9 @@ std::optional<int> navDataAgeDays(const std::filesystem::path& data_dir, const C
 bool navDataObsolete(const std::filesystem::path& data_dir, const CivilDate& today);
 inline constexpr int kObsoleteAfterDays = 112;
 
-// The caution's three lines.
-inline constexpr const char* kNavDataPhone = "(800) 555-0142";
-std::vector<std::string> navDataCautionLines();
+// The caution's lines: that the data is obsolete, what it was compiled from
+// and its cycle, and how to update it.
+std::vector<std::string> navDataCautionLines(const NavDataSource& source);
 
 // Today's local date.
 CivilDate today();

@@ -281,11 +281,34 @@ TEST(AirportBundledData, EffectiveIn2013AndObsoleteToday) {
     ASSERT_EQ(text.size(), std::string("NavData Effective: 12/12/13").size()) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "13");
     EXPECT_TRUE(navDataObsolete(data, today()));
-    const auto lines = navDataCautionLines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "CAUTION - The Jeppesen NavData is obsolete. Do not");
-    EXPECT_EQ(lines[1], "use this data for flight planning.  To update the");
-    EXPECT_EQ(lines[2].rfind("NavData, call Tarnwick Inc. at ", 0), 0u);
+    // The caution names the data's real source and cycle and how to update.
+    const auto lines = navDataCautionLines(navDataSource(data));
+    const std::vector<std::string> expected = {
+        "CAUTION - This NavData is obsolete. Do not", "use this data for flight planning.  It is:",
+        "FlightGear open data (not current), AIRAC 1310", "To update it, run \"cirro navdata update\", or",
+        "choose Chart / Preferences / Database Update..."};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(AirportInfo, TheSourceNoteOfADatabaseAndOfOneCompiledBeforeIt) {
+    struct Case {
+        const char* note;  // nullptr: no SOURCE.TXT
+        const char* name;
+        const char* cycle;
+    } cases[] = {
+        {nullptr, "unknown source", ""},
+        {"source=OurAirports open data\ncycle=AIRAC 2701\n", "OurAirports open data", "AIRAC 2701"},
+        {"cycle=\nsource=A set\x01 of mine\r\nnoise\n", "A set of mine", ""},
+        {"", "unknown source", ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir.path() / kSourceNoteFile);
+        if (c.note) dir.write(kSourceNoteFile, c.note);
+        const NavDataSource s = navDataSource(dir.path());
+        EXPECT_EQ(s.name, c.name) << (c.note ? c.note : "none");
+        EXPECT_EQ(s.cycle, c.cycle) << (c.note ? c.note : "none");
+    }
+    EXPECT_EQ(navDataCautionLines(NavDataSource{})[2], "unknown source");
 }
 
 // --- cirro airport -----------------------------------------------------------------
