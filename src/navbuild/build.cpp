@@ -715,8 +715,11 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     }
 
     int cycle = 0;
-    if (in.apt.header.cycle_year > 0) {
-        navdb::CivilDate d = airacDate(in.apt.header.cycle_year, in.apt.header.cycle_number);
+    // Without a cycle of the airports' own (OurAirports), the fixes' and
+    // airways' set dates the database: an old set makes it obsolete.
+    const SourceHeader& cycle_source = in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
+    if (cycle_source.cycle_year > 0) {
+        navdb::CivilDate d = airacDate(cycle_source.cycle_year, cycle_source.cycle_number);
         cycle = cycleForDate(d.year, d.month, d.day);
     } else {
         cycle = cycleForDate(date.year, date.month, date.day);
@@ -1226,7 +1229,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         navdb::NavDataSource note;
         note.name = opt.source == SourceKind::OurAirports ? "OurAirports open data, airways " + set_name("of")
                                                           : set_name("X-Plane format set");
-        const SourceHeader& h = in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
+        const SourceHeader& h = cycle_source;
         if (h.cycle_year > 0) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "AIRAC %02d%02d", h.cycle_year % 100, h.cycle_number);

@@ -87,7 +87,7 @@ const char* kNavaids =
     "1,\"x\",\"SEA\",\"Seattle\",\"VORTAC\",116800,47.435361,-122.309611,354,\"US\",,,,,,19.0,15.6,\"BOTH\",\"HIGH\",\"KSEA\"\n"
     "2,\"x\",\"XYZ\",\"Xray\",\"NDB\",362,47.5,-122.5,0,\"US\",,,,,,,15.0,\"LO\",\"MEDIUM\",\n"
     "3,\"x\",\"DMX\",\"Dme only\",\"DME\",116800,47.6,-122.6,0,\"US\",,,,,,,15.0,\"LO\",\"MEDIUM\",\n";
-const char* kFix = "I\n600 Version\n 47.700000 -122.300000 ACORN\n99\n";
+const char* kFix = "I\n1101 Version - data cycle 1310\n 47.700000 -122.300000 ACORN ENRT K1\n99\n";
 const char* kAwy = "I\n640 Version\nSEA  47.435361 -122.309611 ACORN 47.700000 -122.300000 1 020 180 V23\n99\n";
 
 class OurAirportsBuild : public ::testing::Test {
@@ -176,6 +176,12 @@ TEST_F(OurAirportsBuild, CompilesAirportsRunwaysFrequenciesAndNavaidsWithTheSets
     EXPECT_EQ(acorn->ident, "ACORN");
     EXPECT_GT(acorn->airway_point, 0);
     EXPECT_NE(out.find("2 airway segments"), std::string::npos) << out;
+
+    // The caution names the sources, and the old airways make it obsolete.
+    const navdb::NavDataSource source = navdb::navDataSource(db());
+    EXPECT_EQ(source.name, "OurAirports open data, airways of airac");
+    EXPECT_EQ(source.cycle, "AIRAC 1310");
+    EXPECT_TRUE(navdb::navDataObsolete(db(), {2026, 7, 1}));
 }
 
 TEST_F(OurAirportsBuild, StopsOnAMissingFileOrColumnAndKeepsTheOldDatabase) {
