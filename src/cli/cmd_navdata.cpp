@@ -118,8 +118,10 @@ int runBuild(const Args& in) {
         auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return source[0] == k.first; });
         if (kind == std::end(kinds)) return fail("--source needs xplane, ourairports or faa, not \"" + source[0] + "\"");
         opt.source = kind->second;
+        const bool xplane = opt.source == cw::navbuild::SourceKind::XPlane;
+        if (xplane && source.size() == 2) return fail("--source xplane takes no folder: the set is --airac's or --src's");
+        if (!xplane && source.size() == 1) return fail("--source " + source[0] + " needs the folder of its files");
         if (source.size() == 2) opt.source_dir = source[1];
-        else if (opt.source != cw::navbuild::SourceKind::XPlane) return fail("--source " + source[0] + " needs the folder of its files");
     }
     if (airspace) opt.airspace_file = *airspace;
     if (airac) opt.airac_dir = *airac;

@@ -205,7 +205,6 @@ struct Loaded {
     std::optional<Topology> states;
     std::map<int, std::optional<Topology>> land, countries;  // by scale 110, 50, 10
     std::vector<OpenAirArea> airspaces;
-    std::string source_name;  // for the database's source note; empty: the X-Plane set's
 };
 
 std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
@@ -342,7 +341,6 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         in.nav.navaids = std::move(data.navaids);
         for (const Navaid& v : xp_nav.navaids)
             if (v.kind == NavaidKind::Localizer || v.kind == NavaidKind::Glideslope) in.nav.navaids.push_back(v);
-        in.source_name = "OurAirports open data";
     } else {
         say("Reading " + apt->string());
         auto apt_text = readRequired(*apt, diag);

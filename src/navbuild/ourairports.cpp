@@ -91,7 +91,7 @@ Surface surfaceFromText(const std::string& text) {
         {"TURF", Surface::Soft},   {"GRASS", Surface::Soft},  {"GRS", Surface::Soft},   {"GRE", Surface::Soft},
         {"GRV", Surface::Soft},    {"GRAV", Surface::Soft},   {"GVL", Surface::Soft},   {"DIRT", Surface::Soft},
         {"SAND", Surface::Soft},   {"CLAY", Surface::Soft},   {"SOIL", Surface::Soft},  {"EARTH", Surface::Soft},
-        {"GRAVEL", Surface::Soft}, {"SNOW", Surface::Soft},   {"ICE", Surface::Soft},   {"COR", Surface::Soft},
+        {"SNOW", Surface::Soft},   {"ICE", Surface::Soft},   {"COR", Surface::Soft},
         {"LAT", Surface::Soft},    {"MATS", Surface::Soft},   {"UNPAVED", Surface::Soft}, {"SILT", Surface::Soft},
     };
     // Words: letters only, split at anything else.
@@ -102,7 +102,6 @@ Surface surfaceFromText(const std::string& text) {
         while (end < u.size() && std::isalpha(static_cast<unsigned char>(u[end]))) ++end;
         if (end > pos) {
             const std::string word = u.substr(pos, end - pos);
-            if (word == "UNPAVED") return Surface::Soft;
             for (const auto& [prefix, surface] : kWords)
                 if (word.rfind(prefix, 0) == 0) return surface;
         }
@@ -230,7 +229,7 @@ bool parseOurAirportsAirports(std::string_view text, const std::string& file, Di
         if (!elev.empty()) {
             auto e = toDouble(elev);
             if (!e || std::fabs(*e) > 30000)
-                return diag.warn(file, n, "airport " + source_ident + " elevation \"" + elev + "\" is not a number; skipped");
+                return diag.warn(file, n, "airport " + source_ident + " elevation \"" + elev + "\" is not an elevation in feet; skipped");
             a.elevation_ft = static_cast<int>(std::lround(*e));
         }
         a.city = col.get(row, "municipality");

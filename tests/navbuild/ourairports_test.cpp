@@ -51,6 +51,28 @@ TEST(CsvRecords, SplitsQuotedFieldsAsPublished) {
     }
 }
 
+TEST(OurAirportsRunways, SurfacesAsTheSiteWritesThem) {
+    const std::pair<const char*, Surface> cases[] = {
+        {"ASP", Surface::Paved},     {"asphalt", Surface::Paved},  {"ASPH-CONC", Surface::Paved},
+        {"Bitumen", Surface::Paved}, {"PEM", Surface::Paved},      {"TURF-G", Surface::Soft},
+        {"Grass / gravel", Surface::Soft}, {"GRVL", Surface::Soft}, {"dirt", Surface::Soft},
+        {"unpaved", Surface::Soft},  {"WATER", Surface::Water},    {"", Surface::Unknown},
+        {"UNK", Surface::Unknown},   {"U", Surface::Unknown},
+    };
+    for (const auto& [text, surface] : cases) {
+        OurAirportsData data;
+        data.airports.emplace_back();
+        data.airport_ids.push_back("1");
+        data.airport_source_idents.push_back("KAAA");
+        Diagnostics diag;
+        const std::string csv = std::string("airport_ref,airport_ident,length_ft,surface\n1,KAAA,3000,\"") + text + "\"\n";
+        ASSERT_TRUE(parseOurAirportsRunways(csv, "runways.csv", diag, data));
+        ASSERT_EQ(data.airports[0].runways.size(), 1u) << text;
+        EXPECT_EQ(data.airports[0].runways[0].surface, surface) << text;
+        EXPECT_FALSE(data.airports[0].runways[0].ends_known);
+    }
+}
+
 // Columns in another order than the site's and one it may add later
 // ("keywords"), as the reader must find them by name.
 const char* kAirports =
@@ -248,7 +270,8 @@ TEST_F(OurAirportsBuild, AnEightThirtyThreeChannelSurvivesIntoTheRouteFileAndIts
 }
 
 TEST(OurAirportsCommand, RefusesAnUnknownKindOrAMissingFolder) {
-    for (const char* args : {"navdata build --source jeppesen /tmp", "navdata build --source ourairports"}) {
+    for (const char* args : {"navdata build --source jeppesen /tmp", "navdata build --source ourairports",
+                             "navdata build --source xplane /tmp"}) {
         std::string out;
         EXPECT_EQ(test::runCommand(kCirro + " " + args + " 2>&1", &out), 2) << args << "\n" << out;
         EXPECT_NE(out.find("--source"), std::string::npos) << out;
