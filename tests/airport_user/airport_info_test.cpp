@@ -223,6 +223,11 @@ TEST_F(AirportInfo, AnEightThirtyThreeTowerIsShownAndCarriedToTheRoute) {
         ASSERT_TRUE(r.record) << r.problem;
         EXPECT_EQ(formFromRecord(*r.record).frequency, shown) << typed;
     }
+    const std::string cirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro userwpt ";
+    std::string out;
+    ASSERT_EQ(cw::test::runCommand(cirro + "add Farm FARM 47.5 -122.25 --freq 118.805 2>&1", &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(cirro + "list 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("\t118.805\t"), std::string::npos) << out;
 }
 
 TEST_F(AirportInfo, FindsAnAirportByIdentifierInAnyCase) {
