@@ -202,19 +202,18 @@ void forEachCsvRecord(std::string_view text, const std::function<void(long, cons
 }
 
 bool parseOurAirportsAirports(std::string_view text, const std::string& file, Diagnostics& diag, OurAirportsData& out) {
-    return forEachRow(text, file, diag, {"ident", "type", "name", "latitude_deg", "longitude_deg"},
+    size_t no_ident = 0;
+    const bool ok = forEachRow(text, file, diag, {"ident", "type", "name", "latitude_deg", "longitude_deg"},
                       [&](long n, const Row& row, const Columns& col) {
         const std::string type = col.get(row, "type");
         // Heliports, balloon ports and closed fields are left out: the planner
         // routes fixed-wing aircraft to fields that are open.
-        if (type != "small_airport" && type != "medium_airport" && type != "large_airport" && type != "seaplane_base") {
-            ++out.skipped_airports;
+        if (type != "small_airport" && type != "medium_airport" && type != "large_airport" && type != "seaplane_base")
             return;
-        }
         const std::string source_ident = col.get(row, "ident");
         const std::string ident = plannerIdent(source_ident, col.get(row, "gps_code"), col.get(row, "local_code"));
         if (ident.empty()) {
-            ++out.skipped_airports;
+            ++no_ident;
             return;
         }
         auto lat = toDouble(col.get(row, "latitude_deg")), lon = toDouble(col.get(row, "longitude_deg"));
@@ -247,6 +246,10 @@ bool parseOurAirportsAirports(std::string_view text, const std::string& file, Di
         out.airport_ids.push_back(col.get(row, "id"));
         out.airport_source_idents.push_back(source_ident);
     });
+    if (ok && no_ident > 0)
+        diag.warn(file, 0, std::to_string(no_ident) +
+                               " airports left out: neither ident, gps_code nor local_code has four characters or fewer");
+    return ok;
 }
 
 bool parseOurAirportsRunways(std::string_view text, const std::string& file, Diagnostics& diag, OurAirportsData& out) {

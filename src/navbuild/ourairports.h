@@ -27,7 +27,6 @@ struct OurAirportsData {
     // OurAirports' own airport keys (the "id" column and the "ident"), in
     // the order of `airports`, for joining the runway and frequency files.
     std::vector<std::string> airport_ids, airport_source_idents;
-    size_t skipped_airports = 0;  // heliports, closed fields, identifiers longer than four characters
 };
 
 // Each returns false when the file as a whole is unusable (error reported).

@@ -85,7 +85,8 @@ const char* kAirports =
     "\"Redmond\",\"no\",\"\",\"\",\"WA42\",\n"
     "20002,\"KHEL\",\"heliport\",\"Some Heliport\",47.50,-122.20,10,\"NA\",\"US\",\"US-WA\",\"\",\"no\",\"\",\"\",\"\",\n"
     "20003,\"KOLD\",\"closed_airport\",\"Old Field\",47.51,-122.21,10,\"NA\",\"US\",\"US-WA\",\"\",\"no\",\"\",\"\",\"\",\n"
-    "20004,\"KBAD\",\"small_airport\",\"Bad Field\",north,-122.21,10,\"NA\",\"US\",\"US-WA\",\"\",\"no\",\"\",\"\",\"\",\n";
+    "20004,\"KBAD\",\"small_airport\",\"Bad Field\",north,-122.21,10,\"NA\",\"US\",\"US-WA\",\"\",\"no\",\"\",\"\",\"\",\n"
+    "20005,\"US-0099\",\"small_airport\",\"No Code Field\",47.61,-122.11,10,\"NA\",\"US\",\"US-WA\",\"\",\"no\",\"\",\"\",\"\",\n";
 const char* kRunways =
     "\"id\",\"airport_ref\",\"airport_ident\",\"length_ft\",\"width_ft\",\"surface\",\"lighted\",\"closed\","
     "\"le_ident\",\"le_latitude_deg\",\"le_longitude_deg\",\"le_elevation_ft\",\"le_heading_degT\","
@@ -145,6 +146,9 @@ TEST_F(OurAirportsBuild, CompilesAirportsRunwaysFrequenciesAndNavaidsWithTheSets
     EXPECT_NE(out.find("airports.csv:6: warning: airport KBAD has no position on the globe; skipped"), std::string::npos) << out;
     EXPECT_NE(out.find("airport-frequencies.csv:6: warning: frequency \"tower\""), std::string::npos) << out;
     EXPECT_NE(out.find("2 airports"), std::string::npos) << out;
+    EXPECT_NE(out.find("airports.csv: warning: 1 airports left out: neither ident, gps_code nor local_code"),
+              std::string::npos)
+        << out;  // the strip's local code WA42 fits; US-0099 has none that does
 
     std::vector<navdb::AptRecord> apts;
     auto f = navdb::NavFile::open(db(), navdb::kAptFile);
