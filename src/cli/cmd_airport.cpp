@@ -71,8 +71,7 @@ int listUsers(const Args& in) {
     int n = 0;
     for (const nd::UserRecord& u : file.records) {
         const nd::PackedPosition& p = u.position;
-        char freq[16];
-        std::snprintf(freq, sizeof freq, "%.2f", u.freq_hundredths * 0.01);
+        const std::string freq = nd::radioFrequencyText(u.freq_hundredths);
         std::cout << ++n << '\t' << printable(u.ident) << '\t' << printable(u.name) << '\t'
                   << coordinateText(p.lat_hemisphere ? 'N' : 'S', p.lat_deg, p.lat_min, p.lat_hundredths) << '\t'
                   << coordinateText(p.lon_hemisphere ? 'E' : 'W', p.lon_deg, p.lon_min, p.lon_hundredths) << '\t'

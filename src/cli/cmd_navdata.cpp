@@ -88,7 +88,7 @@ int checkBuildPaths(const cw::navbuild::BuildOptions& opt) {
 
 const char* kBuildUsage =
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
-    "[--airspace FILE] [--airac DIR] [--source xplane | --source faa DIR] [--quiet]";
+    "[--airspace FILE] [--airac DIR] [--source xplane | faa DIR | ourairports DIR] [--quiet]";
 
 int runBuild(const Args& in) {
     CommandLine line("navdata build", kBuildUsage, "compile the navigation database from open sources");
@@ -104,18 +104,23 @@ int runBuild(const Args& in) {
     line.option("--region", region, 1, 4, kRegionType, kRegionHelp);
     line.option("--airspace", airspace, "FILE", "an OpenAir airspace file to compile too");
     line.option("--airac", airac, "DIR", "a current AIRAC set in the X-Plane formats, read instead of --src's");
-    line.option("--source", source, 1, 2, "xplane | faa DIR",
-                "where airports, navaids, fixes and airways come from: the X-Plane files (default) or the FAA's "
-                "NASR CSV subscription and CIFP in DIR, zipped or unpacked");
+    line.option("--source", source, 1, 2, "KIND [DIR]",
+                "where airports and navaids come from: xplane (the default); faa DIR, the FAA's NASR CSV subscription and "
+                "CIFP, zipped or unpacked; or ourairports DIR, its CSV files with fixes and airways from --airac or --src");
     line.flag("--quiet", quiet, "no progress messages");
     if (auto rc = line.parse(in)) return *rc;
     if (!source.empty()) {
-        if (source[0] == "faa" && source.size() == 2) {
-            opt.source = cw::navbuild::SourceKind::Faa;
-            opt.source_dir = source[1];
-        } else if (source[0] != "xplane" || source.size() != 1) {
-            return fail("--source needs \"xplane\" or \"faa DIR\"");
-        }
+        static const std::pair<const char*, cw::navbuild::SourceKind> kinds[] = {
+            {"xplane", cw::navbuild::SourceKind::XPlane},
+            {"ourairports", cw::navbuild::SourceKind::OurAirports},
+            {"faa", cw::navbuild::SourceKind::Faa}};
+        auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return source[0] == k.first; });
+        if (kind == std::end(kinds)) return fail("--source needs xplane, ourairports or faa, not \"" + source[0] + "\"");
+        opt.source = kind->second;
+        const bool xplane = opt.source == cw::navbuild::SourceKind::XPlane;
+        if (xplane && source.size() == 2) return fail("--source xplane takes no folder: the set is --airac's or --src's");
+        if (!xplane && source.size() == 1) return fail("--source " + source[0] + " needs the folder of its files");
+        if (source.size() == 2) opt.source_dir = source[1];
     }
     if (airspace) opt.airspace_file = *airspace;
     if (airac) opt.airac_dir = *airac;

@@ -16,6 +16,7 @@
 #include "cli/route_load.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
+#include "navdb/airport_info.h"
 #include "navdb/search.h"
 #include "platform/files.h"
 #include "reports/navlog.h"
@@ -142,7 +143,7 @@ int routeShow(const Args& in) {
     std::printf("Aircraft: %s %s %s\n", printable(ac::trimRight(file->identity.make)).c_str(),
                 printable(ac::trimRight(file->identity.model)).c_str(),
                 printable(ac::trimRight(file->identity.registration)).c_str());
-    std::printf(" #  Ident  Kind     Position             Elev   Alt    Pwr1 Pwr2  ISA  Wind3000 Airway MEA    Stop\n");
+    std::printf(" #  Ident  Kind     Position             Elev   Alt    Pwr1 Pwr2  ISA  Wind3000 Airway MEA    Stop       Freq\n");
     int i = 0;
     for (const auto& wp : file->waypoints) {
         std::string stop;
@@ -154,11 +155,17 @@ int routeShow(const Args& in) {
             stop += buf;
         }
         std::string mea = (wp.kind & rt::kMeaKnown) ? std::to_string(wp.mea_ft) : "";
-        std::printf("%2d  %-5s  %-7s  %s %s  %5d  %5d  %4d %4d  %3d  %03d/%-3d  %-5s  %-5s  %s\n", i++,
+        const int16_t kind = wp.baseKind();
+        std::string freq;
+        if (wp.frequency != 0 && (kind == rt::kAirport || kind == rt::kVor || kind == rt::kRnavFix))
+            freq = cw::navdb::radioFrequencyText(wp.frequency);
+        else if (wp.frequency != 0 && kind == rt::kNdb)
+            freq = std::to_string(wp.frequency / 10) + "." + std::to_string(std::abs(wp.frequency % 10));
+        std::printf("%2d  %-5s  %-7s  %s %s  %5d  %5d  %4d %4d  %3d  %03d/%-3d  %-5s  %-5s  %-10s %s\n", i++,
                     printable(wp.ident).c_str(), kindWord(wp.kind), cw::reports::latitudeText(wp.lat_code).c_str(),
                     cw::reports::longitudeText(wp.lon_code).c_str(), wp.elevation_ft, wp.altitude_ft, wp.power1,
                     wp.power2, wp.winds.isa_dev_c, wp.winds.direction_deg[0], wp.winds.speed_kt[0],
-                    printable(wp.airway).c_str(), mea.c_str(), stop.c_str());
+                    printable(wp.airway).c_str(), mea.c_str(), stop.c_str(), freq.c_str());
     }
     return 0;
 }

@@ -93,7 +93,8 @@ std::optional<int16_t> encodeAltitudeLimit(std::string_view text) {
     return static_cast<int16_t>(hundreds);
 }
 
-void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& diag, std::vector<OpenAirArea>& out) {
+void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& diag, std::vector<OpenAirArea>& out,
+                  std::map<std::string, size_t>* passed_over) {
     // The area being read; `open` says whether there is one (an optional
     // here trips a false uninitialised warning of GCC 12).
     OpenAirArea cur;
@@ -133,8 +134,11 @@ void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& d
             else if (cls == "A") cur.type = 'A';
             else if (cls == "MOA" || cls == "M") cur.type = 'M';
             else if (cls == "B") cur.type = 'T', cur.controlled = true;
-            else if (cls == "C") cur.type = 'C', cur.controlled = true;
-            else keep = false;
+            else if (cls == "C" || cls == "D" || cls == "CTR") cur.type = 'C', cur.controlled = true;
+            else {
+                keep = false;
+                if (passed_over) ++(*passed_over)[cls.empty() ? std::string("(none)") : cls];
+            }
             return;
         }
         if (!open) return;

@@ -3,6 +3,7 @@
 // and controlled (class B as TCA, class C as ARSA) airspace files.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,11 @@ struct OpenAirArea {
     LatLon min{90, 180}, max{-90, -180};
 };
 
-// Classes the chart does not draw (D, E, G, CTR, …) are passed over.
-void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& diag, std::vector<OpenAirArea>& out);
+// Class D and control zones (CTR) go into the controlled layer as its
+// smallest class (ARSA); classes the chart has no layer for (E, F, G, RMZ,
+// TMZ, …) are passed over and counted by class in `passed_over`.
+void parseOpenAir(std::string_view text, const std::string& file, Diagnostics& diag, std::vector<OpenAirArea>& out,
+                  std::map<std::string, size_t>* passed_over = nullptr);
 
 // "SFC" → ground, "UNLTD" → unlimited, "FL180" → 1180, "4500ft" / "4500 MSL" → 45.
 std::optional<int16_t> encodeAltitudeLimit(std::string_view text);

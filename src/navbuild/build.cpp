@@ -8,9 +8,11 @@
 #include <map>
 #include <set>
 
+#include "navbuild/airport_facts.h"
 #include "navbuild/airspace.h"
 #include "navbuild/faa_source.h"
 #include "navbuild/gazetteer.h"
+#include "navbuild/ourairports.h"
 #include "navbuild/regions.h"
 #include "navbuild/text_source.h"
 #include "navbuild/topojson.h"
@@ -43,7 +45,6 @@ constexpr double kReducedRunwayFt = 5000.0;
 constexpr long kChartCityPopulation = 50000;
 // How far an airport's city may lie when the source names none.
 constexpr double kCityReachNm = 40.0;  // named places; the nearest one within half
-constexpr int kPatternHeightFt = 1000;
 constexpr size_t kMaxRecords16 = 65535;  // record numbers are 16-bit
 constexpr double kFeetPerNm = 6076.12;
 
@@ -300,31 +301,69 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
         in.mora = std::move(faa.mora);
         return loadCommonSources(opt, diag, in);
     }
-    if (opt.source != SourceKind::XPlane) {
-        diag.error(src.string(), 0, "this source kind cannot be read yet");
-        return false;
-    }
+    const bool open_data = opt.source == SourceKind::OurAirports;
     const fs::path& xp = opt.airac_dir ? *opt.airac_dir : src;
     if (opt.airac_dir && !fs::is_directory(xp, ec)) {
         diag.error(xp.string(), 0, "data set directory not found");
         return false;
     }
+    const fs::path oa_dir = opt.source_dir.value_or(src);
+    if (open_data && !fs::is_directory(oa_dir, ec)) {
+        diag.error(oa_dir.string(), 0, "OurAirports directory not found");
+        return false;
+    }
     // Airports and navaids are required; without them there is no database.
-    auto apt = findSource(xp, {"apt.dat"});
-    auto nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
-    if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
-    if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    // From OurAirports the X-Plane set gives only fixes and airways (and the
+    // localizers that make an airport IFR, and its navaids' regions, which
+    // name the 1100 airway points), so its apt.dat and nav.dat may be absent.
+    std::optional<fs::path> apt, nav;
+    std::vector<std::optional<fs::path>> oa;
+    const std::vector<std::string> oa_names = {"airports.csv", "runways.csv", "airport-frequencies.csv", "navaids.csv"};
+    if (open_data) {
+        for (const std::string& name : oa_names) {
+            oa.push_back(findSource(oa_dir, {name}));
+            if (!oa.back()) diag.error(oa_dir.string(), 0, "no " + name + " under the OurAirports directory");
+        }
+        nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
+    } else {
+        apt = findSource(xp, {"apt.dat"});
+        nav = findSource(xp, {"nav.dat", "earth_nav.dat"});
+        if (!apt) diag.error(xp.string(), 0, "no apt.dat or apt.dat.gz under the source directory");
+        if (!nav) diag.error(xp.string(), 0, "no nav.dat or earth_nav.dat under the source directory");
+    }
     if (!findSource(src, {"wmm-2025.json"}))
         diag.error(src.string(), 0, "no wmm-2025.json (World Magnetic Model coefficients) under the source directory");
     if (diag.failed()) return false;
 
-    say("Reading " + apt->string());
-    auto apt_text = readRequired(*apt, diag);
-    if (!apt_text || !parseAptDat(*apt_text, apt->string(), diag, in.apt)) return false;
-    apt_text.reset();
-    say("Reading " + nav->string());
-    auto nav_text = readRequired(*nav, diag);
-    if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, in.nav)) return false;
+    // The X-Plane navaids: the database's own, or (open data) only what
+    // the airways and the IFR flags need.
+    NavData xp_nav;
+    if (nav) {
+        say("Reading " + nav->string());
+        auto nav_text = readRequired(*nav, diag);
+        if (!nav_text || !parseNavDat(*nav_text, nav->string(), diag, open_data ? xp_nav : in.nav)) return false;
+    } else {
+        diag.warn(xp.string(), 0, "no nav.dat or earth_nav.dat: no airport is marked IFR, and airway points are found among the fixes only");
+    }
+    if (open_data) {
+        OurAirportsData data;
+        bool (*const parsers[])(std::string_view, const std::string&, Diagnostics&, OurAirportsData&) = {
+            parseOurAirportsAirports, parseOurAirportsRunways, parseOurAirportsFrequencies, parseOurAirportsNavaids};
+        for (size_t i = 0; i < oa.size(); ++i) {
+            say("Reading " + oa[i]->string());
+            auto text = readRequired(*oa[i], diag);
+            if (!text || !parsers[i](*text, oa[i]->string(), diag, data)) return false;
+        }
+        in.apt.airports = std::move(data.airports);
+        in.nav.navaids = std::move(data.navaids);
+        for (const Navaid& v : xp_nav.navaids)
+            if (v.kind == NavaidKind::Localizer || v.kind == NavaidKind::Glideslope) in.nav.navaids.push_back(v);
+    } else {
+        say("Reading " + apt->string());
+        auto apt_text = readRequired(*apt, diag);
+        if (!apt_text || !parseAptDat(*apt_text, apt->string(), diag, in.apt)) return false;
+    }
+    const std::vector<Navaid>& awy_navaids = open_data ? xp_nav.navaids : in.nav.navaids;
 
     if (auto fix = findSource(xp, {"fix.dat", "earth_fix.dat"})) {
         say("Reading " + fix->string());
@@ -336,7 +375,7 @@ bool loadSources(const BuildOptions& opt, Diagnostics& diag, Loaded& in) {
     if (auto awy = findSource(xp, {"awy.dat", "earth_awy.dat"})) {
         say("Reading " + awy->string());
         auto text = readRequired(*awy, diag);
-        if (!text || !parseAwyDat(*text, awy->string(), diag, in.nav.navaids, in.fix.fixes, in.awy)) return false;
+        if (!text || !parseAwyDat(*text, awy->string(), diag, awy_navaids, in.fix.fixes, in.awy)) return false;
     } else {
         diag.warn(xp.string(), 0, "no awy.dat: the database gets no airways");
     }
@@ -505,7 +544,13 @@ bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& count
         auto text = readRequired(*opt.airspace_file, diag);
         if (!text) return false;
         say("Reading " + opt.airspace_file->string());
-        parseOpenAir(*text, opt.airspace_file->string(), diag, in.airspaces);
+        std::map<std::string, size_t> passed_over;
+        parseOpenAir(*text, opt.airspace_file->string(), diag, in.airspaces, &passed_over);
+        for (const auto& [cls, n] : passed_over)
+            counts.airspaces_passed_over += (counts.airspaces_passed_over.empty() ? "" : ", ") + cls + " " + std::to_string(n);
+        if (!passed_over.empty())
+            diag.warn(opt.airspace_file->string(), 0,
+                      "areas of classes the chart has no layer for are left out: " + counts.airspaces_passed_over);
     }
 
     // Staged output: everything is written to a fresh directory beside the
@@ -698,8 +743,11 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     }
 
     int cycle = 0;
-    if (in.apt.header.cycle_year > 0) {
-        navdb::CivilDate d = airacDate(in.apt.header.cycle_year, in.apt.header.cycle_number);
+    // Without a cycle of the airports' own (OurAirports), the fixes' and
+    // airways' set dates the database: an old set makes it obsolete.
+    const SourceHeader& cycle_source = in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
+    if (cycle_source.cycle_year > 0) {
+        navdb::CivilDate d = airacDate(cycle_source.cycle_year, cycle_source.cycle_number);
         cycle = cycleForDate(d.year, d.month, d.day);
     } else {
         cycle = cycleForDate(date.year, date.month, date.day);
@@ -723,19 +771,19 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
             for (const Runway& rw : a.runways)
                 if (!longest || rw.length_ft > longest->length_ft) longest = &rw;
             r.longest_rwy_hundreds_ft = longest ? static_cast<int16_t>(std::min(32767.0, longest->length_ft / 100.0)) : 0;
-            r.surface = !longest ? '1' : longest->surface == Surface::Soft ? '0' : longest->surface == Surface::Paved ? '1' : '2';
+            r.surface = longest ? surfaceCode(longest->surface) : navdb::kUnknownFlag;
             r.ifr_flag = a.ifr ? 'Y' : 'N';
             r.elev_ft = static_cast<int16_t>(std::clamp(a.elevation_ft, -32768, 32767));
             r.name_entry = name_entry[i];
             r.city_entry = city_entry[i];
             r.state = a.state;
             r.country = a.country;
-            r.pattern_height_ft = kPatternHeightFt;
+            encodeAirportFacts(a, r);
             r.public_flag = a.public_use ? 'Y' : 'N';
-            r.fee_flag = 'N';
-            if (!a.runways.empty()) {
+            if (std::any_of(a.runways.begin(), a.runways.end(), [](const Runway& rw) { return rw.ends_known; })) {
                 r.runway_record = rwy_count + 1;
                 for (const Runway& rw : a.runways) {
+                    if (!rw.ends_known) continue;  // no outline to draw
                     navdb::RunwayRecord rr;
                     GeoPosition p1 = code(rw.end1), p2 = code(rw.end2);
                     rr.end1_lat_micro = navdb::latCodeToMicro(p1.lat_code);
@@ -758,6 +806,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                     cr.freq_whole = buf;
                     std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
                     cr.freq_fraction = buf;
+                    if (c.freq_khz % 10 != 0) cr.freq_thousandths = std::string(1, static_cast<char>('0' + c.freq_khz % 10));
                     cr.description = clip(asciiFold(commDescription(c.description, c.type)), 31);
                     cr.airport_ident = a.ident;
                     cr.sector_start = "   ";
@@ -1218,6 +1267,27 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         if (!write(out, navdb::kGridMoraFile, w, diag)) return false;
     }
 
+    // ---- What the database is made of, for the obsolete-data caution.
+    {
+        auto set_name = [&](const char* what) {
+            return opt.airac_dir ? std::string(what) + " " + opt.airac_dir->filename().string()
+                                 : std::string("FlightGear open data (not current)");
+        };
+        navdb::NavDataSource note;
+        note.name = opt.source == SourceKind::Faa           ? std::string("FAA 28-day NASR subscription and CIFP")
+                    : opt.source == SourceKind::OurAirports ? "OurAirports open data, airways " + set_name("of")
+                                                            : set_name("X-Plane format set");
+        const SourceHeader& h = cycle_source;
+        if (h.cycle_year > 0) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "AIRAC %02d%02d", h.cycle_year % 100, h.cycle_number);
+            note.cycle = buf;
+        }
+        ByteWriter w;
+        for (char c : navdb::sourceNoteText(note)) w.u8(static_cast<uint8_t>(c));
+        if (!write(out, navdb::kSourceNoteFile, w, diag)) return false;
+    }
+
     // ---- The region's big picture.
     if (opt.big_picture) {
         ByteWriter w;
@@ -1257,6 +1327,7 @@ std::string describeCounts(const BuildCounts& c) {
     part(d.named_fixes, "named fixes");
     part(d.numbered_fixes, "numbered terminal fixes off the airways");
     out += left.empty() ? "; nothing left out" : "; left out: " + left;
+    if (!c.airspaces_passed_over.empty()) out += "; airspaces of classes not drawn: " + c.airspaces_passed_over;
     return out;
 }
 

@@ -65,6 +65,8 @@ struct BuildCounts {
     // without a name record the route builder can find.
     size_t usable_airway_segments = 0, unnamed_airway_segments = 0;
     int cycle = 0;
+    // OpenAir classes the chart has no layer for, with their counts ("E 3, G 2").
+    std::string airspaces_passed_over;
 };
 
 // False when the build stopped (the reasons are in diag); no file of the

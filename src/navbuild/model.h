@@ -15,7 +15,7 @@ struct LatLon {
     double lon_deg = 0.0;  // east positive
 };
 
-enum class Surface : uint8_t { Soft, Paved, Water };
+enum class Surface : uint8_t { Soft, Paved, Water, Unknown };  // Unknown: the source does not say
 
 struct Runway {
     std::string ident1, ident2;  // "16L", "34R"
@@ -23,6 +23,7 @@ struct Runway {
     double length_ft = 0.0;
     double width_ft = 0.0;
     Surface surface = Surface::Paved;
+    bool ends_known = true;  // false: only the length is known (no outline can be drawn)
 };
 
 struct CommFrequency {

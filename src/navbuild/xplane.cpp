@@ -134,6 +134,15 @@ bool isMilitaryName(const std::string& upper_name) {
     return false;
 }
 
+}  // namespace
+
+bool privateOrMilitaryName(const std::string& name) {
+    std::string u = upper(name);
+    return containsWord(u, "PVT") || containsWord(u, "PRIVATE") || isMilitaryName(u);
+}
+
+namespace {
+
 void finishAirport(Airport& a) {
     // The 10 kHz rows count only where no kHz row gave a frequency.
     if (a.comms.empty()) a.comms = std::move(a.comms_10khz);
@@ -150,9 +159,8 @@ void finishAirport(Airport& a) {
         a.position = {(min_lat + max_lat) / 2, (min_lon + max_lon) / 2};
         a.has_position = true;
     }
-    std::string u = upper(a.name);
     bool has_digit = std::any_of(a.ident.begin(), a.ident.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    if (containsWord(u, "PVT") || containsWord(u, "PRIVATE") || isMilitaryName(u)) a.public_use = false;
+    if (privateOrMilitaryName(a.name)) a.public_use = false;
     else if (has_digit && a.comms.empty() && !a.has_tower) a.public_use = false;
 }
 

@@ -51,6 +51,9 @@ bool parseFixDat(std::string_view text, const std::string& file, Diagnostics& di
 bool parseAwyDat(std::string_view text, const std::string& file, Diagnostics& diag,
                  const std::vector<Navaid>& navaids, const std::vector<Fix>& fixes, AwyData& out);
 
+// Names that mark a private or military field ("PVT", "Private", "AFB", "NAS", …).
+bool privateOrMilitaryName(const std::string& name);
+
 // Length of the great circle between two points in feet (runway lengths).
 double distanceFt(const LatLon& a, const LatLon& b);
 

@@ -34,7 +34,8 @@ std::string bitNames(uint16_t bits, const std::array<const char*, N>& names) {
     std::string out;
     for (size_t i = 0; i < N; ++i)
         if (bits & (1u << i)) out += std::string(names[i]) + "  ";
-    return out.empty() ? "unknown" : out;
+    if (out.empty()) return bits & kFacilityNone ? "none" : "unknown";
+    return out;
 }
 
 constexpr std::array<const char*, 14> kFuels = {"unspecified", "73 Octane", "80-87", "100LL",  "100-130",
@@ -106,7 +107,7 @@ std::string_view commTypeText(std::string_view abbreviation) {
 std::vector<std::string> commLines(const std::filesystem::path& data_dir, const AptRecord& apt) {
     std::vector<std::string> lines;
     forEachComm(data_dir, apt, [&](const CommRecord& c) {
-        lines.push_back(c.freq_whole + "." + c.freq_fraction);
+        lines.push_back(c.freq_whole + "." + c.freq_fraction + c.freq_thousandths);
         std::string description = trimRight(c.description);
         const std::string_view type = commTypeText(c.type);
         if (!type.empty()) description += (description.empty() ? "" : " ") + std::string(type);
@@ -128,8 +129,13 @@ std::vector<AirportInfoLine> airportInfoLines(const std::filesystem::path& data_
     out.push_back({"", positionText(apt)});
     out.push_back({"", std::string(apt.ifr_flag == 'Y' ? "IFR    " : "VFR    ") +
                            (apt.public_flag == 'Y' ? "Public    " : "Private/Military    ") +
-                           (apt.fee_flag == 'Y' ? "Landing Fee" : "No Fee")});
-    const char* surface = apt.surface == '0' ? "soft" : apt.surface == '1' ? "paved" : "water";
+                           (apt.fee_flag == 'Y'            ? "Landing Fee"
+                            : apt.fee_flag == kUnknownFlag ? "Fee unknown"
+                                                           : "No Fee")});
+    const char* surface = apt.surface == '0'            ? "soft"
+                          : apt.surface == '1'          ? "paved"
+                          : apt.surface == kUnknownFlag ? "unknown"
+                                                        : "water";
     out.push_back({"Longest", format("%d'  ", apt.longest_rwy_hundreds_ft * 100) + surface});
     out.push_back({"Pattern Alt", apt.pattern_height_ft == 0
                                       ? std::string("unknown")
@@ -166,14 +172,32 @@ int16_t airportRadioFrequency(const std::filesystem::path& data_dir, const AptRe
     int found[4] = {0, 0, 0, 0};
     forEachComm(data_dir, apt, [&](const CommRecord& c) {
         if (!allDigits(c.freq_whole) || !allDigits(c.freq_fraction)) return;
-        const int hundredths = std::stoi(c.freq_whole) * 100 + std::stoi(c.freq_fraction);
-        if (hundredths <= 0 || hundredths > 32767) return;
+        const int khz = (std::stoi(c.freq_whole) * 100 + std::stoi(c.freq_fraction)) * 10 +
+                        (c.freq_thousandths.empty() ? 0 : c.freq_thousandths[0] - '0');
+        const std::optional<int16_t> code = radioFrequencyCode(khz);
+        if (!code || *code == 0) return;
         for (int i = 0; i < 4; ++i)
-            if (c.type == kPreferred[i]) found[i] = hundredths;
+            if (c.type == kPreferred[i]) found[i] = *code;
     });
     for (int f : found)
         if (f) return static_cast<int16_t>(f);
     return kDefaultAirportFrequency;
+}
+
+std::optional<int16_t> radioFrequencyCode(int khz) {
+    if (khz < 0) return std::nullopt;
+    if (khz % 10 == 0) {
+        if (khz / 10 > 32767) return std::nullopt;
+        return static_cast<int16_t>(khz / 10);
+    }
+    if (khz % 5 != 0 || khz / 5 > 32768) return std::nullopt;
+    return static_cast<int16_t>(-(khz / 5));
+}
+
+int radioFrequencyKhz(int16_t code) { return code < 0 ? -code * 5 : code * 10; }
+
+std::string radioFrequencyText(int16_t code, int width) {
+    return code < 0 ? format("%*.3f", width, radioFrequencyKhz(code) * 0.001) : format("%*.2f", width, code * 0.01);
 }
 
 std::optional<AptRecord> findAirport(const std::filesystem::path& data_dir, std::string_view ident) {
@@ -207,9 +231,11 @@ bool navDataObsolete(const std::filesystem::path& data_dir, const CivilDate& tod
     return !days || *days < -kObsoleteAfterDays;
 }
 
-std::vector<std::string> navDataCautionLines() {
-    return {"CAUTION - The Jeppesen NavData is obsolete. Do not", "use this data for flight planning.  To update the",
-            std::string("NavData, call Tarnwick Inc. at ") + kNavDataPhone};
+std::vector<std::string> navDataCautionLines(const NavDataSource& source) {
+    std::string from = source.name + (source.cycle.empty() ? "" : ", " + source.cycle);
+    if (from.size() > 50) from.resize(50);
+    return {"CAUTION - This NavData is obsolete. Do not", "use this data for flight planning.  It is:", from,
+            "To update it, run \"cirro navdata update\", or", "choose Chart / Preferences / Database Update..."};
 }
 
 CivilDate today() {

@@ -49,10 +49,20 @@ std::vector<AirportInfoLine> airportInfoLines(const std::filesystem::path& data_
 inline constexpr size_t kAirportInfoLabelChars = 16;
 std::string airportInfoText(const std::vector<AirportInfoLine>& lines, std::string_view line_end = "\r\n");
 
-// Hundredths of a megahertz: the airport's last tower frequency, else its
-// last ATIS, unicom or multicom one, else 12295 (122.95 MHz).
+// The airport's last tower frequency, else its last ATIS, unicom or
+// multicom one, else 122.95 MHz, as a radio frequency code (below).
 int16_t airportRadioFrequency(const std::filesystem::path& data_dir, const AptRecord& apt);
 inline constexpr int16_t kDefaultAirportFrequency = 12295;
+
+// The 16-bit radio frequency of route waypoints and user waypoints:
+// hundredths of a megahertz (12295 for 122.95 MHz), as older files hold it;
+// an 8.33 kHz channel with a third decimal is minus its kHz / 5 (118.805 MHz
+// → -23761), a value no older file holds. Nullopt when the frequency fits
+// neither form.
+std::optional<int16_t> radioFrequencyCode(int khz);
+int radioFrequencyKhz(int16_t code);
+// "122.95", "118.805", right-aligned in `width` characters.
+std::string radioFrequencyText(int16_t code, int width = 0);
 
 // The first APT.DAT record with this identifier (letter case ignored).
 std::optional<AptRecord> findAirport(const std::filesystem::path& data_dir, std::string_view ident);
@@ -69,9 +79,9 @@ std::optional<int> navDataAgeDays(const std::filesystem::path& data_dir, const C
 bool navDataObsolete(const std::filesystem::path& data_dir, const CivilDate& today);
 inline constexpr int kObsoleteAfterDays = 112;
 
-// The caution's three lines.
-inline constexpr const char* kNavDataPhone = "(800) 555-0142";
-std::vector<std::string> navDataCautionLines();
+// The caution's lines: that the data is obsolete, what it was compiled from
+// and its cycle, and how to update it.
+std::vector<std::string> navDataCautionLines(const NavDataSource& source);
 
 // Today's local date.
 CivilDate today();

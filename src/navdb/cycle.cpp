@@ -1,9 +1,11 @@
 #include "navdb/cycle.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "navdb/reader.h"
+#include "platform/files.h"
 
 namespace cw::navdb {
 
@@ -109,6 +111,33 @@ std::optional<std::string> navDataEffectiveDate(int cycle) {
     auto date = navDataCycleDate(cycle);
     if (!date) return std::nullopt;
     return formatDate(*date);
+}
+
+NavDataSource navDataSource(const std::filesystem::path& data_dir) {
+    NavDataSource out;
+    auto bytes = platform::readWholeFile(data_dir / kSourceNoteFile);
+    if (!bytes) return out;
+    // A short note: what lies beyond 4 KB or outside printable ASCII is no part of it.
+    std::string text(bytes->begin(), bytes->begin() + static_cast<long>(std::min<size_t>(bytes->size(), 4096)));
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line;
+        for (char c : text.substr(pos, end - pos))
+            if (c >= 32 && c < 127) line.push_back(c);
+        pos = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = line.substr(eq + 1, 60);
+        if (line.compare(0, eq, "source") == 0 && !value.empty()) out.name = value;
+        else if (line.compare(0, eq, "cycle") == 0) out.cycle = value;
+    }
+    return out;
+}
+
+std::string sourceNoteText(const NavDataSource& source) {
+    return "source=" + source.name + "\ncycle=" + source.cycle + "\n";
 }
 
 std::optional<int> navDataCycleNumber(const std::filesystem::path& data_dir) {

@@ -37,4 +37,15 @@ std::optional<std::string> navDataEffectiveDate(int cycle);
 // when APT.DAT is missing or too short).
 std::optional<int> navDataCycleNumber(const std::filesystem::path& data_dir);
 
+// What the database was compiled from, as the compiler notes it in
+// SOURCE.TXT ("source=…" and "cycle=…" lines). A database compiled before
+// the note was written reads "unknown source" without a cycle.
+inline constexpr const char* kSourceNoteFile = "SOURCE.TXT";
+struct NavDataSource {
+    std::string name = "unknown source";
+    std::string cycle;  // "AIRAC 1310", empty when unknown
+};
+NavDataSource navDataSource(const std::filesystem::path& data_dir);
+std::string sourceNoteText(const NavDataSource& source);  // the file's text
+
 }  // namespace cw::navdb

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "navdb/cycle.h"
 #include "platform/files.h"
 
 namespace cw::navdb {
@@ -91,10 +92,12 @@ DatabaseState useDatabaseSetting(const fs::path& work) {
         const bool here = !state.folder_missing && fs::equivalent(folder, work, ec);
         auto names = databaseFileNames();
         names.push_back(kBigPictureFile);
+        names.push_back(kSourceNoteFile);  // optional too: older databases have none
         for (std::string_view name : here ? std::vector<std::string_view>{} : names) {
             const fs::path target = folder / std::string(name);
             if (!state.folder_missing && fs::is_regular_file(target, ec)) {
-                if (!linkInto(work, name, target) && name != kBigPictureFile) state.hidden.emplace_back(name);
+                if (!linkInto(work, name, target) && name != kBigPictureFile && name != kSourceNoteFile)
+                    state.hidden.emplace_back(name);
             } else {
                 // A link into another database would mix two of them.
                 unlinkFrom(work, name);

@@ -248,7 +248,10 @@ CommRecord decodeCommRecord(ByteReader& outer) {
     r.skip(3);
     c.freq_whole = r.text(3);
     c.freq_fraction = r.text(2);
-    r.skip(3);
+    c.freq_thousandths = r.text(1);
+    if (c.freq_thousandths.size() == 1 && (c.freq_thousandths[0] < '0' || c.freq_thousandths[0] > '9'))
+        c.freq_thousandths.clear();
+    r.skip(2);
     c.description = trimBlanks(r.text(31));
     c.airport_ident = r.text(5);
     c.sector_start = r.text(3);
@@ -263,7 +266,8 @@ void encodeCommRecord(ByteWriter& out, const CommRecord& c) {
     w.zeros(3);
     w.text(c.freq_whole, 3);
     w.text(c.freq_fraction, 2);
-    w.zeros(3);
+    w.text(c.freq_thousandths.substr(0, 1), 1);
+    w.zeros(2);
     w.text(c.description, 31, ' ');
     w.text(c.airport_ident, 5);
     // A frequency without sectors keeps three blanks in both bearings.

@@ -68,16 +68,23 @@ struct AptRecord {
     uint16_t city_entry = 0;      // NAMES.DAT entry of its city
     std::string state;            // 2 characters
     std::string country;          // 3 characters
+    // Facility bit sets; none set: the source said nothing (unknown), only
+    // kFacilityNone: the source says there is none.
     uint16_t fuel_bits = 0;
     uint16_t oxygen_bits = 0;
     uint16_t repair_bits = 0;
-    char fee_flag = 'N';          // 'Y' landing fee
-    int16_t pattern_height_ft = 0;
-    char surface = '1';           // '0' soft, '1' paved, other water
+    char fee_flag = 'N';          // 'Y' landing fee, kUnknownFlag unknown, other none
+    int16_t pattern_height_ft = 0;  // feet above the field; 0 unknown
+    char surface = '1';           // '0' soft, '1' paved, kUnknownFlag unknown, other water
     char public_flag = 'Y';       // 'Y' public use
     int32_t comm_record = 0;      // first COMM.DAT record (1-based), 0 none
     int32_t runway_record = 0;    // first RUNWAY.DAT record (1-based), 0 none
 };
+// Values no older file holds: a fee or runway surface the source does not
+// give, and the bit the compiler sets in a facility set when the source says
+// the airport has none of it (bits 0-13 name the facilities).
+inline constexpr char kUnknownFlag = '?';
+inline constexpr uint16_t kFacilityNone = 0x4000;
 inline constexpr FileLayout kAptFile{"APT.DAT", 2, 74, true, 0};
 inline constexpr FileLayout kApt1File{"APT1.DAT", 2, 74, true, 0};
 AptRecord decodeAptRecord(ByteReader& r);
@@ -178,12 +185,14 @@ void encodeRunwayRecord(ByteWriter& w, const RunwayRecord& rec);
 struct CommRecord {
     std::string type;             // three-letter abbreviation, "TWR"
     std::string freq_whole;       // first three digits, "118"
-    std::string freq_fraction;    // last two digits, "30"
+    std::string freq_fraction;    // next two digits, "30"
     std::string description;      // up to 31 characters (blank-padded in the file)
     std::string airport_ident;    // up to 5 characters
     std::string sector_start;     // three digits, or three blanks when not sectorized
     std::string sector_end;       // three digits (blanks when not sectorized)
+    std::string freq_thousandths; // an 8.33 kHz channel's third decimal ("5" of 118.805); empty for 25 kHz ones
 };
+// The third decimal lies at offset 11 as a digit; older files hold 0 there.
 inline constexpr FileLayout kCommFile{"COMM.DAT", 2, 57, true, -1};
 CommRecord decodeCommRecord(ByteReader& r);
 void encodeCommRecord(ByteWriter& w, const CommRecord& rec);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "navdb/airport_info.h"
 #include "platform/files.h"
 
 namespace cw::navdb {
@@ -162,7 +163,8 @@ UserWaypointForm formFromRecord(const UserRecord& rec) {
     setDegreesMinutes(p.lat_deg, p.lat_min + p.lat_hundredths * 0.01, "%2d", f.lat_deg, f.lat_min);
     f.lon_hemi = p.lon_hemisphere == 0 ? "W" : "E";
     setDegreesMinutes(p.lon_deg, p.lon_min + p.lon_hundredths * 0.01, "%3d", f.lon_deg, f.lon_min);
-    f.frequency = printed("%-7.2f", rec.freq_hundredths * 0.01);
+    f.frequency = rec.freq_hundredths < 0 ? printed("%-7.3f", radioFrequencyKhz(rec.freq_hundredths) * 0.001)
+                                           : printed("%-7.2f", rec.freq_hundredths * 0.01);
     f.elevation = std::to_string(rec.elev_ft);
     f.ident = rec.ident;
     f.runway = std::to_string(rec.rwy_length_ft);
@@ -209,6 +211,10 @@ FormReading recordFromForm(const UserWaypointForm& form) {
     if (hundredths < 0 || hundredths > 32767)
         return {std::nullopt, "The frequency must be a number from 0 to 327.67."};
     rec.freq_hundredths = static_cast<int16_t>(hundredths);
+    // An 8.33 kHz channel (118.805) keeps its third decimal.
+    const double khz = std::round(*freq * 1000);
+    if (std::fmod(khz, 10) != 0)
+        if (auto code = radioFrequencyCode(static_cast<int>(khz))) rec.freq_hundredths = *code;
     auto elev = wholeNumber(form.elevation, -1500, 30000);
     if (!elev) return {std::nullopt, "The elevation must be whole feet from -1500 to 30000."};
     rec.elev_ft = static_cast<int16_t>(*elev);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "compute/geo/geometry.h"
+#include "navdb/airport_info.h"
 #include "navdb/cycle.h"
 #include "navdb/identify.h"
 #include "navdb/magvar.h"
@@ -132,6 +133,9 @@ std::string gpxText(const route::Route& route, std::string_view created) {
         if (kind == route::kAirport || (kind == route::kUserWaypoint && wp.elevation_ft != 0))
             s += fmt("      <ele>%.1f</ele>\n", wp.elevation_ft / kFeetPerMetre);
         s += "      <name>" + xmlText(wp.ident) + "</name>\n";
+        // The radio frequency, to its third decimal on an 8.33 kHz channel.
+        if (wp.frequency != 0 && (kind == route::kAirport || kind == route::kVor || kind == route::kRnavFix))
+            s += "      <cmt>" + navdb::radioFrequencyText(wp.frequency) + " MHz</cmt>\n";
         if (const std::string d = description(wp); !d.empty()) s += "      <desc>" + xmlText(d) + "</desc>\n";
         s += "      <type>" + std::string(garminType(kind)) + "</type>\n";
         s += "    </rtept>\n";

@@ -8,6 +8,7 @@
 
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
+#include "navdb/airport_info.h"
 #include "reports/flight_figures.h"
 #include "reports/text_format.h"
 #include "reports/trip_estimate.h"
@@ -230,7 +231,8 @@ std::string waypointLine(const route::RouteWaypoint& wp) {
     const int16_t kind = wp.baseKind();
     if (kind == route::kAirport) return fmt("%s: LAT: %s LON: %s", id, lat.c_str(), lon.c_str());
     if (kind == route::kRnavFix || kind == route::kVor)
-        return fmt("%s: (FREQ: %6.2f) LAT: %s LON: %s", id, wp.frequency * 0.01, lat.c_str(), lon.c_str());
+        return fmt("%s: (FREQ: %s) LAT: %s LON: %s", id, navdb::radioFrequencyText(wp.frequency, 6).c_str(), lat.c_str(),
+                   lon.c_str());
     if (kind == route::kNdb)
         return fmt("%s: (FREQ: %6.1f) LAT: %s LON: %s", id, wp.frequency * 0.1, lat.c_str(), lon.c_str());
     if (kind == route::kIntersection || kind == route::kUserWaypoint || kind == route::kPositionFix)

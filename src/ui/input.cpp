@@ -23,6 +23,7 @@ namespace {
 
 struct InputState {
     std::deque<Event> keys, lefts, rights;
+    std::deque<Event> held;  // typed-ahead keys set aside by holdTypedKeys
     int pressModifiers = 0;
     int lastX = 0, lastY = 0;
     bool pointerMode = false;
@@ -215,6 +216,23 @@ void flushKeys() {
     st().keys.clear();
 }
 
+void holdTypedKeys() {
+    pollInput();
+    InputState& s = st();
+    s.held.insert(s.held.end(), s.keys.begin(), s.keys.end());
+    s.keys.clear();
+}
+
+void releaseTypedKeys() {
+    pollInput();
+    InputState& s = st();
+    // The queue's capacity holds: the oldest keys are the ones kept.
+    for (const Event& e : s.keys)
+        if (s.held.size() < static_cast<size_t>(kQueueCapacity)) s.held.push_back(e);
+    s.keys = std::move(s.held);
+    s.held.clear();
+}
+
 void pointerPosition(int& x, int& y) {
     int b;
     kit().readMouse(x, y, b);
@@ -261,6 +279,7 @@ void setPrintScreenHandler(KeyHook hook) { printHook() = hook; }
 void resetInput() {
     InputState& s = st();
     s.keys.clear();
+    s.held.clear();
     s.lefts.clear();
     s.rights.clear();
     s.pressModifiers = 0;

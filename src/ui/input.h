@@ -43,6 +43,11 @@ bool leftPressPending();
 void flushLeftPresses();
 void flushRightPresses();
 void flushKeys();
+// Keys typed ahead of a window that only asks for acknowledgement (the
+// obsolete-data caution): set aside while it runs and given back afterwards,
+// ahead of anything typed since, so they reach what they were typed for.
+void holdTypedKeys();
+void releaseTypedKeys();
 
 // Pointer position in pixels.
 void pointerPosition(int& x, int& y);

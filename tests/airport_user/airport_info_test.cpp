@@ -8,6 +8,7 @@
 #include "airport_fixture.h"
 #include "navdb/airport_info.h"
 #include "navdb/reader.h"
+#include "navdb/user_waypoints.h"
 #include "route/route.h"
 #include "route/waypoint_source.h"
 #include "temp_dir.h"
@@ -177,6 +178,58 @@ TEST_F(AirportInfo, CirroRouteNewCarriesTheFrequencies) {
     EXPECT_EQ(file->waypoints[1].frequency, 12270);  // unicom
 }
 
+TEST(RadioFrequencyCodes, AnEightThirtyThreeChannelKeepsItsThirdDecimal) {
+    struct Case {
+        int khz;
+        std::optional<int16_t> code;
+        const char* text;
+    } cases[] = {
+        {122950, 12295, "122.95"},    // two decimals: hundredths, as every older file holds them
+        {136990, 13699, "136.99"},
+        {118010, 11801, "118.01"},
+        {118805, -23761, "118.805"},  // 8.33 kHz channels: minus kHz / 5
+        {132005, -26401, "132.005"},
+        {118803, std::nullopt, ""},   // no channel
+        {-5, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(radioFrequencyCode(c.khz), c.code) << c.khz;
+        if (!c.code) continue;
+        EXPECT_EQ(radioFrequencyKhz(*c.code), c.khz) << c.khz;
+        EXPECT_EQ(radioFrequencyText(*c.code), c.text) << c.khz;
+    }
+    EXPECT_EQ(radioFrequencyText(-23761, 8), " 118.805");
+}
+
+TEST_F(AirportInfo, AnEightThirtyThreeTowerIsShownAndCarriedToTheRoute) {
+    CommRecord tower = test::comm("TWR", "118", "80", "SEATTLE", "KTWR");
+    tower.freq_thousandths = "5";
+    test::writeNav(dir.path(), kCommFile, std::vector<CommRecord>{test::comm("ATI", "118", "00", "", "KTWR"), tower},
+                   encodeCommRecord);
+    const std::vector<std::string> lines = commLines(dir.path(), test::towered());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "118.00");
+    EXPECT_EQ(lines[2], "118.805");
+    EXPECT_EQ(airportRadioFrequency(dir.path(), test::towered()), -23761);
+
+    // A user waypoint typed on such a channel keeps it too.
+    UserWaypointForm form = newUserForm(1);
+    form.lat_hemi = "N", form.lat_deg = "47", form.lat_min = "27.0";
+    form.lon_hemi = "W", form.lon_deg = "122", form.lon_min = "18.0";
+    form.elevation = "0", form.runway = "0", form.variation = "E15";
+    for (const auto& [typed, shown] : {std::pair{"118.805", "118.805"}, std::pair{"122.8", "122.80 "}}) {
+        form.frequency = typed;
+        FormReading r = recordFromForm(form);
+        ASSERT_TRUE(r.record) << r.problem;
+        EXPECT_EQ(formFromRecord(*r.record).frequency, shown) << typed;
+    }
+    const std::string cirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro userwpt ";
+    std::string out;
+    ASSERT_EQ(cw::test::runCommand(cirro + "add Farm FARM 47.5 -122.25 --freq 118.805 2>&1", &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(cirro + "list 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("\t118.805\t"), std::string::npos) << out;
+}
+
 TEST_F(AirportInfo, FindsAnAirportByIdentifierInAnyCase) {
     ASSERT_TRUE(findAirport(dir.path(), "ktwr "));
     EXPECT_EQ(findAirport(dir.path(), "ktwr ")->comm_record, 1);
@@ -233,11 +286,34 @@ TEST(AirportBundledData, EffectiveIn2013AndObsoleteToday) {
     ASSERT_EQ(text.size(), std::string("NavData Effective: 12/12/13").size()) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "13");
     EXPECT_TRUE(navDataObsolete(data, today()));
-    const auto lines = navDataCautionLines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "CAUTION - The Jeppesen NavData is obsolete. Do not");
-    EXPECT_EQ(lines[1], "use this data for flight planning.  To update the");
-    EXPECT_EQ(lines[2].rfind("NavData, call Tarnwick Inc. at ", 0), 0u);
+    // The caution names the data's real source and cycle and how to update.
+    const auto lines = navDataCautionLines(navDataSource(data));
+    const std::vector<std::string> expected = {
+        "CAUTION - This NavData is obsolete. Do not", "use this data for flight planning.  It is:",
+        "FlightGear open data (not current), AIRAC 1310", "To update it, run \"cirro navdata update\", or",
+        "choose Chart / Preferences / Database Update..."};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(AirportInfo, TheSourceNoteOfADatabaseAndOfOneCompiledBeforeIt) {
+    struct Case {
+        const char* note;  // nullptr: no SOURCE.TXT
+        const char* name;
+        const char* cycle;
+    } cases[] = {
+        {nullptr, "unknown source", ""},
+        {"source=OurAirports open data\ncycle=AIRAC 2701\n", "OurAirports open data", "AIRAC 2701"},
+        {"cycle=\nsource=A set\x01 of mine\r\nnoise\n", "A set of mine", ""},
+        {"", "unknown source", ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir.path() / kSourceNoteFile);
+        if (c.note) dir.write(kSourceNoteFile, c.note);
+        const NavDataSource s = navDataSource(dir.path());
+        EXPECT_EQ(s.name, c.name) << (c.note ? c.note : "none");
+        EXPECT_EQ(s.cycle, c.cycle) << (c.note ? c.note : "none");
+    }
+    EXPECT_EQ(navDataCautionLines(NavDataSource{})[2], "unknown source");
 }
 
 // --- cirro airport -----------------------------------------------------------------

@@ -106,6 +106,23 @@ TEST_F(AirportScreens, ObsoleteCautionOncePerRun) {
     EXPECT_GT(count("caution.png", 96, 158, 544, 170, cw::test::kRed), 300);  // the frame
 }
 
+TEST_F(AirportScreens, TheCautionLeavesKeysTypedAheadForWhatComesNext) {
+    test::writeAirportDatabase(dir.path(), 1);
+    setNavDataCautionShown(false);
+    start("key F9\nkey a\nshot caution.png\nkey Enter\nkey b\n");
+    // Typed before the caution opens (F9 for the quick plan, then a letter).
+    ui::waitForInput(50);
+    ui::waitForInput(50);
+    checkNavDataAge();
+    EXPECT_TRUE(shotExists("caution.png"));
+    EXPECT_EQ(ui::topWindow(), nullptr);  // Enter closed it
+    ui::waitForInput(50);                  // typed after it closed
+    EXPECT_EQ(ui::readKey(), ui::key::F9);
+    EXPECT_EQ(ui::readKey(), 'a');
+    EXPECT_EQ(ui::readKey(), 'b');
+    EXPECT_EQ(ui::readKey(), ui::key::None);
+}
+
 TEST_F(AirportScreens, NoCautionForCurrentData) {
     // The cycle that is in force today.
     int cycle = 41;

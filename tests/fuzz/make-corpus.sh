@@ -192,6 +192,12 @@ DP 47:30:00 N 122:18:00 W
 DP 47:31:00 N 122:18:00 W
 DP 47:31:00 N 122:17:00 W
 T
+put ourairports all.csv <<'T'
+id,ident,type,name,latitude_deg,longitude_deg,elevation_ft,iso_country,iso_region,municipality,gps_code,local_code,airport_ref,airport_ident,length_ft,width_ft,surface,closed,le_ident,le_latitude_deg,le_longitude_deg,he_ident,he_latitude_deg,he_longitude_deg,description,frequency_mhz,frequency_khz,usageType,power,slaved_variation_deg
+3875,KSEA,large_airport,"Seattle, Tacoma ""Intl""",47.449,-122.309,433,US,US-WA,Seattle,KSEA,SEA,3875,KSEA,11901,150,CON,0,16L,47.4638,-122.308,34R,47.4312,-122.308,SEATTLE TWR,118.805,116800,BOTH,HIGH,19.0
+1,SEA,VORTAC,Seattle,47.435,-122.309,354,US,,,,,3875,KSEA,,,,1,,,,,,,"two
+lines",bad,362,LO,,
+T
 put openair arcs.txt <<'T'
 AC Q
 AN DANGER ONE

@@ -26,6 +26,7 @@ constexpr FuzzTarget kTargets[] = {
     {"xplane_fix", fuzzXplaneFix},
     {"xplane_awy", fuzzXplaneAwy},
     {"openair", fuzzOpenAir},
+    {"ourairports", fuzzOurAirports},
     {"topojson", fuzzTopoJson},
     {"json", fuzzJson},
     {"cities_tsv", fuzzCitiesTsv},

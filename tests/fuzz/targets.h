@@ -50,6 +50,7 @@ int fuzzXplaneNav(const uint8_t* data, size_t size);
 int fuzzXplaneFix(const uint8_t* data, size_t size);
 int fuzzXplaneAwy(const uint8_t* data, size_t size);
 int fuzzOpenAir(const uint8_t* data, size_t size);
+int fuzzOurAirports(const uint8_t* data, size_t size);
 int fuzzTopoJson(const uint8_t* data, size_t size);
 int fuzzJson(const uint8_t* data, size_t size);
 int fuzzCitiesTsv(const uint8_t* data, size_t size);

@@ -5,6 +5,7 @@
 #include "navbuild/diagnostics.h"
 #include "navbuild/gazetteer.h"
 #include "navbuild/json.h"
+#include "navbuild/ourairports.h"
 #include "navbuild/regions.h"
 #include "navbuild/topojson.h"
 #include "navbuild/xplane.h"
@@ -72,6 +73,19 @@ int fuzzOpenAir(const uint8_t* data, size_t size) {
     std::vector<navbuild::OpenAirArea> areas;
     navbuild::parseOpenAir(textOf(data, size), "airspace.txt", diag, areas);
     (void)navbuild::encodeAirspaces(areas);
+    return 0;
+}
+
+// One text through all four OurAirports readers in the build's order (the
+// seeds carry every file's columns in one header).
+int fuzzOurAirports(const uint8_t* data, size_t size) {
+    navbuild::Diagnostics diag;
+    navbuild::OurAirportsData out;
+    const std::string_view text = textOf(data, size);
+    (void)navbuild::parseOurAirportsAirports(text, "airports.csv", diag, out);
+    (void)navbuild::parseOurAirportsRunways(text, "runways.csv", diag, out);
+    (void)navbuild::parseOurAirportsFrequencies(text, "airport-frequencies.csv", diag, out);
+    (void)navbuild::parseOurAirportsNavaids(text, "navaids.csv", diag, out);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "navbuild/airspace.h"
+#include "navbuild/build.h"
 #include "navbuild/fetch.h"
 #include "navdb/chart_records.h"
 #include "navdb/reader.h"
@@ -47,14 +48,14 @@ TEST(OpenAir, AreasBecomeHeadersAndBoundarySegments) {
     Diagnostics diag;
     std::vector<OpenAirArea> areas;
     parseOpenAir(kOpenAir, "air.txt", diag, areas);
-    ASSERT_EQ(areas.size(), 2u);  // class D is not drawn; BROKEN has no usable point
+    ASSERT_EQ(areas.size(), 3u);  // class D joins the controlled layer; BROKEN has no usable point
     std::vector<long> lines;
     for (const auto& d : diag.all()) lines.push_back(d.line);
     EXPECT_EQ(lines, (std::vector<long>{23, 24}));
 
     AirspaceFiles files = encodeAirspaces(areas);
     EXPECT_EQ(files.special_count, 1u);
-    EXPECT_EQ(files.controlled_count, 1u);
+    EXPECT_EQ(files.controlled_count, 2u);
     test::TempDir tmp;
     for (auto [layout, w] : {std::pair{&navdb::kSuaHeaderFile, &files.sua_header}, {&navdb::kSuaSegmentFile, &files.sua_segments},
                              {&navdb::kControlledHeaderFile, &files.ctl_header},
@@ -90,6 +91,56 @@ TEST(OpenAir, AreasBecomeHeadersAndBoundarySegments) {
     ASSERT_TRUE(cseg);
     EXPECT_EQ(cseg->type, 'C');
     EXPECT_NEAR(cseg->other.lat_code - cseg->point.lat_code, 83, 1);  // 5 NM north of the centre
+}
+
+TEST(OpenAir, ClassDAndControlZonesAreKeptAndOtherClassesCounted) {
+    const char* text =
+        "AC D\nAN BOEING D\nDP 47:30:00 N 122:18:00 W\nDP 47:35:00 N 122:18:00 W\n"
+        "AC CTR\nAN ZURICH CTR\nDP 47:20:00 N 8:30:00 E\nDP 47:30:00 N 8:30:00 E\n"
+        "AC E\nAN E ONE\nDP 47:00:00 N 122:00:00 W\n"
+        "AC E\nAN E TWO\nDP 47:00:00 N 122:00:00 W\n"
+        "AC RMZ\nAN RMZ ONE\nDP 47:00:00 N 122:00:00 W\n"
+        "AC GP\nDP 47:00:00 N 122:00:00 W\n";
+    Diagnostics diag;
+    std::vector<OpenAirArea> areas;
+    std::map<std::string, size_t> passed_over;
+    parseOpenAir(text, "air.txt", diag, areas, &passed_over);
+    ASSERT_EQ(areas.size(), 2u);
+    for (const OpenAirArea& a : areas) {
+        EXPECT_TRUE(a.controlled) << a.label;
+        EXPECT_EQ(a.type, 'C') << a.label;  // the controlled layer's smallest class
+    }
+    EXPECT_EQ(passed_over, (std::map<std::string, size_t>{{"E", 2}, {"GP", 1}, {"RMZ", 1}}));
+
+    BuildCounts counts;
+    counts.airspaces_passed_over = "E 2, GP 1, RMZ 1";
+    EXPECT_NE(describeCounts(counts).find("; airspaces of classes not drawn: E 2, GP 1, RMZ 1"), std::string::npos);
+}
+
+TEST(OpenAir, TheBuildSaysWhichClassesItLeftOut) {
+    test::TempDir tmp;
+    fs::create_directories(tmp.path() / "src");
+    std::ofstream(tmp.path() / "src/apt.dat")
+        << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
+           "100 30 1 0 0 0 0 0 09 40.0 -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n99\n";
+    std::ofstream(tmp.path() / "src/nav.dat") << "I\n810 Version\n99\n";
+    fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc/wmm-2025.json", tmp.path() / "src/wmm-2025.json");
+    std::ofstream(tmp.path() / "air.txt") << "AC D\nAN ALPHA D\nDP 40:00:00 N 100:00:00 W\nDP 40:05:00 N 100:00:00 W\n"
+                                             "AC E\nAN ALPHA E\nDP 40:00:00 N 100:00:00 W\n";
+    std::string out;
+    ASSERT_EQ(test::runCommand(std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro navdata build --quiet --src '" +
+                                   (tmp.path() / "src").string() + "' --out '" + (tmp.path() / "db").string() +
+                                   "' --airspace '" + (tmp.path() / "air.txt").string() + "' 2>&1",
+                               &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("air.txt: warning: areas of classes the chart has no layer for are left out: E 1"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 1 airspaces,"), std::string::npos) << out;  // the class D zone
+    auto ctl = navdb::NavFile::open(tmp.path() / "db", navdb::kControlledHeaderFile);
+    ASSERT_TRUE(ctl);
+    auto d = navdb::decodeAs(ctl->next(), navdb::decodeAirspaceHeader);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->label, "ALPHA D");
 }
 
 TEST(OpenAir, MissingOrUnreadableLimitsAreNotSpecifiedRatherThanSurface) {

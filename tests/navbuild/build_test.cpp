@@ -147,7 +147,11 @@ TEST_F(NavBuildFixture, AirportsCarryTheirFiguresNamesAndFrequencies) {
     EXPECT_EQ(sea.state, "WA");
     EXPECT_EQ(sea.country, "USA");
     EXPECT_EQ(sea.public_flag, 'Y');
-    EXPECT_EQ(sea.pattern_height_ft, 1000);
+    // X-Plane sets give no pattern altitude, fee, fuel, oxygen or repairs:
+    // all unknown, none invented.
+    EXPECT_EQ(sea.pattern_height_ft, 0);
+    EXPECT_EQ(sea.fee_flag, navdb::kUnknownFlag);
+    EXPECT_EQ(sea.fuel_bits | sea.oxygen_bits | sea.repair_bits, 0);
     EXPECT_EQ(sea.var_text, "E15");
     EXPECT_EQ(apts[2].ifr_flag, 'N');
     EXPECT_EQ(apts[1].surface, '0');  // turf

@@ -616,8 +616,8 @@ TEST(FaaCli, TheSourceOptionNeedsAKnownKindAndTheFaaFolder) {
         int status;
         std::string message;
     } cases[] = {
-        {"--source faa", 2, "cirro: --source needs \"xplane\" or \"faa DIR\""},
-        {"--source ourairports x", 2, "cirro: --source needs \"xplane\" or \"faa DIR\""},
+        {"--source faa", 2, "cirro: --source faa needs the folder of its files"},
+        {"--source nasr x", 2, "cirro: --source needs xplane, ourairports or faa, not \"nasr\""},
         {"--source faa " + (tmp.path() / "nowhere").string(), 1, (tmp.path() / "nowhere").string() + ": error: FAA source directory not found"},
     };
     for (const Case& c : cases) {

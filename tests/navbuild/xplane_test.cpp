@@ -294,5 +294,48 @@ TEST(AwyDat, NewVersionFindsPointsByIdentRegionAndType) {
     EXPECT_EQ(diag.all()[1].line, 5);  // bad direction
 }
 
+// X-Plane 12's files: fixes with their ARINC type and spoken name, the
+// navaid rows it adds (FPAP, GLS, threshold points) and its airport rows.
+TEST(XPlane12, ItsFixNavaidAndAirportFilesAreRead) {
+    Diagnostics diag;
+    FixData fixes;
+    ASSERT_TRUE(parseFixDat("I\n1200 Version - data cycle 2401, build 20240105, metadata FixXP1200.\n"
+                            " 47.551111 -122.353056 ACORN ENRT K1 2138112 ACORN\n"
+                            " 47.460000 -122.300000 SEA06 KSEA K1 4195396\n99\n",
+                            "earth_fix.dat", diag, fixes));
+    ASSERT_EQ(fixes.fixes.size(), 2u);
+    EXPECT_EQ(fixes.fixes[0].ident, "ACORN");
+    EXPECT_EQ(fixes.fixes[1].region, "K1");
+    EXPECT_EQ(fixes.header.cycle_year, 2024);
+    EXPECT_EQ(fixes.header.cycle_number, 1);
+
+    NavData nav;
+    ASSERT_TRUE(parseNavDat("I\n1200 Version - data cycle 2401, build 20240105, metadata NavXP1200.\n"
+                            "3  47.43536111 -122.30961111    354 11680 130   19.0 SEA  ENRT K1 SEATTLE VORTAC\n"
+                            "12 47.43536111 -122.30961111    354 11680 130   0.000 SEA  ENRT K1 SEATTLE VORTAC DME\n"
+                            "14 47.4380 -122.3110 0 61010 0.0 180.1 R16CX KSEA K1 16C LPV 3.000 15.24\n"
+                            "16 47.4380 -122.3110 0 61010 0.0 180.1 R16CX KSEA K1 16C LPV 3.000 15.24\n"
+                            "99\n",
+                            "earth_nav.dat", diag, nav));
+    ASSERT_EQ(nav.navaids.size(), 2u);  // the VOR and its DME; the approach points are no navaids
+    EXPECT_EQ(nav.navaids[0].kind, NavaidKind::Vor);
+    EXPECT_EQ(nav.navaids[0].region, "K1");
+
+    AptData apt;
+    ASSERT_TRUE(parseAptDat("I\n1200 Version - data cycle 2401, build 20240105, metadata AptXP1200.\n"
+                            "1    433 1 0 KSEA Seattle Tacoma Intl\n"
+                            "1302 icao_code KSEA\n1302 city Seattle\n"
+                            "100 46.02 2 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 "
+                            "-122.30804122 0.00 121.92 3 8 1 0\n"
+                            "1300 47.44 -122.30 180.0 gate jets|turboprops S1\n"
+                            "1301 E airline\n"
+                            "1052 121700 SEA GND\n99\n",
+                            "apt.dat", diag, apt));
+    ASSERT_EQ(apt.airports.size(), 1u);
+    EXPECT_EQ(apt.airports[0].city, "Seattle");
+    ASSERT_EQ(apt.airports[0].comms.size(), 1u);
+    EXPECT_TRUE(diag.all().empty());
+}
+
 }  // namespace
 }  // namespace cw::navbuild

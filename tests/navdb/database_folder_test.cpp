@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "navdb/cycle.h"
 #include "navdb/database_folder.h"
 #include "temp_dir.h"
 
@@ -117,4 +118,22 @@ TEST(DatabaseSetting, TheWorkingDirectoryItselfOrNoSettingUsesItsFiles) {
     EXPECT_TRUE(state.usable());
     EXPECT_TRUE(state.hidden.empty());
     EXPECT_FALSE(fs::is_symlink(tmp.path() / "APT.DAT"));
+}
+
+TEST(DatabaseSetting, TheSourceNoteComesWithItsDatabaseAndGoesWithIt) {
+    cw::test::TempDir tmp;
+    const fs::path work = tmp.path() / "work";
+    makeDatabase(tmp.path() / "new", "new");
+    std::ofstream(tmp.path() / "new" / kSourceNoteFile) << "source=OurAirports open data\ncycle=\n";
+    makeDatabase(tmp.path() / "old", "old");  // compiled before the note was written
+    fs::create_directories(work);
+    ASSERT_TRUE(writeDatabaseSetting(work, tmp.path() / "new"));
+    DatabaseState state = useDatabaseSetting(work);
+    EXPECT_TRUE(state.usable());
+    EXPECT_EQ(navDataSource(work).name, "OurAirports open data");
+    ASSERT_TRUE(writeDatabaseSetting(work, tmp.path() / "old"));
+    state = useDatabaseSetting(work);
+    EXPECT_TRUE(state.usable());
+    EXPECT_TRUE(state.hidden.empty());
+    EXPECT_EQ(navDataSource(work).name, "unknown source");
 }

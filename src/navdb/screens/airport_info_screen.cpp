@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/file_picker.h"
+#include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/printer_channel.h"
 #include "ui/tk_draw.h"
@@ -163,20 +164,23 @@ void checkNavDataAge() {
     w.left = 150;
     w.top = 330;
     w.right = 850;
-    w.bottom = 640;
+    w.bottom = 630;
     w.frameColour = 4;
     w.bodyColour = 15;
     w.title = "CAUTION";
     int y = ui::pixelY(w.top) + 28;
-    for (const std::string& line : navDataCautionLines()) {
+    for (const std::string& line : navDataCautionLines(navDataSource(kDataDir))) {
         w.labels.push_back({ui::pixelX(w.left) + 24, y, line, 0, 15, 0});
         y += 16;
     }
     w.controls = {ui::closeBox(),
                   ui::pushButton(300, y + 14, "OK", 0, ui::kActionDone, ui::letterKeys('o'))};
+    // Keys typed ahead reach what they were typed for, not this window.
+    ui::holdTypedKeys();
     ui::openWindow(w);
     ui::runDialog();
     ui::closeWindow(w);
+    ui::releaseTypedKeys();
 }
 
 void showNavDataEffective(int x, int y, int fg, int bg) {
