@@ -425,7 +425,9 @@ TEST(FaaFields, ArincPositionsCsvQuotingAndCycleDates) {
     for (const Pos& p : positions) {
         auto v = p.latitude ? arincLatitude(p.text) : arincLongitude(p.text);
         ASSERT_EQ(v.has_value(), p.deg.has_value()) << p.text;
-        if (v) EXPECT_NEAR(*v, *p.deg, 1e-9) << p.text;
+        if (v) {
+            EXPECT_NEAR(*v, *p.deg, 1e-9) << p.text;
+        }
     }
 
     // Quoted fields keep their commas and doubled quotes and may run over a
