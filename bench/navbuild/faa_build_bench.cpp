@@ -90,7 +90,7 @@ void generate(const fs::path& faa, const fs::path& xp) {
            "\"LNDG_FEE_FLAG\",\"ICAO_ID\"\n";
     rwy << "SITE_NO,ARPT_ID,RWY_ID,RWY_LEN,RWY_WIDTH,SURFACE_TYPE_CODE\n";
     end << "SITE_NO,ARPT_ID,RWY_ID,RWY_END_ID,TRUE_ALIGNMENT,LAT_DECIMAL,LONG_DECIMAL\n";
-    frq << "EFF_DATE,FAC_ID,FAC_TYPE,SERVICED_FACILITY,SERVICED_SITE_TYPE,TOWER_OR_COMM_CALL,FREQ,FREQ_USE\n";
+    frq << "EFF_DATE,FACILITY,FACILITY_TYPE,SERVICED_FACILITY,SERVICED_SITE_TYPE,TOWER_OR_COMM_CALL,FREQ,FREQ_USE\n";
     std::string cifp = "HDR01FAACIFP18\n";
     for (int i = 0; i < kAirports; ++i) {
         std::string id = ident("", i, 4);
@@ -168,7 +168,7 @@ void generate(const fs::path& faa, const fs::path& xp) {
             int mea = 3000 + static_cast<int>(rng.next() * 60) * 100;
             char row[200];
             std::snprintf(row, sizeof row, "2026/01/22,Y,C,%s,%zu,%s,%s,%s,%s,17500\n", name.c_str(), (k + 1) * 10,
-                          pts[k]->ident.c_str(), first ? "VORTAC" : "FIX", k + 1 < pts.size() ? pts[k + 1]->ident.c_str() : "",
+                          pts[k]->ident.c_str(), first ? "VORTAC" : "REP-PT", k + 1 < pts.size() ? pts[k + 1]->ident.c_str() : "",
                           k + 1 < pts.size() ? std::to_string(mea).c_str() : "");
             awy << row;
             if (k + 1 < pts.size()) {

@@ -247,8 +247,12 @@ void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag
                 } else {
                     return;  // ILS DMEs and the like
                 }
+                // The class's coverage at 30; where it is undefined, the figure
+                // of merit at 85 (0 terminal, 1 low, 2 and 3 high) says it.
                 char coverage = rec[29];
-                v.vor_class = coverage == 'H' || coverage == 'L' || coverage == 'T' ? coverage : 'T';
+                if (coverage != 'H' && coverage != 'L' && coverage != 'T')
+                    coverage = rec[84] == '1' ? 'L' : rec[84] == '2' || rec[84] == '3' ? 'H' : 'T';
+                v.vor_class = coverage;
                 v.range_nm = v.vor_class == 'H' ? 130 : v.vor_class == 'L' ? 40 : 25;
                 v.elevation_ft = static_cast<int>(number(col(rec, 80, 84)).value_or(0));
             }

@@ -356,7 +356,8 @@ void readAirways(const CsvTable& t, Diagnostics& diag, NasrData& out) {
             diag.warn(t.file(), line, "airway point sequence \"" + field(f, seq) + "\" is not a number; skipped");
             return;
         }
-        Row r{upper(field(f, id)), field(f, loc), upper(field(f, regulatory)), *s, upper(field(f, from)), upper(field(f, from_type)), upper(field(f, to)),
+        Row r{upper(field(f, id)), field(f, loc), upper(field(f, regulatory)), *s, upper(field(f, from)),
+              upper(field(f, from_type)), upper(field(f, to)),
               std::max(hundredsUp(field(f, mea)), hundredsUp(field(f, mea_back))), hundredsUp(field(f, top)),
               field(f, gap) == "Y", t.file(), line};
         if (r.airway.empty() || r.from.empty()) return;

@@ -425,7 +425,9 @@ TEST(FaaFields, ArincPositionsCsvQuotingAndCycleDates) {
     for (const Pos& p : positions) {
         auto v = p.latitude ? arincLatitude(p.text) : arincLongitude(p.text);
         ASSERT_EQ(v.has_value(), p.deg.has_value()) << p.text;
-        if (v) EXPECT_NEAR(*v, *p.deg, 1e-9) << p.text;
+        if (v) {
+            EXPECT_NEAR(*v, *p.deg, 1e-9) << p.text;
+        }
     }
 
     // Quoted fields keep their commas and doubled quotes and may run over a
@@ -555,6 +557,17 @@ TEST(FaaFields, CifpFieldsAreReadFromTheirPublishedColumns) {
                            .at(65, "W122183460").at(75, "E0190").at(80, "00354").at(85, "2").at(94, "SEATTLE");
     text += base("DB").at(14, "XYZ").at(20, "K1").at(22, "0").at(23, "03620").at(28, "H HW ").at(33, "N47300000")
                 .at(42, "W122300000").at(75, "W0045").at(94, "XRAY");
+    // Coverage at 30; where it is undefined ("U"), the figure of merit at 85.
+    for (const char* cls_fom : {"VDU  1L", "VDU  2H", "VDU  0T", "VDL  2L"}) {
+        std::string cls(cls_fom, 5), fom(cls_fom + 5, 1);
+        std::string one = base("D ").at(14, "ABC").at(20, "K1").at(22, "0").at(23, "11000").at(28, cls)
+                              .at(33, "N40000000").at(42, "W100000000").at(85, fom);
+        Diagnostics d;
+        CifpData o;
+        parseCifp(one, "FAACIFP18", d, o);
+        ASSERT_EQ(o.nav.navaids.size(), 1u) << cls_fom;
+        EXPECT_EQ(o.nav.navaids[0].vor_class, cls_fom[6]) << cls_fom;
+    }
     // Grid MORA: the cell's south-west corner at 14-20, then thirty
     // three-digit values in hundreds of feet running east, "UNK" unknown.
     Rec mora = base("AS").at(14, "S05W180").at(31, "UNK123");
