@@ -302,11 +302,13 @@ void parseCifp(std::string_view text, const std::string& file, Diagnostics& diag
                     // say it: 'T' class B, 'A' class C, 'Z' class D.
                     char cls = rec[16];
                     if (cls == ' ') cls = rec[8] == 'T' ? 'B' : rec[8] == 'A' ? 'C' : rec[8] == 'Z' ? 'D' : ' ';
+                    // Class D is drawn in the controlled layer's smallest
+                    // class, as the OpenAir reader does, rather than lost.
                     if (cls == 'B') a.type = 'T';
-                    else if (cls == 'C') a.type = 'C';
+                    else if (cls == 'C' || cls == 'D') a.type = 'C', out.class_d += cls == 'D';
                     else {
                         area.skip = true;
-                        (cls == 'D' ? out.class_d : out.other_controlled) += 1;
+                        out.other_controlled += 1;
                     }
                     a.label = trimmed(col(rec, 94, 123)).substr(0, 22);
                 } else {

@@ -58,9 +58,6 @@ bool loadFaaSources(const std::filesystem::path& dir, Diagnostics& diag, FaaSour
         auto text = folder.read(kCifpFile, diag);
         if (!text) return false;
         parseCifp(*text, *where, diag, cifp);
-        if (cifp.class_d > 0)
-            diag.warn(*where, 0, std::to_string(cifp.class_d) +
-                                     " class D areas are not drawn: the chart's controlled airspace holds classes B and C");
         if (cifp.other_controlled + cifp.other_restrictive > 0)
             diag.warn(*where, 0, std::to_string(cifp.other_controlled + cifp.other_restrictive) +
                                      " other controlled, caution, training or unknown areas are not drawn: the chart has no class for them");

@@ -79,7 +79,7 @@ std::string cifpText() {
     t += airport("KXXX", "N47314760", "W1221807XX", "00021", "BAD POSITION");  // line 4: reported
     t += airway("V4", "0010", "XYZ", "DB", "03500");
     t += airway("V4", "0020", "SEA", "D ", "     ", true);
-    // Class C: a 5 NM circle about Paine; class D about Boeing Field (counted, not drawn).
+    // Class C: a 5 NM circle about Paine; class D about Boeing Field (drawn as class C).
     t += area("UC", "A", "KPAE", "0010", "CE", "", "", "N47543000", "W122165000", "0050");
     t += area("UC", "Z", "KBFI", "0010", "CE", "", "", "N47314760", "W122180700", "0040");
     // R-6703A: a box west of Mount Rainier.
@@ -229,7 +229,6 @@ TEST_F(FaaBuild, ReportsEachDamagedLineByFileAndLine) {
              (faa() / "NAV_BASE.csv").string() + ":6: warning: navaid BAD: frequency \"200.0\" is out of range; skipped",
              cifp + ":4: warning: airport position \"N47314760W1221807XX\" is not a latitude and longitude; record skipped",
              cifp + ":14: warning: record has 60 of 132 columns; record skipped",
-             cifp + ": warning: 1 class D areas are not drawn: the chart's controlled airspace holds classes B and C",
          })
         EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
 }
@@ -319,7 +318,7 @@ TEST_F(FaaBuild, ClassCAndRestrictedAreasAreDrawnInTheirColoursWhereTheCifpPutsT
     EXPECT_TRUE(near(paine_lat + 5.0 / 60, paine_lon, ctl));   // 5 NM north of Paine: the shell
     EXPECT_TRUE(near(paine_lat - 5.0 / 60, paine_lon, ctl));
     EXPECT_FALSE(near(paine_lat, paine_lon, ctl));             // not filled
-    EXPECT_FALSE(near(47.5299 + 4.0 / 60, -122.3019, ctl));    // Boeing Field's class D is not drawn
+    EXPECT_TRUE(near(47.5299 + 4.0 / 60, -122.3019, ctl));     // Boeing Field's class D: its 4 NM ring is drawn
     fb.clear(15);
     EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, {view, out(), {}}));
     const int sua = layerColours()[kColourSpecialUseAirspace];
@@ -501,7 +500,7 @@ TEST(FaaFields, CifpFieldsAreReadFromTheirPublishedColumns) {
     struct Class {
         char type, cls;
         std::optional<char> drawn_as;
-    } classes[] = {{'T', 'B', 'T'}, {'T', ' ', 'T'}, {'A', ' ', 'C'}, {'A', 'C', 'C'}, {'Z', ' ', std::nullopt}};
+    } classes[] = {{'T', 'B', 'T'}, {'T', ' ', 'T'}, {'A', ' ', 'C'}, {'A', 'C', 'C'}, {'Z', ' ', 'C'}, {'Z', 'E', std::nullopt}};
     for (const Class& c : classes) {
         std::string text = base("UC").at(7, "K1").at(9, std::string(1, c.type)).at(10, "KSEA ").at(15, "PA")
                                .at(17, std::string(1, c.cls)).at(20, "A").at(21, "0010").at(25, "1").at(31, "CE")
@@ -515,8 +514,9 @@ TEST(FaaFields, CifpFieldsAreReadFromTheirPublishedColumns) {
             EXPECT_EQ(out.airspaces[0].type, *c.drawn_as) << c.type << c.cls;
             EXPECT_TRUE(out.airspaces[0].controlled);
         } else {
-            EXPECT_EQ(out.class_d, 1u);
+            EXPECT_EQ(out.other_controlled, 1u);  // counted for the build's warning
         }
+        EXPECT_EQ(out.class_d, c.type == 'Z' && c.cls == ' ' ? 1u : 0u);
     }
 
     // An airway's minimum altitudes: the first at 84-88, the second at 89-93,
