@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/output.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& c : cw::cli::registeredCommands()) {
-        if (c.name == word) return c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        if (c.name != word) continue;
+        const int status = c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        // A result lost on a full disk or a closed pipe is a failure.
+        const int written = cw::cli::finishStdout();
+        return status != 0 ? status : written;
     }
     return cw::cli::fail("unknown command '" + word + "' (see cirro --help)");
 }

@@ -50,9 +50,9 @@ int runExport(const Args& in) {
     rt::Route route;
     route.waypoints = file->waypoints;
     if (route.waypoints.empty()) return fail("the route " + args[1] + " has no waypoints", 1);
-    if (!format) return cw::cli::writeOutput(rt::withDefaultExtension(*out, ".TRB"), rp::trimbleFileText(route)) ? 0 : 1;
+    if (!format) return cw::cli::writeOutput(cw::cli::outputPath(*out, ".TRB"), rp::trimbleFileText(route)) ? 0 : 1;
     const std::string text = rp::exportText(format->format, route, rp::utcNowText(), dataCycle(dirs));
-    return cw::cli::writeOutput(rt::withDefaultExtension(*out, format->extension), text) ? 0 : 1;
+    return cw::cli::writeOutput(cw::cli::outputPath(*out, format->extension), text) ? 0 : 1;
 }
 
 int runImport(const Args& in) {
@@ -77,11 +77,11 @@ int runImport(const Args& in) {
     int matched = 0;
     for (const auto& wp : route.waypoints)
         if (wp.baseKind() != rt::kPositionFix && wp.baseKind() != rt::kUserWaypoint) ++matched;
-    const std::filesystem::path path = rt::withDefaultExtension(*out);
     const cw::aircraft::FlightLoading loading = cw::aircraft::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
-        return fail("cannot write " + path.string() + " (check that its folder exists and can be written)", 1);
-    std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, " << matched
+    const auto path =
+        cw::cli::writeRouteOutput(*out, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading);
+    if (!path) return 1;
+    cw::cli::progress() << "wrote " << *path << ": " << route.count() << " waypoints, " << matched
               << " found in the database\n";
     return 0;
 }

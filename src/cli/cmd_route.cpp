@@ -107,11 +107,11 @@ int routeNew(const Args& in) {
     if (airways && !addAirways(route, dirs, aircraft)) return 1;
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
-    const fs::path path = rt::withDefaultExtension(*out);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
-        return fail("cannot write " + path.string(), 1);
-    std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
+    const auto path =
+        cw::cli::writeRouteOutput(*out, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading);
+    if (!path) return 1;
+    cw::cli::progress() << "wrote " << *path << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
     return 0;
 }
@@ -129,16 +129,64 @@ const char* kindWord(int16_t kind) {
     return "?";
 }
 
+// The waypoints of a route file as a table of named units, for json and csv.
+int printRouteTable(const rt::RouteFile& file, cw::cli::Format format) {
+    const std::vector<std::string> header = {"index", "ident", "kind", "lat_deg", "lon_deg", "elevation_ft",
+                                             "altitude_ft", "power1", "power2", "isa_dev_c", "wind_3000_dir_deg",
+                                             "wind_3000_kt", "airway", "mea_ft", "lands", "refuel", "add_fuel"};
+    cw::cli::JsonValue list = cw::cli::JsonValue::array();
+    std::vector<std::vector<std::string>> rows;
+    int i = 0;
+    for (const auto& wp : file.waypoints) {
+        const bool meaKnown = (wp.kind & rt::kMeaKnown) != 0;
+        cw::cli::JsonValue w = {{"index", i},
+                           {"ident", wp.ident},
+                           {"kind", kindWord(wp.kind)},
+                           {"lat_deg", cw::cli::latitudeOf(wp.lat_code)},
+                           {"lon_deg", cw::cli::longitudeOf(wp.lon_code)},
+                           {"elevation_ft", wp.elevation_ft},
+                           {"altitude_ft", wp.altitude_ft},
+                           {"power1", wp.power1},
+                           {"power2", wp.power2},
+                           {"isa_dev_c", wp.winds.isa_dev_c},
+                           {"wind_3000_dir_deg", wp.winds.direction_deg[0]},
+                           {"wind_3000_kt", wp.winds.speed_kt[0]},
+                           {"airway", wp.airway},
+                           {"mea_ft", meaKnown ? cw::cli::JsonValue(wp.mea_ft) : cw::cli::JsonValue(nullptr)},
+                           {"lands", wp.landing == rt::kLands},
+                           {"refuel", wp.refuel == 1},
+                           {"add_fuel", wp.add_fuel_tenths * 0.1}};
+        std::vector<std::string> row;
+        for (const auto& key : header) row.push_back(cw::cli::csvCell(w[key]));
+        rows.push_back(std::move(row));
+        list.push_back(std::move(w));
+        ++i;
+    }
+    if (format == cw::cli::Format::Csv) {
+        cw::cli::printCsv(header, rows);
+        return 0;
+    }
+    cw::cli::printJson({{"aircraft",
+                         {{"make", ac::trimRight(file.identity.make)},
+                          {"model", ac::trimRight(file.identity.model)},
+                          {"registration", ac::trimRight(file.identity.registration)}}},
+                        {"waypoints", list}});
+    return 0;
+}
+
 int routeShow(const Args& in) {
-    CommandLine line("route show", "route show FILE.RTE", "list a route file's waypoints");
+    CommandLine line("route show", "route show FILE.RTE [--format text|json|csv]", "list a route file's waypoints");
     Args args;
     Dirs dirs;  // --data is accepted like everywhere, though not needed
+    cw::cli::Format format = cw::cli::Format::Text;
     line.positionals(args, "FILE.RTE", "the route file");
+    line.format(format, true);
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
     auto file = readRoute(args[0]);
     if (!file) return 1;
+    if (format != cw::cli::Format::Text) return printRouteTable(*file, format);
     std::printf("Aircraft: %s %s %s\n", printable(ac::trimRight(file->identity.make)).c_str(),
                 printable(ac::trimRight(file->identity.model)).c_str(),
                 printable(ac::trimRight(file->identity.registration)).c_str());
@@ -177,7 +225,7 @@ int runRoute(const Args& in) {
 
 const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--data DIR]";
 const char* kWindsSummary = "import winds aloft from a briefing text into a route file";
-const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]";
+const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--format text|json|csv] [--aircraft REG] [--dir DIR]";
 const char* kNavlogSummary = "write the navigation log of a route file";
 
 int runWinds(const Args& in) {
@@ -204,7 +252,7 @@ int runWinds(const Args& in) {
     file->waypoints = route.waypoints;
     const fs::path path = rt::withDefaultExtension(args[0]);
     if (!rt::writeRouteFile(path, *file, nullptr)) return fail("cannot write " + path.string(), 1);
-    std::cout << "winds imported into " << path.string() << "\n";
+    cw::cli::progress() << "winds imported into " << path.string() << "\n";
     return 0;
 }
 
@@ -216,6 +264,8 @@ int runNavlog(const Args& in) {
     line.positionals(args, "FILE.RTE", "the route file");
     line.option("-o", out, "FILE.LOG", "the file to write (default: standard output)");
     line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
+    cw::cli::Format format = cw::cli::Format::Text;
+    line.format(format, true);
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
@@ -229,12 +279,14 @@ int runNavlog(const Args& in) {
     std::vector<cw::compute::RouteLeg> legs;
     auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs);
     if (log.refusal) return fail(std::string(*log.refusal), 1);
-    const std::string text = cw::reports::navigationLogFileText(log.lines);
+    const std::string text =
+        format == cw::cli::Format::Text ? cw::reports::navigationLogFileText(log.lines)
+                                        : navlogTable(route, legs, aircraft, format);
     if (!out) {
         std::cout << text;
         return 0;
     }
-    const fs::path path = rt::withDefaultExtension(*out, ".LOG");
+    const fs::path path = cw::cli::outputPath(*out, ".LOG");
     return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 

@@ -52,6 +52,7 @@ struct CommandLine::Impl {
     Impl(std::string w, std::string u, const std::string& summary) : words(std::move(w)), usage(u), app(summary, words) {
         app.formatter(std::make_shared<UsageFormatter>(u, summary));
         app.allow_extras();  // unknown options are reported by parse() in cirro's words
+        app.add_flag_callback("-q,--quiet", [] { setQuiet(true); }, "no progress lines");
     }
     CLI::Option* named(CLI::Option* opt, const std::string& type, std::string need) {
         opt->type_name(type)->check(kValue);
@@ -83,7 +84,30 @@ void CommandLine::option(const std::string& names, std::vector<std::string>& val
     impl_->named(impl_->app.add_option(names, values, help)->expected(count, most), type, type)->option_text(type);
 }
 
+void CommandLine::format(Format& value, bool csv) {
+    const std::string choices = csv ? "text|json|csv" : "text|json";
+    impl_->named(impl_->app.add_option_function<std::string>(
+                     "--format",
+                     [&value](const std::string& v) {
+                         value = v == "json" ? Format::Json : v == "csv" ? Format::Csv : Format::Text;
+                     },
+                     csv ? "the output: text (default), json or csv" : "the output: text (default) or json"),
+                 choices, "a value")
+        ->check(CLI::Validator(
+            [csv, choices](std::string& v) -> std::string {
+                if (v == "text" || v == "json" || (csv && v == "csv")) return {};
+                return "is one of " + choices + ", not '" + v + "'";
+            },
+            ""));
+}
+
 void CommandLine::flag(const std::string& names, bool& value, const std::string& help) {
+    if (names == "--quiet") {
+        // A command's own quiet flag is the common -q, --quiet as well.
+        impl_->app.remove_option(impl_->app.get_option("--quiet"));
+        impl_->app.add_flag_callback("-q,--quiet", [&value] { value = true, setQuiet(true); }, help);
+        return;
+    }
     impl_->app.add_flag(names, value, help);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_util.h"
+#include "cli/output.h"
 
 namespace CLI {
 class App;
@@ -46,6 +47,9 @@ public:
     void dirs(Dirs& dirs);
     // --data DIR alone (default the working directory), which must exist.
     void dataDir(std::filesystem::path& dir);
+
+    // --format text|json (and csv when `csv`), default text.
+    void format(Format& value, bool csv);
 
     // Parses the arguments after the command's words: nullopt to go on, else
     // the exit status (0 after --help, 2 after saying what is wrong).
