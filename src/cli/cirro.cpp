@@ -2,13 +2,15 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
 #include "cli/output.h"
 
 namespace {
 
 void printHelp(std::ostream& out) {
     out << "usage: cirro COMMAND [ARGS...]\n"
-           "       cirro --help | --version\n\n"
+           "       cirro --help | --version\n"
+           "       cirro completion bash   (the bash completion script)\n\n"
            "Flight-planning computations of Cirrowend from the command line.\n"
            "cirro COMMAND --help shows the options of one command.\n\n"
            "Commands:\n";
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
         printHelp(std::cout);
         return 0;
     }
+    if (word == "completion" && args.size() == 2 && args[1] == "bash") return cw::cli::printBashCompletion();
     if (word == "--version") {
         std::cout << "cirro (Cirrowend) " << CIRRO_VERSION << "\n";
         return 0;

@@ -42,7 +42,7 @@ int runAirport(const Args& in) {
     line.dataDir(dir);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
-    if (!nd::navDataCycleNumber(dir)) return fail("cannot read APT.DAT in " + dir.string(), 1);
+    if (!nd::navDataCycleNumber(dir)) return cw::cli::failWithoutData("cannot read APT.DAT in " + dir.string());
     auto apt = nd::findAirport(dir, args[0]);
     if (!apt) return fail("no airport with the identifier '" + printable(args[0]) + "'", 1);
     std::vector<nd::AirportInfoLine> lines = nd::airportInfoLines(dir, *apt);

@@ -57,10 +57,7 @@ int runSearch(const Args& in) {
     for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
     if (text.find_first_not_of(' ') == std::string::npos) return fail("the search text is empty");
     auto recs = cw::navdb::searchWaypoints(dir, text);
-    if (recs.empty()) {
-        std::cerr << "cirro: Unable to find anything with your selection.\n";
-        return 1;
-    }
+    if (recs.empty()) return cw::cli::failWithoutData("Unable to find anything with your selection.");
     using cw::cli::latitudeOf;
     using cw::cli::longitudeOf;
     using cw::cli::numberText;
@@ -103,7 +100,7 @@ int runMagvar(const Args& in) {
     const auto path = dir / std::string(cw::navdb::kMagvarFile.name);
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
-    if (ec) return fail("cannot read " + path.string(), 1);
+    if (ec) return cw::cli::failWithoutData("cannot read " + path.string());
     if (size < static_cast<uintmax_t>(cw::navdb::kMagvarFileBytes))
         return fail(path.string() + " is damaged: " + std::to_string(size) + " bytes, expected " +
                         std::to_string(cw::navdb::kMagvarFileBytes),

@@ -66,6 +66,7 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     if (found.size() == 1) return found.front();
     if (found.empty()) {
         error = "'" + text + "' was not found in " + data_dir.string();
+        if (!cw::cli::databaseSearchNote().empty()) error += "; " + cw::cli::databaseSearchNote();
     } else {
         error = "'" + text + "' is not an identifier; it matches:" + candidateList(found);
     }
