@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "reports/navlog.h"
 #include "route/route.h"
+#include "route/route_string.h"
 #include "route/waypoint_source.h"
 
 namespace cw::cli::route_cmd {
@@ -75,20 +76,27 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
 
 int routeNew(const Args& in) {
     CommandLine line("route new",
-                     "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR] [--dir DIR]",
-                     "build a route file from waypoint identifiers");
+                     "route new ID ID ... | --string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] "
+                     "[--data DIR] [--dir DIR]",
+                     "build a route file from waypoint identifiers, or from a route as filed (\"KSEA SEA V23 OLM "
+                     "BTG KPDX\", an ICAO item 15)");
     Args args;
     Dirs dirs;
-    std::optional<std::string> out, reg, alt;
+    std::optional<std::string> out, reg, alt, text;
     bool airways = false;
     line.positionals(args, "ID", "the waypoints' identifiers, departure first");
     line.option("-o", out, "FILE.RTE", "the route file to write");
     line.flag("--airways", airways, "join the departure and the destination by victor airways");
     line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
     line.option("--alt", alt, "FEET", "the cruising altitude of every leg");
+    line.option("--string", text, "ROUTE",
+                "the route as text: identifiers, airways between two of their points, DCT, speed/level groups, "
+                "positions (4530N12245W) and radial-distance fixes (SEA180020)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
-    if (!out || args.size() < 2) return line.usageError();
+    if (text && !args.empty()) return fail("give either identifiers or --string, not both");
+    if (!out || (!text && args.size() < 2)) return line.usageError();
+    if (text && airways) return fail("--airways joins identifiers; a route string names its airways itself");
     std::string error;
     if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
@@ -100,6 +108,15 @@ int routeNew(const Args& in) {
     ac::Aircraft aircraft;
     if (!loadAircraftFor(dirs, reg, "", aircraft)) return 1;
     rt::Route route;
+    if (text) {
+        auto parsed = rt::parseRouteString(*text, dirs.data, aircraft);
+        if (!parsed.route) {
+            std::string why = parsed.problem;
+            if (!cw::cli::databaseSearchNote().empty()) why += "; " + cw::cli::databaseSearchNote();
+            return fail(why, 1);
+        }
+        route = std::move(*parsed.route);
+    }
     for (const std::string& id : args) {
         auto rec = resolve(dirs.data, id, error);
         if (!rec) return fail(error, 1);
