@@ -67,7 +67,7 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     if (found.size() == 1) return found.front();
     if (found.empty()) {
         error = "'" + text + "' was not found in " + data_dir.string();
-        if (!cw::cli::databaseSearchNote().empty()) error += "; " + cw::cli::databaseSearchNote();
+        if (!cw::cli::databaseSearchNote().empty()) error = "'" + text + "': " + cw::cli::databaseSearchNote();
     } else {
         error = "'" + text + "' is not an identifier; it matches:" + candidateList(found);
     }
@@ -112,7 +112,7 @@ int routeNew(const Args& in) {
         auto parsed = rt::parseRouteString(*text, dirs.data, aircraft);
         if (!parsed.route) {
             std::string why = parsed.problem;
-            if (!cw::cli::databaseSearchNote().empty()) why += "; " + cw::cli::databaseSearchNote();
+            if (!cw::cli::databaseSearchNote().empty()) why = cw::cli::databaseSearchNote();
             return fail(why, 1);
         }
         route = std::move(*parsed.route);

@@ -198,7 +198,8 @@ void CommandLine::dataDir(std::filesystem::path& dir) {
 const std::string& databaseSearchNote() { return g_searchNote; }
 
 int failWithoutData(const std::string& message) {
-    return fail(g_searchNote.empty() ? message : message + "; " + g_searchNote, 1);
+    // Without a database the real cause is that, not what was looked up.
+    return fail(g_searchNote.empty() ? message : g_searchNote, 1);
 }
 
 std::optional<int> CommandLine::parse(const Args& args) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "compute/geo/geometry.h"
@@ -51,12 +52,41 @@ const char* garminType(int16_t kind) {
     }
 }
 
-// Garmin identifiers are up to six upper-case letters and digits.
+// Upper-case letters and digits of `text` (and blanks and '/' where
+// `blanks`), at most `most` of them: what a device's fields take.
+std::string deviceText(std::string_view text, size_t most, bool blanks) {
+    std::string out;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (out.size() >= most) break;
+        if (std::isalnum(u) && u < 0x80) out += static_cast<char>(std::toupper(u));
+        else if (blanks && (c == ' ' || c == '/')) out += c;
+    }
+    return out;
+}
+
+// A fix the database does not hold is named by where it lies, as the ICAO
+// plan gives it: an RNAV fix by its VOR, radial and distance ("SEA180020"),
+// a position fix by its latitude and longitude ("4530N12245W"), so that
+// two fixes of a route never share a name in a device's waypoint table.
+std::string fixName(const route::RouteWaypoint& wp) {
+    const double lat = latitudeOf(wp), lon = longitudeOf(wp);
+    if (wp.baseKind() == route::kRnavFix && !wp.name.empty()) {
+        const auto rd = geo::rnavRadialDistance(wp.ref_lat_code, wp.ref_lon_code, wp.lat_code, wp.lon_code,
+                                                wp.magvar_deg_west);
+        return deviceText(wp.name, 3, false) + fmt("%03d%03d", rd.radial_deg_mag, rd.dist_nm);
+    }
+    const long lat_min = std::lround(std::fabs(lat) * 60), lon_min = std::lround(std::fabs(lon) * 60);
+    return fmt("%02ld%02ld%c%03ld%02ld%c", lat_min / 60, lat_min % 60, lat < 0 ? 'S' : 'N', lon_min / 60,
+               lon_min % 60, lon < 0 ? 'W' : 'E');
+}
+
+// Garmin identifiers are up to six upper-case letters and digits for the
+// database's points, up to twelve for a fix named by its position.
 std::string garminIdent(const route::RouteWaypoint& wp, size_t index) {
-    std::string id;
-    for (char c : wp.ident)
-        if (std::isalnum(static_cast<unsigned char>(c)) && id.size() < 6)
-            id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const int16_t kind = wp.baseKind();
+    if (kind == route::kRnavFix || kind == route::kPositionFix) return deviceText(fixName(wp), 12, false);
+    const std::string id = deviceText(wp.ident, 6, false);
     return id.empty() ? fmt("WPT%02zu", index + 1) : id;
 }
 
@@ -142,21 +172,32 @@ std::string gpxText(const route::Route& route, std::string_view created) {
 
 std::string garminFplText(const route::Route& route, std::string_view created) {
     std::string table, points;
-    std::set<std::string> listed;
+    std::map<std::string, std::pair<int32_t, int32_t>> listed;  // identifier and type -> position
     for (size_t i = 0; i < route.waypoints.size(); ++i) {
         const auto& wp = route.waypoints[i];
-        const std::string id = garminIdent(wp, i);
+        std::string id = garminIdent(wp, i);
         const char* type = garminType(wp.baseKind());
+        // Another point that came out with the same name gets a number: a
+        // device would take both for one waypoint.
+        for (int n = 2; listed.count(id + "|" + type) &&
+                        listed[id + "|" + type] != std::pair{wp.lat_code, wp.lon_code};
+             ++n) {
+            const std::string tag = std::to_string(n);
+            id = garminIdent(wp, i).substr(0, 12 - std::min<size_t>(12, tag.size())) + tag;
+        }
         points += "      <route-point>\n        <waypoint-identifier>" + id +
                   "</waypoint-identifier>\n        <waypoint-type>" + type +
                   "</waypoint-type>\n        <waypoint-country-code></waypoint-country-code>\n      </route-point>\n";
         // The table holds each waypoint once, whatever the route's visits.
-        if (!listed.insert(id + "|" + type).second) continue;
+        if (!listed.emplace(id + "|" + type, std::pair{wp.lat_code, wp.lon_code}).second) continue;
         table += "    <waypoint>\n      <identifier>" + id + "</identifier>\n      <type>" + type +
                  "</type>\n      <country-code></country-code>\n";
         table += fmt("      <lat>%.6f</lat>\n      <lon>%.6f</lon>\n", latitudeOf(wp), longitudeOf(wp));
-        table += "      <comment>" + xmlText(description(wp).substr(0, 25)) + "</comment>\n";
-        if (wp.baseKind() == route::kAirport) table += fmt("      <elevation>%d</elevation>\n", wp.elevation_ft);
+        // Comments are upper-case letters, digits, blanks and '/', 25 at most;
+        // elevations are metres.
+        table += "      <comment>" + deviceText(description(wp), 25, true) + "</comment>\n";
+        if (wp.baseKind() == route::kAirport)
+            table += fmt("      <elevation>%.1f</elevation>\n", wp.elevation_ft / kFeetPerMetre);
         table += "    </waypoint>\n";
     }
     // Route names are upper-case letters, digits and blanks.
