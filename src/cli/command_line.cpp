@@ -198,8 +198,10 @@ void CommandLine::dataDir(std::filesystem::path& dir) {
 const std::string& databaseSearchNote() { return g_searchNote; }
 
 int failWithoutData(const std::string& message) {
-    // Without a database the real cause is that, not what was looked up.
-    return fail(g_searchNote.empty() ? message : g_searchNote, 1);
+    if (g_searchNote.empty()) return fail(message, 1);
+    std::string m = message;
+    if (!m.empty() && m.back() == '.') m.pop_back();
+    return fail(m + ": " + g_searchNote, 1);
 }
 
 std::optional<int> CommandLine::parse(const Args& args) {

@@ -68,7 +68,7 @@ private:
 // Where the database was looked for when none was found without --data;
 // empty otherwise.
 const std::string& databaseSearchNote();
-// fail(message, 1); when no database was found, where it was looked for instead.
+// fail(message, 1), saying where the database was looked for when none was found.
 int failWithoutData(const std::string& message);
 
 // "cirro completion bash": the bash completion script, from the options
