@@ -108,6 +108,7 @@ const std::vector<ExportFormatInfo>& exportFormats() {
         {ExportFormat::Gpx, "gpx", ".gpx", "GPX 1.1 route"},
         {ExportFormat::Fpl, "fpl", ".fpl", "FPL for Garmin units"},
         {ExportFormat::Fms, "fms", ".fms", "X-Plane 11 flight plan"},
+        {ExportFormat::Kml, "kml", ".kml", "KML for map viewers"},
     };
     return formats;
 }
@@ -217,6 +218,34 @@ std::string garminFplText(const route::Route& route, std::string_view created) {
     return s;
 }
 
+std::string kmlText(const route::Route& route, const std::vector<route::GpxPoint>& track) {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n  <Document>\n    <name>" +
+        xmlText(routeName(route)) + "</name>\n";
+    auto line = [&s](const std::string& name, const std::string& coordinates) {
+        s += "    <Placemark>\n      <name>" + xmlText(name) + "</name>\n      <LineString>\n        <tessellate>1</tessellate>\n"
+             "        <coordinates>" + coordinates + "</coordinates>\n      </LineString>\n    </Placemark>\n";
+    };
+    std::string coordinates;
+    for (const auto& wp : route.waypoints)
+        coordinates += fmt("%s%.6f,%.6f", coordinates.empty() ? "" : " ", longitudeOf(wp), latitudeOf(wp));
+    if (!route.waypoints.empty()) line(routeName(route), coordinates);
+    for (const auto& wp : route.waypoints) {
+        s += "    <Placemark>\n      <name>" + xmlText(wp.ident) + "</name>\n";
+        if (const std::string d = description(wp); !d.empty()) s += "      <description>" + xmlText(d) + "</description>\n";
+        s += fmt("      <Point>\n        <coordinates>%.6f,%.6f</coordinates>\n      </Point>\n    </Placemark>\n",
+                 longitudeOf(wp), latitudeOf(wp));
+    }
+    if (!track.empty()) {
+        coordinates.clear();
+        for (const auto& p : track) coordinates += fmt("%s%.6f,%.6f", coordinates.empty() ? "" : " ", p.lon_deg, p.lat_deg);
+        line("Track", coordinates);
+    }
+    s += "  </Document>\n</kml>\n";
+    return s;
+}
+
 std::string xplaneFmsText(const route::Route& route, std::string_view cycle) {
     const auto& w = route.waypoints;
     std::string s = "I\n1100 Version\nCYCLE " + std::string(cycle) + "\n";
@@ -258,6 +287,7 @@ std::string exportText(ExportFormat format, const route::Route& route, std::stri
         case ExportFormat::Gpx: return gpxText(route, created);
         case ExportFormat::Fpl: return garminFplText(route, created);
         case ExportFormat::Fms: return xplaneFmsText(route, cycle);
+        case ExportFormat::Kml: return kmlText(route);
     }
     return {};
 }
@@ -368,16 +398,18 @@ PointMatcher databaseMatcher(const std::filesystem::path& data_dir) {
 }
 
 std::vector<route::GpxPoint> gpxRoutePoints(const route::GpxData& data, std::string& error) {
+    // A route too long for the program is thinned as a track is.
     for (const auto& r : data.routes) {
         if (r.empty()) continue;
-        if (r.size() > static_cast<size_t>(route::kMaxWaypoints)) {
-            error = std::string(route::kTooManyWaypointsMessage);
-            return {};
-        }
-        return r;
+        return r.size() > static_cast<size_t>(route::kMaxWaypoints) ? thinTrack(r) : r;
     }
     for (const auto& seg : data.track_segments)
         if (!seg.empty()) return thinTrack(seg);
+    // Waypoints alone, as some programs save a plan: in their order (one
+    // waypoint is no route).
+    if (data.waypoints.size() >= 2)
+        return data.waypoints.size() > static_cast<size_t>(route::kMaxWaypoints) ? thinTrack(data.waypoints)
+                                                                                 : data.waypoints;
     error = std::string(kGpxNoRouteMessage);
     return {};
 }
