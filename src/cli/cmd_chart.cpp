@@ -44,11 +44,13 @@ int runChart(const Args& in) {
     if (auto rc = line.parse(in)) return *rc;
     std::optional<cw::chart::ChartView> window;
     if (!edges.empty()) {
-        for (int i = 0; i < 4; ++i)
-            if (!cw::cli::parseCoordinate(edges[i], i < 2))
-                return fail("--window: " + cw::cli::coordinateProblem(edges[i], i < 2));
-        const double top = *cw::cli::parseCoordinate(edges[0], true), bottom = *cw::cli::parseCoordinate(edges[1], true);
-        const double left = *cw::cli::parseCoordinate(edges[2], false), right = *cw::cli::parseCoordinate(edges[3], false);
+        double edge[4];
+        for (int i = 0; i < 4; ++i) {
+            const auto v = cw::cli::parseCoordinate(edges[static_cast<size_t>(i)], i < 2);
+            if (!v) return fail("--window: " + cw::cli::coordinateProblem(edges[static_cast<size_t>(i)], i < 2));
+            edge[i] = *v;
+        }
+        const double top = edge[0], bottom = edge[1], left = edge[2], right = edge[3];
         if (top <= bottom) return fail("the top latitude must be north of the bottom latitude");
         if (left >= right) return fail("the left longitude must be west of the right longitude");
         // The chart's offsets count west positive from 180E.

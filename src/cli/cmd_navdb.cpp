@@ -64,8 +64,9 @@ int runSearch(const Args& in) {
     if (format == cw::cli::Format::Json) {
         cw::cli::JsonValue list = cw::cli::JsonValue::array();
         for (const auto& r : recs)
-            list.push_back({{"kind", cw::navdb::navKindWord(r.kind)}, {"ident", r.ident}, {"name", r.name},
-                            {"city", r.city}, {"state", r.state}, {"country", r.country},
+            list.push_back({{"kind", cw::navdb::navKindWord(r.kind)}, {"ident", cw::cli::utf8Text(r.ident)},
+                            {"name", cw::cli::utf8Text(r.name)}, {"city", cw::cli::utf8Text(r.city)},
+                            {"state", cw::cli::utf8Text(r.state)}, {"country", cw::cli::utf8Text(r.country)},
                             {"lat_deg", latitudeOf(r.position.lat_code)},
                             {"lon_deg", longitudeOf(r.position.lon_code)}});
         cw::cli::printJson(list);

@@ -68,9 +68,7 @@ int runOptimize(const Args& in) {
                                {"fuel", row.fuel_tenths / 10.0},
                                {"cost", row.cost_cents / 100.0},
                                {"mp_inhg", row.mp_tenths / 10.0}};
-            std::vector<std::string> cellsOfRow;
-            for (const auto& key : header) cellsOfRow.push_back(cw::cli::csvCell(r[key]));
-            cells.push_back(std::move(cellsOfRow));
+            cells.push_back(cw::cli::csvRow(header, r));
             rows.push_back(std::move(r));
         }
         if (format == cw::cli::Format::Csv) cw::cli::printCsv(header, cells);

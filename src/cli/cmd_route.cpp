@@ -78,8 +78,8 @@ int routeNew(const Args& in) {
     CommandLine line("route new",
                      "route new ID ID ... | --string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] "
                      "[--data DIR] [--dir DIR]",
-                     "build a route file from waypoint identifiers, or from a route as filed (\"KSEA SEA V23 OLM "
-                     "BTG KPDX\", an ICAO item 15)");
+                     "build a route file from waypoint identifiers, or from a route as filed (\"KSEA SEA V23 BTG "
+                     "KPDX\", an ICAO item 15)");
     Args args;
     Dirs dirs;
     std::optional<std::string> out, reg, alt, text;
@@ -174,9 +174,7 @@ int printRouteTable(const rt::RouteFile& file, cw::cli::Format format) {
                            {"lands", wp.landing == rt::kLands},
                            {"refuel", wp.refuel == 1},
                            {"add_fuel", wp.add_fuel_tenths * 0.1}};
-        std::vector<std::string> row;
-        for (const auto& key : header) row.push_back(cw::cli::csvCell(w[key]));
-        rows.push_back(std::move(row));
+        rows.push_back(cw::cli::csvRow(header, w));
         list.push_back(std::move(w));
         ++i;
     }
@@ -308,7 +306,7 @@ int runNavlog(const Args& in) {
     return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ...|--string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
                                            "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", kWindsUsage, kWindsSummary, runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", kNavlogUsage, kNavlogSummary, runNavlog});

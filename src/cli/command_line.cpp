@@ -169,31 +169,30 @@ void CommandLine::path(const std::string& names, std::filesystem::path& value, c
                  "DIR", "a value");
 }
 
-const char* kDataHelp =
-    "the navigation database directory (default: the folder NAVDATA.CFG names, the working directory, or the "
-    "launcher's working folder)";
+namespace {
 
-void CommandLine::dirs(Dirs& dirs) {
-    auto* data = impl_->named(impl_->app.add_option_function<std::string>(
-                                  "--data", [&dirs](const std::string& v) { dirs.data = v; }, kDataHelp),
-                              "DIR", "a value");
-    path("--dir", dirs.aircraft, "the directory of the aircraft files (default: the working directory)");
-    impl_->checks.push_back([&dirs, data] {
-        if (data->count() == 0) dirs.data = findDatabase();
-        return existingDirectory(dirs.data);
-    });
-}
-
-void CommandLine::dataDir(std::filesystem::path& dir) {
-    dir = std::filesystem::current_path();
-    auto* data = impl_->named(impl_->app.add_option_function<std::string>(
-                                  "--data", [&dir](const std::string& v) { dir = v; }, kDataHelp),
-                              "DIR", "a value");
-    impl_->checks.push_back([&dir, data] {
+// --data DIR into `dir`, else the database found as the program finds it;
+// the folder must exist.
+void addDataOption(CommandLine::Impl& impl, std::filesystem::path& dir) {
+    auto* data = impl.named(impl.app.add_option_function<std::string>(
+                                "--data", [&dir](const std::string& v) { dir = v; },
+                                "the navigation database directory (default: the folder NAVDATA.CFG names, the "
+                                "working directory, or the launcher's working folder)"),
+                            "DIR", "a value");
+    impl.checks.push_back([&dir, data] {
         if (data->count() == 0) dir = findDatabase();
         return existingDirectory(dir);
     });
 }
+
+}  // namespace
+
+void CommandLine::dirs(Dirs& dirs) {
+    addDataOption(*impl_, dirs.data);
+    path("--dir", dirs.aircraft, "the directory of the aircraft files (default: the working directory)");
+}
+
+void CommandLine::dataDir(std::filesystem::path& dir) { addDataOption(*impl_, dir); }
 
 const std::string& databaseSearchNote() { return g_searchNote; }
 

@@ -60,8 +60,9 @@ public:
     // The usage message of a bad argument count: "usage: cirro USAGE", status 2.
     int usageError() const;
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -42,9 +42,7 @@ std::string navlogTable(const route::Route& route, const std::vector<compute::Ro
                     {"dist_remaining_nm", std::round(L.dist_remaining_nm * 10) / 10},
                     {"time_remaining_min", L.time_remaining_min},
                     {"fuel_remaining", std::round(L.fuel_remaining * 10) / 10}};
-        std::vector<std::string> line;
-        for (const auto& key : header) line.push_back(csvCell(row[key]));
-        cells.push_back(std::move(line));
+        cells.push_back(csvRow(header, row));
         rows.push_back(std::move(row));
     }
     if (format == Format::Csv) return csvText(header, cells);

@@ -87,6 +87,12 @@ std::string csvCell(const JsonValue& v) {
     return v.dump();
 }
 
+std::vector<std::string> csvRow(const std::vector<std::string>& header, const JsonValue& object) {
+    std::vector<std::string> row;
+    for (const auto& key : header) row.push_back(csvCell(object.at(key)));
+    return row;
+}
+
 std::string numberText(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6f", v);

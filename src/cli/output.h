@@ -50,6 +50,8 @@ void printCsv(const std::vector<std::string>& header, const std::vector<std::vec
 // A table's cell as CSV shows it: texts printable, numbers without trailing
 // zeros, null empty.
 std::string csvCell(const JsonValue& v);
+// The cells of an object's members named by `header`, in that order.
+std::vector<std::string> csvRow(const std::vector<std::string>& header, const JsonValue& object);
 // A number as CSV and JSON texts show it: no trailing zeros.
 std::string numberText(double v);
 
