@@ -2,12 +2,15 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "cli/command_line.h"
+#include "cli/output.h"
 
 namespace {
 
 void printHelp(std::ostream& out) {
     out << "usage: cirro COMMAND [ARGS...]\n"
-           "       cirro --help | --version\n\n"
+           "       cirro --help | --version\n"
+           "       cirro completion bash   (the bash completion script)\n\n"
            "Flight-planning computations of Cirrowend from the command line.\n"
            "cirro COMMAND --help shows the options of one command.\n\n"
            "Commands:\n";
@@ -28,12 +31,17 @@ int main(int argc, char** argv) {
         printHelp(std::cout);
         return 0;
     }
+    if (word == "completion" && args.size() == 2 && args[1] == "bash") return cw::cli::printBashCompletion();
     if (word == "--version") {
         std::cout << "cirro (Cirrowend) " << CIRRO_VERSION << "\n";
         return 0;
     }
     for (const auto& c : cw::cli::registeredCommands()) {
-        if (c.name == word) return c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        if (c.name != word) continue;
+        const int status = c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        // A result lost on a full disk or a closed pipe is a failure.
+        const int written = cw::cli::finishStdout();
+        return status != 0 ? status : written;
     }
     return cw::cli::fail("unknown command '" + word + "' (see cirro --help)");
 }

@@ -1,7 +1,9 @@
 #include "cli/cli_util.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -48,6 +50,33 @@ std::optional<long> parseLong(const std::string& text) {
     long v = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
     return v;
+}
+
+std::optional<double> parseCoordinate(const std::string& text, bool latitude) {
+    std::string t = text;
+    double sign = 1;
+    bool lettered = false;
+    const std::string letters = latitude ? "NS" : "EW";
+    for (bool front : {true, false}) {
+        if (t.empty()) break;
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(front ? t.front() : t.back())));
+        const size_t at = letters.find(c);
+        if (at == std::string::npos) continue;
+        if (lettered) return std::nullopt;  // "N47N"
+        lettered = true;
+        sign = at == 0 ? 1 : -1;
+        if (front) t.erase(0, 1); else t.pop_back();
+    }
+    if (t.empty() || (lettered && (t[0] == '-' || t[0] == '+'))) return std::nullopt;
+    auto v = parseDouble(t);
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > (latitude ? 90 : 180)) return std::nullopt;
+    return sign * *v;
+}
+
+std::string coordinateProblem(const std::string& text, bool latitude) {
+    return std::string("bad ") + (latitude ? "latitude" : "longitude") + " '" + text + "' (decimal degrees, " +
+           (latitude ? "-90 to 90, north" : "-180 to 180, east") + " positive, or with a letter: " +
+           (latitude ? "47.45N, S33.9" : "122.31W, E151.2") + ")";
 }
 
 int fail(const std::string& message, int status) {

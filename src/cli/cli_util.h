@@ -33,6 +33,14 @@ const std::vector<CommandInfo>& registeredCommands();
 std::optional<double> parseDouble(const std::string& text);
 std::optional<long> parseLong(const std::string& text);
 
+// One coordinate of a position, as every command takes it: decimal degrees
+// with north and east positive ("47.45", "-122.31"), or unsigned with a
+// hemisphere letter before or after ("47.45N", "W122.31"). nullopt for
+// anything else, the other axis's letters or beyond 90 / 180 degrees.
+std::optional<double> parseCoordinate(const std::string& text, bool latitude);
+// The message for a coordinate parseCoordinate refused.
+std::string coordinateProblem(const std::string& text, bool latitude);
+
 // Database texts go out one record per line, so control characters in a
 // damaged file become '?' rather than break the line apart.
 std::string printable(const std::string& s);

@@ -64,11 +64,11 @@ struct AircraftLine {
 };
 
 const char* kAircraftUsage = "aircraft list|build DESC.txt...|default REG [--dir DIR]";
-const char* kPerfUsage = "perf REG ALT ISA POWER MP [--dir DIR]";
+const char* kPerfUsage = "perf REG ALT ISA POWER MP [--format text|json] [--dir DIR]";
 const char* kPerfSummary =
     "percent power, TAS and fuel flow of an aircraft (POWER is RPM, or percent in QUICK PERFORMANCE mode; MP in "
     "tenths of inHg)";
-const char* kWbUsage = "wb REG [WEIGHT...] [--dir DIR]";
+const char* kWbUsage = "wb REG [WEIGHT...] [--format text|json] [--dir DIR]";
 const char* kWbSummary = "weight and balance of a loading (weights in station order)";
 
 int aircraftList(const Args& in) {
@@ -137,6 +137,8 @@ int runPerf(const Args& all) {
     printNoticesOnStderr();
     AircraftLine l("perf", kPerfUsage, kPerfSummary, "REG ALT ISA POWER MP",
                    "the aircraft, altitude (ft), ISA deviation (C), power and MP");
+    cw::cli::Format format = cw::cli::Format::Text;
+    l.line.format(format, false);
     if (auto rc = l.line.parse(all)) return *rc;
     const Args& args = l.args;
     const fs::path& dir = l.dir;
@@ -174,6 +176,18 @@ int runPerf(const Args& all) {
     int32_t tas = at(ac::PerformanceOutput::Tas);
     int32_t ff = at(ac::PerformanceOutput::FuelFlow);
     std::string unit = a.fuel_units == 1 ? "gal" : "lb";
+    if (format == cw::cli::Format::Json) {
+        cw::cli::printJson({{"registration", ac::trimRight(a.identity.registration)},
+                            {"altitude_ft", v[0]},
+                            {"isa_dev_c", v[1]},
+                            {"power_setting", v[2]},
+                            {"mp_inhg", v[3] / 10.0},
+                            {"power_percent", power},
+                            {"tas_kt", tas},
+                            {"fuel_flow_per_h", ff / 10.0},
+                            {"fuel_unit", unit}});
+        return 0;
+    }
     std::printf("power:     %d %%\n", power);
     std::printf("TAS:       %d kt\n", tas);
     std::printf("fuel flow: %d tenths/h (%s %s/h)\n", ff, printf1("%.1f", ff / 10.0).c_str(), unit.c_str());
@@ -183,6 +197,8 @@ int runPerf(const Args& all) {
 int runWb(const Args& all) {
     printNoticesOnStderr();
     AircraftLine l("wb", kWbUsage, kWbSummary, "REG WEIGHT", "the aircraft and the weights (lb)");
+    cw::cli::Format format = cw::cli::Format::Text;
+    l.line.format(format, false);
     if (auto rc = l.line.parse(all)) return *rc;
     const Args& args = l.args;
     const fs::path& dir = l.dir;
@@ -197,18 +213,37 @@ int runWb(const Args& all) {
         if (!w || *w < 0 || *w > 1000000) return cw::cli::fail("weight '" + args[i] + "' must be whole pounds");
         loading[i - 1].weight_lb = static_cast<int32_t>(*w);
     }
-    for (const auto& e : loading)
-        std::printf("%-14s %6d lb  arm %5.1f in%s\n", e.description.c_str(), e.weight_lb, e.arm_tenths / 10.0,
-                    ac::isFuelStation(e.description) ? "  (fuel)" : "");
     ac::LoadingTotals t = ac::loadingTotals(loading);
-    std::printf("weight:          %d lb\n", t.weight_lb);
-    std::printf("CG:              %s\n", t.cg_in ? printf1("%5.1f in", *t.cg_in).c_str() : "none");
-    std::printf("no-fuel weight:  %d lb\n", t.no_fuel_weight_lb);
-    std::printf("no-fuel CG:      %s\n", t.no_fuel_cg_in ? printf1("%5.1f in", *t.no_fuel_cg_in).c_str() : "none");
     ac::EnvelopeCheck c = ac::checkEnvelope(a, loading);
     auto verdict = [](ac::EnvelopeVerdict v) {
         return v == ac::EnvelopeVerdict::Inside ? "inside" : v == ac::EnvelopeVerdict::Outside ? "OUTSIDE" : "not placed";
     };
+    if (format == cw::cli::Format::Json) {
+        auto opt = [](const std::optional<double>& v) { return v ? cw::cli::JsonValue(*v) : cw::cli::JsonValue(nullptr); };
+        auto word = [](ac::EnvelopeVerdict v) {
+            return v == ac::EnvelopeVerdict::Inside ? "inside" : v == ac::EnvelopeVerdict::Outside ? "outside" : "not placed";
+        };
+        cw::cli::JsonValue stations = cw::cli::JsonValue::array();
+        for (const auto& e : loading)
+            stations.push_back({{"description", e.description}, {"weight_lb", e.weight_lb},
+                                {"arm_in", e.arm_tenths / 10.0}, {"fuel", ac::isFuelStation(e.description)}});
+        cw::cli::printJson({{"registration", ac::trimRight(a.identity.registration)},
+                            {"stations", stations},
+                            {"weight_lb", t.weight_lb},
+                            {"cg_in", opt(t.cg_in)},
+                            {"no_fuel_weight_lb", t.no_fuel_weight_lb},
+                            {"no_fuel_cg_in", opt(t.no_fuel_cg_in)},
+                            {"envelope", word(c.loaded)},
+                            {"no_fuel_envelope", word(c.no_fuel)}});
+        return 0;
+    }
+    for (const auto& e : loading)
+        std::printf("%-14s %6d lb  arm %5.1f in%s\n", e.description.c_str(), e.weight_lb, e.arm_tenths / 10.0,
+                    ac::isFuelStation(e.description) ? "  (fuel)" : "");
+    std::printf("weight:          %d lb\n", t.weight_lb);
+    std::printf("CG:              %s\n", t.cg_in ? printf1("%5.1f in", *t.cg_in).c_str() : "none");
+    std::printf("no-fuel weight:  %d lb\n", t.no_fuel_weight_lb);
+    std::printf("no-fuel CG:      %s\n", t.no_fuel_cg_in ? printf1("%5.1f in", *t.no_fuel_cg_in).c_str() : "none");
     std::printf("envelope:        loaded CG %s\n", verdict(c.loaded));
     std::printf("envelope:        no-fuel CG %s\n", verdict(c.no_fuel));
     if (c.loaded == ac::EnvelopeVerdict::Outside) std::printf("%s\n", std::string(ac::kOutsideEnvelopeMessage).c_str());

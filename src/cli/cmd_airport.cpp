@@ -21,7 +21,7 @@ using cw::cli::fail;
 using cw::cli::printable;
 namespace nd = cw::navdb;
 
-const char* kAirportUsage = "airport ID [--data DIR]";
+const char* kAirportUsage = "airport ID [--format text|json] [--data DIR]";
 const char* kAirportSummary =
     "the airport information lines: position, facilities, fuel, oxygen, repairs and radio frequencies";
 const char* kUserUsage =
@@ -36,14 +36,29 @@ int runAirport(const Args& in) {
     CommandLine line("airport", kAirportUsage, kAirportSummary);
     Args args;
     std::filesystem::path dir;
+    cw::cli::Format format = cw::cli::Format::Text;
     line.positionals(args, "ID", "the airport's identifier");
+    line.format(format, false);
     line.dataDir(dir);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
-    if (!nd::navDataCycleNumber(dir)) return fail("cannot read APT.DAT in " + dir.string(), 1);
+    if (!nd::navDataCycleNumber(dir)) return cw::cli::failWithoutData("cannot read APT.DAT in " + dir.string());
     auto apt = nd::findAirport(dir, args[0]);
     if (!apt) return fail("no airport with the identifier '" + printable(args[0]) + "'", 1);
     std::vector<nd::AirportInfoLine> lines = nd::airportInfoLines(dir, *apt);
+    if (format == cw::cli::Format::Json) {
+        cw::cli::JsonValue info = cw::cli::JsonValue::array();
+        for (const auto& l : lines) info.push_back({{"label", cw::cli::utf8Text(l.label)}, {"text", cw::cli::utf8Text(l.text)}});
+        cw::cli::printJson({{"ident", apt->ident},
+                            {"lat_deg", cw::cli::latitudeOf(apt->position.lat_code)},
+                            {"lon_deg", cw::cli::longitudeOf(apt->position.lon_code)},
+                            {"elevation_ft", apt->elev_ft},
+                            {"longest_runway_ft", apt->longest_rwy_hundreds_ft * 100},
+                            {"state", apt->state},
+                            {"country", apt->country},
+                            {"info", info}});
+        return 0;
+    }
     for (auto& l : lines) l.text = printable(l.text);
     std::cout << nd::airportInfoText(lines, "\n");
     return 0;
@@ -81,12 +96,6 @@ int listUsers(const Args& in) {
     return 0;
 }
 
-std::optional<double> degreesArg(const std::string& text, double limit) {
-    auto v = cw::cli::parseDouble(text);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) return std::nullopt;
-    return v;
-}
-
 int addUser(const Args& in) {
     CommandLine line("userwpt add", kAddUsage, "add a user waypoint to USER.DAT");
     Args args;
@@ -102,9 +111,10 @@ int addUser(const Args& in) {
     if (auto rc = line.parse(in)) return *rc;
     reportDamage(dir);
     if (args.size() != 4) return line.usageError();
-    auto lat = degreesArg(args[2], 90);
-    auto lon = degreesArg(args[3], 180);
-    if (!lat || !lon) return fail("bad position '" + args[2] + " " + args[3] + "' (decimal degrees, north and east positive)");
+    auto lat = cw::cli::parseCoordinate(args[2], true);
+    if (!lat) return fail(cw::cli::coordinateProblem(args[2], true));
+    auto lon = cw::cli::parseCoordinate(args[3], false);
+    if (!lon) return fail(cw::cli::coordinateProblem(args[3], false));
     const nd::GeoPosition at = nd::geoFromDegrees(*lat, *lon);
     nd::UserWaypointForm form;
     form.name = args[0];

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <cstdlib>
 
 #include "chart/chart_draw.h"
 #include "chart/chart_view.h"
@@ -13,6 +14,7 @@
 #include "cli/cli_util.h"
 #include "cli/command_line.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/framebuffer.h"
 #include "route/route.h"
 #include "shell/settings.h"
@@ -24,28 +26,11 @@ namespace fs = std::filesystem;
 using cw::cli::Args;
 using cw::cli::fail;
 
-// "47.5", "47.5N", "N47.5" (north/west positive; S or E makes it negative).
-std::optional<double> parseEdge(std::string text, char positive, char negative, double limit) {
-    if (text.empty()) return std::nullopt;
-    double sign = 1;
-    for (char* c : {&text.front(), &text.back()}) {
-        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-        if (u == positive || u == negative) {
-            if (u == negative) sign = -1;
-            *c = ' ';
-        }
-    }
-    const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    auto v = cw::cli::parseDouble(text.substr(first, last - first + 1));
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) return std::nullopt;
-    return sign * *v;
-}
-
 const char* kChartUsage = "chart [--window TOP BOTTOM LEFT RIGHT | --route FILE.RTE] [--data DIR] -o FILE.PNG";
 const char* kChartSummary =
-    "the chart as the program draws it, as a 640 x 480 PNG (edges in degrees, north and west positive, or with "
-    "N/S/E/W: --window 48N 46N 123.5W 121W); --route fits the window to the route and draws it";
+    "the chart as the program draws it, as a 640 x 480 PNG (-o - for standard output; edges in decimal degrees, "
+    "north and east positive, or with N/S/E/W: --window 48 46 -123.5 -121 or 48N 46N 123.5W 121W); --route fits the "
+    "window to the route and draws it";
 
 int runChart(const Args& in) {
     cw::cli::CommandLine line("chart", kChartUsage, kChartSummary);
@@ -59,14 +44,18 @@ int runChart(const Args& in) {
     if (auto rc = line.parse(in)) return *rc;
     std::optional<cw::chart::ChartView> window;
     if (!edges.empty()) {
-        const auto top = parseEdge(edges[0], 'N', 'S', 90), bottom = parseEdge(edges[1], 'N', 'S', 90);
-        const auto left = parseEdge(edges[2], 'W', 'E', 180), right = parseEdge(edges[3], 'W', 'E', 180);
-        if (!top || !bottom || !left || !right)
-            return fail("bad --window edges (degrees, north and west positive, or with N/S/E/W: 48N 46N 123.5W 121W)");
-        if (*top <= *bottom) return fail("the top latitude must be north of the bottom latitude");
-        if (*left <= *right) return fail("the left longitude must be west of the right longitude");
-        window = cw::chart::ChartView{static_cast<float>(*top + 90), static_cast<float>(*bottom + 90),
-                                      static_cast<float>(*left + 180), static_cast<float>(*right + 180)};
+        double edge[4];
+        for (int i = 0; i < 4; ++i) {
+            const auto v = cw::cli::parseCoordinate(edges[static_cast<size_t>(i)], i < 2);
+            if (!v) return fail("--window: " + cw::cli::coordinateProblem(edges[static_cast<size_t>(i)], i < 2));
+            edge[i] = *v;
+        }
+        const double top = edge[0], bottom = edge[1], left = edge[2], right = edge[3];
+        if (top <= bottom) return fail("the top latitude must be north of the bottom latitude");
+        if (left >= right) return fail("the left longitude must be west of the right longitude");
+        // The chart's offsets count west positive from 180E.
+        window = cw::chart::ChartView{static_cast<float>(top + 90), static_cast<float>(bottom + 90),
+                                      static_cast<float>(180 - left), static_cast<float>(180 - right)};
     }
     if (!out) return fail("no output file: -o FILE.PNG");
     if (window && routePath) return fail("give either --window or --route, not both");
@@ -108,9 +97,27 @@ int runChart(const Args& in) {
     options.dataDir = dir;
     options.status = false;
     cw::chart::renderChart(*window, options);
-    const bool written = cw::platform::writePng(cw::ui::kit().framebuffer(), *out);
+    const bool toStdout = cw::cli::isStdout(*out);
+    // Standard output gets the picture by way of a folder of our own.
+    fs::path scratch;
+    if (toStdout) {
+        std::string tmpl = (fs::temp_directory_path(ec) / "cirro-chart-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) return fail("cannot make a temporary folder for the picture", 1);
+        scratch = tmpl;
+    }
+    const fs::path target = toStdout ? scratch / "chart.png" : fs::path(*out);
+    const bool written = cw::platform::writePng(cw::ui::kit().framebuffer(), target.string());
     cw::ui::stopGraphics();
-    if (!written) return fail("cannot write '" + *out + "'", 1);
+    if (!written) {
+        if (toStdout) fs::remove_all(scratch, ec);
+        return fail("cannot write '" + *out + "'", 1);
+    }
+    if (toStdout) {
+        auto bytes = cw::platform::readWholeFile(target);
+        fs::remove_all(scratch, ec);
+        if (!bytes) return fail("cannot write the picture to standard output", 1);
+        cw::cli::writeStdout(std::string(bytes->begin(), bytes->end()));
+    }
     return 0;
 }
 

@@ -55,7 +55,7 @@ int emit(const std::optional<std::string>& out, const std::string& ext, const st
         std::cout << text;
         return 0;
     }
-    return cw::cli::writeOutput(cw::route::withDefaultExtension(*out, ext), text) ? 0 : 1;
+    return cw::cli::writeOutput(cw::cli::outputPath(*out, ext), text) ? 0 : 1;
 }
 
 const char* kCostUsage = "cost FILE.RTE [-o FILE.CST] [--aircraft REG] [--user NAME] [--dir DIR] [--data DIR]";

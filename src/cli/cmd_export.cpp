@@ -11,6 +11,7 @@
 #include "reports/exports.h"
 #include "reports/trimble.h"
 #include "route/gpx.h"
+#include "route/plan_files.h"
 
 namespace {
 
@@ -19,10 +20,11 @@ namespace rt = cw::route;
 using cw::cli::Args;
 using cw::cli::fail;
 
-const char* kExportUsage = "export trimble|gpx|fpl|fms FILE.RTE -o OUT [--data DIR]";
-const char* kImportUsage = "import gpx FILE.GPX -o FILE.RTE [--aircraft REG] [--dir DIR] [--data DIR]";
+const char* kExportUsage = "export trimble|gpx|fpl|fms|kml FILE.RTE -o OUT [--track FILE.GPX] [--data DIR]";
+const char* kImportUsage = "import gpx|fpl|fms FILE -o FILE.RTE [--aircraft REG] [--dir DIR] [--data DIR]";
 const char* kExportSummary = "write a route file for a GPS or another program";
-const char* kImportSummary = "read a GPX route or track into a route file";
+const char* kImportSummary =
+    "read a GPX route, track or waypoints, a Garmin flight plan or an X-Plane flight plan into a route file";
 
 // The AIRAC cycle of the database's effective date, else of today.
 std::string dataCycle(const cw::cli::Dirs& dirs) {
@@ -37,22 +39,36 @@ int runExport(const Args& in) {
     Args args;
     cw::cli::Dirs dirs;
     std::optional<std::string> out;
-    line.positionals(args, "FORMAT FILE.RTE", "the format (trimble, gpx, fpl, fms) and the route file");
+    std::optional<std::string> trackFile;
+    line.positionals(args, "FORMAT FILE.RTE", "the format (trimble, gpx, fpl, fms, kml) and the route file");
+    line.option("--track", trackFile, "FILE.GPX", "kml: the recorded track to draw beside the route");
     line.option("-o", out, "OUT", "the file to write (its extension is added when it has none)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (!out || args.size() != 2) return line.usageError();
     const std::string& word = args[0];
     auto format = rp::exportFormatNamed(word);
-    if (word != "trimble" && !format) return fail("unknown export format '" + word + "' (trimble, gpx, fpl, fms)");
+    if (word != "trimble" && !format) return fail("unknown export format '" + word + "' (trimble, gpx, fpl, fms, kml)");
+    if (trackFile && word != "kml") return fail("--track goes with kml only");
     auto file = cw::cli::readRoute(args[1]);
     if (!file) return 1;
     rt::Route route;
     route.waypoints = file->waypoints;
     if (route.waypoints.empty()) return fail("the route " + args[1] + " has no waypoints", 1);
-    if (!format) return cw::cli::writeOutput(rt::withDefaultExtension(*out, ".TRB"), rp::trimbleFileText(route)) ? 0 : 1;
-    const std::string text = rp::exportText(format->format, route, rp::utcNowText(), dataCycle(dirs));
-    return cw::cli::writeOutput(rt::withDefaultExtension(*out, format->extension), text) ? 0 : 1;
+    if (!format) return cw::cli::writeOutput(cw::cli::outputPath(*out, ".TRB"), rp::trimbleFileText(route)) ? 0 : 1;
+    std::string text;
+    if (trackFile) {
+        std::string error;
+        auto data = rt::readGpx(*trackFile, error);
+        if (!data) return fail(*trackFile + ": " + error, 1);
+        std::vector<rt::GpxPoint> track;
+        for (const auto& seg : data->track_segments) track.insert(track.end(), seg.begin(), seg.end());
+        if (track.empty()) return fail(*trackFile + ": the file holds no track", 1);
+        text = rp::kmlText(route, track);
+    } else {
+        text = rp::exportText(format->format, route, rp::utcNowText(), dataCycle(dirs));
+    }
+    return cw::cli::writeOutput(cw::cli::outputPath(*out, format->extension), text) ? 0 : 1;
 }
 
 int runImport(const Args& in) {
@@ -60,16 +76,25 @@ int runImport(const Args& in) {
     Args args;
     cw::cli::Dirs dirs;
     std::optional<std::string> out, reg;
-    line.positionals(args, "gpx FILE.GPX", "the GPX file");
+    line.positionals(args, "FORMAT FILE", "the format (gpx, fpl, fms) and the file");
     line.option("-o", out, "FILE.RTE", "the route file to write");
     line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
-    if (!out || args.size() != 2 || args[0] != "gpx") return line.usageError();
+    if (!out || args.size() != 2) return line.usageError();
+    const std::string& word = args[0];
+    if (word != "gpx" && word != "fpl" && word != "fms") return fail("unknown import format '" + word + "' (gpx, fpl, fms)");
     std::string error;
-    auto data = rt::readGpx(args[1], error);
-    if (!data) return fail(args[1] + ": " + error, 1);
-    const auto points = rp::gpxRoutePoints(*data, error);
+    std::vector<rt::GpxPoint> points;
+    if (word == "gpx") {
+        auto data = rt::readGpx(args[1], error);
+        if (!data) return fail(args[1] + ": " + error, 1);
+        points = rp::gpxRoutePoints(*data, error);
+    } else {
+        auto read = rt::readPlanFile(args[1], word == "fms", error);
+        if (read && read->size() > static_cast<size_t>(rt::kMaxWaypoints)) error = rt::kTooManyWaypointsMessage;
+        else if (read) points = std::move(*read);
+    }
     if (points.empty()) return fail(args[1] + ": " + error, 1);
     cw::aircraft::Aircraft aircraft;
     if (!cw::cli::loadAircraftFor(dirs, reg, "", aircraft)) return 1;
@@ -77,11 +102,11 @@ int runImport(const Args& in) {
     int matched = 0;
     for (const auto& wp : route.waypoints)
         if (wp.baseKind() != rt::kPositionFix && wp.baseKind() != rt::kUserWaypoint) ++matched;
-    const std::filesystem::path path = rt::withDefaultExtension(*out);
     const cw::aircraft::FlightLoading loading = cw::aircraft::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
-        return fail("cannot write " + path.string() + " (check that its folder exists and can be written)", 1);
-    std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, " << matched
+    const auto path =
+        cw::cli::writeRouteOutput(*out, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading);
+    if (!path) return 1;
+    cw::cli::progress() << "wrote " << *path << ": " << route.count() << " waypoints, " << matched
               << " found in the database\n";
     return 0;
 }

@@ -20,26 +20,18 @@ using cw::cli::fail;
 using cw::cli::printable;
 using cw::cli::CommandLine;
 
-// Signed decimal degrees within +-limit.
-std::optional<double> takeDegrees(const std::string& text, double limit, const char* what, std::string& error) {
-    auto v = cw::cli::parseDouble(text);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) {
-        error = std::string("bad ") + what + " '" + text + "' (decimal degrees, -" +
-                std::to_string(static_cast<int>(limit)) + " to " + std::to_string(static_cast<int>(limit)) + ")";
-        return std::nullopt;
-    }
-    return v;
-}
-
-const char* kSearchUsage = "search TEXT [--data DIR]";
-const char* kSearchSummary = "airports, VORs, NDBs, intersections and user waypoints matching TEXT";
+const char* kSearchUsage = "search TEXT [--format text|json|csv] [--data DIR]";
+const char* kSearchSummary =
+    "airports, VORs, NDBs, intersections and user waypoints matching TEXT: kind, identifier, name, city, state, "
+    "country, latitude and longitude (decimal degrees, north and east positive)";
 const char* kMagvarUsage = "magvar LAT LON [--data DIR]";
 const char* kMagvarSummary =
-    "magnetic variation in whole degrees (west positive) at a position (decimal degrees, north and east positive)";
+    "magnetic variation in whole degrees (west positive) at a position (decimal degrees, north and east positive, "
+    "or with N/S/E/W: 47.45N 122.31W)";
 const char* kDistanceUsage = "distance LAT1 LON1 LAT2 LON2 [--data DIR]";
 const char* kDistanceSummary =
     "great-circle distance (NM) and initial true course between two positions (decimal degrees, north and east "
-    "positive)";
+    "positive, or with N/S/E/W: 47.45N 122.31W)";
 
 // The command line of a database lookup: positional words and --data DIR.
 struct Lookup {
@@ -55,6 +47,8 @@ struct Lookup {
 
 int runSearch(const Args& in) {
     Lookup l("search", kSearchUsage, kSearchSummary, "TEXT", "identifiers or words of names");
+    cw::cli::Format format = cw::cli::Format::Text;
+    l.line.format(format, true);
     if (auto rc = l.line.parse(in)) return *rc;
     const Args& args = l.args;
     const auto& dir = l.dir;
@@ -63,15 +57,32 @@ int runSearch(const Args& in) {
     for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
     if (text.find_first_not_of(' ') == std::string::npos) return fail("the search text is empty");
     auto recs = cw::navdb::searchWaypoints(dir, text);
-    if (recs.empty()) {
-        std::cerr << "cirro: Unable to find anything with your selection.\n";
-        return 1;
+    if (recs.empty()) return cw::cli::failWithoutData("Unable to find anything with your selection.");
+    using cw::cli::latitudeOf;
+    using cw::cli::longitudeOf;
+    using cw::cli::numberText;
+    if (format == cw::cli::Format::Json) {
+        cw::cli::JsonValue list = cw::cli::JsonValue::array();
+        for (const auto& r : recs)
+            list.push_back({{"kind", cw::navdb::navKindWord(r.kind)}, {"ident", cw::cli::utf8Text(r.ident)},
+                            {"name", cw::cli::utf8Text(r.name)}, {"city", cw::cli::utf8Text(r.city)},
+                            {"state", cw::cli::utf8Text(r.state)}, {"country", cw::cli::utf8Text(r.country)},
+                            {"lat_deg", latitudeOf(r.position.lat_code)},
+                            {"lon_deg", longitudeOf(r.position.lon_code)}});
+        cw::cli::printJson(list);
+        return 0;
     }
-    for (const auto& r : recs) {
-        std::cout << cw::navdb::navKindWord(r.kind) << '\t' << printable(r.ident) << '\t' << printable(r.name) << '\t'
-                  << printable(r.city) << '\t' << printable(r.state) << '\t' << printable(r.country) << '\t'
-                  << r.position.lat_code << '\t' << r.position.lon_code << '\n';
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& r : recs)
+        rows.push_back({cw::navdb::navKindWord(r.kind), printable(r.ident), printable(r.name), printable(r.city),
+                        printable(r.state), printable(r.country), numberText(latitudeOf(r.position.lat_code)),
+                        numberText(longitudeOf(r.position.lon_code))});
+    if (format == cw::cli::Format::Csv) {
+        cw::cli::printCsv({"kind", "ident", "name", "city", "state", "country", "lat_deg", "lon_deg"}, rows);
+        return 0;
     }
+    for (const auto& row : rows)
+        for (size_t i = 0; i < row.size(); ++i) std::cout << row[i] << (i + 1 < row.size() ? '\t' : '\n');
     return 0;
 }
 
@@ -81,16 +92,16 @@ int runMagvar(const Args& in) {
     const Args& args = l.args;
     const auto& dir = l.dir;
     if (args.size() != 2) return l.line.usageError();
-    std::string error;
-    auto lat = takeDegrees(args[0], 90, "latitude", error);
-    auto lon = lat ? takeDegrees(args[1], 180, "longitude", error) : std::nullopt;
-    if (!lat || !lon) return fail(error);
+    auto lat = cw::cli::parseCoordinate(args[0], true);
+    if (!lat) return fail(cw::cli::coordinateProblem(args[0], true));
+    auto lon = cw::cli::parseCoordinate(args[1], false);
+    if (!lon) return fail(cw::cli::coordinateProblem(args[1], false));
     // The lookup itself answers 0 for a missing or damaged grid; say so here
     // rather than print a variation that is not there.
     const auto path = dir / std::string(cw::navdb::kMagvarFile.name);
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
-    if (ec) return fail("cannot read " + path.string(), 1);
+    if (ec) return cw::cli::failWithoutData("cannot read " + path.string());
     if (size < static_cast<uintmax_t>(cw::navdb::kMagvarFileBytes))
         return fail(path.string() + " is damaged: " + std::to_string(size) + " bytes, expected " +
                         std::to_string(cw::navdb::kMagvarFileBytes),
@@ -105,11 +116,10 @@ int runDistance(const Args& in) {
     if (auto rc = l.line.parse(in)) return *rc;
     const Args& args = l.args;
     if (args.size() != 4) return l.line.usageError();
-    std::string error;
     std::optional<double> v[4];
     for (int i = 0; i < 4; ++i) {
-        v[i] = takeDegrees(args[i], i % 2 == 0 ? 90 : 180, i % 2 == 0 ? "latitude" : "longitude", error);
-        if (!v[i]) return fail(error);
+        v[i] = cw::cli::parseCoordinate(args[i], i % 2 == 0);
+        if (!v[i]) return fail(cw::cli::coordinateProblem(args[i], i % 2 == 0));
     }
     auto a = cw::navdb::geoFromDegrees(*v[0], *v[1]);
     auto b = cw::navdb::geoFromDegrees(*v[2], *v[3]);

@@ -15,7 +15,8 @@ namespace {
 using cw::cli::Args;
 using cw::cli::fail;
 
-const char* kOptimizeUsage = "optimize FILE.RTE [--aircraft REG] [--add FEET] [--dir DIR] [--data DIR]";
+const char* kOptimizeUsage =
+    "optimize FILE.RTE [--aircraft REG] [--add FEET] [--format text|json|csv] [--dir DIR] [--data DIR]";
 const char* kOptimizeSummary = "trip time, fuel and cost of a route file at candidate altitudes";
 
 int runOptimize(const Args& in) {
@@ -26,6 +27,8 @@ int runOptimize(const Args& in) {
     line.positionals(args, "FILE.RTE", "the route file");
     line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
     line.option("--add", add, "FEET", "an altitude of your own to add to the table");
+    cw::cli::Format format = cw::cli::Format::Text;
+    line.format(format, true);
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
@@ -55,6 +58,25 @@ int runOptimize(const Args& in) {
     if (table.left_out > 0)
         std::cerr << "cirro: " << table.left_out << " altitude(s) left out: " << cw::compute::kWindsTooStrongMessage
                   << "\n";
+    if (format != cw::cli::Format::Text) {
+        const std::vector<std::string> header = {"altitude_ft", "time_min", "fuel", "cost", "mp_inhg"};
+        cw::cli::JsonValue rows = cw::cli::JsonValue::array();
+        std::vector<std::vector<std::string>> cells;
+        for (const auto& row : table.rows) {
+            cw::cli::JsonValue r = {{"altitude_ft", row.altitude_ft},
+                               {"time_min", row.time_min},
+                               {"fuel", row.fuel_tenths / 10.0},
+                               {"cost", row.cost_cents / 100.0},
+                               {"mp_inhg", row.mp_tenths / 10.0}};
+            cells.push_back(cw::cli::csvRow(header, r));
+            rows.push_back(std::move(r));
+        }
+        if (format == cw::cli::Format::Csv) cw::cli::printCsv(header, cells);
+        else cw::cli::printJson({{"aircraft", cw::aircraft::trimRight(aircraft.identity.registration)},
+                                 {"fuel_unit", aircraft.fuel_units == 1 ? "gal" : "lb"},
+                                 {"rows", rows}});
+        return 0;
+    }
     std::cout << cw::compute::kAltitudeTitleLine << "\n";
     for (const auto& row : table.rows) std::cout << cw::compute::altitudeRowText(row) << "\n";
     return 0;

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "reports/navlog.h"
 #include "route/route.h"
+#include "route/route_string.h"
 #include "route/waypoint_source.h"
 
 namespace cw::cli::route_cmd {
@@ -67,6 +68,7 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
     if (found.size() == 1) return found.front();
     if (found.empty()) {
         error = "'" + text + "' was not found in " + data_dir.string();
+        if (!cw::cli::databaseSearchNote().empty()) error = "'" + text + "': " + cw::cli::databaseSearchNote();
     } else {
         error = "'" + text + "' is not an identifier; it matches:" + candidateList(found);
     }
@@ -75,20 +77,27 @@ std::optional<cw::navdb::NavRecord> resolve(const fs::path& data_dir, const std:
 
 int routeNew(const Args& in) {
     CommandLine line("route new",
-                     "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] [--data DIR] [--dir DIR]",
-                     "build a route file from waypoint identifiers");
+                     "route new ID ID ... | --string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] "
+                     "[--data DIR] [--dir DIR]",
+                     "build a route file from waypoint identifiers, or from a route as filed (\"KSEA SEA V23 BTG "
+                     "KPDX\", an ICAO item 15)");
     Args args;
     Dirs dirs;
-    std::optional<std::string> out, reg, alt;
+    std::optional<std::string> out, reg, alt, text;
     bool airways = false;
     line.positionals(args, "ID", "the waypoints' identifiers, departure first");
     line.option("-o", out, "FILE.RTE", "the route file to write");
     line.flag("--airways", airways, "join the departure and the destination by victor airways");
     line.option("--aircraft", reg, "REG", "the aircraft of the route (default: DEFAULT.DAT's)");
     line.option("--alt", alt, "FEET", "the cruising altitude of every leg");
+    line.option("--string", text, "ROUTE",
+                "the route as text: identifiers, airways between two of their points, DCT, speed/level groups, "
+                "positions (4530N12245W) and radial-distance fixes (SEA180020)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
-    if (!out || args.size() < 2) return line.usageError();
+    if (text && !args.empty()) return fail("give either identifiers or --string, not both");
+    if (!out || (!text && args.size() < 2)) return line.usageError();
+    if (text && airways) return fail("--airways joins identifiers; a route string names its airways itself");
     std::string error;
     if (airways && args.size() != 2) return fail("--airways takes a departure and a destination");
     std::optional<long> alt_ft;
@@ -100,6 +109,15 @@ int routeNew(const Args& in) {
     ac::Aircraft aircraft;
     if (!loadAircraftFor(dirs, reg, "", aircraft)) return 1;
     rt::Route route;
+    if (text) {
+        auto parsed = rt::parseRouteString(*text, dirs.data, aircraft);
+        if (!parsed.route) {
+            std::string why = parsed.problem;
+            if (!cw::cli::databaseSearchNote().empty()) why = cw::cli::databaseSearchNote();
+            return fail(why, 1);
+        }
+        route = std::move(*parsed.route);
+    }
     for (const std::string& id : args) {
         auto rec = resolve(dirs.data, id, error);
         if (!rec) return fail(error, 1);
@@ -108,11 +126,11 @@ int routeNew(const Args& in) {
     if (airways && !addAirways(route, dirs, aircraft)) return 1;
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
-    const fs::path path = rt::withDefaultExtension(*out);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);
-    if (!rt::writeRouteFile(path, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading))
-        return fail("cannot write " + path.string(), 1);
-    std::cout << "wrote " << path.string() << ": " << route.count() << " waypoints, aircraft "
+    const auto path =
+        cw::cli::writeRouteOutput(*out, rt::routeFileFrom(route, cw::cli::chartAround(route), aircraft.identity), &loading);
+    if (!path) return 1;
+    cw::cli::progress() << "wrote " << *path << ": " << route.count() << " waypoints, aircraft "
               << aircraft.identity.registration << "\n";
     return 0;
 }
@@ -130,16 +148,62 @@ const char* kindWord(int16_t kind) {
     return "?";
 }
 
+// The waypoints of a route file as a table of named units, for json and csv.
+int printRouteTable(const rt::RouteFile& file, cw::cli::Format format) {
+    const std::vector<std::string> header = {"index", "ident", "kind", "lat_deg", "lon_deg", "elevation_ft",
+                                             "altitude_ft", "power1", "power2", "isa_dev_c", "wind_3000_dir_deg",
+                                             "wind_3000_kt", "airway", "mea_ft", "lands", "refuel", "add_fuel"};
+    cw::cli::JsonValue list = cw::cli::JsonValue::array();
+    std::vector<std::vector<std::string>> rows;
+    int i = 0;
+    for (const auto& wp : file.waypoints) {
+        const bool meaKnown = (wp.kind & rt::kMeaKnown) != 0;
+        cw::cli::JsonValue w = {{"index", i},
+                           {"ident", wp.ident},
+                           {"kind", kindWord(wp.kind)},
+                           {"lat_deg", cw::cli::latitudeOf(wp.lat_code)},
+                           {"lon_deg", cw::cli::longitudeOf(wp.lon_code)},
+                           {"elevation_ft", wp.elevation_ft},
+                           {"altitude_ft", wp.altitude_ft},
+                           {"power1", wp.power1},
+                           {"power2", wp.power2},
+                           {"isa_dev_c", wp.winds.isa_dev_c},
+                           {"wind_3000_dir_deg", wp.winds.direction_deg[0]},
+                           {"wind_3000_kt", wp.winds.speed_kt[0]},
+                           {"airway", wp.airway},
+                           {"mea_ft", meaKnown ? cw::cli::JsonValue(wp.mea_ft) : cw::cli::JsonValue(nullptr)},
+                           {"lands", wp.landing == rt::kLands},
+                           {"refuel", wp.refuel == 1},
+                           {"add_fuel", wp.add_fuel_tenths * 0.1}};
+        rows.push_back(cw::cli::csvRow(header, w));
+        list.push_back(std::move(w));
+        ++i;
+    }
+    if (format == cw::cli::Format::Csv) {
+        cw::cli::printCsv(header, rows);
+        return 0;
+    }
+    cw::cli::printJson({{"aircraft",
+                         {{"make", ac::trimRight(file.identity.make)},
+                          {"model", ac::trimRight(file.identity.model)},
+                          {"registration", ac::trimRight(file.identity.registration)}}},
+                        {"waypoints", list}});
+    return 0;
+}
+
 int routeShow(const Args& in) {
-    CommandLine line("route show", "route show FILE.RTE", "list a route file's waypoints");
+    CommandLine line("route show", "route show FILE.RTE [--format text|json|csv]", "list a route file's waypoints");
     Args args;
     Dirs dirs;  // --data is accepted like everywhere, though not needed
+    cw::cli::Format format = cw::cli::Format::Text;
     line.positionals(args, "FILE.RTE", "the route file");
+    line.format(format, true);
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
     auto file = readRoute(args[0]);
     if (!file) return 1;
+    if (format != cw::cli::Format::Text) return printRouteTable(*file, format);
     std::printf("Aircraft: %s %s %s\n", printable(ac::trimRight(file->identity.make)).c_str(),
                 printable(ac::trimRight(file->identity.model)).c_str(),
                 printable(ac::trimRight(file->identity.registration)).c_str());
@@ -184,7 +248,7 @@ int runRoute(const Args& in) {
 
 const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--data DIR]";
 const char* kWindsSummary = "import winds aloft from a briefing text into a route file";
-const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--aircraft REG] [--dir DIR]";
+const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--format text|json|csv] [--aircraft REG] [--dir DIR]";
 const char* kNavlogSummary = "write the navigation log of a route file";
 
 int runWinds(const Args& in) {
@@ -211,7 +275,7 @@ int runWinds(const Args& in) {
     file->waypoints = route.waypoints;
     const fs::path path = rt::withDefaultExtension(args[0]);
     if (!rt::writeRouteFile(path, *file, nullptr)) return fail("cannot write " + path.string(), 1);
-    std::cout << "winds imported into " << path.string() << "\n";
+    cw::cli::progress() << "winds imported into " << path.string() << "\n";
     return 0;
 }
 
@@ -223,6 +287,8 @@ int runNavlog(const Args& in) {
     line.positionals(args, "FILE.RTE", "the route file");
     line.option("-o", out, "FILE.LOG", "the file to write (default: standard output)");
     line.option("--aircraft", reg, "REG", "the aircraft to fly (default: the route's)");
+    cw::cli::Format format = cw::cli::Format::Text;
+    line.format(format, true);
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
@@ -236,16 +302,18 @@ int runNavlog(const Args& in) {
     std::vector<cw::compute::RouteLeg> legs;
     auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs);
     if (log.refusal) return fail(std::string(*log.refusal), 1);
-    const std::string text = cw::reports::navigationLogFileText(log.lines);
+    const std::string text =
+        format == cw::cli::Format::Text ? cw::reports::navigationLogFileText(log.lines)
+                                        : navlogTable(route, legs, aircraft, format);
     if (!out) {
         std::cout << text;
         return 0;
     }
-    const fs::path path = rt::withDefaultExtension(*out, ".LOG");
+    const fs::path path = cw::cli::outputPath(*out, ".LOG");
     return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ...|--string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
                                            "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", kWindsUsage, kWindsSummary, runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", kNavlogUsage, kNavlogSummary, runNavlog});

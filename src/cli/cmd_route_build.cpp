@@ -150,8 +150,8 @@ int routeBuild(const std::string& sub, const Args& in) {
     const fs::path path = rt::withDefaultExtension(out ? *out : args[0]);
     file->waypoints = route.waypoints;
     if (!rt::writeRouteFile(path, *file, nullptr)) return fail("cannot write " + path.string(), 1);
-    std::printf("wrote %s: %d waypoints, %d legs without an airway\n", path.string().c_str(), route.count(),
-                unnamedLegs(route));
+    cw::cli::progress() << "wrote " << path.string() << ": " << route.count() << " waypoints, " << unnamedLegs(route)
+                        << " legs without an airway\n";
     return 0;
 }
 

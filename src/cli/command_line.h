@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_util.h"
+#include "cli/output.h"
 
 namespace CLI {
 class App;
@@ -42,10 +43,16 @@ public:
     void positionals(Args& values, const std::string& name, const std::string& help);
     // A directory option ("--dir DIR"); `value` keeps its default when absent.
     void path(const std::string& names, std::filesystem::path& value, const std::string& help);
-    // --data DIR and --dir DIR; the database directory must exist.
+    // --data DIR and --dir DIR; the database directory must exist. Without
+    // --data the database is found as the program finds it (the folder
+    // NAVDATA.CFG names, the working directory, the launcher's working
+    // folder), else the working directory stands.
     void dirs(Dirs& dirs);
-    // --data DIR alone (default the working directory), which must exist.
+    // --data DIR alone, found the same way without it.
     void dataDir(std::filesystem::path& dir);
+
+    // --format text|json (and csv when `csv`), default text.
+    void format(Format& value, bool csv);
 
     // Parses the arguments after the command's words: nullopt to go on, else
     // the exit status (0 after --help, 2 after saying what is wrong).
@@ -53,10 +60,21 @@ public:
     // The usage message of a bad argument count: "usage: cirro USAGE", status 2.
     int usageError() const;
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Where the database was looked for when none was found without --data;
+// empty otherwise.
+const std::string& databaseSearchNote();
+// fail(message, 1), saying where the database was looked for when none was found.
+int failWithoutData(const std::string& message);
+
+// "cirro completion bash": the bash completion script, from the options
+// every command and subcommand registers.
+int printBashCompletion();
 
 // --help of a command with subcommands (cirro route --help): its registry
 // usage and summary on stdout.

@@ -9,6 +9,8 @@
 
 #include "aircraft/aircraft.h"
 #include "cli/cli_util.h"
+#include "cli/output.h"
+#include "compute/legs.h"
 #include "route/route.h"
 
 namespace cw::cli::route_cmd {
@@ -16,6 +18,10 @@ namespace cw::cli::route_cmd {
 using cw::cli::Dirs;
 // The kind's word in listings ("AIRPORT", "VOR", "RNAV" ...).
 const char* kindWord(int16_t kind);
+
+// The navigation log's legs as json or csv text, in named units.
+std::string navlogTable(const route::Route& route, const std::vector<compute::RouteLeg>& legs,
+                        const aircraft::Aircraft& ac, Format format);
 
 // cirro route airways|gc|p2p: args after the subcommand word.
 int runRouteBuild(const std::string& sub, const Args& args);

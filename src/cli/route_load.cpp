@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/output.h"
 #include "platform/files.h"
 
 namespace cw::cli {
@@ -39,11 +40,30 @@ route::ChartEdges chartAround(const route::Route& r) {
 }
 
 bool writeOutput(const fs::path& path, const std::string& text) {
+    if (isStdout(path.string())) {
+        writeStdout(text);
+        return true;
+    }
     if (!platform::writeFileAtomically(path, text)) {
         fail("cannot write " + path.string() + " (check that its folder exists and can be written)", 1);
         return false;
     }
     return true;
+}
+
+std::optional<std::string> writeRouteOutput(const std::string& out, const route::RouteFile& file,
+                                            const aircraft::FlightLoading* loading) {
+    const std::string path = outputPath(out, ".RTE");
+    if (isStdout(path)) {
+        const auto bytes = route::encodeRouteFile(file, loading);
+        writeStdout(std::string(bytes.begin(), bytes.end()));
+        return "standard output";
+    }
+    if (!route::writeRouteFile(path, file, loading)) {
+        fail("cannot write " + path + " (check that its folder exists and can be written)", 1);
+        return std::nullopt;
+    }
+    return path;
 }
 
 }  // namespace cw::cli

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "compute/geo/geometry.h"
@@ -52,12 +53,41 @@ const char* garminType(int16_t kind) {
     }
 }
 
-// Garmin identifiers are up to six upper-case letters and digits.
+// Upper-case letters and digits of `text` (and blanks and '/' where
+// `blanks`), at most `most` of them: what a device's fields take.
+std::string deviceText(std::string_view text, size_t most, bool blanks) {
+    std::string out;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (out.size() >= most) break;
+        if (std::isalnum(u) && u < 0x80) out += static_cast<char>(std::toupper(u));
+        else if (blanks && (c == ' ' || c == '/')) out += c;
+    }
+    return out;
+}
+
+// A fix the database does not hold is named by where it lies, as the ICAO
+// plan gives it: an RNAV fix by its VOR, radial and distance ("SEA180020"),
+// a position fix by its latitude and longitude ("4530N12245W"), so that
+// two fixes of a route never share a name in a device's waypoint table.
+std::string fixName(const route::RouteWaypoint& wp) {
+    const double lat = latitudeOf(wp), lon = longitudeOf(wp);
+    if (wp.baseKind() == route::kRnavFix && !wp.name.empty()) {
+        const auto rd = geo::rnavRadialDistance(wp.ref_lat_code, wp.ref_lon_code, wp.lat_code, wp.lon_code,
+                                                wp.magvar_deg_west);
+        return deviceText(wp.name, 3, false) + fmt("%03d%03d", rd.radial_deg_mag, rd.dist_nm);
+    }
+    const long lat_min = std::lround(std::fabs(lat) * 60), lon_min = std::lround(std::fabs(lon) * 60);
+    return fmt("%02ld%02ld%c%03ld%02ld%c", lat_min / 60, lat_min % 60, lat < 0 ? 'S' : 'N', lon_min / 60,
+               lon_min % 60, lon < 0 ? 'W' : 'E');
+}
+
+// Garmin identifiers are up to six upper-case letters and digits for the
+// database's points, up to twelve for a fix named by its position.
 std::string garminIdent(const route::RouteWaypoint& wp, size_t index) {
-    std::string id;
-    for (char c : wp.ident)
-        if (std::isalnum(static_cast<unsigned char>(c)) && id.size() < 6)
-            id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const int16_t kind = wp.baseKind();
+    if (kind == route::kRnavFix || kind == route::kPositionFix) return deviceText(fixName(wp), 12, false);
+    const std::string id = deviceText(wp.ident, 6, false);
     return id.empty() ? fmt("WPT%02zu", index + 1) : id;
 }
 
@@ -79,6 +109,7 @@ const std::vector<ExportFormatInfo>& exportFormats() {
         {ExportFormat::Gpx, "gpx", ".gpx", "GPX 1.1 route"},
         {ExportFormat::Fpl, "fpl", ".fpl", "FPL for Garmin units"},
         {ExportFormat::Fms, "fms", ".fms", "X-Plane 11 flight plan"},
+        {ExportFormat::Kml, "kml", ".kml", "KML for map viewers"},
     };
     return formats;
 }
@@ -146,21 +177,32 @@ std::string gpxText(const route::Route& route, std::string_view created) {
 
 std::string garminFplText(const route::Route& route, std::string_view created) {
     std::string table, points;
-    std::set<std::string> listed;
+    std::map<std::string, std::pair<int32_t, int32_t>> listed;  // identifier and type -> position
     for (size_t i = 0; i < route.waypoints.size(); ++i) {
         const auto& wp = route.waypoints[i];
-        const std::string id = garminIdent(wp, i);
+        std::string id = garminIdent(wp, i);
         const char* type = garminType(wp.baseKind());
+        // Another point that came out with the same name gets a number: a
+        // device would take both for one waypoint.
+        for (int n = 2; listed.count(id + "|" + type) &&
+                        listed[id + "|" + type] != std::pair{wp.lat_code, wp.lon_code};
+             ++n) {
+            const std::string tag = std::to_string(n);
+            id = garminIdent(wp, i).substr(0, 12 - std::min<size_t>(12, tag.size())) + tag;
+        }
         points += "      <route-point>\n        <waypoint-identifier>" + id +
                   "</waypoint-identifier>\n        <waypoint-type>" + type +
                   "</waypoint-type>\n        <waypoint-country-code></waypoint-country-code>\n      </route-point>\n";
         // The table holds each waypoint once, whatever the route's visits.
-        if (!listed.insert(id + "|" + type).second) continue;
+        if (!listed.emplace(id + "|" + type, std::pair{wp.lat_code, wp.lon_code}).second) continue;
         table += "    <waypoint>\n      <identifier>" + id + "</identifier>\n      <type>" + type +
                  "</type>\n      <country-code></country-code>\n";
         table += fmt("      <lat>%.6f</lat>\n      <lon>%.6f</lon>\n", latitudeOf(wp), longitudeOf(wp));
-        table += "      <comment>" + xmlText(description(wp).substr(0, 25)) + "</comment>\n";
-        if (wp.baseKind() == route::kAirport) table += fmt("      <elevation>%d</elevation>\n", wp.elevation_ft);
+        // Comments are upper-case letters, digits, blanks and '/', 25 at most;
+        // elevations are metres.
+        table += "      <comment>" + deviceText(description(wp), 25, true) + "</comment>\n";
+        if (wp.baseKind() == route::kAirport)
+            table += fmt("      <elevation>%.1f</elevation>\n", wp.elevation_ft / kFeetPerMetre);
         table += "    </waypoint>\n";
     }
     // Route names are upper-case letters, digits and blanks.
@@ -177,6 +219,34 @@ std::string garminFplText(const route::Route& route, std::string_view created) {
     s += "  <route>\n    <route-name>" + xmlText(name.substr(0, 25)) +
          "</route-name>\n    <flight-plan-index>1</flight-plan-index>\n" + points + "  </route>\n";
     s += "</flight-plan>\n";
+    return s;
+}
+
+std::string kmlText(const route::Route& route, const std::vector<route::GpxPoint>& track) {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n  <Document>\n    <name>" +
+        xmlText(routeName(route)) + "</name>\n";
+    auto line = [&s](const std::string& name, const std::string& coordinates) {
+        s += "    <Placemark>\n      <name>" + xmlText(name) + "</name>\n      <LineString>\n        <tessellate>1</tessellate>\n"
+             "        <coordinates>" + coordinates + "</coordinates>\n      </LineString>\n    </Placemark>\n";
+    };
+    std::string coordinates;
+    for (const auto& wp : route.waypoints)
+        coordinates += fmt("%s%.6f,%.6f", coordinates.empty() ? "" : " ", longitudeOf(wp), latitudeOf(wp));
+    if (!route.waypoints.empty()) line(routeName(route), coordinates);
+    for (const auto& wp : route.waypoints) {
+        s += "    <Placemark>\n      <name>" + xmlText(wp.ident) + "</name>\n";
+        if (const std::string d = description(wp); !d.empty()) s += "      <description>" + xmlText(d) + "</description>\n";
+        s += fmt("      <Point>\n        <coordinates>%.6f,%.6f</coordinates>\n      </Point>\n    </Placemark>\n",
+                 longitudeOf(wp), latitudeOf(wp));
+    }
+    if (!track.empty()) {
+        coordinates.clear();
+        for (const auto& p : track) coordinates += fmt("%s%.6f,%.6f", coordinates.empty() ? "" : " ", p.lon_deg, p.lat_deg);
+        line("Track", coordinates);
+    }
+    s += "  </Document>\n</kml>\n";
     return s;
 }
 
@@ -221,6 +291,7 @@ std::string exportText(ExportFormat format, const route::Route& route, std::stri
         case ExportFormat::Gpx: return gpxText(route, created);
         case ExportFormat::Fpl: return garminFplText(route, created);
         case ExportFormat::Fms: return xplaneFmsText(route, cycle);
+        case ExportFormat::Kml: return kmlText(route);
     }
     return {};
 }
@@ -331,16 +402,18 @@ PointMatcher databaseMatcher(const std::filesystem::path& data_dir) {
 }
 
 std::vector<route::GpxPoint> gpxRoutePoints(const route::GpxData& data, std::string& error) {
+    // A route too long for the program is thinned as a track is.
     for (const auto& r : data.routes) {
         if (r.empty()) continue;
-        if (r.size() > static_cast<size_t>(route::kMaxWaypoints)) {
-            error = std::string(route::kTooManyWaypointsMessage);
-            return {};
-        }
-        return r;
+        return r.size() > static_cast<size_t>(route::kMaxWaypoints) ? thinTrack(r) : r;
     }
     for (const auto& seg : data.track_segments)
         if (!seg.empty()) return thinTrack(seg);
+    // Waypoints alone, as some programs save a plan: in their order (one
+    // waypoint is no route).
+    if (data.waypoints.size() >= 2)
+        return data.waypoints.size() > static_cast<size_t>(route::kMaxWaypoints) ? thinTrack(data.waypoints)
+                                                                                 : data.waypoints;
     error = std::string(kGpxNoRouteMessage);
     return {};
 }

@@ -17,7 +17,7 @@
 
 namespace cw::reports {
 
-enum class ExportFormat { Gpx, Fpl, Fms };
+enum class ExportFormat { Gpx, Fpl, Fms, Kml };
 
 struct ExportFormatInfo {
     ExportFormat format;
@@ -35,6 +35,9 @@ struct ExportFormatInfo {
 // `created` is an ISO 8601 UTC time ("2026-12-22T08:00:00Z").
 [[nodiscard]] std::string gpxText(const route::Route& route, std::string_view created);
 [[nodiscard]] std::string garminFplText(const route::Route& route, std::string_view created);
+// KML for map viewers: the route as a line and a placemark per waypoint,
+// and the recorded track (when given) as a line of its own.
+[[nodiscard]] std::string kmlText(const route::Route& route, const std::vector<route::GpxPoint>& track = {});
 // `cycle` is the four-digit AIRAC cycle of the navigation data ("1310").
 [[nodiscard]] std::string xplaneFmsText(const route::Route& route, std::string_view cycle);
 [[nodiscard]] std::string exportText(ExportFormat format, const route::Route& route, std::string_view created,
@@ -58,8 +61,9 @@ using PointMatcher =
 [[nodiscard]] PointMatcher databaseMatcher(const std::filesystem::path& data_dir);
 
 // The points a route is made of: the file's first route, else its first
-// track segment thinned to at most kMaxWaypoints points that stay within
-// kTrackToleranceNm of the track. Empty with `error` set otherwise.
+// track segment, else its waypoints in order, each thinned when longer than
+// kMaxWaypoints to at most that many points that stay within
+// kTrackToleranceNm of the line. Empty with `error` set otherwise.
 [[nodiscard]] std::vector<route::GpxPoint> gpxRoutePoints(const route::GpxData& data, std::string& error);
 
 // Each point becomes its database entry when one matches, else a position

@@ -150,12 +150,12 @@ TEST(ChartCommandLine, DrawsAWindowAndARouteAndRefusesBadArguments) {
     ASSERT_TRUE(img.ok());
     EXPECT_EQ(img.width, 640);
     EXPECT_EQ(img.height, 480);
-    // The same window from plain numbers, west positive.
-    ASSERT_EQ(cw::test::runCommand(kCirro + " chart --window 48 46 123.5 120 -o n.png" + data, &out), 0);
+    // The same window from plain numbers, east positive as in every command.
+    ASSERT_EQ(cw::test::runCommand(kCirro + " chart --window 48 46 -123.5 -120 -o n.png" + data, &out), 0);
     EXPECT_EQ(chartArea(cw::test::readPng("n.png")), chartArea(img));
     for (const std::string& bad : {" chart --window 46N 48N 123W 120W -o x.png", " chart --window 48N 46N 123W -o x.png",
                                    " chart --window 48N 46N 120W 123W -o x.png", " chart --window 48N 46N 123W 120W",
-                                   " chart --window 48Q 46N 123W 120W -o x.png"}) {
+                                   " chart --window 48Q 46N 123W 120W -o x.png", " chart --window 48 46 123.5 120 -o x.png"}) {
         EXPECT_EQ(cw::test::runCommand(kCirro + bad + data + " 2>&1", &out), 2) << bad;
         EXPECT_FALSE(fs::exists("x.png"));
     }

@@ -25,10 +25,10 @@ std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 struct Hit {
     std::string kind, ident, name;
-    long lat_code = 0, lon_code = 0;
+    double lat_deg = 0, lon_deg = 0;
 };
 
-// "KIND<TAB>IDENT<TAB>NAME…<TAB>LATCODE<TAB>LONCODE" lines of cirro search.
+// "KIND<TAB>IDENT<TAB>NAME…<TAB>LAT<TAB>LON" lines of cirro search.
 std::vector<Hit> parseSearch(const std::string& out) {
     std::vector<Hit> hits;
     std::istringstream in(out);
@@ -39,7 +39,7 @@ std::vector<Hit> parseSearch(const std::string& out) {
         std::string field;
         while (std::getline(ls, field, '\t')) f.push_back(field);
         if (f.size() < 5) continue;
-        hits.push_back({f[0], f[1], f[2], std::atol(f[f.size() - 2].c_str()), std::atol(f.back().c_str())});
+        hits.push_back({f[0], f[1], f[2], std::atof(f[f.size() - 2].c_str()), std::atof(f.back().c_str())});
     }
     return hits;
 }
@@ -87,9 +87,9 @@ TEST_F(BundledDatabase, SeattleTacomaIsFoundByCodeCityAndIdentifier) {
         ASSERT_NE(it, hits.end()) << out;
         EXPECT_EQ(it->kind, "AIRPORT");
         EXPECT_NE(it->name.find("Seattle"), std::string::npos);
-        // 47.449° N, 122.309° W in position codes, within 0.01°.
-        EXPECT_NEAR(it->lat_code, (47.449 + 90) * 1000, 10);
-        EXPECT_NEAR(it->lon_code, (122.309 + 180) * 1000, 10);
+        // 47.449° N, 122.309° W, within 0.01°.
+        EXPECT_NEAR(it->lat_deg, 47.449, 0.01);
+        EXPECT_NEAR(it->lon_deg, -122.309, 0.01);
         if (std::string(key) == "SEA") {
             auto vor = std::find_if(hits.begin(), hits.end(), [](const Hit& h) { return h.kind == "VOR" && h.ident == "SEA"; });
             EXPECT_NE(vor, hits.end()) << out;

@@ -21,17 +21,17 @@ TEST(NavdbCli, SearchPrintsOneTabSeparatedLinePerRecord) {
     std::string out;
     ASSERT_EQ(cirro("search sfo --data " + dir.path().string(), &out), 0);
     EXPECT_EQ(out,
-              "AIRPORT\tKSFO\tSan Francisco Intl\tSan Francisco\tCA\tUSA\t127619\t302375\n"
-              "VOR\tSFO\tVOR Waypoint\t\tCA\tUSA\t127624\t302373\n"
-              "NDB\tSFO\tNDB Waypoint\t\tCA\tUSA\t127600\t302350\n"
-              "INT\tSFOAA\tIntersection\t\t\t\t127610\t302360\n"
-              "INT\tSFOBB\tIntersection\t\t\t\t127700\t302300\n"
-              "USER\tU1\tSFO HOME PAD\t\t\t\t127508\t302333\n"
-              "USER\tsfo2\tMy strip\t\t\t\t132333\t251166\n");
+              "AIRPORT\tKSFO\tSan Francisco Intl\tSan Francisco\tCA\tUSA\t37.619\t-122.375\n"
+              "VOR\tSFO\tVOR Waypoint\t\tCA\tUSA\t37.624\t-122.373\n"
+              "NDB\tSFO\tNDB Waypoint\t\tCA\tUSA\t37.6\t-122.35\n"
+              "INT\tSFOAA\tIntersection\t\t\t\t37.61\t-122.36\n"
+              "INT\tSFOBB\tIntersection\t\t\t\t37.7\t-122.3\n"
+              "USER\tU1\tSFO HOME PAD\t\t\t\t37.508\t-122.333\n"
+              "USER\tsfo2\tMy strip\t\t\t\t42.333\t-71.166\n");
     // Words are joined; the working directory is the default database.
     out.clear();
     ASSERT_EQ(cirro("search san francisco", &out), 0);
-    EXPECT_EQ(out, "AIRPORT\tKSFO\tSan Francisco Intl\tSan Francisco\tCA\tUSA\t127619\t302375\n");
+    EXPECT_EQ(out, "AIRPORT\tKSFO\tSan Francisco Intl\tSan Francisco\tCA\tUSA\t37.619\t-122.375\n");
     out.clear();
     EXPECT_EQ(cirro("search ZZZZ 2>&1", &out), 1);
     EXPECT_EQ(out, "cirro: Unable to find anything with your selection.\n");

@@ -301,8 +301,8 @@ TEST_F(Outputs, BadFilesAndTargetsAreRefusedClearly) {
     fs::create_directory("TAKEN.fms");
     EXPECT_EQ(cirro("export fms TRIP.RTE -o TAKEN.fms", &out), 1);
     EXPECT_NE(out.find("cannot write TAKEN.fms"), std::string::npos) << out;
-    EXPECT_EQ(cirro("export kml TRIP.RTE -o X", &out), 2);
-    EXPECT_NE(out.find("unknown export format 'kml'"), std::string::npos) << out;
+    EXPECT_EQ(cirro("export kmz TRIP.RTE -o X", &out), 2);
+    EXPECT_NE(out.find("unknown export format 'kmz'"), std::string::npos) << out;
     const std::string before = dir.read("TRIP.RTE");
     dir.write("OLD.gpx", "old");
     ASSERT_EQ(cirro("export gpx TRIP.RTE -o OLD.gpx", &out), 0) << out;  // replaced whole

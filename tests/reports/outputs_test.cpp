@@ -454,10 +454,17 @@ TEST(GpxImport, TracksAreThinnedAndOtherFilesRefused) {
     none.waypoints.push_back({45, -122, {}, "X", ""});
     EXPECT_TRUE(gpxRoutePoints(none, error).empty());
     EXPECT_EQ(error, kGpxNoRouteMessage);
+    // A route longer than the program holds is thinned as the track is.
     route::GpxData long_route;
-    long_route.routes.emplace_back(51, route::GpxPoint{45, -122, {}, "", ""});
-    EXPECT_TRUE(gpxRoutePoints(long_route, error).empty());
-    EXPECT_EQ(error, route::kTooManyWaypointsMessage);
+    long_route.routes.push_back(seg);
+    const auto thinned = gpxRoutePoints(long_route, error);
+    ASSERT_EQ(thinned.size(), 3u) << error;
+    EXPECT_NEAR(thinned[1].lat_deg, 46.0, 1e-9);
+    // Two waypoints and more, without a route or a track, are one.
+    none.waypoints.push_back({46, -122, {}, "Y", ""});
+    const auto wpts = gpxRoutePoints(none, error);
+    ASSERT_EQ(wpts.size(), 2u);
+    EXPECT_EQ(wpts[1].name, "Y");
 }
 
 }  // namespace

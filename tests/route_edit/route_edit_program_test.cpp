@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "chart/chart_view.h"
+#include "png_image.h"
 #include "route/route.h"
 #include "sample_data.h"
 #include "temp_dir.h"
@@ -56,6 +57,27 @@ TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {
     EXPECT_EQ(f.waypoints[1].ident, "KPDX");
     EXPECT_EQ(f.waypoints[2].ident, "BTG");
     for (const auto& wp : f.waypoints) EXPECT_EQ(wp.selected, 1) << wp.ident;
+}
+
+TEST_F(EditorRun, QuickPlanTakesTheRouteAsFiledAndRefusesAWordItCannotPlace) {
+    std::string script =
+        "key Space\nkey Alt-Q\nclick 260 316\ntype KSEA SEA V23 BTG KPDX\nkey Enter\nshot good.png\n";
+    for (int i = 0; i < 25; ++i) script += "key Backspace\n";
+    script += "type KSEA FOOBAR KPDX\nkey Enter\nshot bad.png\nkey Enter\nkey Alt-D\n"
+              "key Esc\nkey Alt-F\nkey v\ntype TRIP\nkey Enter\n";
+    std::string out;
+    ASSERT_EQ(run(script, "", &out), 0) << out;
+    // The airway flown point by point, the ends in their fields; the word
+    // that could not be placed left the route as it was.
+    const auto f = saved("TRIP.RTE");
+    std::string idents;
+    for (const auto& wp : f.waypoints) idents += (idents.empty() ? "" : " ") + wp.ident;
+    EXPECT_EQ(idents, "KSEA SEA MCKEN ONALS MALAY COUGA ROARK BTG KPDX");
+    EXPECT_EQ(f.waypoints[1].airway, "V23");
+    EXPECT_EQ(f.waypoints[7].airway, "");
+    // The problem box stands over the dialog, not over the route typed before.
+    EXPECT_EQ(cw::test::readPng("bad.png").pixel(300, 200), cw::test::kYellow);
+    EXPECT_NE(cw::test::readPng("good.png").pixel(300, 200), cw::test::kYellow);
 }
 
 TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {

@@ -51,13 +51,13 @@ int exportRouteCommand() {
     w.left = 280;
     w.top = 330;
     w.right = 720;
-    w.bottom = 650;
+    w.bottom = 720;  // room for each format's button
     w.title = "Export Route";
     w.controls = {ui::closeBox()};
     const int x = ui::pixelX(w.left) + 24, y = ui::pixelY(w.top) + 30;
     for (size_t i = 0; i < formats.size(); ++i) {
         const std::string text = std::string(formats[i].title) + " (" + std::string(formats[i].extension) + ")";
-        const char hot = static_cast<char>(formats[i].title[0]);  // G, F, X
+        const char hot = static_cast<char>(formats[i].title[0]);  // G, F, X, K
         w.controls.push_back(ui::pushButton(x, y + 34 * static_cast<int>(i), text, 0,
                                             kActionExportFirst + static_cast<int>(i), ui::letterKeys(hot)));
     }

@@ -1,12 +1,14 @@
 // Quick Plan (F9): a departure and a destination found by name among the
-// airports and user waypoints, a route type, and from there the log, the
-// profile, the loading and a look at the chart.
+// airports and user waypoints, a route type, or the whole route typed as
+// filed ("KSEA SEA V23 BTG KPDX"), and from there the log, the profile, the
+// loading and a look at the chart.
 #include <algorithm>
 
 #include "aircraft/screens/aircraft_screens.h"
 #include "compute/screens/profile_view.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
+#include "route/route_string.h"
 #include "route/screens/route_editor.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -17,6 +19,8 @@ namespace cw::route {
 namespace {
 
 constexpr int kFieldChars = 16;
+constexpr int kRouteChars = 36;
+constexpr int kRouteField = 13;  // control index of the typed route
 constexpr int kMsgCouldNotFind = 30;  // "I could not find that waypoint."
 constexpr int kMsgLoseRoute = 64;     // "You will lose your current route if you do this, ..."
 
@@ -93,6 +97,32 @@ int enterEnd(QuickPlanState& st, int which) {
     return ui::kCarryOn;
 }
 
+// The route typed as filed replaces the route; a word that cannot be
+// placed is shown and nothing changes.
+int enterRouteString(QuickPlanState& st) {
+    ui::Control& f = st.window->controls[static_cast<size_t>(kRouteField)];
+    if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
+    auto parsed = parseRouteString(f.text, builderDataDirectory(), aircraft::currentAircraft());
+    if (!parsed.route) {
+        ui::showProblemText(parsed.problem);
+        return ui::kCarryOn;
+    }
+    Route& route = currentRoute();
+    route.waypoints = std::move(parsed.route->waypoints);
+    // The ends show in their fields; the route types build from them no more.
+    for (int which = 0; which < 2; ++which) {
+        st.ends[which].reset();
+        ui::Control& end = st.window->controls[static_cast<size_t>(which)];
+        end.text = (which == 0 ? route.waypoints.front() : route.waypoints.back()).ident;
+        st.shown[which] = end.text;
+        ui::drawControl(*st.window, which);
+    }
+    routeListFirstRow() = 0;
+    if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
+    drawRouteList();
+    return ui::kCarryOn;
+}
+
 // Before the log or the profile: an automatic route may have passed the limit.
 void cutToFifty() {
     if (cutToLimit(currentRoute())) ui::showMessage(ui::kMsgTooManyWaypoints);
@@ -130,12 +160,12 @@ int quickPlanCommand() {
     w.left = 150;
     w.top = 150;
     w.right = 850;
-    w.bottom = 700;
+    w.bottom = 740;  // room for the typed route
     w.frameColour = 1;
     w.bodyColour = 15;
     w.title = "Quick Plan";
     w.labels = {{120, 110, "  Departure:", 0, 15, 0}, {120, 140, "Destination:", 0, 15, 0},
-                {120, 180, "Route:", 0, 15, 0}};
+                {120, 180, "Route:", 0, 15, 0}, {104, 312, "Filed route:", 0, 15, 0}};
     w.controls = {
         ui::textField(224, 110, kFieldChars, "", kActQuick + 0),
         ui::textField(224, 140, kFieldChars, "", kActQuick + 1),
@@ -150,12 +180,13 @@ int quickPlanCommand() {
         ui::pushButton(348, 280, "W & B", 0, kActQuick + 9, ui::letterKeys('w')),
         ui::pushButton(406, 280, "Chart", 0, kActQuick + 10, ui::letterKeys('c')),
         ui::pushButton(464, 280, "Done", 0, kActQuick + 11, ui::letterKeys('d')),
+        ui::textField(208, 312, kRouteChars, "", kActQuick + 12),
     };
     const char kTypeKeys[4] = {'i', 'g', 'l', 't'};
     for (int i = 0; i < 4; ++i) w.controls[static_cast<size_t>(kFirstOption + i)].hotKeys = ui::letterKeys(kTypeKeys[i]);
     st.window = &w;
 
-    ui::registerAction(kActQuick, 12, [&](int off) -> int {
+    ui::registerAction(kActQuick, 13, [&](int off) -> int {
         switch (off) {
             case 0:
             case 1: return enterEnd(st, off);
@@ -173,6 +204,7 @@ int quickPlanCommand() {
             case 9: (void)aircraft::screens::weightBalanceCommand(); break;
             case 10: lookAtChart(st); break;
             case 11: return ui::kDone;
+            case 12: return enterRouteString(st);
         }
         return ui::kCarryOn;
     });
@@ -180,7 +212,7 @@ int quickPlanCommand() {
     ui::openWindow(w);
     const int result = ui::runDialog();
     ui::closeWindow(w);
-    ui::registerAction(kActQuick, 12, {});
+    ui::registerAction(kActQuick, 13, {});
     (void)result;  // done or cancelled: the route stands as built
     st.window = nullptr;
     drawRouteList();
