@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "navbuild/build.h"
 #include "navbuild/fetch.h"
 #include "navbuild/named_regions.h"
+#include "navbuild/publishers.h"
+#include "navbuild/update.h"
 
 namespace {
 
@@ -86,6 +89,18 @@ int checkBuildPaths(const cw::navbuild::BuildOptions& opt) {
     return 0;
 }
 
+// "2027-01-02"; nullopt for anything else or a day the month lacks.
+std::optional<cw::navdb::CivilDate> dayOf(const std::string& text) {
+    int y = 0, m = 0, d = 0;
+    char extra = 0;
+    static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool parsed = std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && y >= 1900 && y <= 2100 &&
+                  m >= 1 && m <= 12 && d >= 1 && d <= month_days[m - 1];
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (!parsed || (m == 2 && d == 29 && !leap)) return std::nullopt;
+    return cw::navdb::CivilDate{y, m, d};
+}
+
 const char* kBuildUsage =
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
     "[--airspace FILE] [--airac DIR] [--quiet]";
@@ -109,18 +124,11 @@ int runBuild(const Args& in) {
     if (airspace) opt.airspace_file = *airspace;
     if (airac) opt.airac_dir = *airac;
     if (date) {
-        int y = 0, m = 0, d = 0;
-        char extra = 0;
-        static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        bool leap = false;
-        bool parsed = std::sscanf(date->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && y >= 1900 && y <= 2100 &&
-                      m >= 1 && m <= 12 && d >= 1 && d <= month_days[m - 1];
-        if (parsed) leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-        if (!parsed || (m == 2 && d == 29 && !leap))
-            return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
-        opt.year = y;
-        opt.month = m;
-        opt.day = d;
+        auto day = dayOf(*date);
+        if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
+        opt.year = day->year;
+        opt.month = day->month;
+        opt.day = day->day;
     }
     RegionChoice choice;
     if (int rc = regionOf(region, choice); rc != 0) return rc;
@@ -152,6 +160,46 @@ int runBuild(const Args& in) {
     return 0;
 }
 
+// Progress on standard error: on a terminal the download's line is
+// rewritten in place; into a file or a pipe a line is written at every
+// tenth of it.
+class ProgressLines {
+public:
+    void say(const std::string& s) {
+        end();
+        std::cerr << s << "\n";
+    }
+    void transfer(const std::string& what, uint64_t done, uint64_t total) {
+        char text[256];
+        const double mb = 1e6;
+        if (total > 0)
+            std::snprintf(text, sizeof text, "  %s: %.1f of %.1f MB (%d %%)", what.c_str(), done / mb, total / mb,
+                          static_cast<int>(std::min<uint64_t>(done, total) * 100 / total));
+        else
+            std::snprintf(text, sizeof text, "  %s: %.1f MB", what.c_str(), done / mb);
+        if (tty_) {
+            std::cerr << "\r" << text << "\033[K" << std::flush;
+            inline_open_ = true;
+        } else if (int tenth = total > 0 ? static_cast<int>(std::min<uint64_t>(done, total) * 10 / total)
+                                         : static_cast<int>(done / 100000000);  // unknown size: every 100 MB
+                   what != last_what_ || tenth != last_tenth_) {
+            last_what_ = what;
+            last_tenth_ = tenth;
+            std::cerr << text << "\n";
+        }
+    }
+    void end() {
+        if (inline_open_) std::cerr << "\n";
+        inline_open_ = false;
+    }
+
+private:
+    const bool tty_ = isatty(STDERR_FILENO) != 0;
+    bool inline_open_ = false;
+    int last_tenth_ = -1;
+    std::string last_what_;
+};
+
 int runFetch(const Args& in) {
     CommandLine line("navdata fetch", "navdata fetch [--dir DIR]",
                      "get the open data sources from the Debian and npm registries");
@@ -159,37 +207,12 @@ int runFetch(const Args& in) {
     opt.dir = "navsrc";
     line.path("--dir", opt.dir, "the folder the sources go to (default: navsrc)");
     if (auto rc = line.parse(in)) return *rc;
-    // On a terminal the download's line is rewritten in place; into a file
-    // or a pipe a line is written at every tenth of it.
-    const bool tty = isatty(STDERR_FILENO) != 0;
-    bool inline_open = false;
-    int last_tenth = -1;
-    opt.progress = [&](const std::string& s) {
-        if (inline_open) std::cerr << "\n";
-        inline_open = false;
-        std::cerr << s << "\n";
-    };
-    opt.transfer = [&](const std::string& what, uint64_t done, uint64_t total) {
-        char text[256];
-        const double mb = 1e6;
-        if (total > 0)
-            std::snprintf(text, sizeof text, "  %s: %.0f of %.0f MB (%d %%)", what.c_str(), done / mb, total / mb,
-                          static_cast<int>(std::min<uint64_t>(done, total) * 100 / total));
-        else
-            std::snprintf(text, sizeof text, "  %s: %.0f MB", what.c_str(), done / mb);
-        if (tty) {
-            std::cerr << "\r" << text << "\033[K" << std::flush;
-            inline_open = true;
-        } else if (int tenth = total > 0 ? static_cast<int>(std::min<uint64_t>(done, total) * 10 / total)
-                                         : static_cast<int>(done / 100000000);  // unknown size: every 100 MB
-                   tenth != last_tenth) {
-            last_tenth = tenth;
-            std::cerr << text << "\n";
-        }
-    };
+    ProgressLines lines;
+    opt.progress = [&](const std::string& s) { lines.say(s); };
+    opt.transfer = [&](const std::string& what, uint64_t done, uint64_t total) { lines.transfer(what, done, total); };
     std::string error;
     bool ok = cw::navbuild::fetchSources(opt, error);
-    if (inline_open) std::cerr << "\n";
+    lines.end();
     if (!ok) return fail("navdata fetch: " + error, 1);
     std::cerr << "Build the database with: cirro navdata build --src " << opt.dir.string() << " --out DIR\n"
               << "From a current AIRAC set of your own in the X-Plane formats (apt.dat, earth_nav.dat, earth_fix.dat,\n"
@@ -197,18 +220,96 @@ int runFetch(const Args& in) {
     return 0;
 }
 
-// The launcher's update hand-over: fetch the sources into DIR/navsrc, then
-// compile them into DIR. The region defaults to the bundled database's.
+// The folder of the magnetic model, outlines and gazetteer an update
+// builds with: DATA/navsrc when it has them (a fetch put them there), else
+// the bundled extract installed with the program.
+std::filesystem::path outlineSources(const std::filesystem::path& data) {
+    if (cw::navbuild::findSource(data / "navsrc", {"wmm-2025.json"})) return data / "navsrc";
+    return std::filesystem::path(CIRRO_DATA_INSTALL_DIR) / "navsrc";
+}
+
+// Downloads the publisher's current files into DATA/navsrc/KIND and
+// compiles them into DATA.
+int runSourceUpdate(cw::navbuild::SourceKind kind, const std::filesystem::path& data, const RegionChoice& region,
+                    const std::optional<std::string>& src, const std::optional<std::string>& airac,
+                    const std::optional<std::string>& date, const std::optional<std::string>& base_option) {
+    namespace nb = cw::navbuild;
+    nb::UpdateOptions opt;
+    opt.source = kind;
+    opt.keep_dir = data / "navsrc" / nb::keptFolderName(kind);
+    opt.build.out_dir = data;
+    opt.build.src_dir = src ? std::filesystem::path(*src) : outlineSources(data);
+    if (airac) opt.build.airac_dir = *airac;
+    opt.build.region = region.box.value_or(kDefaultRegion);
+    if (region.named) {
+        opt.build.region_code = region.named->code;
+        opt.build.big_picture = nb::bigPictureOf(region.named->box);
+    }
+    if (date) {
+        auto day = dayOf(*date);
+        if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
+        opt.day = *day;
+    }
+    const char* env = std::getenv(nb::kDownloadBaseVariable);
+    opt.base = base_option ? *base_option : env ? env : "";
+    if (int rc = checkBuildPaths(opt.build); rc != 0) return rc;
+    ProgressLines lines;
+    opt.say = [&](const std::string& s) { lines.say(s); };
+    opt.progress = [&](const std::string& what, uint64_t done, uint64_t total) {
+        lines.transfer(what, done, total);
+        return true;
+    };
+    nb::Diagnostics diag;
+    nb::BuildCounts counts;
+    std::string error;
+    const nb::UpdateOutcome outcome = nb::updateNavData(opt, diag, counts, error);
+    lines.end();
+    for (const auto& d : diag.all()) std::cerr << nb::Diagnostics::format(d) << "\n";
+    switch (outcome) {
+        case nb::UpdateOutcome::DownloadFailed:
+            return fail("navdata update: " + error + "\nThe database in " + data.string() + " was left as it was.", 1);
+        case nb::UpdateOutcome::BuildFailed:
+            std::cerr << "cirro: navdata update: the build stopped; no database file was replaced\n";
+            return 1;
+        case nb::UpdateOutcome::Unchanged: return 0;
+        case nb::UpdateOutcome::Built: break;
+    }
+    std::cout << nb::describeCounts(counts) << "\n";
+    return 0;
+}
+
+const char* kUpdateUsage =
+    "navdata update [--source faa|ourairports] [--data DIR] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
+    "[--src DIR] [--airac DIR] [--date YYYY-MM-DD] [--base URL]";
+
+// Without --source, the launcher's hand-over: fetch the open sources into
+// DIR/navsrc, then compile them into DIR. With --source, the publisher's
+// current files. The region defaults to the bundled database's.
 int runUpdate(const Args& in) {
-    CommandLine line("navdata update", "navdata update [--data DIR] [--region NAME | --region LAT_S LAT_N LON_W LON_E]",
-                     "fetch the sources into DIR/navsrc and compile them into DIR");
+    CommandLine line("navdata update", kUpdateUsage,
+                     "download the current data (--source) or the open sources and compile them into DIR");
     std::filesystem::path data = ".";
     std::vector<std::string> words;
+    std::optional<std::string> source, src, airac, date, base;
     line.path("--data", data, "the database folder (default: the working directory)");
     line.option("--region", words, 1, 4, kRegionType, kRegionHelp);
+    line.option("--source", source, "faa|ourairports",
+                "the FAA's NASR subscription and CIFP of the cycle in force, or OurAirports' files");
+    line.option("--src", src, "DIR", "the magnetic model and outlines (default: DIR/navsrc, else the bundled ones)");
+    line.option("--airac", airac, "DIR", "an X-Plane set whose fixes and airways go with OurAirports' data");
+    line.option("--date", date, "YYYY-MM-DD", "the day whose cycle is downloaded (default: today)");
+    line.option("--base", base, "URL", std::string("download from this server instead of the publishers' (or ") +
+                                           cw::navbuild::kDownloadBaseVariable + ")");
     if (auto rc = line.parse(in)) return *rc;
     RegionChoice region;
     if (int rc = regionOf(words, region); rc != 0) return rc;
+    if (source) {
+        if (*source == "faa") return runSourceUpdate(cw::navbuild::SourceKind::Faa, data, region, src, airac, date, base);
+        if (*source == "ourairports")
+            return runSourceUpdate(cw::navbuild::SourceKind::OurAirports, data, region, src, airac, date, base);
+        return fail("--source: \"" + *source + "\" is not a source that can be downloaded (faa or ourairports)");
+    }
+    if (src || airac || date || base) return fail("--src, --airac, --date and --base go with --source");
     Args fetch = {"--dir", (data / "navsrc").string()};
     if (int rc = runFetch(fetch); rc != 0) return rc;
     Args build = {"--src", (data / "navsrc").string(), "--out", data.string()};
@@ -268,10 +369,11 @@ int runNavdata(const Args& args) {
 const cw::cli::CommandRegistration kNavdata({
     "navdata",
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
-    "[--airspace FILE] [--airac DIR] | navdata fetch [--dir DIR] | navdata update [--data DIR] [--region ...] | "
+    "[--airspace FILE] [--airac DIR] | navdata fetch [--dir DIR] | navdata update [--source faa|ourairports] "
+    "[--data DIR] [--region ...] | "
     "navdata regions [--src DIR]",
     "compile the navigation database from open sources (a named region or a custom cut), fetch those sources, "
-    "or both (update); list the named regions",
+    "or both (update; with --source the FAA's or OurAirports' current files); list the named regions",
     runNavdata,
 });
 

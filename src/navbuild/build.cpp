@@ -88,26 +88,6 @@ int cycleForDate(int year, int month, int day) {
     return best;
 }
 
-// AIRAC cycle NN of a year: the year's first 28-day effective date plus
-// NN − 1 cycles (reference: cycle 2001 took effect on 2 January 2020).
-navdb::CivilDate airacDate(int year, int number) {
-    int ref = navdb::daysFromCivil({2020, 1, 2});
-    int jan1 = navdb::daysFromCivil({year, 1, 1});
-    int k = static_cast<int>(std::ceil((jan1 - ref) / 28.0));
-    int first = ref + 28 * k;
-    int days = first + 28 * (number - 1);
-    // Back to a civil date (days since 1970-01-01), Howard Hinnant's method.
-    int z = days + 719468;
-    int era = (z >= 0 ? z : z - 146096) / 146097;
-    int doe = z - era * 146097;
-    int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int y = yoe + era * 400;
-    int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int mp = (5 * doy + 2) / 153;
-    int d = doy - (153 * mp + 2) / 5 + 1;
-    int m = mp < 10 ? mp + 3 : mp - 9;
-    return {m <= 2 ? y + 1 : y, m, d};
-}
 
 std::string variationText(double east_deg) {
     long v = std::lround(east_deg);
@@ -665,7 +645,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
 
     int cycle = 0;
     if (in.apt.header.cycle_year > 0) {
-        navdb::CivilDate d = airacDate(in.apt.header.cycle_year, in.apt.header.cycle_number);
+        navdb::CivilDate d = navdb::airacEffectiveDate(in.apt.header.cycle_year, in.apt.header.cycle_number);
         cycle = cycleForDate(d.year, d.month, d.day);
     } else {
         cycle = cycleForDate(date.year, date.month, date.day);
