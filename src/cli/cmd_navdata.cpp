@@ -25,7 +25,7 @@ using cw::cli::Args;
 using cw::cli::CommandLine;
 using cw::cli::fail;
 
-const cw::navbuild::Region kDefaultRegion{23, 53, -130, -62};
+using cw::navbuild::kDefaultRegion;
 
 // What --region chose: edges of a custom cut, or a named region.
 struct RegionChoice {
@@ -220,27 +220,17 @@ int runFetch(const Args& in) {
     return 0;
 }
 
-// The folder of the magnetic model, outlines and gazetteer an update
-// builds with: DATA/navsrc when it has them (a fetch put them there), else
-// the bundled extract installed with the program.
-std::filesystem::path outlineSources(const std::filesystem::path& data) {
-    if (cw::navbuild::findSource(data / "navsrc", {"wmm-2025.json"})) return data / "navsrc";
-    return std::filesystem::path(CIRRO_DATA_INSTALL_DIR) / "navsrc";
-}
-
 // Downloads the publisher's current files into DATA/navsrc/KIND and
 // compiles them into DATA.
 int runSourceUpdate(cw::navbuild::SourceKind kind, const std::filesystem::path& data, const RegionChoice& region,
                     const std::optional<std::string>& src, const std::optional<std::string>& airac,
-                    const std::optional<std::string>& date, const std::optional<std::string>& base_option) {
+                    const std::optional<std::string>& date, const std::optional<std::string>& base) {
     namespace nb = cw::navbuild;
-    nb::UpdateOptions opt;
-    opt.source = kind;
-    opt.keep_dir = data / "navsrc" / nb::keptFolderName(kind);
-    opt.build.out_dir = data;
-    opt.build.src_dir = src ? std::filesystem::path(*src) : outlineSources(data);
+    nb::UpdateOptions opt = nb::defaultUpdateOptions(kind, data, CIRRO_DATA_INSTALL_DIR);
+    if (src) opt.build.src_dir = *src;
     if (airac) opt.build.airac_dir = *airac;
-    opt.build.region = region.box.value_or(kDefaultRegion);
+    if (base) opt.base = *base;
+    if (region.box) opt.build.region = region.box;
     if (region.named) {
         opt.build.region_code = region.named->code;
         opt.build.big_picture = nb::bigPictureOf(region.named->box);
@@ -250,8 +240,6 @@ int runSourceUpdate(cw::navbuild::SourceKind kind, const std::filesystem::path& 
         if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
         opt.day = *day;
     }
-    const char* env = std::getenv(nb::kDownloadBaseVariable);
-    opt.base = base_option ? *base_option : env ? env : "";
     if (int rc = checkBuildPaths(opt.build); rc != 0) return rc;
     ProgressLines lines;
     opt.say = [&](const std::string& s) { lines.say(s); };

@@ -1,6 +1,7 @@
 #include "navbuild/update.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,18 @@ std::optional<UpdateSet> updateSet(SourceKind source, const navdb::CivilDate& da
         case SourceKind::XPlane: break;
     }
     return std::nullopt;
+}
+
+UpdateOptions defaultUpdateOptions(SourceKind source, const fs::path& data_dir, const fs::path& installed_data) {
+    UpdateOptions opt;
+    opt.source = source;
+    opt.keep_dir = data_dir / "navsrc" / keptFolderName(source);
+    opt.build.out_dir = data_dir;
+    opt.build.src_dir =
+        findSource(data_dir / "navsrc", {"wmm-2025.json"}) ? data_dir / "navsrc" : installed_data / "navsrc";
+    opt.build.region = kDefaultRegion;
+    if (const char* base = std::getenv(kDownloadBaseVariable)) opt.base = base;
+    return opt;
 }
 
 UpdateOutcome updateNavData(const UpdateOptions& opt, Diagnostics& diag, BuildCounts& counts, std::string& error) {

@@ -45,6 +45,18 @@ enum class UpdateOutcome {
     BuildFailed,    // diag says why; no database file was replaced
 };
 
+// The options of an update into `data_dir` as the program and `cirro`
+// start them: the downloads kept in DATA/navsrc/KIND, the magnetic model and
+// outlines from DATA/navsrc when a fetch put them there (else from the
+// bundled set under `installed_data`), the default region, and the
+// download base from CIRRO_DOWNLOAD_BASE.
+UpdateOptions defaultUpdateOptions(SourceKind source, const std::filesystem::path& data_dir,
+                                   const std::filesystem::path& installed_data);
+
+// The region a build without one cuts: the continental United States and
+// southern Canada (16-bit record numbers cannot hold the world).
+inline const Region kDefaultRegion{23, 53, -130, -62};
+
 UpdateOutcome updateNavData(const UpdateOptions& options, Diagnostics& diag, BuildCounts& counts, std::string& error);
 
 // The kept folder's name for a source kind ("faa", "ourairports").

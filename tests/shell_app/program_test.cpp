@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "http_server.h"
 #include "png_image.h"
 #include "temp_dir.h"
 
@@ -336,4 +337,50 @@ TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReporte
     ASSERT_TRUE(plain.ok() && message.ok() && after.ok());
     EXPECT_NE(message.rgb, plain.rgb);  // the message box is up
     EXPECT_NE(after.rgb, message.rgb);  // and goes with a key
+}
+
+// Chart Preferences / Database / Update...: the chosen publisher's files
+// come from the server into the working directory's navsrc folder with the
+// gauge up; what fails is shown in a message box and no database appears.
+TEST(Program, TheDatabaseDialogUpdatesFromThePublisherAndReportsWhatFailed) {
+    struct Case {
+        const char* name;
+        bool all_files;
+    } cases[] = {{"all files served", true}, {"navaids.csv missing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cw::test::TempDir dir;
+        installResources(dir.path());
+        // The magnetic model and outlines of the bundled sources.
+        fs::create_directories("navsrc");
+        for (const char* f : {"wmm-2025.json", "geo", "cities.tsv.gz"})
+            fs::create_symlink(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc" / f, dir.path() / "navsrc" / f);
+        cw::test::HttpServer server;
+        for (const char* f : {"airports.csv", "runways.csv", "airport-frequencies.csv", "navaids.csv"}) {
+            if (!c.all_files && std::string(f) == "navaids.csv") continue;
+            std::ifstream in(fs::path(CIRRO_TEST_DATA_DIR) / "navbuild/ourairports" / f, std::ios::binary);
+            cw::test::HttpServer::File file;
+            file.body.assign(std::istreambuf_iterator<char>(in), {});
+            server.put(std::string("/ourairports-data/") + f, file);
+        }
+        std::ofstream("script.txt") << "key Alt-C\nkey p\nkey Alt-D\nkey Alt-U\nkey o\nshot message.png\n"
+                                       "key Enter\nshot dialog.png\nkey Esc\nkey Esc\n";
+        std::string out;
+        int rc = cw::test::runCommand("CIRRO_DOWNLOAD_BASE=" + server.base() + " timeout 60 " + kProgram +
+                                          " B --script script.txt 2>&1",
+                                      &out);
+        ASSERT_EQ(rc, 0) << out;
+        size_t asked = 0;
+        for (const auto& r : server.requests()) asked += r.path.rfind("/ourairports-data/", 0) == 0;
+        EXPECT_GE(asked, c.all_files ? 4u : 4u) << "the program asked the server for every file up to the missing one";
+        EXPECT_EQ(fs::exists("navsrc/ourairports/airports.csv"), true);
+        EXPECT_EQ(fs::exists("navsrc/ourairports/navaids.csv"), c.all_files);
+        EXPECT_FALSE(fs::exists("navsrc/ourairports/navaids.csv.part"));
+        // Without the reader of that format no database is written; the
+        // message says why (a missing file or the build that stopped).
+        EXPECT_FALSE(fs::exists("APT.DAT"));
+        auto message = cw::test::readPng("message.png"), dialog = cw::test::readPng("dialog.png");
+        ASSERT_TRUE(message.ok() && dialog.ok());
+        EXPECT_NE(message.rgb, dialog.rgb) << "a message box was up and went with Enter";
+    }
 }
