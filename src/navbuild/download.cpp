@@ -67,17 +67,8 @@ std::string digestHeaderSha256(const std::string& value) {
     std::string b64 = v.substr(at + 8);
     b64 = b64.substr(0, b64.find_first_of(", "));
     b64.erase(std::remove(b64.begin(), b64.end(), ':'), b64.end());
-    if (b64.size() != 44) return {};
-    unsigned char raw[48];
-    if (EVP_DecodeBlock(raw, reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size())) != 33)
-        return {};
-    static const char* hex = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < 32; ++i) {
-        s += hex[raw[i] >> 4];
-        s += hex[raw[i] & 15];
-    }
-    return s;
+    auto hex = hexOfBase64(b64);
+    return hex && hex->size() == 64 ? *hex : std::string();
 }
 
 // What the server said of one response.
@@ -262,6 +253,11 @@ private:
         if (!sum || *sum != e->sha256) {
             say(item.file + " kept before is damaged (its SHA-256 changed); downloading it again");
             return false;
+        }
+        if (item.immutable && e->url == item.url) {
+            out.reused = true;
+            out.size = e->size;
+            return true;
         }
         // What the publisher pins needs no question to the server.
         if (!item.sha256.empty() || !item.sha512.empty()) {
@@ -458,6 +454,22 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> hexOfBase64(std::string_view b64) {
+    if (b64.empty() || b64.size() % 4 != 0) return std::nullopt;
+    std::vector<unsigned char> raw(b64.size() / 4 * 3 + 1);
+    int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    if (n < 0) return std::nullopt;
+    // EVP_DecodeBlock counts the padding's bytes too.
+    for (size_t k = b64.size(); k > 0 && b64[k - 1] == '='; --k) --n;
+    static const char* hex = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        s += hex[raw[static_cast<size_t>(i)] >> 4];
+        s += hex[raw[static_cast<size_t>(i)] & 15];
+    }
+    return s;
+}
 
 std::optional<std::string> sha256OfFile(const fs::path& file) { return digestOfFile(file, EVP_sha256()); }
 std::optional<std::string> sha512OfFile(const fs::path& file) { return digestOfFile(file, EVP_sha512()); }

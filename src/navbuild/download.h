@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cw::navbuild {
@@ -23,6 +24,9 @@ struct DownloadItem {
     std::string sha256;  // lower-case hex
     std::string sha512;  // lower-case hex
     bool zip = false;    // a zip archive: its directory is checked before it is kept
+    // The address always gives the same bytes (a published package
+    // version): a kept copy that matches its manifest is used unasked.
+    bool immutable = false;
 };
 
 struct DownloadOptions {
@@ -62,6 +66,9 @@ bool writeManifest(const std::filesystem::path& dir, const std::vector<KeptFile>
 // Lower-case hex digests of a file's bytes; nullopt when it cannot be read.
 std::optional<std::string> sha256OfFile(const std::filesystem::path& file);
 std::optional<std::string> sha512OfFile(const std::filesystem::path& file);
+
+// "47DEQpj8…=" → lower-case hex of the bytes; nullopt for text that is not base64.
+std::optional<std::string> hexOfBase64(std::string_view b64);
 
 // The publisher's address with its scheme and host replaced by `base` when
 // base is not empty ("http://127.0.0.1:8080"): how tests and mirrors point

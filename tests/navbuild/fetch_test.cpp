@@ -23,3 +23,187 @@ TEST(FetchListing, RefusesLinesThatNameNoPlainFile) {
                              "http://a/b.deb b.deb 10 SHA256:ab\n"})
         EXPECT_FALSE(parsePrintUris(text)) << text;
 }
+
+// --- Packages taken apart without npm, dpkg-deb or tar ---------------------------
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include <fstream>
+
+#include "http_server.h"
+#include "navbuild/download.h"
+#include "navbuild/unpack.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tar archive of regular files (path, contents).
+std::string tarOf(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string t;
+    for (const auto& [name, data] : files) {
+        std::string h(512, '\0');
+        name.copy(&h[0], std::min<size_t>(name.size(), 99));
+        std::snprintf(&h[100], 8, "%07o", 0644);
+        std::snprintf(&h[108], 8, "%07o", 0);
+        std::snprintf(&h[116], 8, "%07o", 0);
+        std::snprintf(&h[124], 12, "%011o", static_cast<unsigned>(data.size()));
+        std::snprintf(&h[136], 12, "%011o", 0);
+        h[156] = '0';
+        std::memcpy(&h[257], "ustar\0" "00", 8);
+        std::memset(&h[148], ' ', 8);
+        unsigned sum = 0;
+        for (unsigned char c : h) sum += c;
+        std::snprintf(&h[148], 8, "%06o", sum);
+        t += h + data + std::string((512 - data.size() % 512) % 512, '\0');
+    }
+    return t + std::string(1024, '\0');
+}
+
+std::string gzipOf(const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, data.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A Debian package: an ar archive of debian-binary, control and data.
+std::string debOf(const std::string& data_tar_gz) {
+    std::string a = "!<arch>\n";
+    auto member = [&](const std::string& name, const std::string& body) {
+        char h[61];
+        std::snprintf(h, sizeof h, "%-16s%-12s%-6s%-6s%-8s%-10zu`\n", name.c_str(), "0", "0", "0", "100644",
+                      body.size());
+        a += std::string(h, 60) + body + (body.size() % 2 ? "\n" : "");
+    };
+    member("debian-binary", "2.0\n");
+    member("control.tar.gz", gzipOf(tarOf({{"./control", "Package: x\n"}})));
+    member("data.tar.gz", data_tar_gz);
+    return a;
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string base64Of(const std::string& hex) {
+    std::string raw;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < raw.size(); i += 3) {
+        uint32_t v = static_cast<uint8_t>(raw[i]) << 16;
+        if (i + 1 < raw.size()) v |= static_cast<uint8_t>(raw[i + 1]) << 8;
+        if (i + 2 < raw.size()) v |= static_cast<uint8_t>(raw[i + 2]);
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += i + 1 < raw.size() ? k[(v >> 6) & 63] : '=';
+        out += i + 2 < raw.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Unpack, TheWantedFilesOfADebianPackageStreamOutOfItsDataMember) {
+    cw::test::TempDir dir;
+    const std::string apt = gzipOf("I\n1100 Version\n99\n");
+    dir.write("pkg.deb", debOf(gzipOf(tarOf({{"./usr/share/games/flightgear/Airports/apt.dat.gz", apt},
+                                              {"./usr/share/games/flightgear/Airports/other.txt", "no"},
+                                              {"./usr/share/doc/readme", "no"}}))));
+    std::vector<std::string> seen;
+    std::string error;
+    size_t written = 0;
+    ASSERT_TRUE(cw::navbuild::unpackDebianData(
+        dir.path() / "pkg.deb",
+        [&](std::string_view entry) -> std::optional<fs::path> {
+            seen.emplace_back(entry);
+            if (entry.find("apt.dat") == std::string_view::npos) return std::nullopt;
+            return dir.path() / "out/apt.dat.gz";
+        },
+        error, &written))
+        << error;
+    EXPECT_EQ(written, 1u);
+    EXPECT_EQ(fileText(dir.path() / "out/apt.dat.gz"), apt);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "usr/share/games/flightgear/Airports/apt.dat.gz");  // no leading "./"
+
+    // Not a package, or a package cut short: a message naming the file, no half file.
+    struct Bad {
+        const char* name;
+        std::string bytes;
+    };
+    std::string noise;
+    for (uint32_t v = 1; noise.size() < 20000;) noise += static_cast<char>((v = v * 1103515245u + 12345u) >> 24);
+    const std::string whole = debOf(gzipOf(tarOf({{"./a", noise}})));
+    const Bad bad[] = {{"text.deb", "just text"}, {"cut.deb", whole.substr(0, whole.size() / 2)}};
+    for (const auto& b : bad) {
+        dir.write(b.name, b.bytes);
+        error.clear();
+        EXPECT_FALSE(cw::navbuild::unpackDebianData(dir.path() / b.name,
+                                                    [&](std::string_view) { return dir.path() / "cut/a"; }, error))
+            << b.name;
+        EXPECT_NE(error.find(b.name), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(dir.path() / "cut/a")) << b.name;
+    }
+}
+
+TEST(Unpack, EntryPathsThatLeaveTheFolderAreRefused) {
+    for (const char* p : {"../evil", "/etc/passwd", "package/../../evil", "", "./"})
+        EXPECT_FALSE(cw::navbuild::safeEntryPath(p)) << p;
+    EXPECT_EQ(cw::navbuild::safeEntryPath("./package/index.js"), fs::path("package/index.js"));
+}
+
+// npm's registry answers a version's metadata with its tarball's address
+// and SHA-512; the tarball is checked, kept and unpacked, and a second
+// fetch asks the registry nothing.
+TEST(FetchNpm, TakesThePinnedTarballFromTheRegistryWithoutNpm) {
+    const std::string tgz = gzipOf(tarOf({{"package/package.json", "{}"}, {"package/data/x.json", "[1]"}}));
+    struct Case {
+        const char* name;
+        bool good_digest;
+    } cases[] = {{"published", true}, {"tampered", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cw::test::TempDir dir;
+        dir.write("t.tgz", tgz);
+        std::string sha512 = *cw::navbuild::sha512OfFile(dir.path() / "t.tgz");
+        if (!c.good_digest) sha512[0] = sha512[0] == '0' ? '1' : '0';
+        cw::test::HttpServer server;
+        cw::test::HttpServer::File meta, tarball;
+        meta.body = "{\"name\":\"geo-x\",\"version\":\"1.0.0\",\"dist\":{\"tarball\":"
+                    "\"https://registry.npmjs.org/geo-x/-/geo-x-1.0.0.tgz\",\"integrity\":\"sha512-" +
+                    base64Of(sha512) + "\"}}";
+        tarball.body = tgz;
+        server.put("/geo-x/1.0.0", meta);
+        server.put("/geo-x/-/geo-x-1.0.0.tgz", tarball);
+        cw::navbuild::FetchOptions opt;
+        opt.dir = dir.path() / "navsrc";
+        opt.base = server.base();
+        std::string error;
+        const bool ok = cw::navbuild::fetchNpmPackage("geo-x@1.0.0", opt, error);
+        if (!c.good_digest) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find("SHA-512"), std::string::npos) << error;
+            EXPECT_FALSE(fs::exists(dir.path() / "navsrc/npm/geo-x"));
+            EXPECT_FALSE(fs::exists(dir.path() / "navsrc/.download/geo-x-1.0.0.tgz"));
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(fileText(dir.path() / "navsrc/npm/geo-x/package/data/x.json"), "[1]");
+        server.clearLog();
+        ASSERT_TRUE(cw::navbuild::fetchNpmPackage("geo-x@1.0.0", opt, error)) << error;
+        EXPECT_TRUE(server.requests().empty()) << server.requests().size() << " requests the second time";
+    }
+}
