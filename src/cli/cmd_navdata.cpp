@@ -1,13 +1,16 @@
 // cirro navdata build / fetch: compiling the navigation database from open
 // sources, and getting those sources from the package registries.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -32,6 +35,10 @@ struct RegionChoice {
     std::optional<cw::navbuild::Region> box;
     const cw::navbuild::NamedRegion* named = nullptr;
 };
+
+// Regions compiled at once by navdata regions --src: each holds its own
+// copy of the sources while it compiles.
+constexpr size_t kRegionThreads = 4;
 
 const char* kRegionType = "NAME | LAT_S LAT_N LON_W LON_E";
 const char* kRegionHelp = "a named region (cirro navdata regions), or edges in degrees, east positive";
@@ -101,6 +108,23 @@ std::optional<cw::navdb::CivilDate> dayOf(const std::string& text) {
     return cw::navdb::CivilDate{y, m, d};
 }
 
+// What a build said, on standard error, and its counts on standard output;
+// the exit status.
+void printDiagnostics(const cw::navbuild::Diagnostics& diag) {
+    for (const auto& d : diag.all()) std::cerr << cw::navbuild::Diagnostics::format(d) << "\n";
+    if (diag.suppressed() > 0) std::cerr << "(" << diag.suppressed() << " further warnings not shown)\n";
+}
+
+int reportBuild(bool ok, const cw::navbuild::Diagnostics& diag, const cw::navbuild::BuildCounts& counts) {
+    printDiagnostics(diag);
+    if (!ok) {
+        std::cerr << "cirro: navdata build stopped; no database file was replaced\n";
+        return 1;
+    }
+    std::cout << cw::navbuild::describeCounts(counts) << "\n";
+    return 0;
+}
+
 const char* kBuildUsage =
     "navdata build [--src DIR] [--out DIR] [--date YYYY-MM-DD] [--region NAME | --region LAT_S LAT_N LON_W LON_E] "
     "[--airspace FILE] [--airac DIR] [--quiet]";
@@ -147,15 +171,8 @@ int runBuild(const Args& in) {
     cw::navbuild::Diagnostics diag;
     cw::navbuild::BuildCounts counts;
     bool ok = cw::navbuild::buildNavData(opt, diag, counts);
-    for (const auto& d : diag.all()) std::cerr << cw::navbuild::Diagnostics::format(d) << "\n";
-    if (diag.suppressed() > 0)
-        std::cerr << "(" << diag.suppressed() << " further warnings not shown)\n";
-    if (!ok) {
-        std::cerr << "cirro: navdata build stopped; no database file was replaced\n";
-        return 1;
-    }
+    if (int rc = reportBuild(ok, diag, counts); rc != 0) return rc;
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << cw::navbuild::describeCounts(counts) << "\n";
     if (!quiet) std::fprintf(stderr, "Built in %.1f s into %s\n", secs, opt.out_dir.string().c_str());
     return 0;
 }
@@ -253,7 +270,7 @@ int runSourceUpdate(cw::navbuild::SourceKind kind, const std::filesystem::path& 
     std::string error;
     const nb::UpdateOutcome outcome = nb::updateNavData(opt, diag, counts, error);
     lines.end();
-    for (const auto& d : diag.all()) std::cerr << nb::Diagnostics::format(d) << "\n";
+    printDiagnostics(diag);
     switch (outcome) {
         case nb::UpdateOutcome::DownloadFailed:
             return fail("navdata update: " + error + "\nThe database in " + data.string() + " was left as it was.", 1);
@@ -306,8 +323,9 @@ int runUpdate(const Args& in) {
     return runBuild(build);
 }
 
-// The named regions; with --src, each is built from those sources into a
-// scratch folder and its counts and anything left out are shown.
+// The named regions; with --src, each is built from those sources (read
+// once for all) into a scratch folder and its counts and anything left out
+// are shown.
 int runRegions(const Args& in) {
     CommandLine line("navdata regions", "navdata regions [--src DIR] [--date YYYY-MM-DD]",
                      "list the named regions; with --src, build each and show its counts");
@@ -315,32 +333,72 @@ int runRegions(const Args& in) {
     line.option("--src", src, "DIR", "the sources to build each region from");
     line.option("--date", date, "YYYY-MM-DD", "the day the data are current on (default: today)");
     if (auto rc = line.parse(in)) return *rc;
+    cw::navbuild::BuildOptions opt;
+    std::shared_ptr<const cw::navbuild::NavSources> sources;
+    if (date) {
+        auto day = dayOf(*date);
+        if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
+        opt.year = day->year;
+        opt.month = day->month;
+        opt.day = day->day;
+    }
+    if (src) {
+        opt.src_dir = *src;
+        cw::navbuild::Diagnostics diag;
+        sources = cw::navbuild::loadNavSources(opt, diag);
+        printDiagnostics(diag);
+        if (!sources) return fail("navdata regions: the sources in " + *src + " cannot be read", 1);
+    }
     auto edge = [](double v, char pos, char neg) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%g%c", std::fabs(v), v >= 0 ? pos : neg);
         return std::string(buf);
     };
+    // The regions are compiled side by side (each into a scratch folder of
+    // its own) and reported in their order.
+    const auto& regions = cw::navbuild::namedRegions();
+    struct Result {
+        bool ok = false;
+        cw::navbuild::Diagnostics diag;
+        cw::navbuild::BuildCounts counts;
+    };
+    std::vector<Result> results(sources ? regions.size() : 0);
+    const auto scratch = std::filesystem::temp_directory_path() / ("cirro-region-" + std::to_string(getpid()));
+    if (sources) {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t k; (k = next++) < regions.size();) {
+                cw::navbuild::BuildOptions each = opt;
+                const auto& r = regions[k];
+                each.out_dir = scratch / std::string(r.name);
+                each.region = r.box;
+                each.region_code = r.code;
+                each.big_picture = cw::navbuild::bigPictureOf(r.box);
+                results[k].ok = cw::navbuild::buildNavData(each, *sources, results[k].diag, results[k].counts);
+                std::error_code ec;
+                std::filesystem::remove_all(each.out_dir, ec);
+            }
+        };
+        const size_t n = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kRegionThreads);
+        std::vector<std::thread> threads;
+        for (size_t t = 1; t < n; ++t) threads.emplace_back(work);
+        work();
+        for (auto& t : threads) t.join();
+    }
     bool all_fit = true;
-    for (const auto& r : cw::navbuild::namedRegions()) {
+    for (size_t k = 0; k < regions.size(); ++k) {
+        const auto& r = regions[k];
         std::printf("%-14s 0x%03X  %s-%s %s-%s  %s\n", std::string(r.name).c_str(), r.code,
                     edge(r.box.lat_s, 'N', 'S').c_str(), edge(r.box.lat_n, 'N', 'S').c_str(),
                     edge(r.box.lon_w, 'E', 'W').c_str(), edge(r.box.lon_e, 'E', 'W').c_str(),
                     std::string(r.title).c_str());
-        if (!src) continue;
-        std::error_code ec;
-        auto scratch = std::filesystem::temp_directory_path() / ("cirro-region-" + std::to_string(getpid()));
-        std::filesystem::remove_all(scratch, ec);
-        Args build = {"--quiet", "--src", *src, "--out", scratch.string(), "--region", std::string(r.name)};
-        if (date) {
-            build.push_back("--date");
-            build.push_back(*date);
-        }
+        if (!sources) continue;
         std::fflush(stdout);
-        int rc = runBuild(build);
-        std::fflush(stdout);
-        std::filesystem::remove_all(scratch, ec);
-        if (rc != 0) all_fit = false;
+        if (reportBuild(results[k].ok, results[k].diag, results[k].counts) != 0) all_fit = false;
+        std::cout << std::flush;
     }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     return all_fit ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "navbuild/airspace.h"
@@ -174,7 +175,9 @@ std::string placeText(const LatLon& p) { return degreesText(p.lat_deg, 'N', 'S')
 
 int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
 
-struct Loaded {
+}  // namespace
+
+struct NavSources {
     AptData apt;
     NavData nav;
     FixData fix;
@@ -185,6 +188,10 @@ struct Loaded {
     std::map<int, std::optional<Topology>> land, countries;  // by scale 110, 50, 10
     std::vector<OpenAirArea> airspaces;
 };
+
+namespace {
+
+using Loaded = NavSources;
 
 std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
     auto text = readSourceText(path);
@@ -439,13 +446,23 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
 
 }  // namespace
 
+std::shared_ptr<const NavSources> loadNavSources(const BuildOptions& opt, Diagnostics& diag) {
+    auto in = std::make_shared<NavSources>();
+    if (!loadSources(opt, diag, *in)) return nullptr;
+    return in;
+}
+
 bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& counts) {
+    auto in = loadNavSources(opt, diag);
+    return in && buildNavData(opt, *in, diag, counts);
+}
+
+bool buildNavData(const BuildOptions& opt, const NavSources& sources, Diagnostics& diag, BuildCounts& counts) {
     auto say = [&](const std::string& s) {
         if (opt.progress) opt.progress(s);
     };
-    Loaded in;
-    if (!loadSources(opt, diag, in)) return false;
-
+    // The compiler takes what it keeps out of its copy.
+    Loaded in = sources;
     Today date = opt.year ? Today{opt.year, opt.month, opt.day} : today();
     if (opt.airspace_file) {
         auto text = readRequired(*opt.airspace_file, diag);
