@@ -15,13 +15,16 @@ runs=${RUNS:-3}
 
 measure() {  # label command...: the median wall time of $runs runs and the largest peak
     local label=$1; shift
-    local times=() peak=0 out
+    local times=() peak=0 out stats
+    stats=$(mktemp)
     for ((i = 0; i < runs; i++)); do
-        [[ -n "${BEFORE:-}" ]] && eval "$BEFORE"
-        out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+        if [[ -n "${BEFORE:-}" ]]; then eval "$BEFORE"; fi
+        /usr/bin/time -o "$stats" -f '%e %M' "$@" >/dev/null 2>&1 || true
+        out=$(tail -1 "$stats")
         times+=("${out% *}")
-        (( ${out#* } > peak )) && peak=${out#* }
+        if (( ${out#* } > peak )); then peak=${out#* }; fi
     done
+    rm -f "$stats"
     local median
     median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
     printf '%-44s %7s s %8d MB\n' "$label" "$median" $(( peak / 1024 ))

@@ -188,12 +188,15 @@ public:
     }
     void transfer(const std::string& what, uint64_t done, uint64_t total) {
         char text[256];
-        const double mb = 1e6;
+        // Small files in kB, the rest in MB.
+        const bool kb = std::max(done, total) < 1000000;
+        const double unit = kb ? 1e3 : 1e6;
+        const char* name = kb ? "kB" : "MB";
         if (total > 0)
-            std::snprintf(text, sizeof text, "  %s: %.1f of %.1f MB (%d %%)", what.c_str(), done / mb, total / mb,
-                          static_cast<int>(std::min<uint64_t>(done, total) * 100 / total));
+            std::snprintf(text, sizeof text, "  %s: %.1f of %.1f %s (%d %%)", what.c_str(), done / unit, total / unit,
+                          name, static_cast<int>(std::min<uint64_t>(done, total) * 100 / total));
         else
-            std::snprintf(text, sizeof text, "  %s: %.1f MB", what.c_str(), done / mb);
+            std::snprintf(text, sizeof text, "  %s: %.1f %s", what.c_str(), done / unit, name);
         if (tty_) {
             std::cerr << "\r" << text << "\033[K" << std::flush;
             inline_open_ = true;

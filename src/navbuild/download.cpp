@@ -75,6 +75,7 @@ std::string digestHeaderSha256(const std::string& value) {
 struct Response {
     long status = 0;
     std::optional<uint64_t> length;
+    std::optional<uint64_t> range_start;  // of a 206's Content-Range
     std::string etag, last_modified, sha256;
 };
 
@@ -83,6 +84,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         *r = Response{};  // a redirect's or a 100's headers are not the file's
+        std::sscanf(line.c_str(), "HTTP/%*s %ld", &r->status);
         return size * count;
     }
     size_t colon = line.find(':');
@@ -95,6 +97,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
             r->length = std::stoull(value);
         } catch (...) {
         }
+    } else if (name == "content-range") {
+        unsigned long long start = 0;
+        if (std::sscanf(value.c_str(), "bytes %llu-", &start) == 1) r->range_start = start;
     } else if (name == "repr-digest" || name == "digest") {
         if (std::string d = digestHeaderSha256(value); !d.empty()) r->sha256 = d;
     }
@@ -104,17 +109,35 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 struct Sink {
     std::FILE* file = nullptr;
     Response* response = nullptr;
-    bool refused = false;  // an error page: its body is not written
+    uint64_t* have = nullptr;  // bytes of the part the request asked to continue
+    bool refused = false;      // an error page, or a range that does not continue the part: not written
 };
+
+// The headers of a download: at their end, a 200 to a ranged request
+// brings the whole file again (the part is emptied), and a 206 must
+// continue the part exactly where it ends.
+size_t onDownloadHeader(char* data, size_t size, size_t count, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    onHeader(data, size, count, s->response);
+    const Response& r = *s->response;
+    if (size * count == 2 && data[0] == '\r' && r.status >= 200) {
+        s->refused = false;
+        if (r.status == 200 && *s->have > 0) {
+            std::fflush(s->file);
+            if (ftruncate(fileno(s->file), 0) != 0 || std::fseek(s->file, 0, SEEK_SET) != 0) return 0;
+            *s->have = 0;
+        } else if (r.status == 206 && r.range_start != *s->have) {
+            s->refused = true;
+        } else if (r.status != 200 && r.status != 206) {
+            s->refused = true;
+        }
+    }
+    return size * count;
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<Sink*>(user);
-    if (s->response->status == 0) s->response->status = 200;
-    long st = s->response->status;
-    if (st != 200 && st != 206) {
-        s->refused = true;
-        return size * count;
-    }
+    if (s->refused) return size * count;
     return std::fwrite(data, size, count, s->file) * size;
 }
 
@@ -231,7 +254,6 @@ public:
     bool fetch(const DownloadItem& item, DownloadOutcome& out, std::string& error) {
         const fs::path kept = opt_.dir / item.file;
         out.path = kept;
-        std::error_code ec;
         if (isCurrent(item, kept, out, error)) return true;
         if (!error.empty()) return false;
         return download(item, kept, out, error);
@@ -325,7 +347,7 @@ private:
                 error = "cannot write " + part.string();
                 return false;
             }
-            Sink sink{f, &r};
+            Sink sink{f, &r, &have};
             ProgressState prog{&opt_, &item.file, &have};
             char detail[CURL_ERROR_SIZE] = "";
             curl_slist* headers = nullptr;
@@ -343,28 +365,8 @@ private:
             curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
             curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &prog);
-            // The body of a 200 to a ranged request is the whole file again.
-            struct Restart {
-                static size_t header(char* d, size_t s, size_t n, void* u) {
-                    auto* self = static_cast<std::pair<Sink*, uint64_t*>*>(u);
-                    size_t got = onHeader(d, s, n, self->first->response);
-                    std::string line(d, s * n);
-                    if (line.rfind("HTTP/", 0) == 0) {
-                        long st = 0;
-                        std::sscanf(line.c_str(), "HTTP/%*s %ld", &st);
-                        self->first->response->status = st;
-                        if (st == 200 && *self->second > 0) {
-                            std::fflush(self->first->file);
-                            if (ftruncate(fileno(self->first->file), 0) == 0) std::fseek(self->first->file, 0, SEEK_SET);
-                            *self->second = 0;
-                        }
-                    }
-                    return got;
-                }
-            };
-            std::pair<Sink*, uint64_t*> hook{&sink, &have};
-            curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, Restart::header);
-            curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &hook);
+            curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, onDownloadHeader);
+            curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &sink);
             CURLcode rc = curl_easy_perform(c.get());
             curl_slist_free_all(headers);
             bool wrote = std::fclose(f) == 0;
@@ -374,7 +376,7 @@ private:
                 error = "the download of " + item.file + " was stopped; the next update resumes it";
                 return false;
             }
-            if (rc == CURLE_OK && r.status == 416 && have > 0) {
+            if (rc == CURLE_OK && have > 0 && (r.status == 416 || (r.status == 206 && sink.refused))) {
                 have = 0;  // the part no longer fits the file: start again
                 continue;
             }
