@@ -2,9 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <lzma.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace cw::navbuild {
@@ -95,6 +99,58 @@ la_ssize_t readNested(archive*, void* user, const void** data) {
     return archive_read_data(n->outer, n->buf.data(), n->buf.size());
 }
 
+// An xz member is decompressed here on several threads (libarchive's own
+// xz reader uses one, and the package's 1.3 GB take it half a minute); the
+// inner archive then reads plain tar.
+constexpr uint32_t kXzThreads = 4;
+constexpr uint64_t kXzMemory = 512ull << 20;  // beyond it liblzma decodes on fewer threads
+
+struct NestedXz {
+    archive* outer;
+    lzma_stream strm = LZMA_STREAM_INIT;
+    std::vector<uint8_t> in = std::vector<uint8_t>(1 << 20), out = std::vector<uint8_t>(1 << 20);
+    bool eof = false, done = false;
+    ~NestedXz() { lzma_end(&strm); }
+};
+
+bool startXz(NestedXz& x) {
+    lzma_mt mt{};
+    mt.threads = std::clamp<uint32_t>(std::thread::hardware_concurrency(), 1, kXzThreads);
+    mt.memlimit_threading = kXzMemory;
+    mt.memlimit_stop = UINT64_MAX;
+    return lzma_stream_decoder_mt(&x.strm, &mt) == LZMA_OK;
+}
+
+la_ssize_t readNestedXz(archive* inner, void* user, const void** data) {
+    auto* x = static_cast<NestedXz*>(user);
+    *data = x->out.data();
+    if (x->done) return 0;
+    x->strm.next_out = x->out.data();
+    x->strm.avail_out = x->out.size();
+    while (x->strm.avail_out == x->out.size()) {
+        if (x->strm.avail_in == 0 && !x->eof) {
+            la_ssize_t n = archive_read_data(x->outer, x->in.data(), x->in.size());
+            if (n < 0) {
+                archive_set_error(inner, EIO, "%s", archive_error_string(x->outer));
+                return -1;
+            }
+            x->eof = n == 0;
+            x->strm.next_in = x->in.data();
+            x->strm.avail_in = static_cast<size_t>(n);
+        }
+        lzma_ret rc = lzma_code(&x->strm, x->eof ? LZMA_FINISH : LZMA_RUN);
+        if (rc == LZMA_STREAM_END) {
+            x->done = true;
+            break;
+        }
+        if (rc != LZMA_OK) {
+            archive_set_error(inner, EIO, "damaged xz data (%d)", static_cast<int>(rc));
+            return -1;
+        }
+    }
+    return static_cast<la_ssize_t>(x->out.size() - x->strm.avail_out);
+}
+
 }  // namespace
 
 std::optional<fs::path> safeEntryPath(std::string_view entry) {
@@ -127,14 +183,22 @@ bool unpackDebianData(const fs::path& deb, const EntryPlace& place, std::string&
     while (archive_read_next_header(outer.get(), &e) == ARCHIVE_OK) {
         const char* name = archive_entry_pathname(e);
         if (!name || std::string_view(name).rfind("data.tar", 0) != 0) continue;
+        const std::string member = deb.string() + ": " + name;
         Nested nested{outer.get()};
-        Archive inner = tarReader();
-        if (archive_read_open(inner.get(), &nested, nullptr, readNested, nullptr) != ARCHIVE_OK) {
-            error = deb.string() + ": " + name + ": " +
-                    (archive_error_string(inner.get()) ? archive_error_string(inner.get()) : "cannot be read");
+        NestedXz xz{outer.get()};
+        Archive inner = tarReader();  // freed before what it reads from
+        const bool is_xz = std::string_view(name).ends_with(".xz");
+        if (is_xz && !startXz(xz)) {
+            error = member + ": cannot start the xz decoder";
             return false;
         }
-        return unpackEntries(inner.get(), deb.string() + ": " + name, place, error, written);
+        const int opened = is_xz ? archive_read_open(inner.get(), &xz, nullptr, readNestedXz, nullptr)
+                                 : archive_read_open(inner.get(), &nested, nullptr, readNested, nullptr);
+        if (opened != ARCHIVE_OK) {
+            error = member + ": " + (archive_error_string(inner.get()) ? archive_error_string(inner.get()) : "cannot be read");
+            return false;
+        }
+        return unpackEntries(inner.get(), member, place, error, written);
     }
     error = deb.string() + ": not a Debian package (no data.tar member)";
     return false;

@@ -26,6 +26,7 @@ TEST(FetchListing, RefusesLinesThatNameNoPlainFile) {
 
 // --- Packages taken apart without npm, dpkg-deb or tar ---------------------------
 
+#include <lzma.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -77,18 +78,28 @@ std::string gzipOf(const std::string& data) {
     return out;
 }
 
+std::string xzOf(const std::string& data) {
+    std::string out(data.size() + data.size() / 2 + 4096, '\0');
+    size_t n = 0;
+    lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                            reinterpret_cast<uint8_t*>(&out[0]), &n, out.size());
+    out.resize(n);
+    return out;
+}
+
 // A Debian package: an ar archive of debian-binary, control and data.
-std::string debOf(const std::string& data_tar_gz) {
+std::string debOf(const std::string& data_tar, const std::string& member = "data.tar.gz") {
     std::string a = "!<arch>\n";
-    auto member = [&](const std::string& name, const std::string& body) {
+    const std::string member_name = member;
+    auto add = [&](const std::string& name, const std::string& body) {
         char h[61];
         std::snprintf(h, sizeof h, "%-16s%-12s%-6s%-6s%-8s%-10zu`\n", name.c_str(), "0", "0", "0", "100644",
                       body.size());
         a += std::string(h, 60) + body + (body.size() % 2 ? "\n" : "");
     };
-    member("debian-binary", "2.0\n");
-    member("control.tar.gz", gzipOf(tarOf({{"./control", "Package: x\n"}})));
-    member("data.tar.gz", data_tar_gz);
+    add("debian-binary", "2.0\n");
+    add("control.tar.gz", gzipOf(tarOf({{"./control", "Package: x\n"}})));
+    add(member_name, data_tar);
     return a;
 }
 
@@ -119,25 +130,33 @@ std::string base64Of(const std::string& hex) {
 TEST(Unpack, TheWantedFilesOfADebianPackageStreamOutOfItsDataMember) {
     cw::test::TempDir dir;
     const std::string apt = gzipOf("I\n1100 Version\n99\n");
-    dir.write("pkg.deb", debOf(gzipOf(tarOf({{"./usr/share/games/flightgear/Airports/apt.dat.gz", apt},
-                                              {"./usr/share/games/flightgear/Airports/other.txt", "no"},
-                                              {"./usr/share/doc/readme", "no"}}))));
-    std::vector<std::string> seen;
+    const std::string tar = tarOf({{"./usr/share/games/flightgear/Airports/apt.dat.gz", apt},
+                                   {"./usr/share/games/flightgear/Airports/other.txt", "no"},
+                                   {"./usr/share/doc/readme", "no"}});
+    // Debian packs data.tar.xz (decoded here on several threads) or data.tar.gz.
+    for (const auto& [member, data] : {std::pair<std::string, std::string>{"data.tar.xz", xzOf(tar)},
+                                       std::pair<std::string, std::string>{"data.tar.gz", gzipOf(tar)}}) {
+        SCOPED_TRACE(member);
+        dir.write("pkg.deb", debOf(data, member));
+        fs::remove_all(dir.path() / "out");
+        std::vector<std::string> seen;
+        std::string error;
+        size_t written = 0;
+        ASSERT_TRUE(cw::navbuild::unpackDebianData(
+            dir.path() / "pkg.deb",
+            [&](std::string_view entry) -> std::optional<fs::path> {
+                seen.emplace_back(entry);
+                if (entry.find("apt.dat") == std::string_view::npos) return std::nullopt;
+                return dir.path() / "out/apt.dat.gz";
+            },
+            error, &written))
+            << error;
+        EXPECT_EQ(written, 1u);
+        EXPECT_EQ(fileText(dir.path() / "out/apt.dat.gz"), apt);
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], "usr/share/games/flightgear/Airports/apt.dat.gz");  // no leading "./"
+    }
     std::string error;
-    size_t written = 0;
-    ASSERT_TRUE(cw::navbuild::unpackDebianData(
-        dir.path() / "pkg.deb",
-        [&](std::string_view entry) -> std::optional<fs::path> {
-            seen.emplace_back(entry);
-            if (entry.find("apt.dat") == std::string_view::npos) return std::nullopt;
-            return dir.path() / "out/apt.dat.gz";
-        },
-        error, &written))
-        << error;
-    EXPECT_EQ(written, 1u);
-    EXPECT_EQ(fileText(dir.path() / "out/apt.dat.gz"), apt);
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0], "usr/share/games/flightgear/Airports/apt.dat.gz");  // no leading "./"
 
     // Not a package, or a package cut short: a message naming the file, no half file.
     struct Bad {
@@ -147,7 +166,10 @@ TEST(Unpack, TheWantedFilesOfADebianPackageStreamOutOfItsDataMember) {
     std::string noise;
     for (uint32_t v = 1; noise.size() < 20000;) noise += static_cast<char>((v = v * 1103515245u + 12345u) >> 24);
     const std::string whole = debOf(gzipOf(tarOf({{"./a", noise}})));
-    const Bad bad[] = {{"text.deb", "just text"}, {"cut.deb", whole.substr(0, whole.size() / 2)}};
+    const std::string whole_xz = debOf(xzOf(tarOf({{"./a", noise}})), "data.tar.xz");
+    const Bad bad[] = {{"text.deb", "just text"},
+                       {"cut.deb", whole.substr(0, whole.size() / 2)},
+                       {"cut-xz.deb", whole_xz.substr(0, whole_xz.size() / 2)}};
     for (const auto& b : bad) {
         dir.write(b.name, b.bytes);
         error.clear();
