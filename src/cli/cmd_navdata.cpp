@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -319,11 +320,27 @@ int runUpdate(const Args& in) {
         return fail("--source: \"" + *source + "\" is not a source that can be downloaded (faa or ourairports)");
     }
     if (src || airac || date || base) return fail("--src, --airac, --date and --base go with --source");
-    Args fetch = {"--dir", (data / "navsrc").string()};
+    const std::filesystem::path sources = data / "navsrc";
+    Args fetch = {"--dir", sources.string()};
     if (int rc = runFetch(fetch); rc != 0) return rc;
-    Args build = {"--src", (data / "navsrc").string(), "--out", data.string()};
+    Args build = {"--src", sources.string(), "--out", data.string()};
     for (auto& a : regionArgs(region)) build.push_back(a);
-    return runBuild(build);
+    // When the fetch unpacked nothing new and the database was built from
+    // these very sources with the same options, it is left as it is.
+    std::ifstream unpacked(sources / ".download" / "UNPACKED.TXT", std::ios::binary);
+    std::string key(std::istreambuf_iterator<char>(unpacked), {});
+    std::error_code ec;
+    key += "build " + std::filesystem::absolute(data, ec).lexically_normal().string();
+    for (const auto& a : build) key += " " + a;
+    const std::filesystem::path stamp = sources / "BUILT.TXT";
+    if (cw::navbuild::builtFrom(stamp, key, data)) {
+        std::cerr << "Nothing new: the database in " << data.string() << " was built from these sources\n";
+        return 0;
+    }
+    std::filesystem::remove(stamp, ec);
+    if (int rc = runBuild(build); rc != 0) return rc;
+    cw::navbuild::recordBuilt(stamp, key);
+    return 0;
 }
 
 // The named regions; with --src, each is built from those sources (read

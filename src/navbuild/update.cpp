@@ -64,6 +64,15 @@ void pruneKept(const fs::path& dir, const std::vector<DownloadItem>& items) {
 
 }  // namespace
 
+bool builtFrom(const fs::path& stamp, const std::string& key, const fs::path& out_dir) {
+    std::error_code ec;
+    return readText(stamp) == key && fs::exists(out_dir / "APT.DAT", ec);
+}
+
+void recordBuilt(const fs::path& stamp, const std::string& key) {
+    std::ofstream(stamp, std::ios::binary | std::ios::trunc) << key;
+}
+
 std::string keptFolderName(SourceKind source) {
     switch (source) {
         case SourceKind::Faa: return "faa";
@@ -146,7 +155,7 @@ UpdateOutcome updateNavData(const UpdateOptions& opt, Diagnostics& diag, BuildCo
     const std::string key = buildKey(opt, got);
     const fs::path stamp = opt.keep_dir / kBuiltName;
     std::error_code ec;
-    if (readText(stamp) == key && fs::exists(opt.build.out_dir / "APT.DAT", ec)) {
+    if (builtFrom(stamp, key, opt.build.out_dir)) {
         say("Nothing new: the database in " + opt.build.out_dir.string() + " was built from these files");
         return UpdateOutcome::Unchanged;
     }
@@ -164,7 +173,7 @@ UpdateOutcome updateNavData(const UpdateOptions& opt, Diagnostics& diag, BuildCo
     fs::remove(stamp, ec);
     const bool built = opt.build_step ? opt.build_step(b, diag, counts) : buildNavData(b, diag, counts);
     if (!built) return UpdateOutcome::BuildFailed;
-    std::ofstream(stamp, std::ios::binary | std::ios::trunc) << key;
+    recordBuilt(stamp, key);
     return UpdateOutcome::Built;
 }
 

@@ -59,6 +59,13 @@ inline const Region kDefaultRegion{23, 53, -130, -62};
 
 UpdateOutcome updateNavData(const UpdateOptions& options, Diagnostics& diag, BuildCounts& counts, std::string& error);
 
+// What a database folder was last built from, as a stamp file beside the
+// sources: an update that brings nothing new finds the same key there and
+// skips the build. builtFrom is true when the stamp holds `key` and the
+// folder has its database; recordBuilt writes it after a build.
+bool builtFrom(const std::filesystem::path& stamp, const std::string& key, const std::filesystem::path& out_dir);
+void recordBuilt(const std::filesystem::path& stamp, const std::string& key);
+
 // The kept folder's name for a source kind ("faa", "ourairports").
 std::string keptFolderName(SourceKind source);
 
