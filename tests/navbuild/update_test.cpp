@@ -60,6 +60,7 @@ void serveOurAirports(HttpServer& server) {
 // An update into DIR/data with the compile step faked: it writes an
 // APT.DAT naming the files it was given, and counts its calls.
 struct FakeUpdate {
+    FakeUpdate(fs::path d, std::string b) : dir(std::move(d)), base(std::move(b)) {}
     fs::path dir;
     std::string base;
     int builds = 0;
