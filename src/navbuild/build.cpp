@@ -452,17 +452,29 @@ std::shared_ptr<const NavSources> loadNavSources(const BuildOptions& opt, Diagno
     return in;
 }
 
+namespace {
+
+// The compiler takes what it keeps out of `in`: a build of its own moves
+// the sources in, one of several builds copies them.
+bool buildLoaded(const BuildOptions& opt, Loaded in, Diagnostics& diag, BuildCounts& counts);
+
+}  // namespace
+
 bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& counts) {
-    auto in = loadNavSources(opt, diag);
-    return in && buildNavData(opt, *in, diag, counts);
+    Loaded in;
+    return loadSources(opt, diag, in) && buildLoaded(opt, std::move(in), diag, counts);
 }
 
 bool buildNavData(const BuildOptions& opt, const NavSources& sources, Diagnostics& diag, BuildCounts& counts) {
+    return buildLoaded(opt, sources, diag, counts);
+}
+
+namespace {
+
+bool buildLoaded(const BuildOptions& opt, Loaded in, Diagnostics& diag, BuildCounts& counts) {
     auto say = [&](const std::string& s) {
         if (opt.progress) opt.progress(s);
     };
-    // The compiler takes what it keeps out of its copy.
-    Loaded in = sources;
     Today date = opt.year ? Today{opt.year, opt.month, opt.day} : today();
     if (opt.airspace_file) {
         auto text = readRequired(*opt.airspace_file, diag);
@@ -508,8 +520,6 @@ bool buildNavData(const BuildOptions& opt, const NavSources& sources, Diagnostic
     }
     return true;
 }
-
-namespace {
 
 bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today date, Diagnostics& diag,
                 BuildCounts& counts) {
