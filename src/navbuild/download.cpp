@@ -279,6 +279,7 @@ private:
         if (item.immutable && e->url == item.url) {
             out.reused = true;
             out.size = e->size;
+            out.sha256 = e->sha256;
             return true;
         }
         // What the publisher pins needs no question to the server.
@@ -286,6 +287,7 @@ private:
             if (matchesPublisher(item, kept)) {
                 out.reused = true;
                 out.size = e->size;
+                out.sha256 = e->sha256;
                 say(item.file + " kept before is the one published");
                 return true;
             }
@@ -318,6 +320,7 @@ private:
         if (!same_length || !same_version || !same_digest) return false;
         out.reused = true;
         out.size = e->size;
+        out.sha256 = e->sha256;
         say(item.file + " unchanged on the server; the copy kept before is used");
         return true;
     }
@@ -442,6 +445,7 @@ private:
             return false;
         }
         out.size = size;
+        out.sha256 = *sum;
         return true;
     }
 

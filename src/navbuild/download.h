@@ -45,6 +45,7 @@ struct DownloadOutcome {
     std::filesystem::path path;
     bool reused = false;  // the kept copy was current: no body was downloaded
     uint64_t size = 0;
+    std::string sha256;
 };
 
 // Brings every item up to date in options.dir. False with a message naming

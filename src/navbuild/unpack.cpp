@@ -19,6 +19,11 @@ namespace {
 
 using Archive = std::unique_ptr<archive, decltype(&archive_read_free)>;
 
+const char* errorText(archive* a, const char* otherwise) {
+    const char* e = archive_error_string(a);
+    return e ? e : otherwise;
+}
+
 std::string_view withoutDotSlash(std::string_view s) {
     while (s.size() >= 2 && s[0] == '.' && s[1] == '/') s.remove_prefix(2);
     return s;
@@ -41,7 +46,7 @@ bool writeEntry(archive* a, const fs::path& target, std::string& error) {
         ok = ok && std::fwrite(buf.data(), 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
     ok = std::fclose(f) == 0 && ok;
     if (n < 0 || !ok) {
-        error = n < 0 ? std::string(archive_error_string(a) ? archive_error_string(a) : "damaged data")
+        error = n < 0 ? std::string(errorText(a, "damaged data"))
                       : "cannot write " + tmp.string();
         fs::remove(tmp, ec);
         return false;
@@ -72,7 +77,7 @@ bool unpackEntries(archive* a, const std::string& name, const EntryPlace& place,
         ++count;
     }
     if (rc != ARCHIVE_EOF) {
-        error = name + ": " + (archive_error_string(a) ? archive_error_string(a) : "not an archive this program reads");
+        error = name + ": " + errorText(a, "not an archive this program reads");
         return false;
     }
     if (written) *written = count;
@@ -131,7 +136,7 @@ la_ssize_t readNestedXz(archive* inner, void* user, const void** data) {
         if (x->strm.avail_in == 0 && !x->eof) {
             la_ssize_t n = archive_read_data(x->outer, x->in.data(), x->in.size());
             if (n < 0) {
-                archive_set_error(inner, EIO, "%s", archive_error_string(x->outer));
+                archive_set_error(inner, EIO, "%s", errorText(x->outer, "cannot be read"));
                 return -1;
             }
             x->eof = n == 0;
@@ -165,7 +170,7 @@ std::optional<fs::path> safeEntryPath(std::string_view entry) {
 bool unpackArchive(const fs::path& file, const EntryPlace& place, std::string& error, size_t* written) {
     Archive a = tarReader();
     if (archive_read_open_filename(a.get(), file.c_str(), 1 << 16) != ARCHIVE_OK) {
-        error = file.string() + ": " + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "cannot be read");
+        error = file.string() + ": " + errorText(a.get(), "cannot be read");
         return false;
     }
     return unpackEntries(a.get(), file.string(), place, error, written);
@@ -175,8 +180,7 @@ bool unpackDebianData(const fs::path& deb, const EntryPlace& place, std::string&
     Archive outer(archive_read_new(), archive_read_free);
     archive_read_support_format_ar(outer.get());
     if (archive_read_open_filename(outer.get(), deb.c_str(), 1 << 20) != ARCHIVE_OK) {
-        error = deb.string() + ": " +
-                (archive_error_string(outer.get()) ? archive_error_string(outer.get()) : "cannot be read");
+        error = deb.string() + ": " + errorText(outer.get(), "cannot be read");
         return false;
     }
     archive_entry* e = nullptr;
@@ -195,7 +199,7 @@ bool unpackDebianData(const fs::path& deb, const EntryPlace& place, std::string&
         const int opened = is_xz ? archive_read_open(inner.get(), &xz, nullptr, readNestedXz, nullptr)
                                  : archive_read_open(inner.get(), &nested, nullptr, readNested, nullptr);
         if (opened != ARCHIVE_OK) {
-            error = member + ": " + (archive_error_string(inner.get()) ? archive_error_string(inner.get()) : "cannot be read");
+            error = member + ": " + errorText(inner.get(), "cannot be read");
             return false;
         }
         return unpackEntries(inner.get(), member, place, error, written);

@@ -40,7 +40,7 @@ std::string buildKey(const UpdateOptions& opt, const std::vector<DownloadOutcome
     if (b.airspace_file) k << "airspace " << absoluteText(*b.airspace_file) << "\n";
     if (b.region) k << "region " << b.region->lat_s << " " << b.region->lat_n << " " << b.region->lon_w << " "
                     << b.region->lon_e << " " << b.region_code << "\n";
-    for (const auto& o : got) k << "file " << o.path.filename().string() << " " << sha256OfFile(o.path).value_or("") << "\n";
+    for (const auto& o : got) k << "file " << o.path.filename().string() << " " << o.sha256 << "\n";
     return k.str();
 }
 

@@ -143,16 +143,16 @@ private:
             found = it != files_.end();
             if (found) f = it->second;
         }
+        // The whole answer is made and logged before it is sent, so that a
+        // client that has its answer finds its request in the log.
         std::string out;
         size_t from = 0;
-        bool keep = true;
+        bool keep = true, stall = false;
         if (!found) {
             r.status = 404;
-            out = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\n";
-            std::string body = r.method == "HEAD" ? "" : "not found";
-            out += body;
+            const std::string body = r.method == "HEAD" ? "" : "not found";
+            out = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\n" + body;
             r.body_bytes = body.size();
-            sendAll(c, out.data(), out.size());
         } else {
             if (!r.range.empty() && (r.if_range.empty() || r.if_range == f.etag || r.if_range == f.last_modified)) {
                 from = std::stoul(r.range.substr(r.range.find('=') + 1));
@@ -162,7 +162,6 @@ private:
             }
             if (r.status == 416) {
                 out = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n";
-                sendAll(c, out.data(), out.size());
             } else {
                 const size_t n = f.body.size() - from;
                 out = r.status == 206 ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
@@ -173,32 +172,30 @@ private:
                            "/" + std::to_string(f.body.size()) + "\r\n";
                 if (!f.digest.empty()) out += "Repr-Digest: " + f.digest + "\r\n";
                 out += "\r\n";
-                sendAll(c, out.data(), out.size());
                 if (r.method != "HEAD") {
                     size_t send = n;
-                    if (f.drop_after > 0 && from == 0 && r.status == 200) {
-                        send = std::min(n, f.drop_after);
+                    const bool whole = from == 0 && r.status == 200;
+                    if (whole && (f.drop_after > 0 || f.stall_after > 0)) {
+                        send = std::min(n, f.drop_after > 0 ? f.drop_after : f.stall_after);
                         keep = false;
+                        stall = f.stall_after > 0;
                         std::lock_guard<std::mutex> l(m_);
-                        files_[r.path].drop_after = 0;  // once
+                        files_[r.path].drop_after = files_[r.path].stall_after = 0;  // once
                     }
-                    if (f.stall_after > 0 && from == 0 && r.status == 200) {
-                        send = std::min(n, f.stall_after);
-                        keep = false;
-                        std::lock_guard<std::mutex> l(m_);
-                        files_[r.path].stall_after = 0;
-                    }
-                    sendAll(c, f.body.data() + from, send);
+                    out.append(f.body, from, send);
                     r.body_bytes = send;
-                    if (!keep && f.stall_after > 0) {
-                        pollfd p{c, POLLIN, 0};
-                        for (int i = 0; i < 100 && !stop_ && ::poll(&p, 1, 50) == 0;) ++i;
-                    }
                 }
             }
         }
-        std::lock_guard<std::mutex> l(m_);
-        log_.push_back(r);
+        {
+            std::lock_guard<std::mutex> l(m_);
+            log_.push_back(r);
+        }
+        sendAll(c, out.data(), out.size());
+        if (stall) {
+            pollfd p{c, POLLIN, 0};
+            for (int i = 0; i < 100 && !stop_ && ::poll(&p, 1, 50) == 0;) ++i;
+        }
         return keep;
     }
 
