@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "navbuild/airport_facts.h"
@@ -91,26 +92,6 @@ int cycleForDate(int year, int month, int day) {
     return best;
 }
 
-// AIRAC cycle NN of a year: the year's first 28-day effective date plus
-// NN − 1 cycles (reference: cycle 2001 took effect on 2 January 2020).
-navdb::CivilDate airacDate(int year, int number) {
-    int ref = navdb::daysFromCivil({2020, 1, 2});
-    int jan1 = navdb::daysFromCivil({year, 1, 1});
-    int k = static_cast<int>(std::ceil((jan1 - ref) / 28.0));
-    int first = ref + 28 * k;
-    int days = first + 28 * (number - 1);
-    // Back to a civil date (days since 1970-01-01), Howard Hinnant's method.
-    int z = days + 719468;
-    int era = (z >= 0 ? z : z - 146096) / 146097;
-    int doe = z - era * 146097;
-    int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int y = yoe + era * 400;
-    int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int mp = (5 * doy + 2) / 153;
-    int d = doy - (153 * mp + 2) / 5 + 1;
-    int m = mp < 10 ? mp + 3 : mp - 9;
-    return {m <= 2 ? y + 1 : y, m, d};
-}
 
 std::string variationText(double east_deg) {
     long v = std::lround(east_deg);
@@ -197,7 +178,9 @@ std::string placeText(const LatLon& p) { return degreesText(p.lat_deg, 'N', 'S')
 
 int16_t tenthsWest(double east_deg) { return static_cast<int16_t>(std::lround(-east_deg * 10.0)); }
 
-struct Loaded {
+}  // namespace
+
+struct NavSources {
     AptData apt;
     NavData nav;
     FixData fix;
@@ -209,6 +192,10 @@ struct Loaded {
     std::vector<OpenAirArea> airspaces;
     std::vector<MoraCell> mora;
 };
+
+namespace {
+
+using Loaded = NavSources;
 
 std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
     auto text = readSourceText(path);
@@ -532,13 +519,35 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
 
 }  // namespace
 
+std::shared_ptr<const NavSources> loadNavSources(const BuildOptions& opt, Diagnostics& diag) {
+    auto in = std::make_shared<NavSources>();
+    if (!loadSources(opt, diag, *in)) return nullptr;
+    return in;
+}
+
+namespace {
+
+// The compiler takes what it keeps out of `in`: a build of its own moves
+// the sources in, one of several builds copies them.
+bool buildLoaded(const BuildOptions& opt, Loaded in, Diagnostics& diag, BuildCounts& counts);
+
+}  // namespace
+
 bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& counts) {
+    Loaded in;
+    return loadSources(opt, diag, in) && buildLoaded(opt, std::move(in), diag, counts);
+}
+
+bool buildNavData(const BuildOptions& opt, const NavSources& sources, Diagnostics& diag, BuildCounts& counts) {
+    return buildLoaded(opt, sources, diag, counts);
+}
+
+namespace {
+
+bool buildLoaded(const BuildOptions& opt, Loaded in, Diagnostics& diag, BuildCounts& counts) {
     auto say = [&](const std::string& s) {
         if (opt.progress) opt.progress(s);
     };
-    Loaded in;
-    if (!loadSources(opt, diag, in)) return false;
-
     Today date = opt.year ? Today{opt.year, opt.month, opt.day} : today();
     if (opt.airspace_file) {
         auto text = readRequired(*opt.airspace_file, diag);
@@ -590,8 +599,6 @@ bool buildNavData(const BuildOptions& opt, Diagnostics& diag, BuildCounts& count
     }
     return true;
 }
-
-namespace {
 
 bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today date, Diagnostics& diag,
                 BuildCounts& counts) {
@@ -747,7 +754,7 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     // airways' set dates the database: an old set makes it obsolete.
     const SourceHeader& cycle_source = in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
     if (cycle_source.cycle_year > 0) {
-        navdb::CivilDate d = airacDate(cycle_source.cycle_year, cycle_source.cycle_number);
+        navdb::CivilDate d = navdb::airacEffectiveDate(cycle_source.cycle_year, cycle_source.cycle_number);
         cycle = cycleForDate(d.year, d.month, d.day);
     } else {
         cycle = cycleForDate(date.year, date.month, date.day);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,15 @@ struct BuildCounts {
 // False when the build stopped (the reasons are in diag); no file of the
 // output directory is replaced then.
 bool buildNavData(const BuildOptions& options, Diagnostics& diag, BuildCounts& counts);
+
+// The sources as read, so that several builds (one per region) read them
+// once: loadNavSources reads what `options` names (nullptr when a source
+// the build needs is missing or bad; diag says why), and buildNavData
+// compiles them with the options' region, date and output folder. The
+// airspace file is read by each build.
+struct NavSources;
+std::shared_ptr<const NavSources> loadNavSources(const BuildOptions& options, Diagnostics& diag);
+bool buildNavData(const BuildOptions& options, const NavSources& sources, Diagnostics& diag, BuildCounts& counts);
 
 // "38 412 airports, 3 251 VORs, …" for the end of a build.
 std::string describeCounts(const BuildCounts& counts);

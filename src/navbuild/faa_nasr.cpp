@@ -517,16 +517,9 @@ bool airacCycleOf(std::string_view date, int& year, int& number) {
     if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d", &y, &s1, &m, &s2, &d) != 5 || (s1 != '/' && s1 != '-') || s1 != s2 ||
         m < 1 || m > 12 || d < 1 || d > 31)
         return false;
-    // Cycles run every 28 days from 2 January 2020 (2001).
-    int ref = navdb::daysFromCivil({2020, 1, 2});
-    int day = navdb::daysFromCivil({y, m, d});
-    int k = static_cast<int>(std::floor((day - ref) / 28.0));
-    int start = ref + 28 * k;
-    int jan1 = navdb::daysFromCivil({y, 1, 1});
-    year = start >= jan1 ? y : y - 1;
-    int year_jan1 = navdb::daysFromCivil({year, 1, 1});
-    int first = ref + 28 * static_cast<int>(std::ceil((year_jan1 - ref) / 28.0));
-    number = (start - first) / 28 + 1;
+    const navdb::AiracCycle c = navdb::airacCycleOn(navdb::daysFromCivil({y, m, d}));
+    year = c.year;
+    number = c.number;
     return true;
 }
 

@@ -39,7 +39,10 @@ std::optional<int> digits(std::string_view s) {
     return v;
 }
 
-CivilDate civilFromDays(int z) {
+}  // namespace
+
+CivilDate civilFromDays(int days) {
+    int z = days;
     // Howard Hinnant's days-to-civil algorithm.
     z += 719468;
     const int era = (z >= 0 ? z : z - 146096) / 146097;
@@ -53,7 +56,35 @@ CivilDate civilFromDays(int z) {
     return CivilDate{y + (m <= 2), static_cast<int>(m), static_cast<int>(d)};
 }
 
+namespace {
+
+constexpr int kAiracDays = 28;
+int airacReference() { return daysFromCivil({2020, 1, 2}); }
+
+int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The first effective date on or after 1 January of `year`.
+int firstAiracOf(int year) {
+    const int ref = airacReference();
+    const int jan1 = daysFromCivil({year, 1, 1});
+    return ref + kAiracDays * -floorDiv(ref - jan1, kAiracDays);
+}
+
 }  // namespace
+
+AiracCycle airacCycleOn(int days) {
+    const int ref = airacReference();
+    const int start = ref + kAiracDays * floorDiv(days - ref, kAiracDays);
+    AiracCycle c;
+    c.effective = civilFromDays(start);
+    c.year = c.effective.year;
+    c.number = (start - firstAiracOf(c.year)) / kAiracDays + 1;
+    return c;
+}
+
+CivilDate airacEffectiveDate(int year, int number) {
+    return civilFromDays(firstAiracOf(year) + kAiracDays * (number - 1));
+}
 
 std::optional<CivilDate> parseDate(std::string_view text) {
     if (text.size() != 8 && text.size() != 10) return std::nullopt;

@@ -33,6 +33,19 @@ std::optional<CivilDate> navDataCycleDate(int cycle);
 // "MM/DD/YY", or nullopt for a cycle number outside 1..lastNavDataCycle().
 std::optional<std::string> navDataEffectiveDate(int cycle);
 
+// AIRAC cycles: every 28 days from the effective date of 2001 (2 January
+// 2020); the first cycle of a year is the first effective date in it.
+struct AiracCycle {
+    int year = 0;    // four digits
+    int number = 0;  // 1..14 within the year
+    CivilDate effective;
+};
+// The cycle in force on a day (days since 1970-01-01).
+AiracCycle airacCycleOn(int days);
+// The effective date of cycle `number` of `year`.
+CivilDate airacEffectiveDate(int year, int number);
+CivilDate civilFromDays(int days);
+
 // The cycle number in the APT.DAT header of a database directory (nullopt
 // when APT.DAT is missing or too short).
 std::optional<int> navDataCycleNumber(const std::filesystem::path& data_dir);

@@ -297,16 +297,8 @@ std::string exportText(ExportFormat format, const route::Route& route, std::stri
 }
 
 std::string airacCycle(int days) {
-    // Cycle 1301 began on 10 January 2013; every cycle lasts 28 days.
-    const int epoch = navdb::daysFromCivil({2013, 1, 10});
-    const int n = static_cast<int>(std::floor((days - epoch) / 28.0));
-    const int start = epoch + 28 * n;
-    int year = 2013 + static_cast<int>(std::floor((start - epoch) / 365.2425));
-    while (navdb::daysFromCivil({year + 1, 1, 1}) <= start) ++year;
-    while (navdb::daysFromCivil({year, 1, 1}) > start) --year;
-    const int jan1 = navdb::daysFromCivil({year, 1, 1});
-    const int first = epoch + 28 * static_cast<int>(std::ceil((jan1 - epoch) / 28.0));
-    return fmt("%02d%02d", ((year % 100) + 100) % 100, (start - first) / 28 + 1);
+    const navdb::AiracCycle c = navdb::airacCycleOn(days);
+    return fmt("%02d%02d", ((c.year % 100) + 100) % 100, c.number);
 }
 
 std::string utcNowText() {

@@ -47,6 +47,8 @@ inline constexpr int kActionPrefsField = 295;       // its three number fields
 inline constexpr int kActionUserNameField = 296;    // user-name dialog
 inline constexpr int kActionPrefsDatabase = 330;    // Chart Preferences' "Database" button
 inline constexpr int kActionDatabaseField = 331;    // its folder field
+inline constexpr int kActionDatabaseUpdate = 332;   // its "Update..." button
+inline constexpr int kActionUpdateSource = 333;     // the update's two source buttons (333, 334)
 inline constexpr int kActionPrefsPilotName = 299;   // Chart Preferences' "Pilot Name" button
 
 // Handlers receive the offset of the number inside their group.

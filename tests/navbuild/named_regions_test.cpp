@@ -271,3 +271,28 @@ TEST(NamedRegions, AnAiracSetOfYourOwnGivesTheXPlaneFiles) {
               1);
     EXPECT_NE(out.find("nowhere: error: data set directory not found"), std::string::npos) << out;
 }
+
+// Read once for all regions, the sources give each region what a build of
+// that region alone gives: no region takes from another what it keeps.
+TEST(NamedRegions, RegionsFromSourcesReadOnceCountWhatEachBuildAloneCounts) {
+    const std::string src = std::string(CIRRO_SOURCE_DATA_DIR) + "/navsrc";
+    std::string all;
+    // The extract holds nothing of some regions, whose builds stop: the status is 1.
+    test::runCommand(kCirro + " navdata regions --src " + quote(src) + " --date 2024-01-01 2>/dev/null", &all);
+    test::TempDir tmp;
+    // Overlapping regions of the extract: the United States, Canada and Mexico share airports.
+    for (const char* name : {"us", "canada", "caribbean"}) {
+        SCOPED_TRACE(name);
+        std::string alone;
+        ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(src) + " --out " +
+                                       quote(tmp.path() / name) + " --region " + name + " --date 2024-01-01 2>/dev/null",
+                                   &alone),
+                  0)
+            << alone;
+        const size_t at = all.find(std::string(name) + " ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const size_t line = all.find('\n', at) + 1;
+        EXPECT_EQ(all.substr(line, all.find('\n', line) + 1 - line), alone);
+        EXPECT_NE(alone.find(" airports"), std::string::npos) << alone;
+    }
+}

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "http_server.h"
 #include "png_image.h"
 #include "temp_dir.h"
 
@@ -336,4 +337,70 @@ TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReporte
     ASSERT_TRUE(plain.ok() && message.ok() && after.ok());
     EXPECT_NE(message.rgb, plain.rgb);  // the message box is up
     EXPECT_NE(after.rgb, message.rgb);  // and goes with a key
+}
+
+// Chart Preferences / Database / Update... against a server on 127.0.0.1:
+// the working directory with the bundled magnetic model and outlines, and
+// the server holding those of the four OurAirports files named.
+namespace {
+
+struct DialogUpdate {
+    std::vector<cw::test::HttpServer::Request> requests;
+    bool message_shown = false;
+};
+
+DialogUpdate updateFromTheDialog(const cw::test::TempDir& dir, const std::vector<std::string>& served) {
+    installResources(dir.path());
+    fs::create_directories("navsrc");
+    for (const char* f : {"wmm-2025.json", "geo", "cities.tsv.gz"})
+        fs::create_symlink(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc" / f, dir.path() / "navsrc" / f);
+    cw::test::HttpServer server;
+    for (const auto& f : served) {
+        std::ifstream in(fs::path(CIRRO_TEST_DATA_DIR) / "navbuild/ourairports" / f, std::ios::binary);
+        cw::test::HttpServer::File file;
+        file.body.assign(std::istreambuf_iterator<char>(in), {});
+        server.put("/ourairports-data/" + f, file);
+    }
+    std::ofstream("script.txt") << "key Alt-C\nkey p\nkey Alt-D\nkey Alt-U\nkey o\nshot after.png\n"
+                                   "key Enter\nshot closed.png\nkey Esc\nkey Esc\n";
+    std::string out;
+    int rc = cw::test::runCommand("CIRRO_DOWNLOAD_BASE=" + server.base() + " timeout 60 " + kProgram +
+                                      " B --script script.txt 2>&1",
+                                  &out);
+    EXPECT_EQ(rc, 0) << out;
+    DialogUpdate u;
+    u.requests = server.requests();
+    auto after = cw::test::readPng("after.png"), closed = cw::test::readPng("closed.png");
+    EXPECT_TRUE(after.ok() && closed.ok());
+    u.message_shown = after.ok() && closed.ok() && after.rgb != closed.rgb;
+    return u;
+}
+
+}  // namespace
+
+// A file the server lacks: the files before it are downloaded and kept, the
+// 404 is shown in a message box, and no database is written.
+TEST(Program, TheDatabaseDialogsUpdateShowsAFailedDownloadAndWritesNoDatabase) {
+    cw::test::TempDir dir;
+    DialogUpdate u = updateFromTheDialog(dir, {"airports.csv", "runways.csv", "airport-frequencies.csv"});
+    ASSERT_FALSE(u.requests.empty()) << "the program never asked the server";
+    EXPECT_EQ(u.requests.back().path, "/ourairports-data/navaids.csv");
+    EXPECT_EQ(u.requests.back().status, 404);
+    for (const char* f : {"airports.csv", "runways.csv", "airport-frequencies.csv"})
+        EXPECT_TRUE(fs::exists(fs::path("navsrc/ourairports") / f)) << f;
+    EXPECT_TRUE(fs::exists("navsrc/ourairports/MANIFEST.TXT"));
+    EXPECT_FALSE(fs::exists("navsrc/ourairports/navaids.csv"));
+    EXPECT_FALSE(fs::exists("navsrc/ourairports/navaids.csv.part"));
+    EXPECT_FALSE(fs::exists("APT.DAT"));
+    EXPECT_TRUE(u.message_shown) << "a message box was up and went with Enter";
+}
+
+// Needs the OurAirports reader: all four files give a database in the
+// working directory.
+TEST(Program, TheDatabaseDialogsUpdateBuildsTheDatabase) {
+    cw::test::TempDir dir;
+    updateFromTheDialog(dir, {"airports.csv", "runways.csv", "airport-frequencies.csv", "navaids.csv"});
+    EXPECT_TRUE(fs::exists("navsrc/ourairports/navaids.csv"));
+    EXPECT_TRUE(fs::exists("APT.DAT"));
+    EXPECT_TRUE(fs::exists("navsrc/ourairports/BUILT.TXT"));
 }
