@@ -34,13 +34,15 @@ double groundSpeed(double a, double tc, double w, double d) {
 }
 
 double trueHeading(double a, double tc, double w, double d) {
-    const double n = a * std::cos(tc * kWindDegToRad) + w * std::cos(d * kWindDegToRad);
-    const double e = a * std::sin(tc * kWindDegToRad) + w * std::sin(d * kWindDegToRad);
-    const double r = std::sqrt(n * n + e * e);
-    const double ang = r == 0 ? 0.0 : std::asin(std::fmax(-1.0, std::fmin(1.0, e / r))) * kWindRadToDeg;
-    if (n < 0) return 180 - ang;
-    if (e < 0) return 360 + ang;
-    return ang;
+    // The heading that holds the course: turn into the wind by the wind
+    // correction angle of the same triangle groundSpeed solves.
+    if (a == 0 || w == 0) return tc;
+    const double x = w * std::sin((std::fabs(360 - tc) + d + 180) * kWindDegToRad) / a;
+    const double wca = std::asin(std::fmax(-1.0, std::fmin(1.0, x))) * kWindRadToDeg;
+    double h = tc - wca;
+    if (h <= 0) h += 360;
+    else if (h > 360) h -= 360;
+    return h;
 }
 
 int32_t legTas(const aircraft::Aircraft& ac, const route::RouteWaypoint& to, int32_t alt_ft) {

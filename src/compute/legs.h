@@ -44,7 +44,9 @@ struct RouteLeg {
 // Minutes to descend from h1 to h2 at the descent rate; 0 without one.
 [[nodiscard]] int32_t descentTime(const aircraft::Aircraft& ac, int32_t h1_ft, int32_t h2_ft);
 // Wind triangle: ground speed (-1 when the wind is too strong for the
-// course) and the heading printed and flown.
+// course) and the true heading that holds the course, in (0, 360] (the
+// course itself in calm air; turned by at most 90 degrees when the wind
+// is too strong).
 [[nodiscard]] double groundSpeed(double airspeed_kt, double course_deg, double wind_kt, double wind_dir_deg);
 [[nodiscard]] double trueHeading(double airspeed_kt, double course_deg, double wind_kt, double wind_dir_deg);
 

@@ -38,19 +38,19 @@ TEST_F(NavLog, WholeFlightMatchesTheHandComputation) {
     // Climb 6500 ft at 500 ft/min: 13 min at 80 kt = 17.3 NM, 1.73 gal + 1.0 taxi.
     // Descent 13 min at 100 kt = 21.7 NM, 1.7 gal. The leg is 60.01 NM, leaving
     // 21.0 NM of cruise: 12 min (12.6 truncated), 1.6 gal. After the flight
-    // 40 - 6.07 = 33.9 gal. 15 - 0.0019812 * 6500 = 2.1 C. The course comes
-    // from the geometry's rounded constants: 358.8 degrees.
+    // 40 - 6.07 = 33.9 gal. 15 - 0.0019812 * 6500 = 2.1 C. The course is due
+    // north: 360 degrees.
     const std::vector<std::string> expected = {
         "AAA: LAT: N45 00.0 LON: W122 00.0",
         "                           ** CLIMB **",
-        "               358       0    80     0/0       17.3   00:13      2.7",
-        "               358    6500    80      2        42.7   00:25     37.2",
+        "               360       0    80     0/0       17.3   00:13      2.7",
+        "               360    6500    80      2        42.7   00:25     37.2",
         "                           ** CRUISE **",
-        "               358    6500   100     0/0       21.0   00:12      1.6",
-        "               358           100       2       21.7   00:13     35.6",
+        "               360    6500   100     0/0       21.0   00:12      1.6",
+        "               360           100       2       21.7   00:13     35.6",
         "                           ** DESCEND **",
-        "               358    6500   100     0/0       21.7   00:13      1.7",
-        "               358       0   100      2         0.0   00:00     33.9",
+        "               360    6500   100     0/0       21.7   00:13      1.7",
+        "               360       0   100      2         0.0   00:00     33.9",
         "BBB: LAT: N46 00.0 LON: W122 00.0",
         "",
         // Trip fuel: 38 min at 8 gal/h = 5.07, truncated to 5.0, plus 1.0 taxi.
@@ -105,8 +105,8 @@ TEST_F(NavLog, StartDescentAndTheDescentNotAvailableText) {
     EXPECT_EQ(rows[3], "                           ** CRUISE **");
     EXPECT_EQ(rows[6], "                           ** DESCEND **");
     // 4000 ft down at 500 ft/min and 100 kt: 8 min, 13.3 NM; 4 C at 5500 ft.
-    EXPECT_TRUE(rows[1].starts_with("               359    9500   100     0/0       13.3   00:08 ")) << rows[1];
-    EXPECT_TRUE(rows[2].starts_with("               359    5500   100      4 ")) << rows[2];
+    EXPECT_TRUE(rows[1].starts_with("               360    9500   100     0/0       13.3   00:08 ")) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with("               360    5500   100      4 ")) << rows[2];
 }
 
 TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
@@ -207,18 +207,47 @@ TEST_F(NavLog, NegativeFuelPrintsStars) {
     EXPECT_LT(legs[0].fuel_remaining, 0);
 }
 
+TEST_F(NavLog, HeadingsAndGroundSpeedsFromTheWindTriangle) {
+    // Due north with 30 kt from the west at every level: the cruise at
+    // 100 kt holds the course 17.5 degrees into the wind (342.5, GS 95.4),
+    // the climb at 80 kt 22.0 degrees (338.0, GS 74.2); 16 degrees east
+    // variation takes 16 off both.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[1].winds.speed_kt.fill(30);
+    route.waypoints[1].winds.direction_deg.fill(270);
+    struct Case {
+        int var_west;
+        const char* climb_mh_gs;
+        const char* cruise_mh_gs;
+    } cases[] = {{0, "               337    6500    74 ", "               342            95 "},
+                 {-16, "               321    6500    74 ", "               326            95 "}};
+    for (const auto& c : cases) {
+        route.waypoints[1].magvar_deg_west = static_cast<int16_t>(c.var_west);
+        NavLogResult log = make();
+        ASSERT_FALSE(log.refusal);
+        auto rows = legLines(log.lines, "AAA");
+        ASSERT_EQ(rows.size(), 9u);
+        EXPECT_TRUE(rows[2].starts_with(c.climb_mh_gs)) << rows[2];
+        EXPECT_TRUE(rows[5].starts_with(c.cruise_mh_gs)) << rows[5];
+        EXPECT_NEAR(legs[0].cruise_heading_deg, 342.54, 0.05);
+        EXPECT_NEAR(legs[0].start_heading_deg, 337.98, 0.05);
+        EXPECT_NEAR(legs[0].cruise_gs_kt, 95.40, 0.05);
+    }
+}
+
 TEST_F(NavLog, MagneticCourseWrapsIntoOneTo360) {
     const std::pair<int, int> cases[] = {{0, 360}, {365, 5}, {-3, 357}, {360, 360}, {1, 1}};
     for (auto [in, out] : cases) EXPECT_EQ(wrapDegrees(in), out) << in;
-    // Through a route: a course of 358.8 with 7 degrees west prints 5.
+    // Through a route: due north (360) with 5 degrees west prints 5.
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                        waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
-    route.waypoints[1].magvar_deg_west = 7;
+    route.waypoints[1].magvar_deg_west = 5;
     NavLogResult log = make();
     auto rows = legLines(log.lines, "AAA");
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(rows[1].starts_with("                 5       0    80")) << rows[1];
-    route.waypoints[1].magvar_deg_west = 2;  // 358 + 2 = 360
+    route.waypoints[1].magvar_deg_west = 0;  // 360 stays 360
     log = make();
     rows = legLines(log.lines, "AAA");
     EXPECT_TRUE(rows[1].starts_with("               360 ")) << rows[1];

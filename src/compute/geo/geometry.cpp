@@ -1,6 +1,7 @@
 #include "compute/geo/geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace cw::geo {
 
@@ -30,24 +31,19 @@ double greatCircleDistance(int32_t lat1_code, int32_t lon1_code, int32_t lat2_co
 
 double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code) {
     if (lat1_code == lat2_code && lon1_code == lon2_code) return 0.0;
-    double d = greatCircleDistance(lat1_code, lon1_code, lat2_code, lon2_code);
-    if (d == 0.0) return 0.0;
-    double a = d / 60.0 * kDegToRad;
-    double phi1 = latCodeToDegrees(lat1_code) * kDegToRad;
-    double phi2 = latCodeToDegrees(lat2_code) * kDegToRad;
-    double x = (std::sin(phi2) - std::sin(phi1) * std::cos(a)) / (std::cos(phi1) * std::sin(a));
-    double angle;
-    if (std::isnan(x))
-        angle = 0.0;
-    else if (x * x >= 1.0)
-        angle = x > 0 ? 0.0 : 180.0;
-    else
-        angle = (kQuarterTurn - std::atan(x / std::sqrt(1.0 - x * x))) * kRadToDeg;
-    // Due north is 360 whichever side the sine puts the destination: a
-    // course of 0 means "same position" to every caller.
-    if (angle == 0.0) return 360.0;
-    double s = std::sin((lonCodeToDegreesWest(lon2_code) - lonCodeToDegreesWest(lon1_code)) * kDegToRad);
-    return s >= 0.0 ? 360.0 - angle : angle;
+    // The initial course of the great circle with exact angles: the rounded
+    // quarter turn of the distance would bend short legs near north or
+    // south by several degrees.
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const double phi1 = latCodeToDegrees(lat1_code) * kRad;
+    const double phi2 = latCodeToDegrees(lat2_code) * kRad;
+    const double dlon_east = (static_cast<double>(lon1_code) - lon2_code) * 0.001 * kRad;
+    const double y = std::sin(dlon_east) * std::cos(phi2);
+    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dlon_east);
+    double course = std::atan2(y, x) / kRad;
+    // Due north is 360: a course of 0 means "same position" to every caller.
+    if (course <= 1e-9) course += 360.0;
+    return course;
 }
 
 double magneticCourse(double true_course_deg, int var_deg_west) { return true_course_deg + var_deg_west; }
