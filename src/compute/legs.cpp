@@ -309,6 +309,30 @@ int checkWinds(const std::vector<RouteLeg>& legs, const std::function<void(std::
 
 void resetWindsWarning() { warned = false; }
 
+std::optional<std::string_view> zeroSpeedProblem(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs) {
+    bool climbs = false, descends = false;
+    for (const RouteLeg& L : legs) {
+        climbs |= (L.start_time_min > 0 && (L.flags & kClimbAtStart)) || (L.end_time_min > 0 && (L.flags & kClimbAtEnd));
+        descends |= (L.start_time_min > 0 && (L.flags & kDescentAtStart)) ||
+                    (L.end_time_min > 0 && (L.flags & kDescentAtEnd));
+    }
+    if (climbs && ac.basics.climb_speed_kt <= 0) return kZeroClimbSpeedMessage;
+    if (descends && ac.basics.descent_speed_kt <= 0) return kZeroDescentSpeedMessage;
+    return std::nullopt;
+}
+
+int checkLegsFlyable(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs,
+                     const std::function<void(std::string_view)>& warn) {
+    if (auto why = zeroSpeedProblem(ac, legs)) {
+        if (!warned) {
+            warned = true;
+            if (warn) warn(*why);
+        }
+        return 1;
+    }
+    return checkWinds(legs, warn);
+}
+
 std::vector<RouteLeg>& currentLegs() {
     static std::vector<RouteLeg> legs;
     return legs;

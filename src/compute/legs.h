@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,21 @@ inline constexpr std::string_view kWindsTooStrongMessage =
 [[nodiscard]] int checkWinds(const std::vector<RouteLeg>& legs,
                              const std::function<void(std::string_view)>& warn = {});
 void resetWindsWarning();
+
+inline constexpr std::string_view kZeroClimbSpeedMessage =
+    "The aircraft's normal climb speed is 0 knots: enter it in the aircraft's basic data.";
+inline constexpr std::string_view kZeroDescentSpeedMessage =
+    "The aircraft's normal descent speed is 0 knots: enter it in the aircraft's basic data.";
+
+// The aircraft's own fault before the winds': a climb or descent the legs
+// fly at a speed of 0 is named as such (kZeroClimbSpeedMessage or
+// kZeroDescentSpeedMessage through `warn`, once, like the winds warning);
+// otherwise checkWinds.
+[[nodiscard]] int checkLegsFlyable(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs,
+                                   const std::function<void(std::string_view)>& warn = {});
+// The zero-speed message that applies to these legs, if any.
+[[nodiscard]] std::optional<std::string_view> zeroSpeedProblem(const aircraft::Aircraft& ac,
+                                                               const std::vector<RouteLeg>& legs);
 
 // The program's computed legs (rewritten by each computation).
 std::vector<RouteLeg>& currentLegs();

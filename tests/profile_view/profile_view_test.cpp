@@ -284,6 +284,12 @@ TEST_F(ProfileView, Refusals) {
         {"no fits", [] { aircraft::currentAircraft().fits[1].valid = 0; },
          "You don't have enough performance data points."},
     };
+    const Case shown_over_the_view[] = {
+        {"no climb speed", [] { aircraft::currentAircraft().basics.climb_speed_kt = 0; },
+         "The aircraft's normal climb speed is 0 knots: enter it in the aircraft's basic data."},
+        {"no descent speed", [] { aircraft::currentAircraft().basics.descent_speed_kt = 0; },
+         "The aircraft's normal descent speed is 0 knots: enter it in the aircraft's basic data."},
+    };
     const aircraft::Aircraft saved = aircraft::currentAircraft();
     for (const Case& c : cases) {
         direct();
@@ -295,6 +301,16 @@ TEST_F(ProfileView, Refusals) {
         EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(ui::topWindow(), nullptr) << c.what;
     }
+    for (const Case& c : shown_over_the_view) {
+        direct();
+        aircraft::currentAircraft() = saved;
+        shown().clear();
+        c.setup();
+        start("key Enter\nidle 1\nkey Esc\n");
+        EXPECT_EQ(profileCommand(), 2) << c.what;
+        EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
+    }
+    aircraft::currentAircraft() = saved;
 }
 
 }  // namespace

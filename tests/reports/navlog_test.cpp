@@ -310,6 +310,29 @@ TEST_F(NavLog, RefusalsComeBeforeAnyLog) {
     EXPECT_EQ(make().refusal, compute::kWindsTooStrongMessage);
     route.waypoints[1].winds = route::WindsAloft{};
     EXPECT_FALSE(make().refusal);
+    // A climb or descent speed of 0 is the aircraft's fault, named as such
+    // whatever the winds; a level flight needs neither.
+    struct Case {
+        int16_t climb_kt, descent_kt, wind_kt;
+        int32_t departure_elev_ft;
+        std::optional<std::string_view> refusal;
+    } cases[] = {
+        {0, 100, 0, 0, compute::kZeroClimbSpeedMessage},
+        {0, 100, 20, 0, compute::kZeroClimbSpeedMessage},
+        {80, 0, 0, 0, compute::kZeroDescentSpeedMessage},
+        {0, 0, 20, 0, compute::kZeroClimbSpeedMessage},
+        {0, 0, 0, 6500, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ac = good;
+        ac.basics.climb_speed_kt = c.climb_kt;
+        ac.basics.descent_speed_kt = c.descent_kt;
+        route.waypoints[0].elevation_ft = static_cast<int16_t>(c.departure_elev_ft);
+        route.waypoints[1].elevation_ft = static_cast<int16_t>(c.departure_elev_ft);
+        route.waypoints[1].winds.speed_kt.fill(c.wind_kt);
+        route.waypoints[1].winds.direction_deg.fill(90);
+        EXPECT_EQ(make().refusal, c.refusal) << c.climb_kt << " " << c.descent_kt << " " << c.wind_kt;
+    }
 }
 
 TEST(NavLogOutput, FileHasTheHeaderAndThePrintoutTheTitleBlock) {

@@ -75,7 +75,7 @@ void recompute(View& v) {
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
     route::prepareRouteForComputation(route);
     computeLegs(route, ac, v.fuel_on_board, legs());
-    (void)checkWinds(legs(), [](std::string_view text) { scr::showText(text); });
+    (void)checkLegsFlyable(ac, legs(), [](std::string_view text) { scr::showText(text); });
     v.leg = std::clamp(v.leg, 0, std::max(0, static_cast<int>(legs().size()) - 1));
 }
 
@@ -417,7 +417,7 @@ int profileCommand() {
         route::prepareRouteForComputation(route);
         computeLegs(route, ac, v.fuel_on_board, legs());
     }
-    (void)checkWinds(legs(), [](std::string_view text) { scr::showText(text); });
+    (void)checkLegsFlyable(ac, legs(), [](std::string_view text) { scr::showText(text); });
     v.w.left = 0;
     v.w.top = 0;
     v.w.right = 999;
