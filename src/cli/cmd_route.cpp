@@ -227,7 +227,7 @@ int runNavlog(const Args& in) {
     rt::Route route;
     route.waypoints = file->waypoints;
     std::vector<cw::compute::RouteLeg> legs;
-    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs);
+    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs, cw::compute::databaseGridMora(dirs.data));
     if (log.refusal) return fail(std::string(*log.refusal), 1);
     const std::string text = cw::reports::navigationLogFileText(log.lines);
     if (!out) {

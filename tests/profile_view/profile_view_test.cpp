@@ -14,6 +14,7 @@
 #include "aircraft/screens/engineer_panel.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
+#include "compute/minimums.h"
 #include "compute/screens/profile_view.h"
 #include "png_image.h"
 #include "reports/navlog.h"
@@ -51,6 +52,7 @@ protected:
     ~ProfileView() override {
         scr::setShownMessageObserver(nullptr);
         route::currentRoute().waypoints.clear();
+        setProgramGridMora(databaseGridMora("."));
     }
 
     route::RouteWaypoint at(const char* id, int16_t kind, double lat, double lon, int16_t elev = 0) {
@@ -134,12 +136,38 @@ TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
     start("key Alt-N\nkey Alt-N\nidle 1\nshot airways-warning.png\nidle 1\nkey Esc\n");
     EXPECT_EQ(profileCommand(), 2);
     ASSERT_EQ(currentLegs().size(), 4u);
-    EXPECT_TRUE(belowMea(route::currentRoute(), currentLegs(), 2));
-    EXPECT_FALSE(belowMea(route::currentRoute(), currentLegs(), 1));
+    EXPECT_TRUE(belowMinimum(route::currentRoute(), currentLegs(), 2));
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 1));
     airways(false);
     start("idle 1\nshot airways.png\nkey Esc\n");
     EXPECT_EQ(profileCommand(), 2);
-    EXPECT_FALSE(belowMea(route::currentRoute(), currentLegs(), 2));
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 2));
+}
+
+TEST_F(ProfileView, DirectLegBelowTheGridMoraIsWarned) {
+    // Seattle - Portland crosses the cells 47, 46 and 45 N at 123 W.
+    setProgramGridMora([](int lat, int lon) -> std::optional<int> {
+        if (lon != -123) return std::nullopt;
+        return lat == 46 ? 7400 : 2900;
+    });
+    start("idle 1\nshot mora.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_TRUE(belowMinimum(route::currentRoute(), currentLegs(), 0));
+    const test::Image img = test::readPng((dir.path() / "mora.png").string());
+    ASSERT_TRUE(img.ok());
+    EXPECT_TRUE(has(coloursInLeg(img, 0), test::kRed));
+    for (auto& wp : route::currentRoute().waypoints) wp.altitude_ft = 8500;
+    start("idle 1\nshot clear.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));
+    const test::Image clear = test::readPng((dir.path() / "clear.png").string());
+    ASSERT_TRUE(clear.ok());
+    EXPECT_FALSE(has(coloursInLeg(clear, 0), test::kRed));
+    setProgramGridMora({});
+    start("idle 1\nkey Esc\n");
+    for (auto& wp : route::currentRoute().waypoints) wp.altitude_ft = 6500;
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));  // no cells known: no warning
 }
 
 TEST_F(ProfileView, WarningColourOnScreen) {

@@ -6,6 +6,7 @@
 #include "../compute/fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "reports/navlog.h"
+#include "reports/text_format.h"
 #include "reports/trip_estimate.h"
 
 namespace cw::reports {
@@ -234,6 +235,49 @@ TEST_F(NavLog, HeadingsAndGroundSpeedsFromTheWindTriangle) {
         EXPECT_NEAR(legs[0].start_heading_deg, 337.98, 0.05);
         EXPECT_NEAR(legs[0].cruise_gs_kt, 95.40, 0.05);
     }
+}
+
+TEST_F(NavLog, LegsBelowTheirMinimumAreFlaggedAndSummed) {
+    // AAA - BTG on V23 (MEA 8000), then direct BTG - CCC across a cell
+    // whose grid MORA is 7200, all at 6500 ft.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0),
+                       waypoint("BTG", route::kVor, 46.2, -122.5, 6500),
+                       waypoint("CCC", route::kAirport, 46.8, -122.5, 6500, 0)};
+    route.waypoints[0].kind |= route::kMeaKnown;
+    route.waypoints[0].airway = "V23";
+    route.waypoints[0].mea_ft = 8000;
+    const compute::GridMoraLookup mora = [](int lat, int lon) -> std::optional<int> {
+        if (lon != -123) return std::nullopt;
+        return lat == 46 ? 7200 : 3100;
+    };
+    const std::vector<std::string> flagged = makeNavigationLog(route, ac, aircraft::buildLoading(ac), legs, mora).lines;
+    // The same log built without minimums.
+    NavLogInput in;
+    in.route = &route;
+    in.legs = &legs;
+    in.aircraft = &ac;
+    in.loading = aircraft::loadingTotals(aircraft::buildLoading(ac));
+    in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
+    const std::vector<std::string> plain = buildNavigationLogLines(in);
+    ASSERT_EQ(flagged.size(), plain.size() + 1);
+    EXPECT_EQ(flagged.back(), "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000), BTG-CCC 6500 (MORA 7200)");
+    // Only each leg's first annotation line changes, and only by the flag.
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (flagged[i] != plain[i]) changed.push_back(i);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(flagged[changed[0]], fmt("%-68s  BELOW MEA 8000", plain[changed[0]].c_str()));
+    EXPECT_EQ(flagged[changed[1]], fmt("%-68s  BELOW MORA 7200", plain[changed[1]].c_str()));
+    EXPECT_EQ(plain[changed[0] - 1].substr(0, 4), "AAA:");
+    EXPECT_EQ(plain[changed[1] - 1].substr(0, 4), "BTG:");
+    // The airway's MEA is flagged without any cells known.
+    EXPECT_EQ(make().lines.back(), "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000)");
+    // At or above the minimum: no flag and no summary.
+    for (auto& wp : route.waypoints) wp.altitude_ft = 8000;
+    const auto clear = makeNavigationLog(route, ac, aircraft::buildLoading(ac), legs, mora).lines;
+    in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
+    EXPECT_EQ(clear, buildNavigationLogLines(in));
+    for (const auto& line : clear) EXPECT_EQ(line.find("BELOW"), std::string::npos) << line;
 }
 
 TEST_F(NavLog, MagneticCourseWrapsIntoOneTo360) {

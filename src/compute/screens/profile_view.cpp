@@ -10,6 +10,7 @@
 #include "aircraft/screens/engineer_panel.h"
 #include "aircraft/screens/screen_util.h"
 #include "aircraft/weight_balance.h"
+#include "compute/minimums.h"
 #include "compute/optimizer/altitude_optimizer.h"
 #include "compute/screens/altitude_table.h"
 #include "compute/screens/one_moment.h"
@@ -29,10 +30,10 @@ std::vector<double> waypointDistances(const std::vector<RouteLeg>& legs) {
     return d;
 }
 
-bool belowMea(const route::Route& route, const std::vector<RouteLeg>& legs, int leg) {
-    if (leg < 0 || leg >= static_cast<int>(legs.size()) || leg >= route.count()) return false;
-    const auto& from = route.waypoints[static_cast<size_t>(leg)];
-    return (from.kind & route::kMeaKnown) && legs[static_cast<size_t>(leg)].cruise_alt_ft < from.mea_ft;
+bool belowMinimum(const route::Route& route, const std::vector<RouteLeg>& legs, int leg) {
+    if (leg < 0 || leg >= static_cast<int>(legs.size()) || leg + 1 >= route.count()) return false;
+    return isBelow(legMinimum(route, static_cast<size_t>(leg), programGridMora()),
+                   legs[static_cast<size_t>(leg)].cruise_alt_ft);
 }
 
 namespace {
@@ -220,7 +221,7 @@ void drawGraph(const View& v) {
         // The flight path: start transition, cruise, end transition.
         for (size_t i = 0; i < ls.size(); ++i) {
             const RouteLeg& L = ls[i];
-            const int colour = belowMea(route, ls, static_cast<int>(i)) ? kWarnColour : kPathColour;
+            const int colour = belowMinimum(route, ls, static_cast<int>(i)) ? kWarnColour : kPathColour;
             const double d0 = dist[i], d1 = d0 + L.start_dist_nm, d2 = d1 + L.cruise_dist_nm, d3 = dist[i + 1];
             thickLine(s.x(d0), s.y(L.start_alt_ft), s.x(d1), s.y(L.cruise_alt_ft), colour);
             thickLine(s.x(d1), s.y(L.cruise_alt_ft), s.x(d2), s.y(L.cruise_alt_ft), colour);
@@ -262,7 +263,9 @@ void drawFigures(const View& v) {
                                   to.ident.c_str());
         if (!from.airway.empty()) line += "  " + from.airway;
         line += format("  CRUISE %ld FT", static_cast<long>(L.cruise_alt_ft));
-        if (from.kind & route::kMeaKnown) line += format("  MEA %ld", static_cast<long>(from.mea_ft));
+        const LegMinimum minimum = legMinimum(route, static_cast<size_t>(v.leg), programGridMora());
+        if (minimum.known()) line += "  " + minimumText(minimum);
+        else if (from.kind & route::kMeaKnown) line += format("  MEA %ld", static_cast<long>(from.mea_ft));
         line.resize(78, ' ');
         tk::text(FontId::System16, line, 0, kBody, 8, kSummaryY);
         // Magnetic, as the log's MH: the heading the pilot flies.
@@ -284,7 +287,7 @@ void drawFigures(const View& v) {
         figure(x1, kPanelT + 76, "REM FUEL", format("%.1f", L.fuel_remaining));
         figure(x2, kPanelT + 76, "REM DIST", format("%.1f", L.dist_remaining_nm));
         figure(x3, kPanelT + 76, "REM TIME", hoursText(L.time_remaining_min));
-        if (belowMea(route, ls, v.leg)) {
+        if (belowMinimum(route, ls, v.leg)) {
             tk::text(FontId::System16, "WARNING!", kWarnColour, kBody, x1, kPanelT + 116);
             tk::text(FontId::System16, "Obstacle clearance NOT assured", kWarnColour, kBody, x1, kPanelT + 134);
         }
