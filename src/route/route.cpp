@@ -230,11 +230,17 @@ void flipRoute(Route& route, const aircraft::Aircraft& ac) {
     for (int i = 1; i < n; ++i) {
         RouteWaypoint& prev = route.waypoints[static_cast<size_t>(i - 1)];
         RouteWaypoint& cur = route.waypoints[static_cast<size_t>(i)];
+        // The MEA-known bit belongs to the leg as much as its airway and MEA:
+        // left behind, the reversed legs would read as direct.
         prev.airway = cur.airway;
         prev.mea_ft = cur.mea_ft;
+        prev.kind = static_cast<int16_t>((prev.kind & ~kMeaKnown) | (cur.kind & kMeaKnown));
         resetLegSettings(cur, ac);
     }
-    route.waypoints.back().airway.clear();
+    RouteWaypoint& last = route.waypoints.back();
+    last.airway.clear();
+    last.mea_ft = 0;
+    last.kind = last.baseKind();
 }
 
 void prepareRouteForComputation(Route& route) {

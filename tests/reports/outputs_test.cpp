@@ -287,6 +287,33 @@ TEST(IcaoForm, ItemFifteenReadsLikeAFiledRoute) {
     EXPECT_TRUE(icaoItem15(twoAirports(), 250, 21000).starts_with("N0250F210"));
 }
 
+TEST(FlippedRoute, FormsAndLogKeepTheAirways) {
+    // KPDX BTG V495 OLM V23 SEA KSEA, made by flipping the route north.
+    route::Route r;
+    r.waypoints = {waypoint("KSEA", route::kAirport, 47.45, -122.31), waypoint("SEA", route::kVor, 47.43, -122.31),
+                   waypoint("OLM", route::kVor, 46.97, -122.9), waypoint("BTG", route::kVor, 45.75, -122.59),
+                   waypoint("KPDX", route::kAirport, 45.59, -122.6)};
+    r.waypoints[1].airway = "V23";
+    r.waypoints[1].mea_ft = 4000;
+    r.waypoints[2].airway = "V495";
+    r.waypoints[2].mea_ft = 9000;
+    for (size_t i : {1, 2}) r.waypoints[i].kind |= route::kMeaKnown;
+    const aircraft::Aircraft ac = test::roundAircraft();
+    route::flipRoute(r, ac);
+    EXPECT_EQ(faaRouteDescription(r), "BTG, V495, OLM, V23, SEA");
+    EXPECT_EQ(icaoItem15(r, 110, 9500), "N0110A095 BTG V495 OLM V23 SEA");
+    for (auto& wp : r.waypoints) wp.altitude_ft = 9500;
+    std::vector<compute::RouteLeg> legs;
+    const NavLogResult log = makeNavigationLog(r, ac, aircraft::buildLoading(ac), legs);
+    ASSERT_FALSE(log.refusal);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(log.lines.begin(), log.lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("V495 MEA: 9000"));
+    EXPECT_TRUE(has("V23 MEA: 4000"));
+    EXPECT_FALSE(has("N/A"));
+}
+
 TEST(IcaoForm, PositionsAreWrittenToTheNearestWholeMinute) {
     // 46 deg 21 min is held as 46.350 degrees, whose minutes come out a hair
     // under 21 in floating point.

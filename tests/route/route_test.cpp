@@ -433,8 +433,10 @@ TEST(Flip, OneTwoAndThreeWaypoints) {
     EXPECT_EQ(r.waypoints[0].altitude_ft, 7500);  // the departure keeps its own
     EXPECT_EQ(r.waypoints[0].airway, "V1");       // the leg's airway moves with it
     EXPECT_EQ(r.waypoints[0].mea_ft, 5000);
+    EXPECT_TRUE(r.waypoints[0].kind & kMeaKnown);  // and so does its MEA-known flag
     EXPECT_TRUE(r.waypoints[1].airway.empty());
-    EXPECT_TRUE(r.waypoints[1].kind & kMeaKnown);  // the flag stays on its record
+    EXPECT_FALSE(r.waypoints[1].kind & kMeaKnown);
+    EXPECT_EQ(r.waypoints[1].mea_ft, 0);
 
     r.waypoints = {test::waypoint("A", kVor, 45, -122), test::waypoint("B", kVor, 46, -122),
                    test::waypoint("C", kVor, 47, -122)};
@@ -445,6 +447,41 @@ TEST(Flip, OneTwoAndThreeWaypoints) {
     EXPECT_EQ(r.waypoints[0].airway, "V2");
     EXPECT_EQ(r.waypoints[1].airway, "V1");
     EXPECT_TRUE(r.waypoints[2].airway.empty());
+}
+
+TEST(Flip, AlongTheAirwaysAndBackRestoresEveryAirwayAndMea) {
+    aircraft::Aircraft ac = test::roundAircraft();
+    Route r;
+    r.waypoints = {test::waypoint("KSEA", kAirport, 47.449, -122.309), test::waypoint("SEA", kVor, 47.435, -122.309),
+                   test::waypoint("OLM", kVor, 46.972, -122.902), test::waypoint("BTG", kVor, 45.747, -122.592),
+                   test::waypoint("KPDX", kAirport, 45.589, -122.597)};
+    const struct {
+        const char* airway;
+        int32_t mea;
+    } legs[] = {{"", 0}, {"V23", 4000}, {"V495", 9000}, {"", 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        r.waypoints[i].airway = legs[i].airway;
+        r.waypoints[i].mea_ft = legs[i].mea;
+        if (legs[i].mea) r.waypoints[i].kind |= kMeaKnown;
+    }
+    const Route before = r;
+    flipRoute(r, ac);
+    // KPDX BTG OLM SEA KSEA: BTG - OLM on V495, OLM - SEA on V23.
+    ASSERT_EQ(r.waypoints[1].ident, "BTG");
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t orig = 3 - i;
+        EXPECT_EQ(r.waypoints[i].airway, before.waypoints[orig].airway) << i;
+        EXPECT_EQ(r.waypoints[i].mea_ft, before.waypoints[orig].mea_ft) << i;
+        EXPECT_EQ(r.waypoints[i].kind & kMeaKnown, before.waypoints[orig].kind & kMeaKnown) << i;
+    }
+    EXPECT_FALSE(r.waypoints[4].kind & kMeaKnown);
+    flipRoute(r, ac);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.waypoints[i].ident, before.waypoints[i].ident);
+        EXPECT_EQ(r.waypoints[i].airway, before.waypoints[i].airway) << i;
+        EXPECT_EQ(r.waypoints[i].mea_ft, before.waypoints[i].mea_ft) << i;
+        EXPECT_EQ(r.waypoints[i].kind, before.waypoints[i].kind) << i;
+    }
 }
 
 TEST(Prepare, EndPoints) {
