@@ -333,6 +333,27 @@ int checkLegsFlyable(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& 
     return checkWinds(legs, warn);
 }
 
+FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs,
+                              int reserve_min) {
+    FuelShortage s;
+    for (size_t i = 0; i < legs.size() && i + 1 < route.waypoints.size(); ++i) {
+        const RouteLeg& L = legs[i];
+        const double reserve = reserve_min / 60.0 * legFuelFlow(ac, route.waypoints[i + 1], L.cruise_alt_ft) * 0.1;
+        if (!s.below_reserve && L.fuel_remaining < reserve) s.below_reserve = i;
+        if (!s.below_zero && L.fuel_remaining < 0) s.below_zero = i;
+    }
+    return s;
+}
+
+std::string fuelShortageText(const route::Route& route, const FuelShortage& s, int reserve_min) {
+    if (!s.any()) return {};
+    auto leg = [&](size_t i) { return route.waypoints[i].ident + "-" + route.waypoints[i + 1].ident; };
+    std::string text = "WARNING: fuel falls below the " + std::to_string(reserve_min) + "-minute reserve on leg " +
+                       leg(*s.below_reserve);
+    if (s.below_zero) text += " and runs out on leg " + leg(*s.below_zero);
+    return text + ".";
+}
+
 std::vector<RouteLeg>& currentLegs() {
     static std::vector<RouteLeg> legs;
     return legs;

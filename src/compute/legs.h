@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,24 @@ inline constexpr std::string_view kZeroDescentSpeedMessage =
 // The zero-speed message that applies to these legs, if any.
 [[nodiscard]] std::optional<std::string_view> zeroSpeedProblem(const aircraft::Aircraft& ac,
                                                                const std::vector<RouteLeg>& legs);
+
+// Fuel kept for the end of every flight: minutes at the leg's fuel flow.
+inline constexpr int kDefaultReserveMinutes = 30;
+
+// Where the fuel on board first falls below the reserve and below zero
+// (leg indices; nullopt when it never does).
+struct FuelShortage {
+    std::optional<size_t> below_reserve;
+    std::optional<size_t> below_zero;
+    bool any() const { return below_reserve.has_value(); }
+};
+[[nodiscard]] FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraft& ac,
+                                            const std::vector<RouteLeg>& legs,
+                                            int reserve_min = kDefaultReserveMinutes);
+// The warning in words, naming the legs ("KSEA-KBOI"); empty without a
+// shortage.
+[[nodiscard]] std::string fuelShortageText(const route::Route& route, const FuelShortage& s,
+                                           int reserve_min = kDefaultReserveMinutes);
 
 // The program's computed legs (rewritten by each computation).
 std::vector<RouteLeg>& currentLegs();

@@ -271,6 +271,9 @@ std::vector<std::string> buildNavigationLogLines(const NavLogInput& in) {
         const std::string below = compute::belowMinimumSummary(*in.route, *in.legs, *in.minimums);
         if (!below.empty()) out.push_back(below);
     }
+    const std::string fuel = compute::fuelShortageText(
+        *in.route, compute::findFuelShortage(*in.route, *in.aircraft, *in.legs));
+    if (!fuel.empty()) out.push_back(fuel);
     return out;
 }
 

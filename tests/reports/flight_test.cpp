@@ -160,6 +160,19 @@ TEST_F(Flight, SeattleToPortlandInTheTrainer) {
     EXPECT_LT(total_min, 75);
 }
 
+TEST_F(Flight, NonStopAcrossTheCountryNamesWhereTheFuelRunsShort) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
+    ASSERT_EQ(cirro("navlog FAR.RTE", &out), 0) << out;
+    EXPECT_NE(out.find("WARNING: fuel falls below the 30-minute reserve on leg KSEA-KJFK and runs out on leg KSEA-KJFK."),
+              std::string::npos)
+        << out;
+    std::string near;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o NEAR --alt 6500"), 0);
+    ASSERT_EQ(cirro("navlog NEAR.RTE", &near), 0) << near;
+    EXPECT_EQ(near.find("WARNING"), std::string::npos) << near;
+}
+
 TEST_F(Flight, ImportedWindsReachTheLog) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;

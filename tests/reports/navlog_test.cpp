@@ -169,6 +169,35 @@ TEST_F(NavLog, TotalFuelBurnsTaxiFuelAtEveryTakeOff) {
     EXPECT_EQ(tripFigures(route, ac, same).fuel_tenths, f.fuel_tenths - 2 * ac.basics.taxi_fuel_tenths);
 }
 
+TEST_F(NavLog, FuelBelowTheReserveIsSaidInWordsNamingTheLeg) {
+    // 120 NM legs north at 100 kt and 8 gal/h burn about 10 gal each from
+    // 40 (39 after taxi); the reserve is 30 minutes, 4 gal. After three legs
+    // about 10 are left, after four 0.3, after five nothing.
+    struct Case {
+        int legs;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {3, nullptr},
+        {4, "WARNING: fuel falls below the 30-minute reserve on leg P3-P4."},
+        {5, "WARNING: fuel falls below the 30-minute reserve on leg P3-P4 and runs out on leg P4-P5."},
+    };
+    for (const auto& c : cases) {
+        route.waypoints.clear();
+        for (int i = 0; i <= c.legs; ++i)
+            route.waypoints.push_back(waypoint("P" + std::to_string(i), i == 0 || i == c.legs ? route::kAirport : route::kVor,
+                                               40 + 2 * i, -100, 6500, 0));
+        NavLogResult log = make();
+        ASSERT_FALSE(log.refusal);
+        if (c.warning) {
+            EXPECT_EQ(log.lines.back(), c.warning) << c.legs;
+            EXPECT_LT(legs[3].fuel_remaining, 4.0);
+            EXPECT_GE(legs[2].fuel_remaining, 4.0);
+        } else {
+            EXPECT_EQ(log.lines.back().find("WARNING"), std::string::npos) << log.lines.back();
+        }
+    }
+}
+
 TEST_F(NavLog, AHeadWindStrongerThanTheAirspeedIsRefused) {
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                        waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
