@@ -160,6 +160,38 @@ TEST_F(Flight, SeattleToPortlandInTheTrainer) {
     EXPECT_LT(total_min, 75);
 }
 
+TEST_F(Flight, SeattleToBoiseHeadingsHoldTheCourseInAStrongWesterly) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA SEA YKM PDT BKE BOI KBOI -o SB --alt 9500", &out), 0) << out;
+    dir.write("WEST.ASC",
+              "Weather briefing\r\n"
+              "********  FD WINDS\r\n"
+              "FD1US1\r\n"
+              "VALID 221800Z\r\n"
+              "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
+              "SEA 2742 2745+05 2748+00 2752-05\r\n"
+              "PDT 2742 2745+05 2748+00 2752-05\r\n"
+              "BOI 2742 2745+05 2748+00 2752-05\r\n"
+              "\r\n");
+    ASSERT_EQ(cirro("winds SB.RTE WEST.ASC", &out), 0) << out;
+    std::string log;
+    ASSERT_EQ(cirro("navlog SB.RTE", &log), 0) << log;
+    // 270/49 at 9500 ft, TAS 111. Worked apart from the program: geodesic
+    // courses 123.5, 129.3, 136.7, 137.5 true; WCA = asin(49 sin(270 - TC) /
+    // 111) gives 137.7, 145.6, 155.5, 156.5 true, with 14, 14, 13, 13 east
+    // variation MH 123, 131, 142, 143; GS 148, 144, 138, 138.
+    const char* cruise_rem[] = {"               123           148 ", "               131           144 ",
+                                "               142           138 ", "               143           138 "};
+    size_t at = 0;
+    for (const char* want : cruise_rem) {
+        at = log.find("** CRUISE **", at);
+        ASSERT_NE(at, std::string::npos);
+        const size_t rem = log.find("\r\n", log.find("\r\n", at) + 2) + 2;
+        EXPECT_EQ(log.substr(rem, std::string(want).size()), want) << log.substr(at, 240);
+        at = rem;
+    }
+}
+
 TEST_F(Flight, NonStopAcrossTheCountryNamesWhereTheFuelRunsShort) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
