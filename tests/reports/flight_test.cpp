@@ -192,6 +192,22 @@ TEST_F(Flight, SeattleToBoiseHeadingsHoldTheCourseInAStrongWesterly) {
     }
 }
 
+TEST_F(Flight, AirwayRoutesStartAboveTheirMeasAndATypedAltitudeBelowIsFlagged) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KBOI --airways -o HIGH", &out), 0) << out;
+    EXPECT_NE(out.find("raised to the IFR altitude for their direction"), std::string::npos) << out;
+    std::string log;
+    ASSERT_EQ(cirro("navlog HIGH.RTE", &log), 0) << log;
+    EXPECT_NE(log.find(" MEA: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("BELOW"), std::string::npos) << log;
+    // The pilot's own 6500 ft stays, and the log says where it is too low.
+    ASSERT_EQ(cirro("route new KSEA KBOI --airways --alt 6500 -o LOW"), 0);
+    std::string low;
+    ASSERT_EQ(cirro("navlog LOW.RTE", &low), 0) << low;
+    EXPECT_NE(low.find("BELOW MEA "), std::string::npos) << low;
+    EXPECT_NE(low.find("WARNING: below the minimum altitude: "), std::string::npos) << low;
+}
+
 TEST_F(Flight, NonStopAcrossTheCountryNamesWhereTheFuelRunsShort) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;

@@ -8,6 +8,7 @@
 #include "aircraft/weight_balance.h"
 #include "navdb/airway_records.h"
 #include "platform/files.h"
+#include "route/airway_altitudes.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -482,6 +483,37 @@ TEST(Flip, AlongTheAirwaysAndBackRestoresEveryAirwayAndMea) {
         EXPECT_EQ(r.waypoints[i].mea_ft, before.waypoints[i].mea_ft) << i;
         EXPECT_EQ(r.waypoints[i].kind, before.waypoints[i].kind) << i;
     }
+}
+
+TEST(AirwayAltitudes, DirectionOfFlightAtOrAboveTheMea) {
+    struct Case {
+        int32_t mea;
+        double mc;
+        int32_t alt;
+    } cases[] = {
+        {10000, 123, 11000}, {5000, 123, 5000}, {9000, 300, 10000}, {9000, 180, 10000}, {4000, 179.9, 5000},
+        {0, 90, 1000},       {12000, 359, 12000}, {12100, 10, 13000}, {7400, -5, 8000}, {7400, 365, 9000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(directionOfFlightAltitude(c.mea, c.mc), c.alt) << c.mea << " " << c.mc;
+}
+
+TEST(AirwayAltitudes, OnlyLegsBelowTheirMeaAreRaisedAndNeverAboveTheCeiling) {
+    aircraft::Aircraft ac = test::roundAircraft();  // ceiling 14000
+    Route r;
+    // East along 45N: magnetic course about 90 with no variation.
+    r.waypoints = {test::waypoint("A", kVor, 45, -122, 6500), test::waypoint("B", kVor, 45, -121, 6500),
+                   test::waypoint("C", kVor, 45, -120, 6500), test::waypoint("D", kVor, 45, -119, 6500),
+                   test::waypoint("E", kVor, 45, -118, 6500)};
+    const int32_t mea[] = {10000, 5000, 14500, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        r.waypoints[i].kind |= kMeaKnown;
+        r.waypoints[i].mea_ft = mea[i];
+    }
+    EXPECT_EQ(raiseLegsToTheirMea(r, ac), 1);
+    EXPECT_EQ(r.waypoints[1].altitude_ft, 11000);  // MEA 10000 eastbound
+    EXPECT_EQ(r.waypoints[2].altitude_ft, 6500);   // already above its MEA
+    EXPECT_EQ(r.waypoints[3].altitude_ft, 6500);   // 15000 lies above the ceiling
+    EXPECT_EQ(r.waypoints[4].altitude_ft, 6500);   // no MEA known
 }
 
 TEST(Prepare, EndPoints) {
