@@ -172,7 +172,8 @@ int runRoute(const Args& in) {
     if (sub == "new") return routeNew(args);
     if (sub == "show") return routeShow(args);
     if (sub == "airways" || sub == "gc" || sub == "p2p") return runRouteBuild(sub, args);
-    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
+    if (sub == "fuel") return runRouteFuel(args);
+    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p, fuel)");
 }
 
 const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--data DIR]";
@@ -238,7 +239,7 @@ int runNavlog(const Args& in) {
     return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ... -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p|fuel FILE.RTE ...",
                                            "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", kWindsUsage, kWindsSummary, runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", kNavlogUsage, kNavlogSummary, runNavlog});

@@ -221,6 +221,35 @@ TEST_F(Flight, NonStopAcrossTheCountryNamesWhereTheFuelRunsShort) {
     EXPECT_EQ(near.find("WARNING"), std::string::npos) << near;
 }
 
+TEST_F(Flight, FuelStopsMakeTheRouteEndAboveTheReserveOrSayWhatToDo) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
+    const std::string direct = dir.read("FAR.RTE");
+    // A reserve no tank holds: nothing can be done with stops, and it says so.
+    std::string none;
+    EXPECT_EQ(cirro("route fuel FAR.RTE --reserve 600 -o NONE", &none), 1) << none;
+    EXPECT_NE(none.find("plan a stop yourself or carry more fuel"), std::string::npos) << none;
+    EXPECT_FALSE(fs::exists(dir.path() / "NONE.RTE"));
+    EXPECT_EQ(dir.read("FAR.RTE"), direct);
+    std::string made;
+    ASSERT_EQ(cirro("route fuel FAR.RTE -o STOPS", &made), 0) << made;
+    EXPECT_NE(made.find("fuel stop at "), std::string::npos) << made;
+    std::string log;
+    ASSERT_EQ(cirro("navlog STOPS.RTE", &log), 0) << log;
+    EXPECT_EQ(log.find("WARNING: fuel"), std::string::npos) << log;
+    EXPECT_NE(log.find("REFUEL"), std::string::npos) << log;
+    std::string shown;
+    ASSERT_EQ(cirro("route show STOPS.RTE", &shown), 0);
+    EXPECT_NE(shown.find("land refuel"), std::string::npos) << shown;
+    // Within range nothing is inserted or written.
+    ASSERT_EQ(cirro("route new KSEA KPDX -o NEAR --alt 6500"), 0);
+    const std::string near = dir.read("NEAR.RTE");
+    std::string said;
+    ASSERT_EQ(cirro("route fuel NEAR.RTE", &said), 0) << said;
+    EXPECT_NE(said.find("no stop needed"), std::string::npos) << said;
+    EXPECT_EQ(dir.read("NEAR.RTE"), near);
+}
+
 TEST_F(Flight, ImportedWindsReachTheLog) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;

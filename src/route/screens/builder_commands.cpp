@@ -248,6 +248,7 @@ std::optional<int> pairOrMessage(Route& route, int room) {
 }  // namespace
 
 void setBuilderDataDirectory(const fs::path& dir) { dataDir() = dir; }
+const fs::path& builderDataDirectory() { return dataDir(); }
 
 int lowAltitudeAirwaysCommand() {
     Route& route = currentRoute();
