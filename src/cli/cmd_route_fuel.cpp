@@ -1,7 +1,6 @@
 // cirro route fuel: fuel stops inserted where the route's fuel on board
 // falls below the reserve.
 #include <cstdio>
-#include <iostream>
 
 #include "cli/command_line.h"
 #include "cli/route_cmd.h"
@@ -36,17 +35,18 @@ int runRouteFuel(const Args& in) {
     rt::Route route;
     route.waypoints = file->waypoints;
     const reports::FuelStopPlan plan = reports::insertFuelStops(route, ac, loadingOf(*file, ac), dirs.data, reserve);
+    // Half a plan is not written: the pilot decides what to do instead.
+    if (!plan.enough) return fail(plan.problem, 1);
     for (const auto& ident : plan.inserted) std::printf("fuel stop at %s\n", ident.c_str());
-    if (!plan.enough) std::cerr << "cirro: " << plan.problem << "\n";
     if (plan.inserted.empty()) {
-        if (plan.enough) std::printf("the fuel stays above the %d-minute reserve: no stop needed\n", reserve);
-        return plan.enough ? 0 : 1;
+        std::printf("the fuel stays above the %d-minute reserve: no stop needed\n", reserve);
+        return 0;
     }
     const std::filesystem::path path = rt::withDefaultExtension(out ? *out : args[0]);
     file->waypoints = route.waypoints;
     if (!rt::writeRouteFile(path, *file, nullptr)) return fail("cannot write " + path.string(), 1);
     std::printf("wrote %s: %d waypoints, %zu fuel stops\n", path.string().c_str(), route.count(), plan.inserted.size());
-    return plan.enough ? 0 : 1;
+    return 0;
 }
 
 }  // namespace cw::cli::route_cmd

@@ -34,9 +34,10 @@ struct FuelStopPlan {
     std::string problem;                // what the pilot must do when not enough
 };
 
-// Inserts stops until no leg falls below the reserve, the route would pass
-// 50 waypoints, or no airport lies within reach; the route keeps what was
-// inserted (the pilot sees it and can undo).
+// Inserts stops until no leg falls below the reserve (enough), or the route
+// would pass 50 waypoints or no airport lies within reach (the problem says
+// so, and the route holds the stops that did help; callers keep their own
+// copy when they want all or nothing).
 [[nodiscard]] FuelStopPlan insertFuelStops(route::Route& route, const aircraft::Aircraft& ac,
                                            const aircraft::FlightLoading& loading,
                                            const std::filesystem::path& data_dir,

@@ -64,8 +64,9 @@ void offerFuelStops() {
     const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs);
     if (!shortage.any()) return;
     if (ui::askYesNoText(compute::fuelShortageText(work, shortage) + " Insert fuel stops?", 1) != 1) return;
-    const reports::FuelStopPlan plan = reports::insertFuelStops(route, ac, loading, builderDataDirectory());
-    if (!plan.enough) ui::showProblemText(plan.problem);
+    const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory());
+    if (plan.enough) route.waypoints = work.waypoints;
+    else ui::showProblemText(plan.problem);  // the route stays as built
     drawRouteList();
 }
 
