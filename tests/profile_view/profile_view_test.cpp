@@ -170,6 +170,27 @@ TEST_F(ProfileView, DirectLegBelowTheGridMoraIsWarned) {
     EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));  // no cells known: no warning
 }
 
+TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
+    // The panel's fuel line lies under the obstacle warning, left in the panel.
+    auto redInFuelLine = [&](const char* shot) {
+        const test::Image img = test::readPng((dir.path() / shot).string());
+        EXPECT_TRUE(img.ok());
+        int n = 0;
+        for (int y = 298 + 150; y < 298 + 159; ++y)
+            for (int x = 290; x < 600; ++x) n += img.pixel(x, y) == test::kRed;
+        return n;
+    };
+    start("idle 1\nshot near.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(redInFuelLine("near.png"), 0);
+    // Seattle to New York non-stop: the fuel runs out on the only leg.
+    route::currentRoute().waypoints[1] = at("KJFK", route::kAirport, 40.640, -73.779, 13);
+    start("idle 1\nshot far.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_LT(currentLegs()[0].fuel_remaining, 0);
+    EXPECT_GT(redInFuelLine("far.png"), 50);
+}
+
 TEST_F(ProfileView, WarningColourOnScreen) {
     airways(true);
     start("idle 1\nshot w.png\nkey Esc\n");

@@ -291,9 +291,19 @@ void drawFigures(const View& v) {
             tk::text(FontId::System16, "WARNING!", kWarnColour, kBody, x1, kPanelT + 116);
             tk::text(FontId::System16, "Obstacle clearance NOT assured", kWarnColour, kBody, x1, kPanelT + 134);
         }
+        const FuelShortage shortage = findFuelShortage(route, ac, ls);
+        if (shortage.any()) {
+            const size_t at = shortage.below_zero ? *shortage.below_zero : *shortage.below_reserve;
+            const std::string where = format("LEG %d %s-%s", static_cast<int>(at) + 1, route.waypoints[at].ident.c_str(),
+                                             route.waypoints[at + 1].ident.c_str());
+            const std::string text = shortage.below_zero
+                                         ? "FUEL RUNS OUT ON " + where
+                                         : format("FUEL BELOW %d-MIN RESERVE ON ", kDefaultReserveMinutes) + where;
+            tk::text(FontId::System08, text, kWarnColour, kBody, x1, kPanelT + 150);
+        }
         if (to.add_fuel_tenths != 0)
             tk::text(FontId::System08, format("ADDED FUEL AT %s: %.1f", to.ident.c_str(), to.add_fuel_tenths * 0.1), 0,
-                     kBody, x1, kPanelT + 156);
+                     kBody, x1, kPanelT + 161);
     });
 }
 
