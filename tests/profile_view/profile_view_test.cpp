@@ -15,6 +15,7 @@
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
 #include "compute/minimums.h"
+#include "compute/winds.h"
 #include "compute/screens/profile_view.h"
 #include "png_image.h"
 #include "reports/navlog.h"
@@ -278,6 +279,21 @@ TEST_F(ProfileView, ImportedWindsChangeTheLog) {
     EXPECT_NE(logOf(), before);
     // A headwind from the south slows the trip.
     EXPECT_GT(currentLegs()[0].start_time_min + currentLegs()[0].cruise_time_min + currentLegs()[0].end_time_min, 64);
+    EXPECT_TRUE(shown().empty());  // Seattle's own station: nothing to warn
+    const WindSource* src = windSourceOf(programWindSources(), route::currentRoute().waypoints[0],
+                                         route::currentRoute().waypoints[1]);
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->station, "SEA");
+    // Only Boise's forecast: the leg takes it, and the pilot is told.
+    dir.write("FAR.ASC",
+              "********  FD WINDS ALOFT\r\nFD1US1\r\nVALID 221800Z FOR USE 1400-2100Z. TEMPS NEG ABV 24000\r\n"
+              "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
+              "BOI 2740 2745+05 2750+00 2755-06 2760-18 2765-30 276542 276550 276558\r\n\r\n");
+    start("key Alt-I\nidle 1\ntype FAR.ASC\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(shown()[0].starts_with("WARNING: the winds of KSEA-KPDX come from BOI, ")) << shown()[0];
+    EXPECT_EQ(route::currentRoute().waypoints[1].winds.direction_deg[1], 270);
 }
 
 TEST_F(ProfileView, OptimizerPickFliesEveryLegThere) {

@@ -250,6 +250,29 @@ TEST_F(Flight, FuelStopsMakeTheRouteEndAboveTheReserveOrSayWhatToDo) {
     EXPECT_EQ(dir.read("NEAR.RTE"), near);
 }
 
+TEST_F(Flight, WindsSayTheirStationAndWarnWhenItIsFar) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    const std::string fd = "Weather briefing\r\n********  FD WINDS\r\nFD1US1\r\nVALID 221800Z\r\n"
+                           "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n";
+    dir.write("NEAR.ASC", fd + "SEA 2312 2714-05 2720-09 2830-15\r\n\r\n");
+    dir.write("FAR.ASC", fd + "BOI 2312 2714-05 2720-09 2830-15\r\n\r\n");
+    std::string near;
+    ASSERT_EQ(cirro("winds TRIP.RTE NEAR.ASC", &near), 0) << near;
+    EXPECT_NE(near.find("KSEA-KPDX: SEA 0 NM\n"), std::string::npos) << near;  // the airport itself
+    EXPECT_EQ(near.find("WARNING"), std::string::npos) << near;
+    // Boise lies about 340 NM from Seattle: still taken, but said and warned.
+    std::string far;
+    ASSERT_EQ(cirro("winds TRIP.RTE FAR.ASC", &far), 0) << far;
+    EXPECT_NE(far.find("KSEA-KPDX: BOI "), std::string::npos) << far;
+    EXPECT_NE(far.find(" NM - FAR\n"), std::string::npos) << far;
+    EXPECT_NE(far.find("WARNING: the winds of KSEA-KPDX come from BOI, "), std::string::npos) << far;
+    std::string wide;
+    ASSERT_EQ(cirro("winds TRIP.RTE FAR.ASC --limit 400", &wide), 0) << wide;
+    EXPECT_EQ(wide.find("WARNING"), std::string::npos) << wide;
+    EXPECT_EQ(cirro("winds TRIP.RTE FAR.ASC --limit x"), 2);
+}
+
 TEST_F(Flight, ImportedWindsReachTheLog) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;

@@ -11,6 +11,7 @@
 #include "aircraft/screens/screen_util.h"
 #include "aircraft/weight_balance.h"
 #include "compute/minimums.h"
+#include "compute/winds.h"
 #include "compute/optimizer/altitude_optimizer.h"
 #include "compute/screens/altitude_table.h"
 #include "compute/screens/one_moment.h"
@@ -272,6 +273,7 @@ void drawFigures(const View& v) {
         const int heading = reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west);
         std::string wind = format("WIND %03d/%02d  GS %3.0f KT  HDG %03d", L.cruise_wind_dir_deg, L.cruise_wind_speed_kt,
                                   std::max(L.cruise_gs_kt, 0.0), heading);
+        if (const WindSource* src = windSourceOf(programWindSources(), from, to)) wind += "  FROM " + windSourceText(*src);
         wind.resize(78, ' ');
         tk::text(FontId::System16, wind, 0, kBody, 8, kSummaryY + 18);
 
