@@ -115,6 +115,7 @@ int runIcao(const Args& args) {
               << "18 OTHER INFORMATION: " << form.other_info << "\n"
               << "19 ENDURANCE: " << form.endurance << "\n"
               << "PILOT IN COMMAND: " << form.pilot << "\n"
+              << (form.remarks.empty() ? "" : "REMARKS: " + form.remarks + "\n")
               << "ITEM 15: " << form.item15 << "\n";
     return 0;
 }

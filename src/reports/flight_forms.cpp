@@ -211,6 +211,7 @@ FaaForm prefillFaaForm(const FormContext& ctx) {
     f.fuel[0] = fmt("%02ld:%02ld", static_cast<long>(endurance / 60), static_cast<long>(endurance % 60));
     f.pilot[0] = cut(ctx.user_name, FaaFieldWidths::pilot);
     f.colour = cut(ac.basics.colour, FaaFieldWidths::colour);
+    f.remarks[1] = cut(route::countriesText(*ctx.route), FaaFieldWidths::remarks);
     return f;
 }
 
@@ -379,6 +380,7 @@ IcaoForm prefillIcaoForm(const FormContext& ctx) {
     f.endurance = fmt("%02d%02d", static_cast<int>(endurance / 60), static_cast<int>(endurance % 60));
     f.pilot = ctx.user_name;
     f.colour = ac.basics.colour;
+    f.remarks = route::countriesText(*ctx.route);
     f.item15 = icaoItem15(*ctx.route, leg.tas, leg.altitude_ft);
     return f;
 }

@@ -274,6 +274,7 @@ std::vector<std::string> buildNavigationLogLines(const NavLogInput& in) {
     const std::string fuel = compute::fuelShortageText(
         *in.route, compute::findFuelShortage(*in.route, *in.aircraft, *in.legs));
     if (!fuel.empty()) out.push_back(fuel);
+    if (const std::string countries = route::countriesText(*in.route); !countries.empty()) out.push_back(countries);
     return out;
 }
 

@@ -152,6 +152,8 @@ bool newWaypointDefaults(Route& route, int index, const WaypointSource& src, con
         wp.second_name = rec.city.substr(0, 30);
         wp.short_code = rec.state.substr(0, 2);
         wp.code = rec.country.substr(0, 4);
+    } else if (wp.kind == kVor || wp.kind == kNdb) {
+        wp.code = rec.country.substr(0, 4);  // which countries a route passes through
     }
     if (wp.kind == kVor) {
         lookupSegmentAirway(route, index, data_dir);
@@ -221,6 +223,24 @@ void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& d
         from.airway = e->airway.substr(0, 5);
         from.mea_ft = e->mea_ft;
     }
+}
+
+std::vector<std::string> routeCountries(const Route& route) {
+    std::vector<std::string> out;
+    for (const auto& wp : route.waypoints) {
+        std::string c = wp.code;
+        while (!c.empty() && c.back() == ' ') c.pop_back();
+        if (!c.empty() && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return out;
+}
+
+std::string countriesText(const Route& route) {
+    const auto countries = routeCountries(route);
+    if (countries.size() < 2) return {};
+    std::string s = "Countries:";
+    for (size_t i = 0; i < countries.size(); ++i) s += (i ? ", " : " ") + countries[i];
+    return s;
 }
 
 void flipRoute(Route& route, const aircraft::Aircraft& ac) {

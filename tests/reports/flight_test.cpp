@@ -273,6 +273,24 @@ TEST_F(Flight, WindsSayTheirStationAndWarnWhenItIsFar) {
     EXPECT_EQ(cirro("winds TRIP.RTE FAR.ASC --limit x"), 2);
 }
 
+TEST_F(Flight, ARouteAcrossTheBorderNamesItsCountries) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA YVR CYVR -o NORTH --alt 6500", &out), 0) << out;
+    std::string log, faa, icao;
+    ASSERT_EQ(cirro("navlog NORTH.RTE", &log), 0) << log;
+    EXPECT_NE(log.find("\r\nCountries: USA, CAN\r\n"), std::string::npos) << log;
+    ASSERT_EQ(cirro("faa NORTH.RTE --user 'J. Pilot'", &faa), 0) << faa;
+    EXPECT_NE(faa.find("Countries: USA, CAN|"), std::string::npos) << faa;
+    ASSERT_EQ(cirro("icao NORTH.RTE --user 'J. Pilot'", &icao), 0) << icao;
+    EXPECT_NE(icao.find("REMARKS: Countries: USA, CAN\n"), std::string::npos) << icao;
+    // At home, nothing is said.
+    ASSERT_EQ(cirro("route new KSEA KPDX -o HOME --alt 6500"), 0);
+    std::string home;
+    ASSERT_EQ(cirro("navlog HOME.RTE", &home), 0) << home;
+    ASSERT_EQ(cirro("faa HOME.RTE", &home), 0) << home;
+    EXPECT_EQ(home.find("Countries"), std::string::npos) << home;
+}
+
 TEST_F(Flight, ImportedWindsReachTheLog) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;

@@ -516,6 +516,24 @@ TEST(AirwayAltitudes, OnlyLegsBelowTheirMeaAreRaisedAndNeverAboveTheCeiling) {
     EXPECT_EQ(r.waypoints[4].altitude_ft, 6500);   // no MEA known
 }
 
+TEST(Countries, EachOnceInTheOrderFlownAndSaidOnlyForMoreThanOne) {
+    Route r;
+    const struct {
+        const char* ident;
+        const char* code;
+    } wps[] = {{"KSEA", "USA"}, {"BTG", ""}, {"YVR", "CAN "}, {"CYVR", "CAN"}, {"KBLI", "USA"}};
+    for (const auto& w : wps) {
+        r.waypoints.push_back(test::waypoint(w.ident, kAirport, 48, -122));
+        r.waypoints.back().code = w.code;
+    }
+    EXPECT_EQ(routeCountries(r), (std::vector<std::string>{"USA", "CAN"}));
+    EXPECT_EQ(countriesText(r), "Countries: USA, CAN");
+    r.waypoints.erase(r.waypoints.begin() + 2, r.waypoints.begin() + 4);
+    EXPECT_EQ(routeCountries(r), std::vector<std::string>{"USA"});
+    EXPECT_EQ(countriesText(r), "");
+    EXPECT_EQ(countriesText(Route{}), "");
+}
+
 TEST(Prepare, EndPoints) {
     struct Case {
         int16_t first, last;

@@ -84,6 +84,12 @@ bool prepare(FormContext& ctx) {
     return !why;
 }
 
+// The countries the route passes through go in a remarks line unless the
+// pilot wrote something else there.
+void keepCountries(std::string& remark, const std::string& fresh) {
+    if (remark.find_first_not_of(' ') == std::string::npos || remark.starts_with("Countries:")) remark = fresh;
+}
+
 void refreshFaa(const FaaForm& fresh) {
     FaaForm& f = gFaa;
     // What the route gives is filled afresh; what the pilot typed stays.
@@ -95,6 +101,7 @@ void refreshFaa(const FaaForm& fresh) {
     f.altitude = fresh.altitude;
     f.route = fresh.route;
     f.route_more = fresh.route_more;
+    keepCountries(f.remarks[1], fresh.remarks[1]);
     f.destination[0] = fresh.destination[0];
     f.ete[0] = fresh.ete[0];
     f.fuel[0] = fresh.fuel[0];
@@ -120,6 +127,7 @@ void refreshIcao(const IcaoForm& fresh) {
     f.item15 = fresh.item15;
     f.route_more = fresh.route_more;
     f.other_info = fresh.other_info;
+    keepCountries(f.remarks, fresh.remarks);
 }
 
 // A label above its field.
