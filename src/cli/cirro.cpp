@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
         std::cout << "cirro (Cirrowend) " << CIRRO_VERSION << "\n";
         return 0;
     }
+    // The pilot's planning limits (fuel reserve, wind-station distance) from
+    // SETUP.DAT in the working directory, as the program uses them.
+    (void)cw::shell::loadSetup();
     for (const auto& c : cw::cli::registeredCommands()) {
         if (c.name == word) return c.run(cw::cli::Args(args.begin() + 1, args.end()));
     }

@@ -187,11 +187,11 @@ int runWinds(const Args& in) {
     Dirs dirs;
     std::optional<std::string> limit_text;
     line.positionals(args, "FILE.RTE BRIEFING.ASC", "the route file and the briefing");
-    line.option("--limit", limit_text, "NM", "warn about stations farther than this from a leg (default 150)");
+    line.option("--limit", limit_text, "NM", "warn about stations farther than this from a leg (default: the setting)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 2) return line.usageError();
-    int limit_nm = cw::compute::kDefaultWindStationLimitNm;
+    int limit_nm = cw::compute::planningLimits().wind_station_limit_nm;
     if (limit_text) {
         auto l = cw::cli::parseLong(*limit_text);
         if (!l || *l < 0 || *l > 20000) return fail("bad limit '" + *limit_text + "' (NM, 0 to 20000)");

@@ -18,11 +18,11 @@ int runRouteFuel(const Args& in) {
     line.positionals(args, "FILE.RTE", "the route file");
     line.option("-o", out, "OUT.RTE", "the route file to write (default: the route file itself)");
     line.option("--aircraft", reg, "REG", "the aircraft of the route (default: the route's)");
-    line.option("--reserve", reserve_text, "MIN", "the reserve in minutes at the leg's fuel flow (default 30)");
+    line.option("--reserve", reserve_text, "MIN", "the reserve in minutes at the leg's fuel flow (default: the setting)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
-    int reserve = compute::kDefaultReserveMinutes;
+    int reserve = compute::planningLimits().reserve_min;
     if (reserve_text) {
         auto r = parseLong(*reserve_text);
         if (!r || *r < 0 || *r > 600) return fail("bad reserve '" + *reserve_text + "' (minutes, 0 to 600)");

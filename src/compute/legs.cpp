@@ -354,6 +354,11 @@ std::string fuelShortageText(const route::Route& route, const FuelShortage& s, i
     return text + ".";
 }
 
+PlanningLimits& planningLimits() {
+    static PlanningLimits limits;
+    return limits;
+}
+
 std::vector<RouteLeg>& currentLegs() {
     static std::vector<RouteLeg> legs;
     return legs;

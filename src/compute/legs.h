@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "compute/planning_limits.h"
 #include "route/route.h"
 
 namespace cw::compute {
@@ -97,9 +98,6 @@ inline constexpr std::string_view kZeroDescentSpeedMessage =
 [[nodiscard]] std::optional<std::string_view> zeroSpeedProblem(const aircraft::Aircraft& ac,
                                                                const std::vector<RouteLeg>& legs);
 
-// Fuel kept for the end of every flight: minutes at the leg's fuel flow.
-inline constexpr int kDefaultReserveMinutes = 30;
-
 // Where the fuel on board first falls below the reserve and below zero
 // (leg indices; nullopt when it never does).
 struct FuelShortage {
@@ -109,11 +107,11 @@ struct FuelShortage {
 };
 [[nodiscard]] FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraft& ac,
                                             const std::vector<RouteLeg>& legs,
-                                            int reserve_min = kDefaultReserveMinutes);
+                                            int reserve_min = planningLimits().reserve_min);
 // The warning in words, naming the legs ("KSEA-KBOI"); empty without a
 // shortage.
 [[nodiscard]] std::string fuelShortageText(const route::Route& route, const FuelShortage& s,
-                                           int reserve_min = kDefaultReserveMinutes);
+                                           int reserve_min = planningLimits().reserve_min);
 
 // The program's computed legs (rewritten by each computation).
 std::vector<RouteLeg>& currentLegs();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compute/planning_limits.h"
 #include "navdb/geo_position.h"
 #include "route/route.h"
 
@@ -85,9 +86,6 @@ struct WindSource {
     double distance_nm = 0;
     int32_t from_lat_code = 0, from_lon_code = 0, to_lat_code = 0, to_lon_code = 0;
 };
-// Stations farther than this from a leg are warned about.
-inline constexpr int kDefaultWindStationLimitNm = 150;
-
 // Places the stations and copies to each leg the winds of the station
 // nearest the leg's start. The route changes only on Imported; `sources`
 // (if given) then receives one entry per leg.
@@ -103,10 +101,10 @@ std::vector<WindSource>& programWindSources();
 [[nodiscard]] const WindSource* windSourceOf(const std::vector<WindSource>& sources, const route::RouteWaypoint& from,
                                              const route::RouteWaypoint& to);
 // "SEA 12 NM", with " - FAR" beyond the limit.
-[[nodiscard]] std::string windSourceText(const WindSource& s, int limit_nm = kDefaultWindStationLimitNm);
+[[nodiscard]] std::string windSourceText(const WindSource& s, int limit_nm = planningLimits().wind_station_limit_nm);
 // One warning naming every leg whose station lies beyond the limit ("The
 // winds of KSEA-KBOI come from GEG, 212 NM away; ..."); empty when none.
 [[nodiscard]] std::string farWindStationsWarning(const route::Route& route, const std::vector<WindSource>& sources,
-                                                 int limit_nm = kDefaultWindStationLimitNm);
+                                                 int limit_nm = planningLimits().wind_station_limit_nm);
 
 }  // namespace cw::compute

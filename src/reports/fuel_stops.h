@@ -41,6 +41,6 @@ struct FuelStopPlan {
 [[nodiscard]] FuelStopPlan insertFuelStops(route::Route& route, const aircraft::Aircraft& ac,
                                            const aircraft::FlightLoading& loading,
                                            const std::filesystem::path& data_dir,
-                                           int reserve_min = compute::kDefaultReserveMinutes);
+                                           int reserve_min = compute::planningLimits().reserve_min);
 
 }  // namespace cw::reports

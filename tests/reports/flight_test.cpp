@@ -291,6 +291,35 @@ TEST_F(Flight, ARouteAcrossTheBorderNamesItsCountries) {
     EXPECT_EQ(home.find("Countries"), std::string::npos) << home;
 }
 
+TEST_F(Flight, TheReserveSettingIsKeptAndUsed) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    // settings reads no database: run without --data.
+    auto settings = [&](const std::string& args, std::string* out = nullptr) {
+        return runCommand(kCirro + " settings " + args + " 2>&1", out);
+    };
+    std::string shown;
+    ASSERT_EQ(settings("", &shown), 0) << shown;
+    EXPECT_EQ(shown, "fuel reserve: 30 min\nwind station limit: 150 NM\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "SETUP.DAT"));  // showing writes nothing
+    // Five hours kept in the tanks: the hour to Portland leaves too little.
+    shown.clear();
+    ASSERT_EQ(settings("--reserve 300 --wind-limit 400", &shown), 0) << shown;
+    EXPECT_EQ(shown, "fuel reserve: 300 min\nwind station limit: 400 NM\n");
+    std::string log;
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &log), 0) << log;
+    EXPECT_NE(log.find("WARNING: fuel falls below the 300-minute reserve on leg KSEA-KPDX."), std::string::npos) << log;
+    const std::string setup = dir.read("SETUP.DAT");
+    std::string bad;
+    EXPECT_EQ(settings("--reserve 9999", &bad), 2) << bad;
+    EXPECT_EQ(dir.read("SETUP.DAT"), setup);
+    ASSERT_EQ(settings("--reserve 30 --wind-limit 150"), 0);
+    EXPECT_EQ(dir.read("SETUP.DAT").size(), 34u);  // back to the classic file
+    std::string clear;
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &clear), 0) << clear;
+    EXPECT_EQ(clear.find("WARNING"), std::string::npos) << clear;
+}
+
 TEST_F(Flight, ImportedWindsReachTheLog) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;

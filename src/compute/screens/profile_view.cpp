@@ -300,7 +300,7 @@ void drawFigures(const View& v) {
                                              route.waypoints[at + 1].ident.c_str());
             const std::string text = shortage.below_zero
                                          ? "FUEL RUNS OUT ON " + where
-                                         : format("FUEL BELOW %d-MIN RESERVE ON ", kDefaultReserveMinutes) + where;
+                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min) + where;
             tk::text(FontId::System08, text, kWarnColour, kBody, x1, kPanelT + 150);
         }
         if (to.add_fuel_tenths != 0)
