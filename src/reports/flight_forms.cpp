@@ -283,37 +283,6 @@ std::string icaoLevel(int32_t altitude_ft) {
     return altitude_ft >= 18000 ? fmt("F%03ld", hundreds) : fmt("A%03ld", hundreds);
 }
 
-std::optional<std::string> icaoTypeDesignator(const aircraft::AircraftIdentity& id) {
-    auto squeeze = [](const std::string& s) {
-        std::string out;
-        for (char c : s)
-            if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return out;
-    };
-    const std::string make = squeeze(id.make), model = squeeze(id.model);
-    // Longer model prefixes first within a make.
-    static const struct {
-        const char* make;
-        const char* model;
-        const char* designator;
-    } kTypes[] = {
-        {"CESSNA", "150", "C150"},   {"CESSNA", "152", "C152"},   {"CESSNA", "172RG", "C72R"},
-        {"CESSNA", "172", "C172"},   {"CESSNA", "177RG", "C77R"}, {"CESSNA", "177", "C177"},
-        {"CESSNA", "182RG", "C82R"}, {"CESSNA", "182", "C182"},   {"CESSNA", "206", "C206"},
-        {"CESSNA", "210", "C210"},   {"CESSNA", "310", "C310"},   {"PIPER", "PA28R", "P28R"},
-        {"PIPER", "PA28", "P28A"},   {"PIPER", "PA32R", "P32R"},  {"PIPER", "PA32", "PA32"},
-        {"PIPER", "PA18", "PA18"},   {"PIPER", "PA24", "PA24"},   {"PIPER", "PA34", "PA34"},
-        {"PIPER", "PA44", "PA44"},   {"PIPER", "PA46", "PA46"},   {"MOONEY", "M20K", "M20T"},
-        {"MOONEY", "M20", "M20P"},   {"BEECH", "V35", "BE35"},    {"BEECH", "35", "BE35"},
-        {"BEECH", "A36", "BE36"},    {"BEECH", "36", "BE36"},     {"BEECH", "33", "BE33"},
-        {"BEECH", "58", "BE58"},     {"CIRRUS", "SR20", "SR20"},  {"CIRRUS", "SR22", "SR22"},
-        {"DIAMOND", "DA40", "DA40"}, {"DIAMOND", "DA42", "DA42"}, {"GRUMMAN", "AA5", "AA5"},
-    };
-    for (const auto& t : kTypes)
-        if (make.starts_with(t.make) && model.starts_with(t.model)) return std::string(t.designator);
-    return std::nullopt;
-}
-
 std::string icaoEquipment(std::string_view faa_suffix) {
     static const struct {
         const char* faa;
@@ -352,7 +321,8 @@ IcaoForm prefillIcaoForm(const FormContext& ctx) {
     const FirstLeg leg = firstLeg(ctx);
     IcaoForm f;
     f.ident = fmt("%-11s", ac.identity.registration.c_str());
-    const auto designator = icaoTypeDesignator(ac.identity);
+    const auto designator =
+        ac.basics.icao_type.empty() ? aircraft::icaoTypeDesignator(ac.identity) : std::optional(ac.basics.icao_type);
     f.aircraft_type = designator.value_or("ZZZZ");
     f.equipment = icaoEquipment(ac.basics.equipment_code);
     // Today's form wants the date and registration in item 18, and the

@@ -98,9 +98,6 @@ struct IcaoForm {
     std::vector<std::string> route_more;
 };
 
-// The ICAO type designator of the aircraft ("C172", "M20P", "P28R") from
-// its make and model where known.
-[[nodiscard]] std::optional<std::string> icaoTypeDesignator(const aircraft::AircraftIdentity& id);
 // Item 10 (equipment and surveillance, "SG/C") of the FAA equipment suffix
 // ("/G"); "S/N" for a suffix it does not know.
 [[nodiscard]] std::string icaoEquipment(std::string_view faa_suffix);

@@ -293,7 +293,7 @@ TEST(IcaoForm, TypeEquipmentLevelAndItemEighteenAsFiledToday) {
         {"Trainer", "T-1", nullptr}, {"Cessna", "Citation", nullptr},
     };
     for (const auto& t : types) {
-        const auto d = icaoTypeDesignator({t.make, t.model, "N1", "P1"});
+        const auto d = aircraft::icaoTypeDesignator({t.make, t.model, "N1", "P1"});
         if (t.designator) EXPECT_EQ(d, std::optional<std::string>(t.designator)) << t.make << " " << t.model;
         else EXPECT_FALSE(d) << t.make << " " << t.model << " " << *d;
     }
@@ -322,6 +322,9 @@ TEST(IcaoForm, TypeEquipmentLevelAndItemEighteenAsFiledToday) {
     f = prefillIcaoForm(ctx);
     EXPECT_EQ(f.aircraft_type, "C172");
     EXPECT_EQ(f.other_info, "DOF/270102 REG/N100RT");
+    // The designator the pilot keeps with the aircraft wins.
+    ac.basics.icao_type = "C72R";
+    EXPECT_EQ(prefillIcaoForm(ctx).aircraft_type, "C72R");
 }
 
 TEST(FaaForm, PrefillTakesTheAircraftTheRouteAndTheTrip) {
