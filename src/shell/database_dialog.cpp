@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "compute/minimums.h"
 #include "navdb/database_folder.h"
 #include "ui/actions.h"
 #include "ui/messages.h"
@@ -16,7 +17,10 @@ constexpr int kFolderChars = 56;
 }  // namespace
 
 std::string applyDatabaseSetting() {
-    return navdb::databaseProblemText(navdb::useDatabaseSetting(std::filesystem::current_path()));
+    const std::string problem = navdb::databaseProblemText(navdb::useDatabaseSetting(std::filesystem::current_path()));
+    // Another database has other grid MORA cells: forget those read so far.
+    compute::setProgramGridMora(compute::databaseGridMora("."));
+    return problem;
 }
 
 int databaseFolderCommand() {
