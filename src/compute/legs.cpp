@@ -347,10 +347,9 @@ FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraf
 
 std::string fuelShortageText(const route::Route& route, const FuelShortage& s, int reserve_min) {
     if (!s.any()) return {};
-    auto leg = [&](size_t i) { return route.waypoints[i].ident + "-" + route.waypoints[i + 1].ident; };
     std::string text = "WARNING: fuel falls below the " + std::to_string(reserve_min) + "-minute reserve on leg " +
-                       leg(*s.below_reserve);
-    if (s.below_zero) text += " and runs out on leg " + leg(*s.below_zero);
+                       route::legName(route, *s.below_reserve);
+    if (s.below_zero) text += " and runs out on leg " + route::legName(route, *s.below_zero);
     return text + ".";
 }
 

@@ -109,7 +109,7 @@ std::string belowMinimumSummary(const route::Route& route, const std::vector<Rou
     for (size_t n = 0; n < below.size(); ++n) {
         const size_t i = below[n];
         s += n == 0 ? " " : ", ";
-        s += route.waypoints[i].ident + "-" + route.waypoints[i + 1].ident + " " +
+        s += route::legName(route, i) + " " +
              std::to_string(legs[i].cruise_alt_ft) + " (" + minimumText(minimums[i]) + ")";
     }
     return s;

@@ -363,7 +363,7 @@ std::string farWindStationsWarning(const route::Route& route, const std::vector<
         const WindSource* s = windSourceOf(sources, route.waypoints[i], route.waypoints[i + 1]);
         if (!s || s->distance_nm <= limit_nm) continue;
         text += text.empty() ? "WARNING: " : "; ";
-        text += "the winds of " + route.waypoints[i].ident + "-" + route.waypoints[i + 1].ident + " come from " +
+        text += "the winds of " + route::legName(route, i) + " come from " +
                 s->station + ", " + std::to_string(static_cast<long>(std::lround(s->distance_nm))) + " NM away";
     }
     if (!text.empty()) text += " (more than " + std::to_string(limit_nm) + " NM).";

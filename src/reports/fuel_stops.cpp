@@ -6,7 +6,6 @@
 #include "compute/geo/geometry.h"
 #include "navdb/reader.h"
 #include "reports/flight_figures.h"
-#include "reports/navlog.h"
 #include "route/victor.h"
 #include "route/waypoint_source.h"
 
@@ -110,13 +109,13 @@ FuelStopPlan insertFuelStops(route::Route& route, const aircraft::Aircraft& ac, 
             // take it out again rather than creep back along the leg.
             plan.inserted.pop_back();
             route.waypoints.erase(route.waypoints.begin() + static_cast<std::ptrdiff_t>(*last_stop));
-            plan.problem = "No airport near leg " + route.waypoints[i].ident + "-" + route.waypoints[i + 1].ident +
+            plan.problem = "No airport near leg " + route::legName(route, i) +
                            " keeps the fuel above the reserve: plan a stop yourself or carry more fuel.";
             return plan;
         }
         const auto& a = route.waypoints[i];
         const auto& b = route.waypoints[i + 1];
-        const std::string leg_name = a.ident + "-" + b.ident;
+        const std::string leg_name = route::legName(route, i);
         if (route.count() >= route::kMaxWaypoints) {
             plan.problem = "The route has no room for another fuel stop before leg " + leg_name +
                            ": split the flight or carry more fuel.";

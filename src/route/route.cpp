@@ -225,6 +225,11 @@ void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& d
     }
 }
 
+std::string legName(const Route& route, size_t leg) {
+    if (leg + 1 >= route.waypoints.size()) return {};
+    return route.waypoints[leg].ident + "-" + route.waypoints[leg + 1].ident;
+}
+
 std::vector<std::string> routeCountries(const Route& route) {
     std::vector<std::string> out;
     for (const auto& wp : route.waypoints) {

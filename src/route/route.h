@@ -132,6 +132,9 @@ bool newWaypointDefaults(Route& route, int index, const WaypointSource& src, con
 // MEAS.TXT, when the leg starts at a VOR and the table lists the segment.
 void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& data_dir);
 
+// "KSEA-KPDX": the leg from waypoint `leg` to the next, as warnings name it.
+[[nodiscard]] std::string legName(const Route& route, size_t leg);
+
 // The countries of the route's waypoints (their codes, "USA", "CAN"), each
 // once in the order flown; waypoints without one are skipped.
 [[nodiscard]] std::vector<std::string> routeCountries(const Route& route);

@@ -110,7 +110,7 @@ AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& 
     for (size_t i = 0; i < minimums.size(); ++i) {
         if (minimums[i].known() && minimums[i].alt_ft > table.minimum.alt_ft) {
             table.minimum = minimums[i];
-            table.minimum_leg = route.waypoints[i].ident + "-" + route.waypoints[i + 1].ident;
+            table.minimum_leg = route::legName(route, i);
         }
     }
     const CandidateRange range = candidateRange(route, *in.aircraft, table.minimum.alt_ft);

@@ -296,8 +296,7 @@ void drawFigures(const View& v) {
         const FuelShortage shortage = findFuelShortage(route, ac, ls);
         if (shortage.any()) {
             const size_t at = shortage.below_zero ? *shortage.below_zero : *shortage.below_reserve;
-            const std::string where = format("LEG %d %s-%s", static_cast<int>(at) + 1, route.waypoints[at].ident.c_str(),
-                                             route.waypoints[at + 1].ident.c_str());
+            const std::string where = format("LEG %d ", static_cast<int>(at) + 1) + route::legName(route, at);
             const std::string text = shortage.below_zero
                                          ? "FUEL RUNS OUT ON " + where
                                          : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min) + where;
