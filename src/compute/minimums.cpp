@@ -1,11 +1,9 @@
 #include "compute/minimums.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <numbers>
 
 #include "compute/geo/geometry.h"
 #include "navdb/grid_mora.h"
@@ -34,31 +32,13 @@ void setProgramGridMora(GridMoraLookup lookup) { programLookup() = std::move(loo
 
 std::vector<std::pair<int, int>> cellsCrossed(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code,
                                               int32_t lon2_code) {
-    constexpr double kRad = std::numbers::pi / 180.0;
-    auto unit = [&](int32_t lat_code, int32_t lon_code) {
-        const double lat = geo::latCodeToDegrees(lat_code) * kRad;
-        const double lon = -geo::lonCodeToDegreesWest(lon_code) * kRad;
-        return std::array<double, 3>{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-    };
-    const auto p = unit(lat1_code, lon1_code), q = unit(lat2_code, lon2_code);
-    const double dot = std::clamp(p[0] * q[0] + p[1] * q[1] + p[2] * q[2], -1.0, 1.0);
-    const double omega = std::acos(dot);
-    const double nm = omega / kRad * 60.0;
+    const double nm = geo::greatCircleDistance(lat1_code, lon1_code, lat2_code, lon2_code);
     const int steps = std::clamp(static_cast<int>(std::ceil(nm)), 1, 20000);
     std::vector<std::pair<int, int>> cells;
     for (int s = 0; s <= steps; ++s) {
-        const double t = static_cast<double>(s) / steps;
-        std::array<double, 3> v{};
-        if (omega < 1e-12) {
-            v = p;
-        } else {
-            const double a = std::sin((1 - t) * omega) / std::sin(omega), b = std::sin(t * omega) / std::sin(omega);
-            for (int k = 0; k < 3; ++k) v[k] = a * p[k] + b * q[k];
-        }
-        const double lat = std::asin(std::clamp(v[2] / std::hypot(v[0], v[1], v[2]), -1.0, 1.0)) / kRad;
-        double lon = std::atan2(v[1], v[0]) / kRad;
-        const std::pair<int, int> cell{static_cast<int>(std::floor(std::min(lat, 89.999))),
-                                       static_cast<int>(std::floor(std::min(lon, 179.999)))};
+        const geo::Degrees at = geo::pointAlong(lat1_code, lon1_code, lat2_code, lon2_code, static_cast<double>(s) / steps);
+        const std::pair<int, int> cell{static_cast<int>(std::floor(std::min(at.lat, 89.999))),
+                                       static_cast<int>(std::floor(std::min(at.lon, 179.999)))};
         if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
     }
     return cells;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "compute/geo/geometry.h"
+#include "navdb/geo_position.h"
 #include "navdb/reader.h"
 #include "reports/flight_figures.h"
 #include "route/victor.h"
@@ -20,16 +22,15 @@ struct Sample {
 };
 
 // Points every few NM along the great circle from a to the fraction `upto`
-// of the way to b (linear in the codes is close enough over a leg's
-// sample spacing once the distance is split this finely).
+// of the way to b.
 std::vector<Sample> samplesAlong(const route::RouteWaypoint& a, const route::RouteWaypoint& b, double upto) {
     const double d = geo::greatCircleDistance(a.lat_code, a.lon_code, b.lat_code, b.lon_code) * upto;
     const int n = std::clamp(static_cast<int>(std::ceil(d / kSampleNm)), 1, 2000);
     std::vector<Sample> s;
     for (int k = 0; k <= n; ++k) {
-        const double t = upto * k / n;
-        s.push_back({static_cast<int32_t>(std::lround(a.lat_code + t * (static_cast<double>(b.lat_code) - a.lat_code))),
-                     static_cast<int32_t>(std::lround(a.lon_code + t * (static_cast<double>(b.lon_code) - a.lon_code)))});
+        const geo::Degrees at = geo::pointAlong(a.lat_code, a.lon_code, b.lat_code, b.lon_code, upto * k / n);
+        const navdb::GeoPosition p = navdb::geoFromDegrees(at.lat, at.lon);
+        s.push_back({p.lat_code, p.lon_code});
     }
     return s;
 }
@@ -49,7 +50,7 @@ std::optional<navdb::AptRecord> fuelStopAirport(const std::filesystem::path& dat
     // with the cosine of the latitude.
     const double max_lat = std::max(std::fabs(geo::latCodeToDegrees(lat_lo)), std::fabs(geo::latCodeToDegrees(lat_hi)));
     const int32_t dlat = static_cast<int32_t>(kFuelStopCorridorNm / 60.0 * 1000) + 1;
-    const int32_t dlon = static_cast<int32_t>(dlat / std::max(0.05, std::cos(std::min(max_lat, 87.0) * 3.14159265 / 180)));
+    const int32_t dlon = static_cast<int32_t>(dlat / std::max(0.05, std::cos(std::min(max_lat, 87.0) * std::numbers::pi / 180)));
     auto file = navdb::openAtLatitude(data_dir, navdb::kAptFile, lat_lo - dlat);
     if (!file) return std::nullopt;
     struct Best {

@@ -1,5 +1,7 @@
 #include "compute/geo/geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -44,6 +46,22 @@ double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32
     // Due north is 360: a course of 0 means "same position" to every caller.
     if (course <= 1e-9) course += 360.0;
     return course;
+}
+
+Degrees pointAlong(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code, double t) {
+    constexpr double kRad = std::numbers::pi / 180.0;
+    auto unit = [&](int32_t lat_code, int32_t lon_code) {
+        const double lat = latCodeToDegrees(lat_code) * kRad, lon = -lonCodeToDegreesWest(lon_code) * kRad;
+        return std::array<double, 3>{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+    };
+    const auto p = unit(lat1_code, lon1_code), q = unit(lat2_code, lon2_code);
+    const double omega = std::acos(std::clamp(p[0] * q[0] + p[1] * q[1] + p[2] * q[2], -1.0, 1.0));
+    std::array<double, 3> v = p;
+    if (omega > 1e-12) {
+        const double a = std::sin((1 - t) * omega) / std::sin(omega), b = std::sin(t * omega) / std::sin(omega);
+        for (int k = 0; k < 3; ++k) v[k] = a * p[k] + b * q[k];
+    }
+    return {std::asin(std::clamp(v[2] / std::hypot(v[0], v[1], v[2]), -1.0, 1.0)) / kRad, std::atan2(v[1], v[0]) / kRad};
 }
 
 double magneticCourse(double true_course_deg, int var_deg_west) { return true_course_deg + var_deg_west; }

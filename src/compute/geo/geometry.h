@@ -27,6 +27,14 @@ double greatCircleDistance(int32_t lat1_code, int32_t lon1_code, int32_t lat2_co
 // north is 360); exactly 0 only when the positions' codes are equal.
 double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code);
 
+// The point the fraction t (0..1) of the way along the great circle from
+// the first position to the second, as latitude (north positive) and
+// longitude (east positive) degrees.
+struct Degrees {
+    double lat = 0, lon = 0;
+};
+[[nodiscard]] Degrees pointAlong(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code, double t);
+
 // Magnetic = true + variation (whole degrees, west positive).
 double magneticCourse(double true_course_deg, int var_deg_west);
 
