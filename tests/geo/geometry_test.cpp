@@ -75,6 +75,27 @@ TEST(Geometry, EqualPositionsGiveExactZeroAndShortLegsKeepTheirGeodesicCourse) {
     }
 }
 
+TEST(Geometry, PointsAlongTheGreatCircle) {
+    struct Case {
+        const char* what;
+        int32_t lat1, lon1, lat2, lon2;
+        double t, lat, lon;
+    } cases[] = {
+        {"the start", 137449, 302309, 130640, 253779, 0.0, 47.449, -122.309},
+        {"the end", 137449, 302309, 130640, 253779, 1.0, 40.640, -73.779},
+        {"half way along the equator", 90000, 180000, 90000, 90000, 0.5, 0.0, 45.0},
+        {"half way up a meridian", 90000, 200000, 150000, 200000, 0.5, 30.0, -20.0},
+        // Seattle to New York bows north of both ends (worked with vectors).
+        {"half way Seattle to New York", 137449, 302309, 130640, 253779, 0.5, 46.6835, -96.5582},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Degrees p = pointAlong(c.lat1, c.lon1, c.lat2, c.lon2, c.t);
+        EXPECT_NEAR(p.lat, c.lat, 1e-3);
+        EXPECT_NEAR(p.lon, c.lon, 1e-3);
+    }
+}
+
 TEST(Geometry, MagneticCourseAddsWestVariation) {
     EXPECT_DOUBLE_EQ(magneticCourse(90.0, 15), 105.0);
     EXPECT_DOUBLE_EQ(magneticCourse(90.0, -15), 75.0);
