@@ -131,6 +131,25 @@ TEST_F(ProfileView, HeadingIsMagneticAsInTheLog) {
     EXPECT_GT(differs(8 + 22 * 8, 8 + 30 * 8), 0);
 }
 
+TEST_F(ProfileView, HeadingAndGroundSpeedFromTheWindTriangle) {
+    // Seattle to Portland, course 186.2 true, at 110 kt with 30 kt from the
+    // west: WCA = asin(30 sin(83.8) / 110) = 15.7 to the right, heading
+    // 201.9, GS 110 cos(15.7) - 30 cos(83.8) = 102.6 (worked by hand).
+    for (auto& wp : route::currentRoute().waypoints) {
+        wp.winds.speed_kt.fill(30);
+        wp.winds.direction_deg.fill(270);
+    }
+    start("idle 1\nshot wind.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    const auto& to = route::currentRoute().waypoints[1];
+    ASSERT_EQ(legTas(aircraft::currentAircraft(), to, 6500), 110);
+    const RouteLeg& L = currentLegs()[0];
+    EXPECT_NEAR(L.cruise_heading_deg, 201.9, 0.5);
+    EXPECT_NEAR(L.cruise_gs_kt, 102.6, 0.5);
+    // The view prints it magnetic, as the log does (16 east: 185).
+    EXPECT_EQ(reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west), 185);
+}
+
 TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
     airways(true);
     // Select the OLM - BTG leg (the third) to see its warning.
