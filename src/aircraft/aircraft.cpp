@@ -53,7 +53,7 @@ constexpr size_t kRegistrationBytes = 9;
 void writeBasics(ByteWriter& out, const AircraftBasics& b) {
     fixedText(out, b.equipment_code, 4);
     fixedText(out, b.colour, 20);
-    out.zeros(4);  // reserved text, always empty
+    out.text(b.icao_type.substr(0, std::min<size_t>(b.icao_type.size(), 4)), 4);  // all four: no NUL needed
     out.i32(b.usable_fuel);
     out.i16(b.climb_rate_fpm);
     out.i16(b.climb_speed_kt);
@@ -77,7 +77,10 @@ AircraftBasics readBasics(ByteReader& in) {
     AircraftBasics b;
     b.equipment_code = in.cText(4);
     b.colour = in.cText(20);
-    in.skip(4);
+    b.icao_type = in.text(4);
+    // Only a designator's letters and digits: anything else was never one.
+    if (!std::all_of(b.icao_type.begin(), b.icao_type.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        b.icao_type.clear();
     b.usable_fuel = in.i32();
     b.climb_rate_fpm = in.i16();
     b.climb_speed_kt = in.i16();
@@ -182,6 +185,37 @@ std::string trimRight(std::string_view s) {
     size_t n = s.size();
     while (n > 0 && s[n - 1] == ' ') --n;
     return std::string(s.substr(0, n));
+}
+
+std::optional<std::string> icaoTypeDesignator(const aircraft::AircraftIdentity& id) {
+    auto squeeze = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string make = squeeze(id.make), model = squeeze(id.model);
+    // Longer model prefixes first within a make.
+    static const struct {
+        const char* make;
+        const char* model;
+        const char* designator;
+    } kTypes[] = {
+        {"CESSNA", "150", "C150"},   {"CESSNA", "152", "C152"},   {"CESSNA", "172RG", "C72R"},
+        {"CESSNA", "172", "C172"},   {"CESSNA", "177RG", "C77R"}, {"CESSNA", "177", "C177"},
+        {"CESSNA", "182RG", "C82R"}, {"CESSNA", "182", "C182"},   {"CESSNA", "206", "C206"},
+        {"CESSNA", "210", "C210"},   {"CESSNA", "310", "C310"},   {"PIPER", "PA28R", "P28R"},
+        {"PIPER", "PA28", "P28A"},   {"PIPER", "PA32R", "P32R"},  {"PIPER", "PA32", "PA32"},
+        {"PIPER", "PA18", "PA18"},   {"PIPER", "PA24", "PA24"},   {"PIPER", "PA34", "PA34"},
+        {"PIPER", "PA44", "PA44"},   {"PIPER", "PA46", "PA46"},   {"MOONEY", "M20K", "M20T"},
+        {"MOONEY", "M20", "M20P"},   {"BEECH", "V35", "BE35"},    {"BEECH", "35", "BE35"},
+        {"BEECH", "A36", "BE36"},    {"BEECH", "36", "BE36"},     {"BEECH", "33", "BE33"},
+        {"BEECH", "58", "BE58"},     {"CIRRUS", "SR20", "SR20"},  {"CIRRUS", "SR22", "SR22"},
+        {"DIAMOND", "DA40", "DA40"}, {"DIAMOND", "DA42", "DA42"}, {"GRUMMAN", "AA5", "AA5"},
+    };
+    for (const auto& t : kTypes)
+        if (make.starts_with(t.make) && model.starts_with(t.model)) return std::string(t.designator);
+    return std::nullopt;
 }
 
 bool isFixedPitch(const AircraftIdentity& id) { return trimRight(id.type) == "P1"; }

@@ -56,12 +56,19 @@ void writeIdentity(platform::ByteWriter& out, const AircraftIdentity& id);
 
 // Trailing blanks removed (fields entered through fixed-width forms carry them).
 [[nodiscard]] std::string trimRight(std::string_view s);
+// The ICAO type designator ("C172", "M20P", "P28R") of a make and model
+// where known.
+[[nodiscard]] std::optional<std::string> icaoTypeDesignator(const AircraftIdentity& id);
 [[nodiscard]] bool isFixedPitch(const AircraftIdentity& id);       // type "P1"
 [[nodiscard]] bool isTurbocharged(const AircraftIdentity& id);     // type "P3"
 
 struct AircraftBasics {
     std::string equipment_code;   // at most 3
     std::string colour;           // at most 19
+    // ICAO type designator ("C172"), at most 4; empty: derived from the make
+    // and model when a form needs it. Kept in the file's reserved text,
+    // which older files leave empty.
+    std::string icao_type;
     int32_t usable_fuel = 0;      // whole fuel units
     int16_t climb_rate_fpm = 0;
     int16_t climb_speed_kt = 0;

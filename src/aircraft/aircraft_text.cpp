@@ -110,6 +110,13 @@ void parseLine(Aircraft& ac, const std::string& key, const std::string& value, i
         if (!isSafeRegistration(ac.identity.registration)) throw ParseError{"the registration cannot name a file"};
     } else if (key == "type") ac.identity.type = textField(value, 2, "type");
     else if (key == "equipment") b.equipment_code = textField(value, 3, "equipment");
+    else if (key == "icao type") {
+        b.icao_type = textField(value, 4, "icao type");
+        for (char& c : b.icao_type) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) throw ParseError{"icao type takes letters and digits"};
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
     else if (key == "colour" || key == "color") b.colour = textField(value, 19, "colour");
     else if (key == "fuel-units") {
         std::string v = lower(value);

@@ -4,6 +4,7 @@
 #include "cli/cli_util.h"
 #include "cli/command_line.h"
 #include "cli/output.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
         std::cout << "cirro (Cirrowend) " << CIRRO_VERSION << "\n";
         return 0;
     }
+    // The pilot's planning limits (fuel reserve, wind-station distance) from
+    // SETUP.DAT in the working directory, as the program uses them.
+    (void)cw::shell::loadSetup();
     for (const auto& c : cw::cli::registeredCommands()) {
         if (c.name != word) continue;
         const int status = c.run(cw::cli::Args(args.begin() + 1, args.end()));

@@ -88,7 +88,9 @@ int runFaa(const Args& args) {
     std::vector<cw::compute::RouteLeg> legs;
     rp::FormContext ctx;
     if (auto why = rp::prepareForms(f.route, f.aircraft, f.loading, f.user, legs, ctx)) return fail(std::string(*why), 1);
-    return emit(f.out, ".FAA", rp::faaFormText(rp::prefillFaaForm(ctx), f.user, effectiveDate(f.dirs)));
+    const rp::FaaForm form = rp::prefillFaaForm(ctx);
+    if (const std::string note = rp::faaRouteOverflowNote(form); !note.empty()) std::cerr << "cirro: " << note << "\n";
+    return emit(f.out, ".FAA", rp::faaFormText(form, f.user, effectiveDate(f.dirs)));
 }
 
 // The ICAO form's filled fields, one "LABEL: value" a line, and the route
@@ -108,9 +110,12 @@ int runIcao(const Args& args) {
               << "15 CRUISING SPEED: " << form.speed << " LEVEL: " << form.level << "\n";
     for (const auto& line : form.route)
         if (line.find_first_not_of(' ') != std::string::npos) std::cout << "ROUTE: " << line << "\n";
+    if (const std::string note = rp::icaoRouteOverflowNote(form); !note.empty()) std::cerr << "cirro: " << note << "\n";
     std::cout << "16 DESTINATION AERODROME: " << form.destination << " TOTAL EET: " << form.eet << "\n"
+              << "18 OTHER INFORMATION: " << form.other_info << "\n"
               << "19 ENDURANCE: " << form.endurance << "\n"
               << "PILOT IN COMMAND: " << form.pilot << "\n"
+              << (form.remarks.empty() ? "" : "REMARKS: " + form.remarks + "\n")
               << "ITEM 15: " << form.item15 << "\n";
     return 0;
 }

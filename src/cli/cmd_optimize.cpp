@@ -52,8 +52,10 @@ int runOptimize(const Args& in) {
     input.aircraft = &aircraft;
     input.fuel_on_board_tenths = cw::reports::fuelOnBoardOf(aircraft, cw::cli::loadingOf(*file, aircraft));
     input.mp_tenths = cond.mp_tenths;
+    input.mora = cw::compute::databaseGridMora(dirs.data);
     auto table = cw::compute::optimizeAltitude(route, input);
     if (add_ft) (void)cw::compute::addUserAltitude(table, route, input, static_cast<int32_t>(*add_ft));
+    if (table.minimum.known()) std::cerr << "cirro: " << cw::compute::minimumNote(table) << "\n";
     if (table.above_ceiling_ft) std::cerr << "cirro: " << cw::compute::aboveCeilingProblem(table, aircraft) << "\n";
     if (table.left_out > 0)
         std::cerr << "cirro: " << table.left_out << " altitude(s) left out: " << cw::compute::kWindsTooStrongMessage

@@ -243,10 +243,11 @@ int runRoute(const Args& in) {
     if (sub == "new") return routeNew(args);
     if (sub == "show") return routeShow(args);
     if (sub == "airways" || sub == "gc" || sub == "p2p") return runRouteBuild(sub, args);
-    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p)");
+    if (sub == "fuel") return runRouteFuel(args);
+    return fail("unknown route command '" + sub + "' (new, show, airways, gc, p2p, fuel)");
 }
 
-const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--data DIR]";
+const char* kWindsUsage = "winds FILE.RTE BRIEFING.ASC [--limit NM] [--data DIR]";
 const char* kWindsSummary = "import winds aloft from a briefing text into a route file";
 const char* kNavlogUsage = "navlog FILE.RTE [-o FILE.LOG] [--format text|json|csv] [--aircraft REG] [--dir DIR]";
 const char* kNavlogSummary = "write the navigation log of a route file";
@@ -255,10 +256,18 @@ int runWinds(const Args& in) {
     CommandLine line("winds", kWindsUsage, kWindsSummary);
     Args args;
     Dirs dirs;
+    std::optional<std::string> limit_text;
     line.positionals(args, "FILE.RTE BRIEFING.ASC", "the route file and the briefing");
+    line.option("--limit", limit_text, "NM", "warn about stations farther than this from a leg (default: the setting)");
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 2) return line.usageError();
+    int limit_nm = cw::compute::planningLimits().wind_station_limit_nm;
+    if (limit_text) {
+        auto l = cw::cli::parseLong(*limit_text);
+        if (!l || *l < 0 || *l > 20000) return fail("bad limit '" + *limit_text + "' (NM, 0 to 20000)");
+        limit_nm = static_cast<int>(*l);
+    }
     bool damaged = false;
     auto file = readRoute(args[0], &damaged);
     if (!file) return 1;
@@ -267,7 +276,8 @@ int runWinds(const Args& in) {
     if (damaged) return fail(rt::withDefaultExtension(args[0]) + " was not read whole; it is left unchanged", 1);
     rt::Route route;
     route.waypoints = file->waypoints;
-    switch (cw::compute::importWinds(args[1], route, cw::compute::airportStationLocator(dirs.data))) {
+    std::vector<cw::compute::WindSource> sources;
+    switch (cw::compute::importWinds(args[1], route, cw::compute::airportStationLocator(dirs.data), &sources)) {
         case cw::compute::WindsImport::NoFile: return fail("cannot read " + args[1], 1);
         case cw::compute::WindsImport::NoWinds: return fail(std::string(cw::compute::kNoWindsMessage), 1);
         case cw::compute::WindsImport::Imported: break;
@@ -276,6 +286,12 @@ int runWinds(const Args& in) {
     const fs::path path = rt::withDefaultExtension(args[0]);
     if (!rt::writeRouteFile(path, *file, nullptr)) return fail("cannot write " + path.string(), 1);
     cw::cli::progress() << "winds imported into " << path.string() << "\n";
+    for (size_t i = 0; i + 1 < route.waypoints.size(); ++i)
+        if (const auto* src = cw::compute::windSourceOf(sources, route.waypoints[i], route.waypoints[i + 1]))
+            std::cout << route.waypoints[i].ident << "-" << route.waypoints[i + 1].ident << ": "
+                      << cw::compute::windSourceText(*src, limit_nm) << "\n";
+    if (const std::string far = cw::compute::farWindStationsWarning(route, sources, limit_nm); !far.empty())
+        std::cerr << "cirro: " << far << "\n";
     return 0;
 }
 
@@ -300,7 +316,7 @@ int runNavlog(const Args& in) {
     rt::Route route;
     route.waypoints = file->waypoints;
     std::vector<cw::compute::RouteLeg> legs;
-    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs);
+    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs, cw::compute::databaseGridMora(dirs.data));
     if (log.refusal) return fail(std::string(*log.refusal), 1);
     const std::string text =
         format == cw::cli::Format::Text ? cw::reports::navigationLogFileText(log.lines)
@@ -313,7 +329,7 @@ int runNavlog(const Args& in) {
     return cw::cli::writeOutput(path, text) ? 0 : 1;
 }
 
-const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ...|--string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p FILE.RTE ...",
+const cw::cli::CommandRegistration kRoute({"route", "route new ID ID ...|--string ROUTE -o FILE.RTE [--airways] [--aircraft REG] [--alt FEET] | route show FILE.RTE | route airways|gc|p2p|fuel FILE.RTE ...",
                                            "build a route file from identifiers, list one, or add airways, great-circle fixes or navaids", runRoute});
 const cw::cli::CommandRegistration kWinds({"winds", kWindsUsage, kWindsSummary, runWinds});
 const cw::cli::CommandRegistration kNavlog({"navlog", kNavlogUsage, kNavlogSummary, runNavlog});

@@ -11,6 +11,7 @@
 #include "compute/geo/geometry.h"
 #include "reports/navlog.h"
 #include "route/great_circle.h"
+#include "route/airway_altitudes.h"
 #include "route/victor.h"
 
 namespace cw::cli::route_cmd {
@@ -73,6 +74,8 @@ bool runVictor(rt::Route& route, int width, bool keep_all, const Dirs& dirs, con
             fail("Unable to create a victor route, try a wider width.", 1);
             return false;
     }
+    if (const int raised = rt::raiseLegsToTheirMea(route, ac))
+        std::printf("%d legs raised to the IFR altitude for their direction at or above their MEA\n", raised);
     std::printf("Victor route from %s to %s at a width of %d NM (%d airway points searched)\n",
                 printable(b.ends.entry).c_str(), printable(b.ends.exit).c_str(), b.path.width_nm,
                 b.path.table_entries);

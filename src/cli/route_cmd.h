@@ -28,5 +28,7 @@ int runRouteBuild(const std::string& sub, const Args& args);
 // route new --airways: the victor route between the route's two waypoints;
 // false after the message when none could be built.
 bool addAirways(route::Route& route, const Dirs& dirs, const aircraft::Aircraft& ac);
+// cirro route fuel: args after the subcommand word.
+int runRouteFuel(const Args& args);
 
 }  // namespace cw::cli::route_cmd

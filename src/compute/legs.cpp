@@ -34,13 +34,15 @@ double groundSpeed(double a, double tc, double w, double d) {
 }
 
 double trueHeading(double a, double tc, double w, double d) {
-    const double n = a * std::cos(tc * kWindDegToRad) + w * std::cos(d * kWindDegToRad);
-    const double e = a * std::sin(tc * kWindDegToRad) + w * std::sin(d * kWindDegToRad);
-    const double r = std::sqrt(n * n + e * e);
-    const double ang = r == 0 ? 0.0 : std::asin(std::fmax(-1.0, std::fmin(1.0, e / r))) * kWindRadToDeg;
-    if (n < 0) return 180 - ang;
-    if (e < 0) return 360 + ang;
-    return ang;
+    // The heading that holds the course: turn into the wind by the wind
+    // correction angle of the same triangle groundSpeed solves.
+    if (a == 0 || w == 0) return tc;
+    const double x = w * std::sin((std::fabs(360 - tc) + d + 180) * kWindDegToRad) / a;
+    const double wca = std::asin(std::fmax(-1.0, std::fmin(1.0, x))) * kWindRadToDeg;
+    double h = tc - wca;
+    if (h <= 0) h += 360;
+    else if (h > 360) h -= 360;
+    return h;
 }
 
 int32_t legTas(const aircraft::Aircraft& ac, const route::RouteWaypoint& to, int32_t alt_ft) {
@@ -306,6 +308,55 @@ int checkWinds(const std::vector<RouteLeg>& legs, const std::function<void(std::
 }
 
 void resetWindsWarning() { warned = false; }
+
+std::optional<std::string_view> zeroSpeedProblem(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs) {
+    bool climbs = false, descends = false;
+    for (const RouteLeg& L : legs) {
+        climbs |= (L.start_time_min > 0 && (L.flags & kClimbAtStart)) || (L.end_time_min > 0 && (L.flags & kClimbAtEnd));
+        descends |= (L.start_time_min > 0 && (L.flags & kDescentAtStart)) ||
+                    (L.end_time_min > 0 && (L.flags & kDescentAtEnd));
+    }
+    if (climbs && ac.basics.climb_speed_kt <= 0) return kZeroClimbSpeedMessage;
+    if (descends && ac.basics.descent_speed_kt <= 0) return kZeroDescentSpeedMessage;
+    return std::nullopt;
+}
+
+int checkLegsFlyable(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs,
+                     const std::function<void(std::string_view)>& warn) {
+    if (auto why = zeroSpeedProblem(ac, legs)) {
+        if (!warned) {
+            warned = true;
+            if (warn) warn(*why);
+        }
+        return 1;
+    }
+    return checkWinds(legs, warn);
+}
+
+FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs,
+                              int reserve_min) {
+    FuelShortage s;
+    for (size_t i = 0; i < legs.size() && i + 1 < route.waypoints.size(); ++i) {
+        const RouteLeg& L = legs[i];
+        const double reserve = reserve_min / 60.0 * legFuelFlow(ac, route.waypoints[i + 1], L.cruise_alt_ft) * 0.1;
+        if (!s.below_reserve && L.fuel_remaining < reserve) s.below_reserve = i;
+        if (!s.below_zero && L.fuel_remaining < 0) s.below_zero = i;
+    }
+    return s;
+}
+
+std::string fuelShortageText(const route::Route& route, const FuelShortage& s, int reserve_min) {
+    if (!s.any()) return {};
+    std::string text = "WARNING: fuel falls below the " + std::to_string(reserve_min) + "-minute reserve on leg " +
+                       route::legName(route, *s.below_reserve);
+    if (s.below_zero) text += " and runs out on leg " + route::legName(route, *s.below_zero);
+    return text + ".";
+}
+
+PlanningLimits& planningLimits() {
+    static PlanningLimits limits;
+    return limits;
+}
 
 std::vector<RouteLeg>& currentLegs() {
     static std::vector<RouteLeg> legs;

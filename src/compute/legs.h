@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "compute/planning_limits.h"
 #include "route/route.h"
 
 namespace cw::compute {
@@ -44,7 +47,9 @@ struct RouteLeg {
 // Minutes to descend from h1 to h2 at the descent rate; 0 without one.
 [[nodiscard]] int32_t descentTime(const aircraft::Aircraft& ac, int32_t h1_ft, int32_t h2_ft);
 // Wind triangle: ground speed (-1 when the wind is too strong for the
-// course) and the heading printed and flown.
+// course) and the true heading that holds the course, in (0, 360] (the
+// course itself in calm air; turned by at most 90 degrees when the wind
+// is too strong).
 [[nodiscard]] double groundSpeed(double airspeed_kt, double course_deg, double wind_kt, double wind_dir_deg);
 [[nodiscard]] double trueHeading(double airspeed_kt, double course_deg, double wind_kt, double wind_dir_deg);
 
@@ -77,6 +82,36 @@ inline constexpr std::string_view kWindsTooStrongMessage =
 [[nodiscard]] int checkWinds(const std::vector<RouteLeg>& legs,
                              const std::function<void(std::string_view)>& warn = {});
 void resetWindsWarning();
+
+inline constexpr std::string_view kZeroClimbSpeedMessage =
+    "The aircraft's normal climb speed is 0 knots: enter it in the aircraft's basic data.";
+inline constexpr std::string_view kZeroDescentSpeedMessage =
+    "The aircraft's normal descent speed is 0 knots: enter it in the aircraft's basic data.";
+
+// The aircraft's own fault before the winds': a climb or descent the legs
+// fly at a speed of 0 is named as such (kZeroClimbSpeedMessage or
+// kZeroDescentSpeedMessage through `warn`, once, like the winds warning);
+// otherwise checkWinds.
+[[nodiscard]] int checkLegsFlyable(const aircraft::Aircraft& ac, const std::vector<RouteLeg>& legs,
+                                   const std::function<void(std::string_view)>& warn = {});
+// The zero-speed message that applies to these legs, if any.
+[[nodiscard]] std::optional<std::string_view> zeroSpeedProblem(const aircraft::Aircraft& ac,
+                                                               const std::vector<RouteLeg>& legs);
+
+// Where the fuel on board first falls below the reserve and below zero
+// (leg indices; nullopt when it never does).
+struct FuelShortage {
+    std::optional<size_t> below_reserve;
+    std::optional<size_t> below_zero;
+    bool any() const { return below_reserve.has_value(); }
+};
+[[nodiscard]] FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraft& ac,
+                                            const std::vector<RouteLeg>& legs,
+                                            int reserve_min = planningLimits().reserve_min);
+// The warning in words, naming the legs ("KSEA-KBOI"); empty without a
+// shortage.
+[[nodiscard]] std::string fuelShortageText(const route::Route& route, const FuelShortage& s,
+                                           int reserve_min = planningLimits().reserve_min);
 
 // The program's computed legs (rewritten by each computation).
 std::vector<RouteLeg>& currentLegs();

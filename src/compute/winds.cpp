@@ -294,7 +294,8 @@ std::vector<WindStation> parseWindStations(std::string_view text) {
     return {};
 }
 
-WindsImport applyWindStations(route::Route& route, std::vector<WindStation> stations, const StationLocator& locate) {
+WindsImport applyWindStations(route::Route& route, std::vector<WindStation> stations, const StationLocator& locate,
+                              std::vector<WindSource>* sources) {
     std::vector<WindStation> placed;
     for (auto& st : stations) {
         auto pos = locate ? locate(st.ident) : std::nullopt;
@@ -303,6 +304,7 @@ WindsImport applyWindStations(route::Route& route, std::vector<WindStation> stat
         placed.push_back(std::move(st));
     }
     if (placed.empty()) return WindsImport::NoWinds;
+    if (sources) sources->clear();
     for (int i = 0; i + 1 < route.count(); ++i) {
         const auto& from = route.waypoints[static_cast<size_t>(i)];
         double best = 1e9;
@@ -314,6 +316,9 @@ WindsImport applyWindStations(route::Route& route, std::vector<WindStation> stat
                 nearest = &st;
             }
         }
+        const auto& to = route.waypoints[static_cast<size_t>(i + 1)];
+        if (sources)
+            sources->push_back({nearest->ident, best, from.lat_code, from.lon_code, to.lat_code, to.lon_code});
         auto& w = route.waypoints[static_cast<size_t>(i + 1)].winds;
         w.speed_kt = nearest->speed_kt;
         w.direction_deg = nearest->direction_deg;
@@ -322,13 +327,47 @@ WindsImport applyWindStations(route::Route& route, std::vector<WindStation> stat
     return WindsImport::Imported;
 }
 
-WindsImport importWinds(const std::filesystem::path& path, route::Route& route, const StationLocator& locate) {
+WindsImport importWinds(const std::filesystem::path& path, route::Route& route, const StationLocator& locate,
+                        std::vector<WindSource>* sources) {
     auto bytes = platform::readWholeFile(path);
     if (!bytes) return WindsImport::NoFile;
     std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     auto stations = parseWindStations(text);
     if (stations.empty()) return WindsImport::NoWinds;
-    return applyWindStations(route, std::move(stations), locate);
+    return applyWindStations(route, std::move(stations), locate, sources);
+}
+
+std::vector<WindSource>& programWindSources() {
+    static std::vector<WindSource> sources;
+    return sources;
+}
+
+const WindSource* windSourceOf(const std::vector<WindSource>& sources, const route::RouteWaypoint& from,
+                               const route::RouteWaypoint& to) {
+    for (const auto& s : sources)
+        if (s.from_lat_code == from.lat_code && s.from_lon_code == from.lon_code && s.to_lat_code == to.lat_code &&
+            s.to_lon_code == to.lon_code)
+            return &s;
+    return nullptr;
+}
+
+std::string windSourceText(const WindSource& s, int limit_nm) {
+    std::string text = s.station + " " + std::to_string(static_cast<long>(std::lround(s.distance_nm))) + " NM";
+    if (s.distance_nm > limit_nm) text += " - FAR";
+    return text;
+}
+
+std::string farWindStationsWarning(const route::Route& route, const std::vector<WindSource>& sources, int limit_nm) {
+    std::string text;
+    for (size_t i = 0; i + 1 < route.waypoints.size(); ++i) {
+        const WindSource* s = windSourceOf(sources, route.waypoints[i], route.waypoints[i + 1]);
+        if (!s || s->distance_nm <= limit_nm) continue;
+        text += text.empty() ? "WARNING: " : "; ";
+        text += "the winds of " + route::legName(route, i) + " come from " +
+                s->station + ", " + std::to_string(static_cast<long>(std::lround(s->distance_nm))) + " NM away";
+    }
+    if (!text.empty()) text += " (more than " + std::to_string(limit_nm) + " NM).";
+    return text;
 }
 
 }  // namespace cw::compute

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compute/planning_limits.h"
 #include "navdb/geo_position.h"
 #include "route/route.h"
 
@@ -78,11 +79,32 @@ enum class WindsImport {
 };
 inline constexpr std::string_view kNoWindsMessage = "There are no winds available for this route.";
 
+// Where a leg's imported winds came from: the station and how far it lies
+// from the leg's start, with the leg's ends to find the leg again.
+struct WindSource {
+    std::string station;
+    double distance_nm = 0;
+    int32_t from_lat_code = 0, from_lon_code = 0, to_lat_code = 0, to_lon_code = 0;
+};
 // Places the stations and copies to each leg the winds of the station
-// nearest the leg's start. The route changes only on Imported.
+// nearest the leg's start. The route changes only on Imported; `sources`
+// (if given) then receives one entry per leg.
 [[nodiscard]] WindsImport applyWindStations(route::Route& route, std::vector<WindStation> stations,
-                                            const StationLocator& locate);
+                                            const StationLocator& locate, std::vector<WindSource>* sources = nullptr);
 [[nodiscard]] WindsImport importWinds(const std::filesystem::path& path, route::Route& route,
-                                      const StationLocator& locate);
+                                      const StationLocator& locate, std::vector<WindSource>* sources = nullptr);
+
+// The sources of the program's last import (the screens show them while
+// the legs they were imported for are still in the route).
+std::vector<WindSource>& programWindSources();
+// The source of the leg from `from` to `to`, if the last import made one.
+[[nodiscard]] const WindSource* windSourceOf(const std::vector<WindSource>& sources, const route::RouteWaypoint& from,
+                                             const route::RouteWaypoint& to);
+// "SEA 12 NM", with " - FAR" beyond the limit.
+[[nodiscard]] std::string windSourceText(const WindSource& s, int limit_nm = planningLimits().wind_station_limit_nm);
+// One warning naming every leg whose station lies beyond the limit ("The
+// winds of KSEA-KBOI come from GEG, 212 NM away; ..."); empty when none.
+[[nodiscard]] std::string farWindStationsWarning(const route::Route& route, const std::vector<WindSource>& sources,
+                                                 int limit_nm = planningLimits().wind_station_limit_nm);
 
 }  // namespace cw::compute

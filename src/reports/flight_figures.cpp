@@ -11,6 +11,7 @@ std::optional<std::string_view> computeRouteLegs(route::Route& route, const airc
     route::prepareRouteForComputation(route);
     const int32_t fob = fuelOnBoardOf(ac, loading);
     compute::computeLegs(route, ac, fob, legs);
+    if (auto why = compute::zeroSpeedProblem(ac, legs)) return why;
     if (compute::checkWinds(legs) == 1) return compute::kWindsTooStrongMessage;
     compute::computeFuelAndTotals(route, ac, fob, legs);
     return std::nullopt;

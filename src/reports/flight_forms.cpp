@@ -1,7 +1,9 @@
 #include "reports/flight_forms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 
 #include "aircraft/performance.h"
@@ -138,6 +140,10 @@ std::optional<std::string_view> prepareForms(route::Route& route, const aircraft
     ctx.fuel_on_board_tenths = fuelOnBoardOf(ac, loading);
     ctx.total_minutes = tripFigures(route, ac, legs).time_min;
     ctx.user_name = std::string(user_name);
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    ctx.date_of_flight = fmt("%02d%02d%02d", utc.tm_year % 100, utc.tm_mon + 1, utc.tm_mday);
     return std::nullopt;
 }
 
@@ -147,28 +153,35 @@ int32_t enduranceMinutes(int32_t fuel_on_board_tenths, int32_t fuel_flow_tenths)
 }
 
 std::string faaRouteDescription(const route::Route& route) {
-    std::string s = hasRnavFix(route) ? "RNAV GREAT CIRCLE DIRECT, " : "";
-    const auto items = routeItems(route, PointStyle::Form, nullptr);
-    for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+    std::string s = hasRnavFix(route) ? "RNAV GREAT CIRCLE DIRECT" : "";
+    for (const auto& item : routeItems(route, PointStyle::Form, nullptr)) s += (s.empty() ? "" : " ") + item;
     return s;
 }
 
-std::vector<std::string> breakAtCommas(std::string_view text, size_t width, size_t max_lines) {
+std::vector<std::string> breakAtBlanks(std::string_view text, size_t width) {
     std::vector<std::string> lines;
     std::string_view rest = text;
-    while (!rest.empty() && lines.size() < max_lines) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    while (!rest.empty() && width > 0) {
         if (rest.size() <= width) {
             lines.emplace_back(rest);
             break;
         }
-        // The last comma that still fits on the line stays on it.
-        size_t at = rest.substr(0, width).rfind(',');
-        size_t take = at == std::string_view::npos ? width : at + 1;
+        // The last blank that still fits ends the line.
+        const size_t at = rest.substr(0, width + 1).rfind(' ');
+        const size_t take = at == std::string_view::npos || at == 0 ? width : at;
         lines.emplace_back(rest.substr(0, take));
         rest.remove_prefix(take);
         while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
     return lines;
+}
+
+std::string faaRouteOverflowNote(const FaaForm& form) {
+    if (form.route_more.empty()) return {};
+    std::string more;
+    for (const auto& l : form.route_more) more += (more.empty() ? "" : " ") + l;
+    return "The route of flight is longer than box 8's three lines; the printout and the file continue it: " + more;
 }
 
 FaaForm prefillFaaForm(const FormContext& ctx) {
@@ -188,13 +201,17 @@ FaaForm prefillFaaForm(const FormContext& ctx) {
     int32_t highest = 0;
     for (const auto& wp : w) highest = std::max(highest, wp.altitude_ft);
     f.altitude = fmt("%ld", static_cast<long>(highest));
-    const auto lines = breakAtCommas(faaRouteDescription(*ctx.route), 69, 3);
-    std::copy(lines.begin(), lines.end(), f.route.begin());
+    const auto lines = breakAtBlanks(faaRouteDescription(*ctx.route), 69);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i < f.route.size()) f.route[i] = lines[i];
+        else f.route_more.push_back(lines[i]);
+    }
     f.ete[0] = fmt("%02ld:%02ld", static_cast<long>(ctx.total_minutes / 60), static_cast<long>(ctx.total_minutes % 60));
     const int32_t endurance = enduranceMinutes(ctx.fuel_on_board_tenths, leg.fuel_flow_tenths);
     f.fuel[0] = fmt("%02ld:%02ld", static_cast<long>(endurance / 60), static_cast<long>(endurance % 60));
     f.pilot[0] = cut(ctx.user_name, FaaFieldWidths::pilot);
     f.colour = cut(ac.basics.colour, FaaFieldWidths::colour);
+    f.remarks[1] = cut(route::countriesText(*ctx.route), FaaFieldWidths::remarks);
     return f;
 }
 
@@ -211,6 +228,7 @@ std::string faaFormText(const FaaForm& f, std::string_view user_name, std::strin
     addLine(s, kRule);
     addLine(s, "|8.ROUTE OF FLIGHT                                                        |");
     for (const auto& r : f.route) addLine(s, fmt("|%73s|", cut(r, W::route).c_str()));
+    for (const auto& r : f.route_more) addLine(s, fmt("|%73s|", cut(r, W::route).c_str()));
     addLine(s, kRule);
     addLine(s, "|9.DESTINATION       |10.ETE         |11.REMARKS                          |");
     for (size_t i = 0; i < 2; ++i)
@@ -234,7 +252,7 @@ std::string faaFormPrintText(const FaaForm& form, std::string_view user_name, st
     return faaFormText(form, user_name, effective_date) + "\f";
 }
 
-std::array<std::string, 8> icaoRouteLines(const route::Route& route) {
+std::array<std::string, 8> icaoRouteLines(const route::Route& route, std::vector<std::string>* more) {
     std::array<std::string, 8> lines;
     size_t n = 0;
     // Every intermediate point in its turn, airways or not: the airways are
@@ -242,10 +260,14 @@ std::array<std::string, 8> icaoRouteLines(const route::Route& route) {
     std::vector<std::string> items;
     for (int i = 1; i + 1 < route.count(); ++i)
         items.push_back(pointText(route.waypoints[static_cast<size_t>(i)], PointStyle::Form));
-    for (const std::string& item : items) {
+    for (size_t k = 0; k < items.size(); ++k) {
+        const std::string& item = items[k];
         std::string& line = lines[n];
         if (!line.empty() && line.size() + 1 + item.size() > 53) {
-            if (n + 1 == lines.size()) break;  // the form has no ninth line
+            if (n + 1 == lines.size()) {  // the form has no ninth line
+                if (more) more->assign(items.begin() + static_cast<std::ptrdiff_t>(k), items.end());
+                break;
+            }
             ++n;
         }
         if (!lines[n].empty()) lines[n] += ' ';
@@ -255,11 +277,38 @@ std::array<std::string, 8> icaoRouteLines(const route::Route& route) {
     return lines;
 }
 
-std::string icaoItem15(const route::Route& route, int tas_kt, int32_t altitude_ft) {
-    const long hundreds = std::lround(altitude_ft / 100.0);
-    std::string s = fmt("N%04d", std::clamp(tas_kt, 0, 9999));
+std::string icaoLevel(int32_t altitude_ft) {
+    const long hundreds = std::clamp(std::lround(altitude_ft / 100.0), 0L, 999L);
     // Flight levels from the transition altitude of the United States up.
-    s += altitude_ft >= 18000 ? fmt("F%03ld", std::clamp(hundreds, 0L, 999L)) : fmt("A%03ld", std::clamp(hundreds, 0L, 999L));
+    return altitude_ft >= 18000 ? fmt("F%03ld", hundreds) : fmt("A%03ld", hundreds);
+}
+
+std::string icaoEquipment(std::string_view faa_suffix) {
+    static const struct {
+        const char* faa;
+        const char* icao;
+    } kCodes[] = {{"/X", "S/N"},  {"/T", "S/A"},  {"/U", "S/C"},  {"/D", "SD/N"}, {"/B", "SD/A"},
+                  {"/A", "SD/C"}, {"/M", "S/N"},  {"/N", "S/A"},  {"/P", "S/C"},  {"/Y", "SR/N"},
+                  {"/C", "SR/A"}, {"/I", "SR/C"}, {"/V", "SG/N"}, {"/S", "SG/A"}, {"/G", "SG/C"},
+                  {"/L", "SG/C"}};
+    std::string code(faa_suffix);
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    if (!code.empty() && code.front() != '/') code.insert(code.begin(), '/');
+    for (auto& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& e : kCodes)
+        if (code == e.faa) return e.icao;
+    return "S/N";
+}
+
+std::string icaoRouteOverflowNote(const IcaoForm& form) {
+    if (form.route_more.empty()) return {};
+    std::string more;
+    for (const auto& p : form.route_more) more += (more.empty() ? "" : " ") + p;
+    return "The route field's 8 lines cannot hold the whole route; item 15 holds all of it. Not on the form: " + more;
+}
+
+std::string icaoItem15(const route::Route& route, int tas_kt, int32_t altitude_ft) {
+    std::string s = fmt("N%04d", std::clamp(tas_kt, 0, 9999)) + icaoLevel(altitude_ft);
     const auto items = routeItems(route, PointStyle::Filed, "DCT");
     if (items.empty()) return s + " DCT";
     for (const auto& item : items) s += " " + item;
@@ -272,21 +321,36 @@ IcaoForm prefillIcaoForm(const FormContext& ctx) {
     const FirstLeg leg = firstLeg(ctx);
     IcaoForm f;
     f.ident = fmt("%-11s", ac.identity.registration.c_str());
-    f.aircraft_type = fmt("%-10s", aircraft::trimRight(ac.identity.model).c_str());
-    f.equipment = fmt("%-5s", ac.basics.equipment_code.c_str());
+    const auto designator =
+        ac.basics.icao_type.empty() ? aircraft::icaoTypeDesignator(ac.identity) : std::optional(ac.basics.icao_type);
+    f.aircraft_type = designator.value_or("ZZZZ");
+    f.equipment = icaoEquipment(ac.basics.equipment_code);
+    // Today's form wants the date and registration in item 18, and the
+    // type in words when it has no designator.
+    std::string reg;
+    for (char c : ac.identity.registration)
+        if (std::isalnum(static_cast<unsigned char>(c))) reg += c;
+    f.other_info = "DOF/" + ctx.date_of_flight + " REG/" + reg;
+    if (!designator) {
+        std::string type = aircraft::trimRight(ac.identity.make) + " " + aircraft::trimRight(ac.identity.model);
+        for (auto& c : type)
+            if (c == ' ') c = '-';  // one word: a blank would end the TYP/ entry
+        f.other_info += " TYP/" + type;
+    }
     if (!w.empty()) {
         f.departure = w.front().ident;
         f.destination = w.back().ident;
     }
     f.time = "0000";
     f.speed = fmt("N %3d", leg.tas);
-    f.level = fmt("A %4ld", static_cast<long>(leg.altitude_ft / 100));
-    f.route = icaoRouteLines(*ctx.route);
+    f.level = icaoLevel(leg.altitude_ft);
+    f.route = icaoRouteLines(*ctx.route, &f.route_more);
     f.eet = fmt("%02d%02d", static_cast<int>(ctx.total_minutes / 60), static_cast<int>(ctx.total_minutes % 60));
     const int32_t endurance = enduranceMinutes(ctx.fuel_on_board_tenths, leg.fuel_flow_tenths);
     f.endurance = fmt("%02d%02d", static_cast<int>(endurance / 60), static_cast<int>(endurance % 60));
     f.pilot = ctx.user_name;
     f.colour = ac.basics.colour;
+    f.remarks = route::countriesText(*ctx.route);
     f.item15 = icaoItem15(*ctx.route, leg.tas, leg.altitude_ft);
     return f;
 }

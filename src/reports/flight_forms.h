@@ -26,6 +26,7 @@ struct FormContext {
     int32_t fuel_on_board_tenths = 0;
     int32_t total_minutes = 0;  // the trip's flight time
     std::string user_name;
+    std::string date_of_flight;  // "YYMMDD", today in UTC unless set
 };
 
 // Checks the forms' preconditions, computes the legs into `legs` and fills
@@ -41,6 +42,9 @@ struct FormContext {
 struct FaaForm {
     std::string type, ident, equipment, airspeed, departure, etd, altitude;
     std::array<std::string, 3> route;
+    // The route of flight beyond the box's three lines: kept, printed and
+    // saved as further lines of box 8, never dropped.
+    std::vector<std::string> route_more;
     std::array<std::string, 2> destination, ete, remarks, fuel, alternates, pilot, souls;
     std::string colour;
 };
@@ -53,12 +57,16 @@ struct FaaFieldWidths {
 
 [[nodiscard]] FaaForm prefillFaaForm(const FormContext& ctx);
 
-// The comma-separated route of the intermediate points ("RNAV GREAT CIRCLE
-// DIRECT, " first when the route holds an RNAV fix).
+// The route of the intermediate points as it is filed, blank-separated
+// ("SEA V23 OLM"; "RNAV GREAT CIRCLE DIRECT" first when the route holds an
+// RNAV fix).
 [[nodiscard]] std::string faaRouteDescription(const route::Route& route);
-// Broken at the last comma that keeps a line within `width` characters (a
-// text without a comma there is cut); at most `max_lines` lines.
-[[nodiscard]] std::vector<std::string> breakAtCommas(std::string_view text, size_t width, size_t max_lines);
+// Broken at the last blank that keeps a line within `width` characters (a
+// word longer than a line is split); every line, nothing dropped.
+[[nodiscard]] std::vector<std::string> breakAtBlanks(std::string_view text, size_t width);
+// What the pilot is told when the route needs more than the box's three
+// lines (empty when it fits).
+[[nodiscard]] std::string faaRouteOverflowNote(const FaaForm& form);
 
 // The form as text, each line ended by CR LF: the title, the boxes and the
 // pilot's worksheet. `effective_date` is the navigation data's date text.
@@ -85,15 +93,27 @@ struct IcaoForm {
     std::string dinghy_number, dinghy_capacity, dinghy_cover, dinghy_colour;
     std::string colour, remarks, pilot;
     std::string item15;  // the route string as filed today, shown for copying
+    // Points of the route that the route field's 8 lines could not hold
+    // (item 15 always holds every one).
+    std::vector<std::string> route_more;
 };
+
+// Item 10 (equipment and surveillance, "SG/C") of the FAA equipment suffix
+// ("/G"); "S/N" for a suffix it does not know.
+[[nodiscard]] std::string icaoEquipment(std::string_view faa_suffix);
+// The level as item 15 writes it: "A065" below 18000 ft, "F085" above.
+[[nodiscard]] std::string icaoLevel(int32_t altitude_ft);
+// What the pilot is told when the route field could not hold every point.
+[[nodiscard]] std::string icaoRouteOverflowNote(const IcaoForm& form);
 
 [[nodiscard]] IcaoForm prefillIcaoForm(const FormContext& ctx);
 
 // The form's route field: every intermediate point, without airways, as
 // its identifier, RNAV fixes as VOR, radial and distance, position fixes as
 // "DDMMNDDDMMW"; a new line when the next item would pass 53 characters; at
-// most 8 lines of 54 characters.
-[[nodiscard]] std::array<std::string, 8> icaoRouteLines(const route::Route& route);
+// most 8 lines of 54 characters; the points beyond go to `more`.
+[[nodiscard]] std::array<std::string, 8> icaoRouteLines(const route::Route& route,
+                                                        std::vector<std::string>* more = nullptr);
 
 // The ICAO item-15 route: the cruising speed and level group ("N0110A065"),
 // then the points with the airways between them and "DCT" between points

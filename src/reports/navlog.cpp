@@ -126,6 +126,12 @@ private:
         } else {
             line = fmt(t.blank, " ");
         }
+        if (!minimum_marked_) {
+            // The pilot must see it on the leg itself, not only in the summary.
+            if (in_.minimums && i_ < in_.minimums->size() && compute::isBelow((*in_.minimums)[i_], leg_.cruise_alt_ft))
+                below_ = "  BELOW " + compute::minimumText((*in_.minimums)[i_]);
+            minimum_marked_ = true;
+        }
         if (!stop_marked_) {
             // The departure is no stop (see the fuel pass).
             if (i_ > 0 && from_.kind == route::kAirport && from_.landing == route::kLands) {
@@ -136,6 +142,10 @@ private:
                 }
             }
             stop_marked_ = true;
+        }
+        if (!below_.empty()) {
+            line = fmt("%-68s%s", line.c_str(), below_.c_str());
+            below_.clear();
         }
         return line;
     }
@@ -167,6 +177,8 @@ private:
     int temp_ = 0;
     bool annotated_ = false;
     bool stop_marked_ = false;
+    bool minimum_marked_ = false;
+    std::string below_;
 };
 
 void totalsBlock(const NavLogInput& in, std::vector<std::string>& out) {
@@ -257,6 +269,14 @@ std::vector<std::string> buildNavigationLogLines(const NavLogInput& in) {
     out.push_back(waypointLine(wps.back()));
     out.emplace_back();
     totalsBlock(in, out);
+    if (in.minimums) {
+        const std::string below = compute::belowMinimumSummary(*in.route, *in.legs, *in.minimums);
+        if (!below.empty()) out.push_back(below);
+    }
+    const std::string fuel = compute::fuelShortageText(
+        *in.route, compute::findFuelShortage(*in.route, *in.aircraft, *in.legs));
+    if (!fuel.empty()) out.push_back(fuel);
+    if (const std::string countries = route::countriesText(*in.route); !countries.empty()) out.push_back(countries);
     return out;
 }
 
@@ -297,7 +317,8 @@ std::optional<std::string_view> navigationLogRefusal(const route::Route& route, 
 }
 
 NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac,
-                               const aircraft::FlightLoading& loading, std::vector<compute::RouteLeg>& legs) {
+                               const aircraft::FlightLoading& loading, std::vector<compute::RouteLeg>& legs,
+                               const compute::GridMoraLookup& mora) {
     NavLogResult result;
     if (auto why = navigationLogRefusal(route, ac)) {
         result.refusal = why;
@@ -313,6 +334,8 @@ NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac
     in.aircraft = &ac;
     in.loading = aircraft::loadingTotals(loading);
     in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
+    const std::vector<compute::LegMinimum> minimums = compute::legMinimums(route, mora);
+    in.minimums = &minimums;
     result.lines = buildNavigationLogLines(in);
     return result;
 }

@@ -15,6 +15,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
+#include "compute/minimums.h"
 #include "route/route.h"
 
 namespace cw::reports {
@@ -37,6 +38,9 @@ struct NavLogInput {
     const aircraft::Aircraft* aircraft = nullptr;
     aircraft::LoadingTotals loading;
     int32_t trip_fuel_tenths = 0;  // trip fuel including taxi
+    // Each leg's minimum altitude; a leg planned below it is flagged on its
+    // first row and named in a line after the totals.
+    const std::vector<compute::LegMinimum>* minimums = nullptr;
 };
 
 // "N47 27.0" / "W122 18.6" style position texts of the waypoint lines.
@@ -74,7 +78,8 @@ struct NavLogResult {
 };
 [[nodiscard]] NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac,
                                              const aircraft::FlightLoading& loading,
-                                             std::vector<compute::RouteLeg>& legs);
+                                             std::vector<compute::RouteLeg>& legs,
+                                             const compute::GridMoraLookup& mora = {});
 
 // Scroll codes of the log window.
 enum ScrollCode { kPageUp = 2, kPageDown = 3, kLineUp = 4, kLineDown = 5 };

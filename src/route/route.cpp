@@ -152,6 +152,8 @@ bool newWaypointDefaults(Route& route, int index, const WaypointSource& src, con
         wp.second_name = rec.city.substr(0, 30);
         wp.short_code = rec.state.substr(0, 2);
         wp.code = rec.country.substr(0, 4);
+    } else if (wp.kind == kVor || wp.kind == kNdb) {
+        wp.code = rec.country.substr(0, 4);  // which countries a route passes through
     }
     if (wp.kind == kVor) {
         lookupSegmentAirway(route, index, data_dir);
@@ -223,6 +225,29 @@ void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& d
     }
 }
 
+std::string legName(const Route& route, size_t leg) {
+    if (leg + 1 >= route.waypoints.size()) return {};
+    return route.waypoints[leg].ident + "-" + route.waypoints[leg + 1].ident;
+}
+
+std::vector<std::string> routeCountries(const Route& route) {
+    std::vector<std::string> out;
+    for (const auto& wp : route.waypoints) {
+        std::string c = wp.code;
+        while (!c.empty() && c.back() == ' ') c.pop_back();
+        if (!c.empty() && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return out;
+}
+
+std::string countriesText(const Route& route) {
+    const auto countries = routeCountries(route);
+    if (countries.size() < 2) return {};
+    std::string s = "Countries:";
+    for (size_t i = 0; i < countries.size(); ++i) s += (i ? ", " : " ") + countries[i];
+    return s;
+}
+
 void flipRoute(Route& route, const aircraft::Aircraft& ac) {
     const int n = route.count();
     if (n == 0) return;
@@ -230,11 +255,17 @@ void flipRoute(Route& route, const aircraft::Aircraft& ac) {
     for (int i = 1; i < n; ++i) {
         RouteWaypoint& prev = route.waypoints[static_cast<size_t>(i - 1)];
         RouteWaypoint& cur = route.waypoints[static_cast<size_t>(i)];
+        // The MEA-known bit belongs to the leg as much as its airway and MEA:
+        // left behind, the reversed legs would read as direct.
         prev.airway = cur.airway;
         prev.mea_ft = cur.mea_ft;
+        prev.kind = static_cast<int16_t>((prev.kind & ~kMeaKnown) | (cur.kind & kMeaKnown));
         resetLegSettings(cur, ac);
     }
-    route.waypoints.back().airway.clear();
+    RouteWaypoint& last = route.waypoints.back();
+    last.airway.clear();
+    last.mea_ft = 0;
+    last.kind = last.baseKind();
 }
 
 void prepareRouteForComputation(Route& route) {

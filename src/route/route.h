@@ -75,7 +75,7 @@ struct RouteWaypoint {
     std::string name;           // 31-byte field
     std::string second_name;    // 31-byte field
     std::string short_code;     // 3-byte field (airport state)
-    std::string code;           // 5-byte field (airport country)
+    std::string code;           // 5-byte field (country of an airport, VOR or NDB)
     bool operator==(const RouteWaypoint&) const = default;
 
     // The kind without the MEA-known flag.
@@ -131,6 +131,16 @@ bool newWaypointDefaults(Route& route, int index, const WaypointSource& src, con
 // Fills airway and MEA of the leg that ends at waypoint `index` from
 // MEAS.TXT, when the leg starts at a VOR and the table lists the segment.
 void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& data_dir);
+
+// "KSEA-KPDX": the leg from waypoint `leg` to the next, as warnings name it.
+[[nodiscard]] std::string legName(const Route& route, size_t leg);
+
+// The countries of the route's waypoints (their codes, "USA", "CAN"), each
+// once in the order flown; waypoints without one are skipped.
+[[nodiscard]] std::vector<std::string> routeCountries(const Route& route);
+// "Countries: USA, CAN" when the route passes through more than one; empty
+// otherwise.
+[[nodiscard]] std::string countriesText(const Route& route);
 
 // Reverses the route; leg-out attributes move with the reversed legs and
 // the leg-in settings return to the defaults.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "navbuild/update.h"
+#include "compute/minimums.h"
 #include "navdb/database_folder.h"
 #include "ui/actions.h"
 #include "ui/draw.h"
@@ -149,7 +150,10 @@ void updateDatabase(const std::string& folder) {
 }  // namespace
 
 std::string applyDatabaseSetting() {
-    return navdb::databaseProblemText(navdb::useDatabaseSetting(std::filesystem::current_path()));
+    const std::string problem = navdb::databaseProblemText(navdb::useDatabaseSetting(std::filesystem::current_path()));
+    // Another database has other grid MORA cells: forget those read so far.
+    compute::setProgramGridMora(compute::databaseGridMora("."));
+    return problem;
 }
 
 int databaseFolderCommand() {

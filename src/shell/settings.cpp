@@ -44,6 +44,17 @@ Settings decodeSetup(std::span<const uint8_t> bytes, FileLoad* how) {
     bool all = first && i16(s.printerModel) && f64(s.printScaleH) && f64(s.printScaleV) &&
                i16(s.printMode) && i32(s.userWaypointCounter);
     if (how) *how = all || endsAfterFirst ? FileLoad::Read : FileLoad::Short;
+    // The planning limits follow only behind their tag; anything else after
+    // the classic fields is ignored as before.
+    if (all && r.remaining() >= kSetupLimitsBytes) {
+        bool tagged = true;
+        for (char c : kSetupLimitsTag) tagged = r.u8() == static_cast<uint8_t>(c) && tagged;
+        if (tagged) {
+            const int16_t reserve = r.i16(), limit = r.i16();
+            if (reserve >= 0 && reserve <= kMaxFuelReserveMin) s.fuelReserveMin = reserve;
+            if (limit >= 0 && limit <= kMaxWindStationLimitNm) s.windStationLimitNm = limit;
+        }
+    }
     return s;
 }
 
@@ -59,6 +70,12 @@ std::vector<uint8_t> encodeSetup(const Settings& s) {
     w.f64(s.printScaleV);
     w.i16(s.printMode);
     w.i32(s.userWaypointCounter);
+    const Settings defaults;
+    if (s.fuelReserveMin != defaults.fuelReserveMin || s.windStationLimitNm != defaults.windStationLimitNm) {
+        for (char c : kSetupLimitsTag) w.u8(static_cast<uint8_t>(c));
+        w.i16(s.fuelReserveMin);
+        w.i16(s.windStationLimitNm);
+    }
     return w.data();
 }
 
@@ -69,12 +86,9 @@ Settings& settings() {
 
 FileLoad loadSetup() {
     auto bytes = platform::readWholeFile(kSetupFileName);
-    if (!bytes) {
-        settings() = Settings{};
-        return FileLoad::Missing;
-    }
-    FileLoad how;
-    settings() = decodeSetup(*bytes, &how);
+    FileLoad how = FileLoad::Missing;
+    settings() = bytes ? decodeSetup(*bytes, &how) : Settings{};
+    compute::planningLimits() = {settings().fuelReserveMin, settings().windStationLimitNm};
     return how;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compute/planning_limits.h"
 #include "platform/bytes.h"
 
 namespace cw::shell {
@@ -31,10 +32,18 @@ struct Settings {
     double printScaleV = 1.0;
     int16_t printMode = 0;
     int32_t userWaypointCounter = 0;  // number of the next user waypoint made at the pointer
+    // Planning limits, kept after the classic fields in a tagged block that
+    // is written only when one differs from its default, so that the file
+    // stays as it was for everyone who keeps the defaults.
+    int16_t fuelReserveMin = compute::kDefaultReserveMinutes;         // fuel kept at the end, minutes
+    int16_t windStationLimitNm = compute::kDefaultWindStationLimitNm;  // farther stations are warned about
     bool operator==(const Settings&) const = default;
 };
 
 inline constexpr size_t kSetupBytes = 34;
+inline constexpr char kSetupLimitsTag[4] = {'C', 'W', 'L', '1'};
+inline constexpr size_t kSetupLimitsBytes = 8;  // tag, reserve, station limit
+inline constexpr int16_t kMaxFuelReserveMin = 600, kMaxWindStationLimitNm = 20000;
 
 enum class FileLoad { Read, Missing, Short, Damaged };
 
@@ -46,7 +55,8 @@ std::vector<uint8_t> encodeSetup(const Settings& s);
 // The program's settings, one for the whole run.
 Settings& settings();
 
-// Reads SETUP.DAT into settings() (defaults where it is missing or short).
+// Reads SETUP.DAT into settings() (defaults where it is missing or short)
+// and hands its planning limits to the computations' screens.
 FileLoad loadSetup();
 // Writes settings() to SETUP.DAT (all fields). False when it cannot be written;
 // the old file is then kept.

@@ -208,6 +208,29 @@ TEST_F(AircraftFiles, EveryFieldOfAOneOfEachFileSitsAtItsOffset) {
     EXPECT_EQ(back.points, ac.points);
 }
 
+TEST_F(AircraftFiles, TheIcaoTypeLivesInTheReservedTextThatOlderFilesLeaveEmpty) {
+    auto decoded = [](const std::vector<uint8_t>& bytes) {
+        Aircraft back;
+        EXPECT_FALSE(decodeAircraft(bytes, back).damaged);
+        return back;
+    };
+    Aircraft ac = newAircraftRecord();
+    ac.identity = {"Cessna", "172N", "N1", "P1"};
+    std::vector<uint8_t> f = encodeAircraft(ac);
+    EXPECT_TRUE(zerosAt(f, 68, 4));  // none set: the file as before
+    EXPECT_EQ(decoded(f).basics.icao_type, "");
+    ac.basics.icao_type = "C172";
+    f = encodeAircraft(ac);
+    EXPECT_EQ(std::string(f.begin() + 68, f.begin() + 72), "C172");  // all four bytes, no NUL
+    EXPECT_EQ(i32At(f, 72), ac.basics.usable_fuel);                  // the next field where it was
+    EXPECT_EQ(decoded(f).basics.icao_type, "C172");
+    ac.basics.icao_type = "BE3";
+    EXPECT_EQ(decoded(encodeAircraft(ac)).basics.icao_type, "BE3");
+    // Bytes there that no designator has are not taken for one.
+    f[69] = ' ';
+    EXPECT_EQ(decoded(f).basics.icao_type, "");
+}
+
 TEST_F(AircraftFiles, SaveAndLoadRoundTripByteIdentical) {
     Aircraft ac = sampleAircraft();
     ASSERT_EQ(saveAircraftFile(dir.path(), ac), 0);

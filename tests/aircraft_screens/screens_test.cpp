@@ -96,6 +96,19 @@ TEST_F(AircraftScreenTest, BasicDataUnitsAndNumbers) {
     EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.taxi_fuel_tenths, 14);
 }
 
+TEST_F(AircraftScreenTest, BasicDataShowsAndKeepsTheIcaoTypeDesignator) {
+    // The last field: the designator the make and model give, until typed over.
+    std::string to_last;
+    for (int i = 0; i < 16; ++i) to_last += "key Tab\n";
+    start(to_last + "shot icao.png\nkey Alt-S\n");
+    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.icao_type, "C172");
+    start(to_last + "key End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype c72r\nkey Alt-S\n");
+    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.icao_type, "C72R");
+    EXPECT_TRUE(shownMessages().empty());
+}
+
 TEST_F(AircraftScreenTest, DeleteRefusesTheLastAircraft) {
     std::filesystem::remove(dir.path() / "N201MJ.AIR");
     std::filesystem::remove(dir.path() / "N2847R.AIR");

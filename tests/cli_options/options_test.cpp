@@ -106,9 +106,9 @@ TEST_F(CirroOptions, EveryCommandRefusesAnUnknownOption) {
 TEST_F(CirroOptions, NegativeNumbersAreArgumentsNotOptions) {
     std::string out;
     EXPECT_EQ(run("distance -0.5 -1 -.5 -2 --data .", &out), 0) << out;
-    EXPECT_EQ(out, "60.0103\t269.9954\n");
+    EXPECT_EQ(out, "60.0103\t269.9956\n");
     EXPECT_EQ(run("distance 0 0 0 1", &out), 0) << out;
-    EXPECT_EQ(out, "60.0126\t90.0002\n");
+    EXPECT_EQ(out, "60.0126\t90.0000\n");
     // A negative value of an option is a value, judged by the option.
     EXPECT_EQ(run("route new EEE XXX --aircraft N100RT -o A.RTE --alt -5", &out), 2);
     EXPECT_NE(out.find("bad altitude '-5'"), std::string::npos) << out;

@@ -60,18 +60,28 @@ TEST(ClimbAndDescentTime, RateFallsWithAltitude) {
 }
 
 TEST(WindTriangle, GroundSpeedAndHeading) {
+    // Worked by hand: WCA = asin(W sin(D - TC) / A), heading = TC + WCA,
+    // GS = A cos(WCA) - W cos(D - TC).
     struct Case {
-        double tc, w, d, gs, hdg;
+        const char* what;
+        double a, tc, w, d, gs, hdg;
     } cases[] = {
-        {360, 0, 0, 100, 360},        // calm
-        {360, 20, 360, 80, 360},      // headwind
-        {360, 20, 180, 120, 360},     // tailwind
-        {360, 20, 90, 97.98, 11.31},  // the wind's from-vector added to the course
-        {90, 20, 90, 80, 90},
+        {"calm", 110, 90, 0, 0, 110, 90},
+        {"calm, due north", 100, 360, 0, 0, 100, 360},
+        {"30 kt at 90 degrees to a 110 kt course", 110, 90, 30, 360, 105.84, 74.17},
+        {"50 kt quartering from ahead", 110, 360, 50, 45, 68.81, 18.75},
+        {"headwind", 110, 270, 30, 270, 80, 270},
+        {"tailwind", 110, 180, 30, 360, 140, 180},
+        {"20 kt from the right", 100, 360, 20, 90, 97.98, 11.54},
+        {"30 kt from the left at the climb speed", 80, 360, 30, 270, 74.17, 337.98},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(groundSpeed(100, c.tc, c.w, c.d), c.gs, 0.02) << c.tc << " " << c.d;
-        EXPECT_NEAR(angleApart(trueHeading(100, c.tc, c.w, c.d), c.hdg), 0, 0.02) << c.tc << " " << c.d;
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(groundSpeed(c.a, c.tc, c.w, c.d), c.gs, 0.02);
+        EXPECT_NEAR(angleApart(trueHeading(c.a, c.tc, c.w, c.d), c.hdg), 0, 0.02);
+        const double h = trueHeading(c.a, c.tc, c.w, c.d);
+        EXPECT_GT(h, 0);
+        EXPECT_LE(h, 360);
     }
     EXPECT_EQ(groundSpeed(100, 360, 150, 90), -1);  // blown off the course
     EXPECT_EQ(groundSpeed(100, 360, 101, 270), -1);

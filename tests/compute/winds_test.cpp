@@ -231,6 +231,47 @@ TEST(ImportWinds, LegTakesTheStationNearestItsStart) {
     EXPECT_EQ(r.waypoints[1].winds.level_ft, route::kStandardWindLevels);
 }
 
+TEST(ImportWinds, EachLegSaysItsStationAndHowFarAndFarOnesAreWarned) {
+    // Stations one and five degrees of latitude north of the legs' starts on
+    // one meridian: 60 and 300 NM (the distance's rounded constants add a
+    // hundredth).
+    const std::map<std::string, navdb::GeoPosition> where = {
+        {"AAA", navdb::geoFromDegrees(41, -100)}, {"BBB", navdb::geoFromDegrees(48, -100)}};
+    const StationLocator at = [&](std::string_view id) -> std::optional<navdb::GeoPosition> {
+        auto it = where.find(std::string(id));
+        if (it == where.end()) return std::nullopt;
+        return it->second;
+    };
+    auto station = [](const char* id) {
+        WindStation st;
+        st.ident = id;
+        st.speed_kt.fill(20);
+        return st;
+    };
+    route::Route r;
+    r.waypoints = {test::waypoint("P0", route::kAirport, 40, -100), test::waypoint("P1", route::kVor, 41.5, -100),
+                   test::waypoint("P2", route::kAirport, 43, -100)};
+    std::vector<WindSource> sources;
+    ASSERT_EQ(applyWindStations(r, {station("AAA")}, at, &sources), WindsImport::Imported);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].station, "AAA");
+    EXPECT_NEAR(sources[0].distance_nm, 60.0, 0.05);
+    EXPECT_NEAR(sources[1].distance_nm, 30.0, 0.05);
+    EXPECT_EQ(windSourceText(sources[0]), "AAA 60 NM");
+    EXPECT_EQ(windSourceOf(sources, r.waypoints[1], r.waypoints[2]), &sources[1]);
+    EXPECT_EQ(windSourceOf(sources, r.waypoints[2], r.waypoints[1]), nullptr);  // another leg
+    EXPECT_EQ(farWindStationsWarning(r, sources), "");
+    // Only a station 480 and 390 NM away: taken, said and warned about.
+    ASSERT_EQ(applyWindStations(r, {station("BBB")}, at, &sources), WindsImport::Imported);
+    EXPECT_EQ(windSourceText(sources[0]), "BBB 480 NM - FAR");
+    EXPECT_EQ(farWindStationsWarning(r, sources),
+              "WARNING: the winds of P0-P1 come from BBB, 480 NM away; the winds of P1-P2 come from BBB, 390 NM away "
+              "(more than 150 NM).");
+    EXPECT_EQ(farWindStationsWarning(r, sources, 400),
+              "WARNING: the winds of P0-P1 come from BBB, 480 NM away (more than 400 NM).");
+    EXPECT_EQ(windSourceText(sources[1], 400), "BBB 390 NM");
+}
+
 TEST(ImportWinds, BadBriefingsLeaveTheRouteAlone) {
     test::TempDir dir;
     std::string garbage;

@@ -97,6 +97,28 @@ TEST_F(WholeFlight, QuickPlanAlongVictorAirwaysMatchesTheCommandLine) {
     expectRouteInsideChart(trip);
 }
 
+TEST_F(WholeFlight, QuickPlanOffersFuelStopsForARouteBeyondTheReserve) {
+    // Direct across the country in the trainer: Done asks, yes inserts the stops.
+    program(kStart + quickPlan("KSEA", "KJFK", "") + "key Alt-D\nshot asked.png\nkey y\n" + saveAs("FAR"));
+    const auto far = saved("FAR.RTE");
+    ASSERT_GT(far.waypoints.size(), 2u);
+    EXPECT_EQ(far.waypoints.front().ident, "KSEA");
+    EXPECT_EQ(far.waypoints.back().ident, "KJFK");
+    for (size_t i = 1; i + 1 < far.waypoints.size(); ++i) {
+        EXPECT_EQ(far.waypoints[i].landing, cw::route::kLands) << far.waypoints[i].ident;
+        EXPECT_EQ(far.waypoints[i].refuel, 1) << far.waypoints[i].ident;
+    }
+    std::string log;
+    ASSERT_EQ(cirro("navlog FAR.RTE", &log), 0) << log;
+    EXPECT_EQ(log.find("WARNING: fuel"), std::string::npos) << log;
+    // No: the route stays direct, and the log says where the fuel runs short.
+    program(kStart + quickPlan("KSEA", "KJFK", "") + "key Alt-D\nkey n\n" + saveAs("DIRECT"));
+    EXPECT_EQ(saved("DIRECT.RTE").waypoints.size(), 2u);
+    // A route within range asks nothing (the script has no answer to give).
+    program(kStart + quickPlan("KSEA", "KPDX", "") + "key Alt-D\n" + saveAs("NEAR"));
+    EXPECT_EQ(saved("NEAR.RTE").waypoints.size(), 2u);
+}
+
 TEST_F(WholeFlight, QuickPlanWidensTheCorridorUntilAnAirwayRouteIsFound) {
     std::string out;
     // At the width offered, as the command line starts from.

@@ -3,6 +3,8 @@
 // computation, the manifold-pressure limit, typed altitudes and the pick.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../compute/fixtures.h"
 #include "aircraft/engineer.h"
 #include "compute/legs.h"
@@ -54,6 +56,41 @@ TEST(CandidateRange, TerrainMeaAndDirection) {
         EXPECT_GE(range.high_ft, range.low_ft) << c.what;
         EXPECT_LE(range.high_ft, std::max(c.low, ac.basics.max_altitude_ft)) << c.what;
     }
+}
+
+TEST(CandidateRange, DirectAcrossTheCascadesStartsAtTheHighestGridMora) {
+    // KSEA - KBOI direct; the fixture's cells rise to 9400 over the Cascades.
+    route::Route r;
+    r.waypoints = {waypoint("KSEA", route::kAirport, 47.449, -122.309, 6500, 433),
+                   waypoint("KBOI", route::kAirport, 43.564, -116.223, 6500, 2871)};
+    r.waypoints[0].magvar_deg_west = -16;
+    r.waypoints[1].magvar_deg_west = -14;
+    const std::map<std::pair<int, int>, int> cells = {{{47, -123}, 5300}, {{46, -122}, 8600}, {{46, -121}, 9400},
+                                                      {{45, -120}, 7100}, {{44, -118}, 8200}};
+    aircraft::Aircraft ac = test::roundAircraft();
+    OptimizerInput in;
+    in.aircraft = &ac;
+    in.fuel_on_board_tenths = 400;
+    in.mora = [&](int lat, int lon) -> std::optional<int> {
+        auto it = cells.find({lat, lon});
+        return it == cells.end() ? std::optional<int>(4000) : it->second;
+    };
+    int highest = 0;
+    for (auto cell : cellsCrossed(r.waypoints[0].lat_code, r.waypoints[0].lon_code, r.waypoints[1].lat_code,
+                                  r.waypoints[1].lon_code))
+        highest = std::max(highest, *in.mora(cell.first, cell.second));
+    ASSERT_EQ(highest, 9400);
+    const AltitudeTable t = optimizeAltitude(r, in);
+    ASSERT_FALSE(t.rows.empty());
+    // 9400 up to whole thousands, 10000, and odd thousands eastbound: 11000.
+    EXPECT_EQ(t.rows.front().altitude_ft, 11000);
+    EXPECT_EQ(minimumNote(t), "No altitude below 9400 ft is offered: the grid MORA of KSEA-KBOI.");
+    // Without cells the terrain alone starts it low.
+    in.mora = {};
+    const AltitudeTable low = optimizeAltitude(r, in);
+    ASSERT_FALSE(low.rows.empty());
+    EXPECT_EQ(low.rows.front().altitude_ft, 5000);
+    EXPECT_EQ(minimumNote(low), "");
 }
 
 TEST(CandidateRange, MagneticCourseNearNorthWithEasterlyVariation) {

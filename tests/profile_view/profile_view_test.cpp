@@ -14,6 +14,8 @@
 #include "aircraft/screens/engineer_panel.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
+#include "compute/minimums.h"
+#include "compute/winds.h"
 #include "compute/screens/profile_view.h"
 #include "png_image.h"
 #include "reports/navlog.h"
@@ -51,6 +53,7 @@ protected:
     ~ProfileView() override {
         scr::setShownMessageObserver(nullptr);
         route::currentRoute().waypoints.clear();
+        setProgramGridMora(databaseGridMora("."));
     }
 
     route::RouteWaypoint at(const char* id, int16_t kind, double lat, double lon, int16_t elev = 0) {
@@ -128,18 +131,84 @@ TEST_F(ProfileView, HeadingIsMagneticAsInTheLog) {
     EXPECT_GT(differs(8 + 22 * 8, 8 + 30 * 8), 0);
 }
 
+TEST_F(ProfileView, HeadingAndGroundSpeedFromTheWindTriangle) {
+    // Seattle to Portland, course 186.2 true, at 110 kt with 30 kt from the
+    // west: WCA = asin(30 sin(83.8) / 110) = 15.7 to the right, heading
+    // 201.9, GS 110 cos(15.7) - 30 cos(83.8) = 102.6 (worked by hand).
+    for (auto& wp : route::currentRoute().waypoints) {
+        wp.winds.speed_kt.fill(30);
+        wp.winds.direction_deg.fill(270);
+    }
+    start("idle 1\nshot wind.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    const auto& to = route::currentRoute().waypoints[1];
+    ASSERT_EQ(legTas(aircraft::currentAircraft(), to, 6500), 110);
+    const RouteLeg& L = currentLegs()[0];
+    EXPECT_NEAR(L.cruise_heading_deg, 201.9, 0.5);
+    EXPECT_NEAR(L.cruise_gs_kt, 102.6, 0.5);
+    // The view prints it magnetic, as the log does (16 east: 185).
+    EXPECT_EQ(reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west), 185);
+}
+
 TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
     airways(true);
     // Select the OLM - BTG leg (the third) to see its warning.
     start("key Alt-N\nkey Alt-N\nidle 1\nshot airways-warning.png\nidle 1\nkey Esc\n");
     EXPECT_EQ(profileCommand(), 2);
     ASSERT_EQ(currentLegs().size(), 4u);
-    EXPECT_TRUE(belowMea(route::currentRoute(), currentLegs(), 2));
-    EXPECT_FALSE(belowMea(route::currentRoute(), currentLegs(), 1));
+    EXPECT_TRUE(belowMinimum(route::currentRoute(), currentLegs(), 2));
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 1));
     airways(false);
     start("idle 1\nshot airways.png\nkey Esc\n");
     EXPECT_EQ(profileCommand(), 2);
-    EXPECT_FALSE(belowMea(route::currentRoute(), currentLegs(), 2));
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 2));
+}
+
+TEST_F(ProfileView, DirectLegBelowTheGridMoraIsWarned) {
+    // Seattle - Portland crosses the cells 47, 46 and 45 N at 123 W.
+    setProgramGridMora([](int lat, int lon) -> std::optional<int> {
+        if (lon != -123) return std::nullopt;
+        return lat == 46 ? 7400 : 2900;
+    });
+    start("idle 1\nshot mora.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_TRUE(belowMinimum(route::currentRoute(), currentLegs(), 0));
+    const test::Image img = test::readPng((dir.path() / "mora.png").string());
+    ASSERT_TRUE(img.ok());
+    EXPECT_TRUE(has(coloursInLeg(img, 0), test::kRed));
+    for (auto& wp : route::currentRoute().waypoints) wp.altitude_ft = 8500;
+    start("idle 1\nshot clear.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));
+    const test::Image clear = test::readPng((dir.path() / "clear.png").string());
+    ASSERT_TRUE(clear.ok());
+    EXPECT_FALSE(has(coloursInLeg(clear, 0), test::kRed));
+    setProgramGridMora({});
+    start("idle 1\nkey Esc\n");
+    for (auto& wp : route::currentRoute().waypoints) wp.altitude_ft = 6500;
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));  // no cells known: no warning
+}
+
+TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
+    // The panel's fuel line lies under the obstacle warning, left in the panel.
+    auto redInFuelLine = [&](const char* shot) {
+        const test::Image img = test::readPng((dir.path() / shot).string());
+        EXPECT_TRUE(img.ok());
+        int n = 0;
+        for (int y = 298 + 150; y < 298 + 159; ++y)
+            for (int x = 290; x < 600; ++x) n += img.pixel(x, y) == test::kRed;
+        return n;
+    };
+    start("idle 1\nshot near.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(redInFuelLine("near.png"), 0);
+    // Seattle to New York non-stop: the fuel runs out on the only leg.
+    route::currentRoute().waypoints[1] = at("KJFK", route::kAirport, 40.640, -73.779, 13);
+    start("idle 1\nshot far.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_LT(currentLegs()[0].fuel_remaining, 0);
+    EXPECT_GT(redInFuelLine("far.png"), 50);
 }
 
 TEST_F(ProfileView, WarningColourOnScreen) {
@@ -229,6 +298,21 @@ TEST_F(ProfileView, ImportedWindsChangeTheLog) {
     EXPECT_NE(logOf(), before);
     // A headwind from the south slows the trip.
     EXPECT_GT(currentLegs()[0].start_time_min + currentLegs()[0].cruise_time_min + currentLegs()[0].end_time_min, 64);
+    EXPECT_TRUE(shown().empty());  // Seattle's own station: nothing to warn
+    const WindSource* src = windSourceOf(programWindSources(), route::currentRoute().waypoints[0],
+                                         route::currentRoute().waypoints[1]);
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->station, "SEA");
+    // Only Boise's forecast: the leg takes it, and the pilot is told.
+    dir.write("FAR.ASC",
+              "********  FD WINDS ALOFT\r\nFD1US1\r\nVALID 221800Z FOR USE 1400-2100Z. TEMPS NEG ABV 24000\r\n"
+              "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
+              "BOI 2740 2745+05 2750+00 2755-06 2760-18 2765-30 276542 276550 276558\r\n\r\n");
+    start("key Alt-I\nidle 1\ntype FAR.ASC\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(shown()[0].starts_with("WARNING: the winds of KSEA-KPDX come from BOI, ")) << shown()[0];
+    EXPECT_EQ(route::currentRoute().waypoints[1].winds.direction_deg[1], 270);
 }
 
 TEST_F(ProfileView, OptimizerPickFliesEveryLegThere) {
@@ -284,6 +368,12 @@ TEST_F(ProfileView, Refusals) {
         {"no fits", [] { aircraft::currentAircraft().fits[1].valid = 0; },
          "You don't have enough performance data points."},
     };
+    const Case shown_over_the_view[] = {
+        {"no climb speed", [] { aircraft::currentAircraft().basics.climb_speed_kt = 0; },
+         "The aircraft's normal climb speed is 0 knots: enter it in the aircraft's basic data."},
+        {"no descent speed", [] { aircraft::currentAircraft().basics.descent_speed_kt = 0; },
+         "The aircraft's normal descent speed is 0 knots: enter it in the aircraft's basic data."},
+    };
     const aircraft::Aircraft saved = aircraft::currentAircraft();
     for (const Case& c : cases) {
         direct();
@@ -295,6 +385,16 @@ TEST_F(ProfileView, Refusals) {
         EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(ui::topWindow(), nullptr) << c.what;
     }
+    for (const Case& c : shown_over_the_view) {
+        direct();
+        aircraft::currentAircraft() = saved;
+        shown().clear();
+        c.setup();
+        start("key Enter\nidle 1\nkey Esc\n");
+        EXPECT_EQ(profileCommand(), 2) << c.what;
+        EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
+    }
+    aircraft::currentAircraft() = saved;
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(Outputs, FaaFormIsPrefilledFromTheTrip) {
     char want[128];
     std::snprintf(want, sizeof want, "| IFR|    N5172T|     172N/U|%12d|      KSEA|          |      6500|", tas);
     EXPECT_EQ(lines[3], want);
-    EXPECT_EQ(lines[6], "|" + std::string(65, ' ') + "SEA, BTG|");
+    EXPECT_EQ(lines[6], "|" + std::string(66, ' ') + "SEA BTG|");  // as filed: blanks, no comma
     const auto t = trip();
     const int ff = cw::aircraft::lookupPerformance(ac, 6500, 0, to.power1, to.power2, cw::aircraft::PerformanceOutput::FuelFlow);
     const int endurance = static_cast<int>(static_cast<double>(cw::aircraft::fuelOnBoard(ac)) / ff * 60);

@@ -160,6 +160,166 @@ TEST_F(Flight, SeattleToPortlandInTheTrainer) {
     EXPECT_LT(total_min, 75);
 }
 
+TEST_F(Flight, SeattleToBoiseHeadingsHoldTheCourseInAStrongWesterly) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA SEA YKM PDT BKE BOI KBOI -o SB --alt 9500", &out), 0) << out;
+    dir.write("WEST.ASC",
+              "Weather briefing\r\n"
+              "********  FD WINDS\r\n"
+              "FD1US1\r\n"
+              "VALID 221800Z\r\n"
+              "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
+              "SEA 2742 2745+05 2748+00 2752-05\r\n"
+              "PDT 2742 2745+05 2748+00 2752-05\r\n"
+              "BOI 2742 2745+05 2748+00 2752-05\r\n"
+              "\r\n");
+    ASSERT_EQ(cirro("winds SB.RTE WEST.ASC", &out), 0) << out;
+    std::string log;
+    ASSERT_EQ(cirro("navlog SB.RTE", &log), 0) << log;
+    // 270/49 at 9500 ft, TAS 111. Worked apart from the program: geodesic
+    // courses 123.5, 129.3, 136.7, 137.5 true; WCA = asin(49 sin(270 - TC) /
+    // 111) gives 137.7, 145.6, 155.5, 156.5 true, with 14, 14, 13, 13 east
+    // variation MH 123, 131, 142, 143; GS 148, 144, 138, 138.
+    const char* cruise_rem[] = {"               123           148 ", "               131           144 ",
+                                "               142           138 ", "               143           138 "};
+    size_t at = 0;
+    for (const char* want : cruise_rem) {
+        at = log.find("** CRUISE **", at);
+        ASSERT_NE(at, std::string::npos);
+        const size_t rem = log.find("\r\n", log.find("\r\n", at) + 2) + 2;
+        EXPECT_EQ(log.substr(rem, std::string(want).size()), want) << log.substr(at, 240);
+        at = rem;
+    }
+}
+
+TEST_F(Flight, AirwayRoutesStartAboveTheirMeasAndATypedAltitudeBelowIsFlagged) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KBOI --airways -o HIGH", &out), 0) << out;
+    EXPECT_NE(out.find("raised to the IFR altitude for their direction"), std::string::npos) << out;
+    std::string log;
+    ASSERT_EQ(cirro("navlog HIGH.RTE", &log), 0) << log;
+    EXPECT_NE(log.find(" MEA: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("BELOW"), std::string::npos) << log;
+    // The pilot's own 6500 ft stays, and the log says where it is too low.
+    ASSERT_EQ(cirro("route new KSEA KBOI --airways --alt 6500 -o LOW"), 0);
+    std::string low;
+    ASSERT_EQ(cirro("navlog LOW.RTE", &low), 0) << low;
+    EXPECT_NE(low.find("BELOW MEA "), std::string::npos) << low;
+    EXPECT_NE(low.find("WARNING: below the minimum altitude: "), std::string::npos) << low;
+}
+
+TEST_F(Flight, NonStopAcrossTheCountryNamesWhereTheFuelRunsShort) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
+    ASSERT_EQ(cirro("navlog FAR.RTE", &out), 0) << out;
+    EXPECT_NE(out.find("WARNING: fuel falls below the 30-minute reserve on leg KSEA-KJFK and runs out on leg KSEA-KJFK."),
+              std::string::npos)
+        << out;
+    std::string near;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o NEAR --alt 6500"), 0);
+    ASSERT_EQ(cirro("navlog NEAR.RTE", &near), 0) << near;
+    EXPECT_EQ(near.find("WARNING"), std::string::npos) << near;
+}
+
+TEST_F(Flight, FuelStopsMakeTheRouteEndAboveTheReserveOrSayWhatToDo) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
+    const std::string direct = dir.read("FAR.RTE");
+    // A reserve no tank holds: nothing can be done with stops, and it says so.
+    std::string none;
+    EXPECT_EQ(cirro("route fuel FAR.RTE --reserve 600 -o NONE", &none), 1) << none;
+    EXPECT_NE(none.find("plan a stop yourself or carry more fuel"), std::string::npos) << none;
+    EXPECT_FALSE(fs::exists(dir.path() / "NONE.RTE"));
+    EXPECT_EQ(dir.read("FAR.RTE"), direct);
+    std::string made;
+    ASSERT_EQ(cirro("route fuel FAR.RTE -o STOPS", &made), 0) << made;
+    EXPECT_NE(made.find("fuel stop at "), std::string::npos) << made;
+    std::string log;
+    ASSERT_EQ(cirro("navlog STOPS.RTE", &log), 0) << log;
+    EXPECT_EQ(log.find("WARNING: fuel"), std::string::npos) << log;
+    EXPECT_NE(log.find("REFUEL"), std::string::npos) << log;
+    std::string shown;
+    ASSERT_EQ(cirro("route show STOPS.RTE", &shown), 0);
+    EXPECT_NE(shown.find("land refuel"), std::string::npos) << shown;
+    // Within range nothing is inserted or written.
+    ASSERT_EQ(cirro("route new KSEA KPDX -o NEAR --alt 6500"), 0);
+    const std::string near = dir.read("NEAR.RTE");
+    std::string said;
+    ASSERT_EQ(cirro("route fuel NEAR.RTE", &said), 0) << said;
+    EXPECT_NE(said.find("no stop needed"), std::string::npos) << said;
+    EXPECT_EQ(dir.read("NEAR.RTE"), near);
+}
+
+TEST_F(Flight, WindsSayTheirStationAndWarnWhenItIsFar) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    const std::string fd = "Weather briefing\r\n********  FD WINDS\r\nFD1US1\r\nVALID 221800Z\r\n"
+                           "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n";
+    dir.write("NEAR.ASC", fd + "SEA 2312 2714-05 2720-09 2830-15\r\n\r\n");
+    dir.write("FAR.ASC", fd + "BOI 2312 2714-05 2720-09 2830-15\r\n\r\n");
+    std::string near;
+    ASSERT_EQ(cirro("winds TRIP.RTE NEAR.ASC", &near), 0) << near;
+    EXPECT_NE(near.find("KSEA-KPDX: SEA 0 NM\n"), std::string::npos) << near;  // the airport itself
+    EXPECT_EQ(near.find("WARNING"), std::string::npos) << near;
+    // Boise lies about 340 NM from Seattle: still taken, but said and warned.
+    std::string far;
+    ASSERT_EQ(cirro("winds TRIP.RTE FAR.ASC", &far), 0) << far;
+    EXPECT_NE(far.find("KSEA-KPDX: BOI "), std::string::npos) << far;
+    EXPECT_NE(far.find(" NM - FAR\n"), std::string::npos) << far;
+    EXPECT_NE(far.find("WARNING: the winds of KSEA-KPDX come from BOI, "), std::string::npos) << far;
+    std::string wide;
+    ASSERT_EQ(cirro("winds TRIP.RTE FAR.ASC --limit 400", &wide), 0) << wide;
+    EXPECT_EQ(wide.find("WARNING"), std::string::npos) << wide;
+    EXPECT_EQ(cirro("winds TRIP.RTE FAR.ASC --limit x"), 2);
+}
+
+TEST_F(Flight, ARouteAcrossTheBorderNamesItsCountries) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA YVR CYVR -o NORTH --alt 6500", &out), 0) << out;
+    std::string log, faa, icao;
+    ASSERT_EQ(cirro("navlog NORTH.RTE", &log), 0) << log;
+    EXPECT_NE(log.find("\r\nCountries: USA, CAN\r\n"), std::string::npos) << log;
+    ASSERT_EQ(cirro("faa NORTH.RTE --user 'J. Pilot'", &faa), 0) << faa;
+    EXPECT_NE(faa.find("Countries: USA, CAN|"), std::string::npos) << faa;
+    ASSERT_EQ(cirro("icao NORTH.RTE --user 'J. Pilot'", &icao), 0) << icao;
+    EXPECT_NE(icao.find("REMARKS: Countries: USA, CAN\n"), std::string::npos) << icao;
+    // At home, nothing is said.
+    ASSERT_EQ(cirro("route new KSEA KPDX -o HOME --alt 6500"), 0);
+    std::string home;
+    ASSERT_EQ(cirro("navlog HOME.RTE", &home), 0) << home;
+    ASSERT_EQ(cirro("faa HOME.RTE", &home), 0) << home;
+    EXPECT_EQ(home.find("Countries"), std::string::npos) << home;
+}
+
+TEST_F(Flight, TheReserveSettingIsKeptAndUsed) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    // settings reads no database: run without --data.
+    auto settings = [&](const std::string& args, std::string* out = nullptr) {
+        return runCommand(kCirro + " settings " + args + " 2>&1", out);
+    };
+    std::string shown;
+    ASSERT_EQ(settings("", &shown), 0) << shown;
+    EXPECT_EQ(shown, "fuel reserve: 30 min\nwind station limit: 150 NM\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "SETUP.DAT"));  // showing writes nothing
+    // Five hours kept in the tanks: the hour to Portland leaves too little.
+    shown.clear();
+    ASSERT_EQ(settings("--reserve 300 --wind-limit 400", &shown), 0) << shown;
+    EXPECT_EQ(shown, "fuel reserve: 300 min\nwind station limit: 400 NM\n");
+    std::string log;
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &log), 0) << log;
+    EXPECT_NE(log.find("WARNING: fuel falls below the 300-minute reserve on leg KSEA-KPDX."), std::string::npos) << log;
+    const std::string setup = dir.read("SETUP.DAT");
+    std::string bad;
+    EXPECT_EQ(settings("--reserve 9999", &bad), 2) << bad;
+    EXPECT_EQ(dir.read("SETUP.DAT"), setup);
+    ASSERT_EQ(settings("--reserve 30 --wind-limit 150"), 0);
+    EXPECT_EQ(dir.read("SETUP.DAT").size(), 34u);  // back to the classic file
+    std::string clear;
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &clear), 0) << clear;
+    EXPECT_EQ(clear.find("WARNING"), std::string::npos) << clear;
+}
+
 TEST_F(Flight, ImportedWindsReachTheLog) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;

@@ -6,6 +6,7 @@
 #include "../compute/fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "reports/navlog.h"
+#include "reports/text_format.h"
 #include "reports/trip_estimate.h"
 
 namespace cw::reports {
@@ -38,19 +39,19 @@ TEST_F(NavLog, WholeFlightMatchesTheHandComputation) {
     // Climb 6500 ft at 500 ft/min: 13 min at 80 kt = 17.3 NM, 1.73 gal + 1.0 taxi.
     // Descent 13 min at 100 kt = 21.7 NM, 1.7 gal. The leg is 60.01 NM, leaving
     // 21.0 NM of cruise: 12 min (12.6 truncated), 1.6 gal. After the flight
-    // 40 - 6.07 = 33.9 gal. 15 - 0.0019812 * 6500 = 2.1 C. The course comes
-    // from the geometry's rounded constants: 358.8 degrees.
+    // 40 - 6.07 = 33.9 gal. 15 - 0.0019812 * 6500 = 2.1 C. The course is due
+    // north: 360 degrees.
     const std::vector<std::string> expected = {
         "AAA: LAT: N45 00.0 LON: W122 00.0",
         "                           ** CLIMB **",
-        "               358       0    80     0/0       17.3   00:13      2.7",
-        "               358    6500    80      2        42.7   00:25     37.2",
+        "               360       0    80     0/0       17.3   00:13      2.7",
+        "               360    6500    80      2        42.7   00:25     37.2",
         "                           ** CRUISE **",
-        "               358    6500   100     0/0       21.0   00:12      1.6",
-        "               358           100       2       21.7   00:13     35.6",
+        "               360    6500   100     0/0       21.0   00:12      1.6",
+        "               360           100       2       21.7   00:13     35.6",
         "                           ** DESCEND **",
-        "               358    6500   100     0/0       21.7   00:13      1.7",
-        "               358       0   100      2         0.0   00:00     33.9",
+        "               360    6500   100     0/0       21.7   00:13      1.7",
+        "               360       0   100      2         0.0   00:00     33.9",
         "BBB: LAT: N46 00.0 LON: W122 00.0",
         "",
         // Trip fuel: 38 min at 8 gal/h = 5.07, truncated to 5.0, plus 1.0 taxi.
@@ -105,8 +106,8 @@ TEST_F(NavLog, StartDescentAndTheDescentNotAvailableText) {
     EXPECT_EQ(rows[3], "                           ** CRUISE **");
     EXPECT_EQ(rows[6], "                           ** DESCEND **");
     // 4000 ft down at 500 ft/min and 100 kt: 8 min, 13.3 NM; 4 C at 5500 ft.
-    EXPECT_TRUE(rows[1].starts_with("               359    9500   100     0/0       13.3   00:08 ")) << rows[1];
-    EXPECT_TRUE(rows[2].starts_with("               359    5500   100      4 ")) << rows[2];
+    EXPECT_TRUE(rows[1].starts_with("               360    9500   100     0/0       13.3   00:08 ")) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with("               360    5500   100      4 ")) << rows[2];
 }
 
 TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
@@ -168,6 +169,35 @@ TEST_F(NavLog, TotalFuelBurnsTaxiFuelAtEveryTakeOff) {
     EXPECT_EQ(tripFigures(route, ac, same).fuel_tenths, f.fuel_tenths - 2 * ac.basics.taxi_fuel_tenths);
 }
 
+TEST_F(NavLog, FuelBelowTheReserveIsSaidInWordsNamingTheLeg) {
+    // 120 NM legs north at 100 kt and 8 gal/h burn about 10 gal each from
+    // 40 (39 after taxi); the reserve is 30 minutes, 4 gal. After three legs
+    // about 10 are left, after four 0.3, after five nothing.
+    struct Case {
+        int legs;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {3, nullptr},
+        {4, "WARNING: fuel falls below the 30-minute reserve on leg P3-P4."},
+        {5, "WARNING: fuel falls below the 30-minute reserve on leg P3-P4 and runs out on leg P4-P5."},
+    };
+    for (const auto& c : cases) {
+        route.waypoints.clear();
+        for (int i = 0; i <= c.legs; ++i)
+            route.waypoints.push_back(waypoint("P" + std::to_string(i), i == 0 || i == c.legs ? route::kAirport : route::kVor,
+                                               40 + 2 * i, -100, 6500, 0));
+        NavLogResult log = make();
+        ASSERT_FALSE(log.refusal);
+        if (c.warning) {
+            EXPECT_EQ(log.lines.back(), c.warning) << c.legs;
+            EXPECT_LT(legs[3].fuel_remaining, 4.0);
+            EXPECT_GE(legs[2].fuel_remaining, 4.0);
+        } else {
+            EXPECT_EQ(log.lines.back().find("WARNING"), std::string::npos) << log.lines.back();
+        }
+    }
+}
+
 TEST_F(NavLog, AHeadWindStrongerThanTheAirspeedIsRefused) {
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                        waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
@@ -207,18 +237,90 @@ TEST_F(NavLog, NegativeFuelPrintsStars) {
     EXPECT_LT(legs[0].fuel_remaining, 0);
 }
 
+TEST_F(NavLog, HeadingsAndGroundSpeedsFromTheWindTriangle) {
+    // Due north with 30 kt from the west at every level: the cruise at
+    // 100 kt holds the course 17.5 degrees into the wind (342.5, GS 95.4),
+    // the climb at 80 kt 22.0 degrees (338.0, GS 74.2); 16 degrees east
+    // variation takes 16 off both.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+                       waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
+    route.waypoints[1].winds.speed_kt.fill(30);
+    route.waypoints[1].winds.direction_deg.fill(270);
+    struct Case {
+        int var_west;
+        const char* climb_mh_gs;
+        const char* cruise_mh_gs;
+    } cases[] = {{0, "               337    6500    74 ", "               342            95 "},
+                 {-16, "               321    6500    74 ", "               326            95 "}};
+    for (const auto& c : cases) {
+        route.waypoints[1].magvar_deg_west = static_cast<int16_t>(c.var_west);
+        NavLogResult log = make();
+        ASSERT_FALSE(log.refusal);
+        auto rows = legLines(log.lines, "AAA");
+        ASSERT_EQ(rows.size(), 9u);
+        EXPECT_TRUE(rows[2].starts_with(c.climb_mh_gs)) << rows[2];
+        EXPECT_TRUE(rows[5].starts_with(c.cruise_mh_gs)) << rows[5];
+        EXPECT_NEAR(legs[0].cruise_heading_deg, 342.54, 0.05);
+        EXPECT_NEAR(legs[0].start_heading_deg, 337.98, 0.05);
+        EXPECT_NEAR(legs[0].cruise_gs_kt, 95.40, 0.05);
+    }
+}
+
+TEST_F(NavLog, LegsBelowTheirMinimumAreFlaggedAndSummed) {
+    // AAA - BTG on V23 (MEA 8000), then direct BTG - CCC across a cell
+    // whose grid MORA is 7200, all at 6500 ft.
+    route.waypoints = {waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0),
+                       waypoint("BTG", route::kVor, 46.2, -122.5, 6500),
+                       waypoint("CCC", route::kAirport, 46.8, -122.5, 6500, 0)};
+    route.waypoints[0].kind |= route::kMeaKnown;
+    route.waypoints[0].airway = "V23";
+    route.waypoints[0].mea_ft = 8000;
+    const compute::GridMoraLookup mora = [](int lat, int lon) -> std::optional<int> {
+        if (lon != -123) return std::nullopt;
+        return lat == 46 ? 7200 : 3100;
+    };
+    const std::vector<std::string> flagged = makeNavigationLog(route, ac, aircraft::buildLoading(ac), legs, mora).lines;
+    // The same log built without minimums.
+    NavLogInput in;
+    in.route = &route;
+    in.legs = &legs;
+    in.aircraft = &ac;
+    in.loading = aircraft::loadingTotals(aircraft::buildLoading(ac));
+    in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
+    const std::vector<std::string> plain = buildNavigationLogLines(in);
+    ASSERT_EQ(flagged.size(), plain.size() + 1);
+    EXPECT_EQ(flagged.back(), "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000), BTG-CCC 6500 (MORA 7200)");
+    // Only each leg's first annotation line changes, and only by the flag.
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (flagged[i] != plain[i]) changed.push_back(i);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(flagged[changed[0]], fmt("%-68s  BELOW MEA 8000", plain[changed[0]].c_str()));
+    EXPECT_EQ(flagged[changed[1]], fmt("%-68s  BELOW MORA 7200", plain[changed[1]].c_str()));
+    EXPECT_EQ(plain[changed[0] - 1].substr(0, 4), "AAA:");
+    EXPECT_EQ(plain[changed[1] - 1].substr(0, 4), "BTG:");
+    // The airway's MEA is flagged without any cells known.
+    EXPECT_EQ(make().lines.back(), "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000)");
+    // At or above the minimum: no flag and no summary.
+    for (auto& wp : route.waypoints) wp.altitude_ft = 8000;
+    const auto clear = makeNavigationLog(route, ac, aircraft::buildLoading(ac), legs, mora).lines;
+    in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
+    EXPECT_EQ(clear, buildNavigationLogLines(in));
+    for (const auto& line : clear) EXPECT_EQ(line.find("BELOW"), std::string::npos) << line;
+}
+
 TEST_F(NavLog, MagneticCourseWrapsIntoOneTo360) {
     const std::pair<int, int> cases[] = {{0, 360}, {365, 5}, {-3, 357}, {360, 360}, {1, 1}};
     for (auto [in, out] : cases) EXPECT_EQ(wrapDegrees(in), out) << in;
-    // Through a route: a course of 358.8 with 7 degrees west prints 5.
+    // Through a route: due north (360) with 5 degrees west prints 5.
     route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                        waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
-    route.waypoints[1].magvar_deg_west = 7;
+    route.waypoints[1].magvar_deg_west = 5;
     NavLogResult log = make();
     auto rows = legLines(log.lines, "AAA");
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(rows[1].starts_with("                 5       0    80")) << rows[1];
-    route.waypoints[1].magvar_deg_west = 2;  // 358 + 2 = 360
+    route.waypoints[1].magvar_deg_west = 0;  // 360 stays 360
     log = make();
     rows = legLines(log.lines, "AAA");
     EXPECT_TRUE(rows[1].starts_with("               360 ")) << rows[1];
@@ -281,6 +383,29 @@ TEST_F(NavLog, RefusalsComeBeforeAnyLog) {
     EXPECT_EQ(make().refusal, compute::kWindsTooStrongMessage);
     route.waypoints[1].winds = route::WindsAloft{};
     EXPECT_FALSE(make().refusal);
+    // A climb or descent speed of 0 is the aircraft's fault, named as such
+    // whatever the winds; a level flight needs neither.
+    struct Case {
+        int16_t climb_kt, descent_kt, wind_kt;
+        int32_t departure_elev_ft;
+        std::optional<std::string_view> refusal;
+    } cases[] = {
+        {0, 100, 0, 0, compute::kZeroClimbSpeedMessage},
+        {0, 100, 20, 0, compute::kZeroClimbSpeedMessage},
+        {80, 0, 0, 0, compute::kZeroDescentSpeedMessage},
+        {0, 0, 20, 0, compute::kZeroClimbSpeedMessage},
+        {0, 0, 0, 6500, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ac = good;
+        ac.basics.climb_speed_kt = c.climb_kt;
+        ac.basics.descent_speed_kt = c.descent_kt;
+        route.waypoints[0].elevation_ft = static_cast<int16_t>(c.departure_elev_ft);
+        route.waypoints[1].elevation_ft = static_cast<int16_t>(c.departure_elev_ft);
+        route.waypoints[1].winds.speed_kt.fill(c.wind_kt);
+        route.waypoints[1].winds.direction_deg.fill(90);
+        EXPECT_EQ(make().refusal, c.refusal) << c.climb_kt << " " << c.descent_kt << " " << c.wind_kt;
+    }
 }
 
 TEST(NavLogOutput, FileHasTheHeaderAndThePrintoutTheTitleBlock) {

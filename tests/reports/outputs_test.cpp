@@ -4,6 +4,8 @@
 // import.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../compute/fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "navdb/cycle.h"
@@ -196,15 +198,133 @@ TEST(Trimble, WithoutUserWaypointsOnlyTheFlightPlan) {
 
 // --- FAA form ---------------------------------------------------------------
 
-TEST(FaaForm, RouteBreaksAtTheLastCommaBeforeColumnSeventy) {
+TEST(FaaForm, RouteBreaksAtTheLastBlankBeforeColumnSeventyAndKeepsEveryLine) {
     std::string text;
-    for (int i = 0; i < 30; ++i) text += (i ? ", " : "") + std::string("FIX") + std::to_string(10 + i);
-    const auto lines = breakAtCommas(text, 69, 3);
-    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 40; ++i) text += (i ? " " : "") + std::string("FIX") + std::to_string(10 + i);
+    const auto lines = breakAtBlanks(text, 69);
+    ASSERT_EQ(lines.size(), 4u);
     for (const auto& l : lines) EXPECT_LE(l.size(), 69u) << l;
-    EXPECT_EQ(lines[0], "FIX10, FIX11, FIX12, FIX13, FIX14, FIX15, FIX16, FIX17, FIX18, FIX19,");
-    EXPECT_EQ(lines[1].substr(0, 6), "FIX20,");
-    EXPECT_EQ(breakAtCommas("SEA, BTG", 69, 3), std::vector<std::string>{"SEA, BTG"});
+    EXPECT_EQ(lines[0], "FIX10 FIX11 FIX12 FIX13 FIX14 FIX15 FIX16 FIX17 FIX18 FIX19 FIX20");
+    EXPECT_EQ(lines[1].substr(0, 6), "FIX21 ");
+    std::string joined;
+    for (const auto& l : lines) joined += (joined.empty() ? "" : " ") + l;
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(breakAtBlanks("SEA BTG", 69), std::vector<std::string>{"SEA BTG"});
+    EXPECT_EQ(breakAtBlanks("ABCDEFGHIJ", 4), (std::vector<std::string>{"ABCD", "EFGH", "IJ"}));
+    EXPECT_TRUE(breakAtBlanks("", 69).empty());
+}
+
+TEST(Forms, ATwentyNineFixRouteIsFiledWhole) {
+    aircraft::Aircraft ac = costedAircraft();
+    route::Route r = twoAirports();
+    std::vector<std::string> fixes;
+    for (int i = 0; i < 29; ++i) {
+        fixes.push_back("FX" + std::to_string(100 + i));
+        r.waypoints.insert(r.waypoints.end() - 1, waypoint(fixes.back(), route::kIntersection, 45.1 + 0.03 * i, -122));
+    }
+    // Two airway runs among them: the FAA route names them between blanks.
+    r.waypoints[3].airway = "V23";
+    r.waypoints[4].airway = "V23";
+    std::vector<compute::RouteLeg> legs;
+    FormContext ctx;
+    ASSERT_FALSE(prepareForms(r, ac, aircraft::buildLoading(ac), "J. Pilot", legs, ctx));
+    const FaaForm faa = prefillFaaForm(ctx);
+    const std::string text = faaFormText(faa, "J. Pilot", "09/19/13");
+    const std::string box8 = text.substr(text.find("|8.ROUTE OF FLIGHT"), text.find("|9.DESTINATION") - text.find("|8.ROUTE OF FLIGHT"));
+    EXPECT_EQ(box8.find(','), std::string::npos) << box8;
+    EXPECT_NE(box8.find("FX102 V23 FX104"), std::string::npos) << box8;
+    for (const auto& fx : fixes) {
+        if (fx == "FX103") continue;  // inside the V23 run, as filed
+        EXPECT_NE(box8.find(fx), std::string::npos) << fx << "\n" << box8;
+    }
+    const IcaoForm icao = prefillIcaoForm(ctx);
+    for (const auto& fx : fixes)
+        if (fx != "FX103") EXPECT_NE(icao.item15.find(" " + fx), std::string::npos) << fx;
+    // The route field holds every point, airways or not, or says which it could not.
+    std::string field;
+    for (const auto& l : icao.route) field += l + " ";
+    for (const auto& p : icao.route_more) field += p + " ";
+    for (const auto& fx : fixes) EXPECT_NE(field.find(fx + " "), std::string::npos) << fx;
+}
+
+TEST(Forms, ALongRouteSaysWhatIsBeyondTheBoxes) {
+    aircraft::Aircraft ac = costedAircraft();
+    route::Route r = twoAirports();
+    for (int i = 0; i < 48; ++i)
+        r.waypoints.insert(r.waypoints.end() - 1,
+                           waypoint("F" + std::to_string(1000 + i), route::kIntersection, 45.1 + 0.01 * i, -122));
+    std::vector<compute::RouteLeg> legs;
+    FormContext ctx;
+    ASSERT_FALSE(prepareForms(r, ac, aircraft::buildLoading(ac), "J. Pilot", legs, ctx));
+    const FaaForm faa = prefillFaaForm(ctx);
+    ASSERT_FALSE(faa.route_more.empty());  // 48 fixes of 5 need more than 3 lines of 69
+    EXPECT_NE(faaRouteOverflowNote(faa).find("F1047"), std::string::npos) << faaRouteOverflowNote(faa);
+    EXPECT_NE(faaFormText(faa, "J. Pilot", "09/19/13").find("F1047"), std::string::npos);
+    // RNAV fixes take 9 characters on the ICAO route field: five a line.
+    route::Route rnav = twoAirports();
+    for (int i = 0; i < 48; ++i) {
+        auto fix = waypoint("RNV" + std::to_string(10 + i), route::kRnavFix, 45.1 + 0.01 * i, -122);
+        fix.name = "BTG";
+        fix.ref_lat_code = fix.lat_code + 510;
+        fix.ref_lon_code = fix.lon_code;
+        rnav.waypoints.insert(rnav.waypoints.end() - 1, fix);
+    }
+    ASSERT_FALSE(prepareForms(rnav, ac, aircraft::buildLoading(ac), "J. Pilot", legs, ctx));
+    const IcaoForm icao = prefillIcaoForm(ctx);
+    ASSERT_EQ(icao.route_more.size(), 8u);  // 40 on the form, 8 beyond
+    EXPECT_NE(icaoRouteOverflowNote(icao).find(icao.route_more.back()), std::string::npos);
+    // After the speed and level group: 48 points with DCT between them.
+    EXPECT_EQ(std::count(icao.item15.begin(), icao.item15.end(), ' '), 48 + 47);
+    // A short route fits: nothing to say.
+    route::Route shortr = twoAirports();
+    ASSERT_FALSE(prepareForms(shortr, ac, aircraft::buildLoading(ac), "J. Pilot", legs, ctx));
+    EXPECT_EQ(faaRouteOverflowNote(prefillFaaForm(ctx)), "");
+    EXPECT_EQ(icaoRouteOverflowNote(prefillIcaoForm(ctx)), "");
+}
+
+TEST(IcaoForm, TypeEquipmentLevelAndItemEighteenAsFiledToday) {
+    struct TypeCase {
+        const char* make;
+        const char* model;
+        const char* designator;  // nullptr: none known
+    } types[] = {
+        {"Cessna", "172N", "C172"}, {"Cessna", "172RG", "C72R"}, {"Mooney", "M20J", "M20P"},
+        {"Piper", "PA-28R-201", "P28R"}, {"Piper", "PA-28-181", "P28A"}, {"Cirrus", "SR22", "SR22"},
+        {"Trainer", "T-1", nullptr}, {"Cessna", "Citation", nullptr},
+    };
+    for (const auto& t : types) {
+        const auto d = aircraft::icaoTypeDesignator({t.make, t.model, "N1", "P1"});
+        if (t.designator) EXPECT_EQ(d, std::optional<std::string>(t.designator)) << t.make << " " << t.model;
+        else EXPECT_FALSE(d) << t.make << " " << t.model << " " << *d;
+    }
+    const std::pair<const char*, const char*> equipment[] = {
+        {"/U", "S/C"}, {"/G", "SG/C"}, {"/A", "SD/C"}, {"/X", "S/N"}, {"G", "SG/C"}, {"/g ", "SG/C"}, {"/Q", "S/N"}};
+    for (auto [faa, icao] : equipment) EXPECT_EQ(icaoEquipment(faa), icao) << faa;
+    const std::pair<int32_t, const char*> levels[] = {{6000, "A060"}, {6500, "A065"}, {17999, "A180"},
+                                                      {18000, "F180"}, {8500 + 18000 - 18000, "A085"}, {25000, "F250"}};
+    for (auto [ft, text] : levels) EXPECT_EQ(icaoLevel(ft), text) << ft;
+
+    aircraft::Aircraft ac = costedAircraft();  // the trainer: no designator
+    ac.basics.equipment_code = "/U";
+    route::Route r = twoAirports();
+    std::vector<compute::RouteLeg> legs;
+    FormContext ctx;
+    ASSERT_FALSE(prepareForms(r, ac, aircraft::buildLoading(ac), "J. Pilot", legs, ctx));
+    ASSERT_EQ(ctx.date_of_flight.size(), 6u);
+    ctx.date_of_flight = "270102";
+    IcaoForm f = prefillIcaoForm(ctx);
+    EXPECT_EQ(f.aircraft_type, "ZZZZ");
+    EXPECT_EQ(f.equipment, "S/C");
+    EXPECT_EQ(f.level, "A065");
+    EXPECT_EQ(f.other_info, "DOF/270102 REG/N100RT TYP/Trainer-T-1");
+    ac.identity.make = "Cessna";
+    ac.identity.model = "172N";
+    f = prefillIcaoForm(ctx);
+    EXPECT_EQ(f.aircraft_type, "C172");
+    EXPECT_EQ(f.other_info, "DOF/270102 REG/N100RT");
+    // The designator the pilot keeps with the aircraft wins.
+    ac.basics.icao_type = "C72R";
+    EXPECT_EQ(prefillIcaoForm(ctx).aircraft_type, "C72R");
 }
 
 TEST(FaaForm, PrefillTakesTheAircraftTheRouteAndTheTrip) {
@@ -227,7 +347,7 @@ TEST(FaaForm, PrefillTakesTheAircraftTheRouteAndTheTrip) {
     EXPECT_EQ(f.airspeed, "100");
     EXPECT_EQ(f.departure, "AAA");
     EXPECT_EQ(f.altitude, "8500");
-    EXPECT_TRUE(f.route[0].starts_with("RNAV GREAT CIRCLE DIRECT, BTG")) << f.route[0];
+    EXPECT_TRUE(f.route[0].starts_with("RNAV GREAT CIRCLE DIRECT BTG")) << f.route[0];
     EXPECT_EQ(f.destination[0], "BBB");
     EXPECT_EQ(f.ete[0], "02:05");
     EXPECT_EQ(f.fuel[0], "05:00");  // 40 gallons at 8 an hour
@@ -287,6 +407,33 @@ TEST(IcaoForm, ItemFifteenReadsLikeAFiledRoute) {
     EXPECT_TRUE(icaoItem15(twoAirports(), 250, 21000).starts_with("N0250F210"));
 }
 
+TEST(FlippedRoute, FormsAndLogKeepTheAirways) {
+    // KPDX BTG V495 OLM V23 SEA KSEA, made by flipping the route north.
+    route::Route r;
+    r.waypoints = {waypoint("KSEA", route::kAirport, 47.45, -122.31), waypoint("SEA", route::kVor, 47.43, -122.31),
+                   waypoint("OLM", route::kVor, 46.97, -122.9), waypoint("BTG", route::kVor, 45.75, -122.59),
+                   waypoint("KPDX", route::kAirport, 45.59, -122.6)};
+    r.waypoints[1].airway = "V23";
+    r.waypoints[1].mea_ft = 4000;
+    r.waypoints[2].airway = "V495";
+    r.waypoints[2].mea_ft = 9000;
+    for (size_t i : {1, 2}) r.waypoints[i].kind |= route::kMeaKnown;
+    const aircraft::Aircraft ac = test::roundAircraft();
+    route::flipRoute(r, ac);
+    EXPECT_EQ(faaRouteDescription(r), "BTG V495 OLM V23 SEA");
+    EXPECT_EQ(icaoItem15(r, 110, 9500), "N0110A095 BTG V495 OLM V23 SEA");
+    for (auto& wp : r.waypoints) wp.altitude_ft = 9500;
+    std::vector<compute::RouteLeg> legs;
+    const NavLogResult log = makeNavigationLog(r, ac, aircraft::buildLoading(ac), legs);
+    ASSERT_FALSE(log.refusal);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(log.lines.begin(), log.lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("V495 MEA: 9000"));
+    EXPECT_TRUE(has("V23 MEA: 4000"));
+    EXPECT_FALSE(has("N/A"));
+}
+
 TEST(IcaoForm, PositionsAreWrittenToTheNearestWholeMinute) {
     // 46 deg 21 min is held as 46.350 degrees, whose minutes come out a hair
     // under 21 in floating point.
@@ -315,10 +462,10 @@ TEST(IcaoForm, PrefillFormats) {
     ASSERT_FALSE(prepareForms(r, ac, aircraft::buildLoading(ac), "J. Pilot", legs, ctx));
     const IcaoForm f = prefillIcaoForm(ctx);
     EXPECT_EQ(f.ident, "N100RT     ");
-    EXPECT_EQ(f.aircraft_type, "T-1       ");
+    EXPECT_EQ(f.aircraft_type, "ZZZZ");  // no designator for the trainer: TYP/ in item 18
     EXPECT_EQ(f.time, "0000");
     EXPECT_EQ(f.speed, "N 100");
-    EXPECT_EQ(f.level, "A   65");
+    EXPECT_EQ(f.level, "A065");
     EXPECT_EQ(f.endurance, "0500");
     EXPECT_EQ(f.eet, fmt("%02d%02d", ctx.total_minutes / 60, ctx.total_minutes % 60));
     EXPECT_EQ(f.item15, "N0100A065 DCT");

@@ -8,6 +8,7 @@
 #include "aircraft/weight_balance.h"
 #include "navdb/airway_records.h"
 #include "platform/files.h"
+#include "route/airway_altitudes.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -433,8 +434,10 @@ TEST(Flip, OneTwoAndThreeWaypoints) {
     EXPECT_EQ(r.waypoints[0].altitude_ft, 7500);  // the departure keeps its own
     EXPECT_EQ(r.waypoints[0].airway, "V1");       // the leg's airway moves with it
     EXPECT_EQ(r.waypoints[0].mea_ft, 5000);
+    EXPECT_TRUE(r.waypoints[0].kind & kMeaKnown);  // and so does its MEA-known flag
     EXPECT_TRUE(r.waypoints[1].airway.empty());
-    EXPECT_TRUE(r.waypoints[1].kind & kMeaKnown);  // the flag stays on its record
+    EXPECT_FALSE(r.waypoints[1].kind & kMeaKnown);
+    EXPECT_EQ(r.waypoints[1].mea_ft, 0);
 
     r.waypoints = {test::waypoint("A", kVor, 45, -122), test::waypoint("B", kVor, 46, -122),
                    test::waypoint("C", kVor, 47, -122)};
@@ -445,6 +448,90 @@ TEST(Flip, OneTwoAndThreeWaypoints) {
     EXPECT_EQ(r.waypoints[0].airway, "V2");
     EXPECT_EQ(r.waypoints[1].airway, "V1");
     EXPECT_TRUE(r.waypoints[2].airway.empty());
+}
+
+TEST(Flip, AlongTheAirwaysAndBackRestoresEveryAirwayAndMea) {
+    aircraft::Aircraft ac = test::roundAircraft();
+    Route r;
+    r.waypoints = {test::waypoint("KSEA", kAirport, 47.449, -122.309), test::waypoint("SEA", kVor, 47.435, -122.309),
+                   test::waypoint("OLM", kVor, 46.972, -122.902), test::waypoint("BTG", kVor, 45.747, -122.592),
+                   test::waypoint("KPDX", kAirport, 45.589, -122.597)};
+    const struct {
+        const char* airway;
+        int32_t mea;
+    } legs[] = {{"", 0}, {"V23", 4000}, {"V495", 9000}, {"", 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        r.waypoints[i].airway = legs[i].airway;
+        r.waypoints[i].mea_ft = legs[i].mea;
+        if (legs[i].mea) r.waypoints[i].kind |= kMeaKnown;
+    }
+    const Route before = r;
+    flipRoute(r, ac);
+    // KPDX BTG OLM SEA KSEA: BTG - OLM on V495, OLM - SEA on V23.
+    ASSERT_EQ(r.waypoints[1].ident, "BTG");
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t orig = 3 - i;
+        EXPECT_EQ(r.waypoints[i].airway, before.waypoints[orig].airway) << i;
+        EXPECT_EQ(r.waypoints[i].mea_ft, before.waypoints[orig].mea_ft) << i;
+        EXPECT_EQ(r.waypoints[i].kind & kMeaKnown, before.waypoints[orig].kind & kMeaKnown) << i;
+    }
+    EXPECT_FALSE(r.waypoints[4].kind & kMeaKnown);
+    flipRoute(r, ac);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.waypoints[i].ident, before.waypoints[i].ident);
+        EXPECT_EQ(r.waypoints[i].airway, before.waypoints[i].airway) << i;
+        EXPECT_EQ(r.waypoints[i].mea_ft, before.waypoints[i].mea_ft) << i;
+        EXPECT_EQ(r.waypoints[i].kind, before.waypoints[i].kind) << i;
+    }
+}
+
+TEST(AirwayAltitudes, DirectionOfFlightAtOrAboveTheMea) {
+    struct Case {
+        int32_t mea;
+        double mc;
+        int32_t alt;
+    } cases[] = {
+        {10000, 123, 11000}, {5000, 123, 5000}, {9000, 300, 10000}, {9000, 180, 10000}, {4000, 179.9, 5000},
+        {0, 90, 1000},       {12000, 359, 12000}, {12100, 10, 13000}, {7400, -5, 8000}, {7400, 365, 9000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(directionOfFlightAltitude(c.mea, c.mc), c.alt) << c.mea << " " << c.mc;
+}
+
+TEST(AirwayAltitudes, OnlyLegsBelowTheirMeaAreRaisedAndNeverAboveTheCeiling) {
+    aircraft::Aircraft ac = test::roundAircraft();  // ceiling 14000
+    Route r;
+    // East along 45N: magnetic course about 90 with no variation.
+    r.waypoints = {test::waypoint("A", kVor, 45, -122, 6500), test::waypoint("B", kVor, 45, -121, 6500),
+                   test::waypoint("C", kVor, 45, -120, 6500), test::waypoint("D", kVor, 45, -119, 6500),
+                   test::waypoint("E", kVor, 45, -118, 6500)};
+    const int32_t mea[] = {10000, 5000, 14500, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        r.waypoints[i].kind |= kMeaKnown;
+        r.waypoints[i].mea_ft = mea[i];
+    }
+    EXPECT_EQ(raiseLegsToTheirMea(r, ac), 1);
+    EXPECT_EQ(r.waypoints[1].altitude_ft, 11000);  // MEA 10000 eastbound
+    EXPECT_EQ(r.waypoints[2].altitude_ft, 6500);   // already above its MEA
+    EXPECT_EQ(r.waypoints[3].altitude_ft, 6500);   // 15000 lies above the ceiling
+    EXPECT_EQ(r.waypoints[4].altitude_ft, 6500);   // no MEA known
+}
+
+TEST(Countries, EachOnceInTheOrderFlownAndSaidOnlyForMoreThanOne) {
+    Route r;
+    const struct {
+        const char* ident;
+        const char* code;
+    } wps[] = {{"KSEA", "USA"}, {"BTG", ""}, {"YVR", "CAN "}, {"CYVR", "CAN"}, {"KBLI", "USA"}};
+    for (const auto& w : wps) {
+        r.waypoints.push_back(test::waypoint(w.ident, kAirport, 48, -122));
+        r.waypoints.back().code = w.code;
+    }
+    EXPECT_EQ(routeCountries(r), (std::vector<std::string>{"USA", "CAN"}));
+    EXPECT_EQ(countriesText(r), "Countries: USA, CAN");
+    r.waypoints.erase(r.waypoints.begin() + 2, r.waypoints.begin() + 4);
+    EXPECT_EQ(routeCountries(r), std::vector<std::string>{"USA"});
+    EXPECT_EQ(countriesText(r), "");
+    EXPECT_EQ(countriesText(Route{}), "");
 }
 
 TEST(Prepare, EndPoints) {

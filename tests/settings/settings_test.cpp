@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "compute/planning_limits.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "temp_dir.h"
@@ -76,6 +77,47 @@ TEST_F(SettingsTest, SetupFieldsCutShortKeepTheirDefaults) {
     }
     bytes.resize(50, 0xEE);  // bytes after the last field are ignored
     EXPECT_EQ(decodeSetup(bytes), full);
+}
+
+TEST_F(SettingsTest, PlanningLimitsFollowTheClassicFieldsOnlyWhenSet) {
+    // The defaults write the file as it always was.
+    EXPECT_EQ(encodeSetup(Settings{}).size(), kSetupBytes);
+    Settings set;
+    set.fuelReserveMin = 45;
+    set.windStationLimitNm = 200;
+    const std::vector<uint8_t> bytes = encodeSetup(set);
+    ASSERT_EQ(bytes.size(), kSetupBytes + kSetupLimitsBytes);
+    // The classic fields are untouched, so an older copy reads them alike.
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kSetupBytes), encodeSetup(Settings{}));
+    EXPECT_EQ(std::string(bytes.begin() + kSetupBytes, bytes.begin() + kSetupBytes + 4), "CWL1");
+    EXPECT_EQ(decodeSetup(bytes), set);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> tail;
+        int16_t reserve, limit;
+    } cases[] = {
+        {"no block", {}, 30, 150},
+        {"another tag", {'X', 'W', 'L', '1', 45, 0, 200, 0}, 30, 150},
+        {"a block cut short", {'C', 'W', 'L', '1', 45, 0}, 30, 150},
+        {"a reserve out of range", {'C', 'W', 'L', '1', 0xFF, 0xFF, 200, 0}, 30, 200},
+        {"a limit out of range", {'C', 'W', 'L', '1', 45, 0, 0x30, 0x75}, 45, 150},
+        {"zero is a value", {'C', 'W', 'L', '1', 0, 0, 0, 0}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> file = encodeSetup(Settings{});
+        file.insert(file.end(), c.tail.begin(), c.tail.end());
+        const Settings got = decodeSetup(file);
+        EXPECT_EQ(got.fuelReserveMin, c.reserve) << c.what;
+        EXPECT_EQ(got.windStationLimitNm, c.limit) << c.what;
+    }
+    // Loading hands them to the computations' screens.
+    dir.write("SETUP.DAT", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(loadSetup(), FileLoad::Read);
+    EXPECT_EQ(cw::compute::planningLimits().reserve_min, 45);
+    EXPECT_EQ(cw::compute::planningLimits().wind_station_limit_nm, 200);
+    std::filesystem::remove(dir.path() / "SETUP.DAT");
+    EXPECT_EQ(loadSetup(), FileLoad::Missing);
+    EXPECT_EQ(cw::compute::planningLimits().reserve_min, 30);
 }
 
 TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {

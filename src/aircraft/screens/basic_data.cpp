@@ -1,5 +1,6 @@
 // Basic Data (identity, fuel, climb and descent figures, hours) and the
 // cruise Defaults dialog.
+#include <cctype>
 #include <cmath>
 
 #include "aircraft/aircraft.h"
@@ -20,7 +21,7 @@ constexpr int kLabelX = 40, kFieldX = 232, kTop = 44, kRowStep = 24;
 // The Basic Data fields in screen order.
 enum Field {
     fMake, fModel, fReg, fEquip, fColour, fFuel, fClimbRate, fClimbSpeed, fMaxAlt, fRoc, fTaxi, fDescentSpeed,
-    fAnnual, fOverhaul, fType, fDescentRate, kFieldCount
+    fAnnual, fOverhaul, fType, fDescentRate, fIcaoType, kFieldCount
 };
 
 struct FieldSpec {
@@ -32,6 +33,7 @@ constexpr FieldSpec kFields[kFieldCount] = {
     {"Usable Fuel", 5}, {"Normal Climb Rate", 5}, {"Normal Climb Speed", 5}, {"Max Operating Altitude", 5},
     {"ROC @ Max Oper. Alt", 5}, {"Taxi-Takeoff Fuel", 6}, {"Normal Descent Speed", 5},
     {"Annual Operating Hours", 5}, {"Hours between Overhaul", 5}, {"Type", 2}, {"Descent Rate", 5},
+    {"ICAO Type Designator", 4},
 };
 
 int fieldY(int i) { return kTop + kRowStep * i; }
@@ -55,6 +57,9 @@ std::string initialText(const Aircraft& a, int i) {
         case fOverhaul: return format("%-5d", b.overhaul_hours);
         case fType: return a.identity.type;
         case fDescentRate: return format("%-5ld", static_cast<long>(a.descent_rate_fpm));
+        // What the flight plan would say: the stored designator, else the
+        // one the make and model give.
+        case fIcaoType: return b.icao_type.empty() ? icaoTypeDesignator(a.identity).value_or("") : b.icao_type;
     }
     return {};
 }
@@ -84,6 +89,10 @@ void storeFields(Aircraft& a, const std::vector<Control>& c) {
     b.overhaul_hours = asInt16(fieldLong(c[fOverhaul]));
     a.identity.type = text(fType, 2);
     a.descent_rate_fpm = asInt32(fieldLong(c[fDescentRate]));
+    std::string icao;
+    for (char ch : text(fIcaoType, 4))
+        if (std::isalnum(static_cast<unsigned char>(ch))) icao += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    b.icao_type = icao;
 }
 
 void drawUnitWords(int16_t fuel_units) {

@@ -1,6 +1,9 @@
 #include "compute/geo/geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace cw::geo {
 
@@ -30,24 +33,35 @@ double greatCircleDistance(int32_t lat1_code, int32_t lon1_code, int32_t lat2_co
 
 double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code) {
     if (lat1_code == lat2_code && lon1_code == lon2_code) return 0.0;
-    double d = greatCircleDistance(lat1_code, lon1_code, lat2_code, lon2_code);
-    if (d == 0.0) return 0.0;
-    double a = d / 60.0 * kDegToRad;
-    double phi1 = latCodeToDegrees(lat1_code) * kDegToRad;
-    double phi2 = latCodeToDegrees(lat2_code) * kDegToRad;
-    double x = (std::sin(phi2) - std::sin(phi1) * std::cos(a)) / (std::cos(phi1) * std::sin(a));
-    double angle;
-    if (std::isnan(x))
-        angle = 0.0;
-    else if (x * x >= 1.0)
-        angle = x > 0 ? 0.0 : 180.0;
-    else
-        angle = (kQuarterTurn - std::atan(x / std::sqrt(1.0 - x * x))) * kRadToDeg;
-    // Due north is 360 whichever side the sine puts the destination: a
-    // course of 0 means "same position" to every caller.
-    if (angle == 0.0) return 360.0;
-    double s = std::sin((lonCodeToDegreesWest(lon2_code) - lonCodeToDegreesWest(lon1_code)) * kDegToRad);
-    return s >= 0.0 ? 360.0 - angle : angle;
+    // The initial course of the great circle with exact angles: the rounded
+    // quarter turn of the distance would bend short legs near north or
+    // south by several degrees.
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const double phi1 = latCodeToDegrees(lat1_code) * kRad;
+    const double phi2 = latCodeToDegrees(lat2_code) * kRad;
+    const double dlon_east = (static_cast<double>(lon1_code) - lon2_code) * 0.001 * kRad;
+    const double y = std::sin(dlon_east) * std::cos(phi2);
+    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dlon_east);
+    double course = std::atan2(y, x) / kRad;
+    // Due north is 360: a course of 0 means "same position" to every caller.
+    if (course <= 1e-9) course += 360.0;
+    return course;
+}
+
+Degrees pointAlong(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code, double t) {
+    constexpr double kRad = std::numbers::pi / 180.0;
+    auto unit = [&](int32_t lat_code, int32_t lon_code) {
+        const double lat = latCodeToDegrees(lat_code) * kRad, lon = -lonCodeToDegreesWest(lon_code) * kRad;
+        return std::array<double, 3>{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+    };
+    const auto p = unit(lat1_code, lon1_code), q = unit(lat2_code, lon2_code);
+    const double omega = std::acos(std::clamp(p[0] * q[0] + p[1] * q[1] + p[2] * q[2], -1.0, 1.0));
+    std::array<double, 3> v = p;
+    if (omega > 1e-12) {
+        const double a = std::sin((1 - t) * omega) / std::sin(omega), b = std::sin(t * omega) / std::sin(omega);
+        for (int k = 0; k < 3; ++k) v[k] = a * p[k] + b * q[k];
+    }
+    return {std::asin(std::clamp(v[2] / std::hypot(v[0], v[1], v[2]), -1.0, 1.0)) / kRad, std::atan2(v[1], v[0]) / kRad};
 }
 
 double magneticCourse(double true_course_deg, int var_deg_west) { return true_course_deg + var_deg_west; }

@@ -1,9 +1,9 @@
 // Navigation geometry on GeoPosition codes: great-circle distance and
 // initial true course on a sphere of 60 NM per degree, magnetic course and
 // the RNAV radial/distance from a reference VOR. The rounded angle constants
-// below are part of every result (a quarter turn of 1.5708 puts about
-// 0.0126 NM on each distance) and are used exactly as they stand, so that
-// logs, reports and stored routes agree with one another.
+// below are part of every distance (a quarter turn of 1.5708 puts about
+// 0.0126 NM on each) and are used exactly as they stand, so that logs,
+// reports and stored routes agree with one another. Courses are exact.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,17 @@ double lonCodeToDegreesWest(int32_t lon_code);
 // Great-circle distance in NM; 0 for equal or coincident positions.
 double greatCircleDistance(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code);
 
-// Initial true course in degrees, in (0, 360] (north comes out near 360);
-// exactly 0 only when the positions coincide.
+// Initial true course of the great circle in degrees, in (0, 360] (due
+// north is 360); exactly 0 only when the positions' codes are equal.
 double trueCourse(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code);
+
+// The point the fraction t (0..1) of the way along the great circle from
+// the first position to the second, as latitude (north positive) and
+// longitude (east positive) degrees.
+struct Degrees {
+    double lat = 0, lon = 0;
+};
+[[nodiscard]] Degrees pointAlong(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code, int32_t lon2_code, double t);
 
 // Magnetic = true + variation (whole degrees, west positive).
 double magneticCourse(double true_course_deg, int var_deg_west);

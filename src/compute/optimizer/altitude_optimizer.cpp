@@ -34,7 +34,7 @@ std::optional<std::string_view> optimizerRefusal(const route::Route& route, cons
     return std::nullopt;
 }
 
-CandidateRange candidateRange(const route::Route& route, const aircraft::Aircraft& ac) {
+CandidateRange candidateRange(const route::Route& route, const aircraft::Aircraft& ac, int32_t minimum_ft) {
     CandidateRange r;
     int32_t highest_elev = INT32_MIN, highest_mea = INT32_MIN;
     for (const auto& wp : route.waypoints) {
@@ -42,7 +42,8 @@ CandidateRange candidateRange(const route::Route& route, const aircraft::Aircraf
         if (wp.kind & route::kMeaKnown) highest_mea = std::max(highest_mea, wp.mea_ft);
     }
     int32_t low = (highest_elev + 1500) / 1000 * 1000;
-    low = std::max(low, highest_mea);
+    // A grid MORA comes in hundreds; candidates are whole thousands.
+    low = std::max({low, highest_mea, (minimum_ft + 999) / 1000 * 1000});
     if (route.count() >= 2) {
         const auto& a = route.waypoints[0];
         const auto& b = route.waypoints[1];
@@ -105,7 +106,14 @@ AltitudeTable optimizeAltitude(const route::Route& route, const OptimizerInput& 
                                const std::function<void(const std::string&)>& progress) {
     AltitudeTable table;
     if (route.count() < 2 || in.aircraft == nullptr) return table;
-    const CandidateRange range = candidateRange(route, *in.aircraft);
+    const std::vector<LegMinimum> minimums = legMinimums(route, in.mora);
+    for (size_t i = 0; i < minimums.size(); ++i) {
+        if (minimums[i].known() && minimums[i].alt_ft > table.minimum.alt_ft) {
+            table.minimum = minimums[i];
+            table.minimum_leg = route::legName(route, i);
+        }
+    }
+    const CandidateRange range = candidateRange(route, *in.aircraft, table.minimum.alt_ft);
     if (range.low_ft > in.aircraft->basics.max_altitude_ft) {
         table.above_ceiling_ft = range.low_ft;
         return table;
@@ -149,6 +157,13 @@ std::string aboveCeilingProblem(const AltitudeTable& table, const aircraft::Airc
     return "The lowest altitude for this route's terrain, MEAs and direction, " +
            std::to_string(table.above_ceiling_ft) + " ft, lies above the aircraft's maximum operating altitude of " +
            std::to_string(ac.basics.max_altitude_ft) + " ft.";
+}
+
+std::string minimumNote(const AltitudeTable& table) {
+    if (!table.minimum.known()) return {};
+    const char* what = table.minimum.source == MinimumSource::Mea ? "MEA" : "grid MORA";
+    return "No altitude below " + std::to_string(table.minimum.alt_ft) + " ft is offered: the " + what + " of " +
+           table.minimum_leg + ".";
 }
 
 void applyAltitudeRow(route::Route& route, const AltitudeRow& row, const aircraft::Aircraft& ac) {

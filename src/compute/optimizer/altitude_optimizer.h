@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "compute/minimums.h"
 #include "route/route.h"
 
 namespace cw::compute {
@@ -46,6 +47,10 @@ struct AltitudeTable {
     // it above the aircraft's maximum operating altitude: nothing is listed
     // (the tables would be extrapolated); 0 otherwise.
     int32_t above_ceiling_ft = 0;
+    // The highest leg minimum (MEA or grid MORA) and its leg ("SEA-OLM"):
+    // no candidate lies below it (an altitude the pilot types may).
+    LegMinimum minimum;
+    std::string minimum_leg;
 };
 
 // What one evaluation needs besides the altitude.
@@ -53,6 +58,7 @@ struct OptimizerInput {
     const aircraft::Aircraft* aircraft = nullptr;
     int32_t fuel_on_board_tenths = 0;
     int16_t mp_tenths = 0;  // the flight engineer's manifold pressure when the optimizer opened
+    GridMoraLookup mora;    // the database's grid MORA cells (none when empty)
 };
 
 struct CandidateRange {
@@ -64,7 +70,9 @@ struct CandidateRange {
 // Lowest candidate from terrain, MEAs and the direction of the first leg;
 // highest from the aircraft, never above its maximum operating altitude.
 // The route needs two waypoints.
-[[nodiscard]] CandidateRange candidateRange(const route::Route& route, const aircraft::Aircraft& ac);
+// A known leg minimum raises the lowest candidate to it.
+[[nodiscard]] CandidateRange candidateRange(const route::Route& route, const aircraft::Aircraft& ac,
+                                            int32_t minimum_ft = 0);
 
 // The route flown with every waypoint at `altitude_ft` and the captured
 // manifold pressure (cut to what is available there unless the engine is
@@ -93,6 +101,10 @@ bool addUserAltitude(AltitudeTable& table, const route::Route& route, const Opti
 // What the pilot is told when the table's lowest candidate lies above the
 // ceiling (empty when it does not).
 [[nodiscard]] std::string aboveCeilingProblem(const AltitudeTable& table, const aircraft::Aircraft& ac);
+
+// Why no row lies lower: "No altitude below 9400 ft is offered: the grid
+// MORA of KSEA-KBOI." (empty without a known minimum).
+[[nodiscard]] std::string minimumNote(const AltitudeTable& table);
 
 // The picked row written into the route: every waypoint's altitude and
 // manifold pressure as that row was flown (none for a fixed-pitch propeller).

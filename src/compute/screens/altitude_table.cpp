@@ -61,6 +61,7 @@ int altitudeOptimizerDialog() {
     in.aircraft = &ac;
     in.fuel_on_board_tenths = reports::fuelOnBoardOf(ac, aircraft::ensureLoading());
     in.mp_tenths = aircraft::engineerCondition().mp_tenths;
+    in.mora = programGridMora();
     AltitudeTable table;
     {
         OneMomentBox moment;
@@ -68,6 +69,8 @@ int altitudeOptimizerDialog() {
     }
     if (table.above_ceiling_ft) showText(aboveCeilingProblem(table, ac));
     if (table.left_out > 0) showText(kWindsTooStrongMessage);
+    // Airway MEAs always set the floor; a grid MORA off the airways is news.
+    if (table.minimum.source == MinimumSource::GridMora) showText(minimumNote(table));
 
     Window w;
     w.left = kLeft;

@@ -10,6 +10,8 @@
 #include "aircraft/screens/engineer_panel.h"
 #include "aircraft/screens/screen_util.h"
 #include "aircraft/weight_balance.h"
+#include "compute/minimums.h"
+#include "compute/winds.h"
 #include "compute/optimizer/altitude_optimizer.h"
 #include "compute/screens/altitude_table.h"
 #include "compute/screens/one_moment.h"
@@ -29,10 +31,10 @@ std::vector<double> waypointDistances(const std::vector<RouteLeg>& legs) {
     return d;
 }
 
-bool belowMea(const route::Route& route, const std::vector<RouteLeg>& legs, int leg) {
-    if (leg < 0 || leg >= static_cast<int>(legs.size()) || leg >= route.count()) return false;
-    const auto& from = route.waypoints[static_cast<size_t>(leg)];
-    return (from.kind & route::kMeaKnown) && legs[static_cast<size_t>(leg)].cruise_alt_ft < from.mea_ft;
+bool belowMinimum(const route::Route& route, const std::vector<RouteLeg>& legs, int leg) {
+    if (leg < 0 || leg >= static_cast<int>(legs.size()) || leg + 1 >= route.count()) return false;
+    return isBelow(legMinimum(route, static_cast<size_t>(leg), programGridMora()),
+                   legs[static_cast<size_t>(leg)].cruise_alt_ft);
 }
 
 namespace {
@@ -75,7 +77,7 @@ void recompute(View& v) {
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
     route::prepareRouteForComputation(route);
     computeLegs(route, ac, v.fuel_on_board, legs());
-    (void)checkWinds(legs(), [](std::string_view text) { scr::showText(text); });
+    (void)checkLegsFlyable(ac, legs(), [](std::string_view text) { scr::showText(text); });
     v.leg = std::clamp(v.leg, 0, std::max(0, static_cast<int>(legs().size()) - 1));
 }
 
@@ -220,7 +222,7 @@ void drawGraph(const View& v) {
         // The flight path: start transition, cruise, end transition.
         for (size_t i = 0; i < ls.size(); ++i) {
             const RouteLeg& L = ls[i];
-            const int colour = belowMea(route, ls, static_cast<int>(i)) ? kWarnColour : kPathColour;
+            const int colour = belowMinimum(route, ls, static_cast<int>(i)) ? kWarnColour : kPathColour;
             const double d0 = dist[i], d1 = d0 + L.start_dist_nm, d2 = d1 + L.cruise_dist_nm, d3 = dist[i + 1];
             thickLine(s.x(d0), s.y(L.start_alt_ft), s.x(d1), s.y(L.cruise_alt_ft), colour);
             thickLine(s.x(d1), s.y(L.cruise_alt_ft), s.x(d2), s.y(L.cruise_alt_ft), colour);
@@ -262,13 +264,16 @@ void drawFigures(const View& v) {
                                   to.ident.c_str());
         if (!from.airway.empty()) line += "  " + from.airway;
         line += format("  CRUISE %ld FT", static_cast<long>(L.cruise_alt_ft));
-        if (from.kind & route::kMeaKnown) line += format("  MEA %ld", static_cast<long>(from.mea_ft));
+        const LegMinimum minimum = legMinimum(route, static_cast<size_t>(v.leg), programGridMora());
+        if (minimum.known()) line += "  " + minimumText(minimum);
+        else if (from.kind & route::kMeaKnown) line += format("  MEA %ld", static_cast<long>(from.mea_ft));
         line.resize(78, ' ');
         tk::text(FontId::System16, line, 0, kBody, 8, kSummaryY);
         // Magnetic, as the log's MH: the heading the pilot flies.
         const int heading = reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west);
         std::string wind = format("WIND %03d/%02d  GS %3.0f KT  HDG %03d", L.cruise_wind_dir_deg, L.cruise_wind_speed_kt,
                                   std::max(L.cruise_gs_kt, 0.0), heading);
+        if (const WindSource* src = windSourceOf(programWindSources(), from, to)) wind += "  FROM " + windSourceText(*src);
         wind.resize(78, ' ');
         tk::text(FontId::System16, wind, 0, kBody, 8, kSummaryY + 18);
 
@@ -284,13 +289,22 @@ void drawFigures(const View& v) {
         figure(x1, kPanelT + 76, "REM FUEL", format("%.1f", L.fuel_remaining));
         figure(x2, kPanelT + 76, "REM DIST", format("%.1f", L.dist_remaining_nm));
         figure(x3, kPanelT + 76, "REM TIME", hoursText(L.time_remaining_min));
-        if (belowMea(route, ls, v.leg)) {
+        if (belowMinimum(route, ls, v.leg)) {
             tk::text(FontId::System16, "WARNING!", kWarnColour, kBody, x1, kPanelT + 116);
             tk::text(FontId::System16, "Obstacle clearance NOT assured", kWarnColour, kBody, x1, kPanelT + 134);
         }
+        const FuelShortage shortage = findFuelShortage(route, ac, ls);
+        if (shortage.any()) {
+            const size_t at = shortage.below_zero ? *shortage.below_zero : *shortage.below_reserve;
+            const std::string where = format("LEG %d ", static_cast<int>(at) + 1) + route::legName(route, at);
+            const std::string text = shortage.below_zero
+                                         ? "FUEL RUNS OUT ON " + where
+                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min) + where;
+            tk::text(FontId::System08, text, kWarnColour, kBody, x1, kPanelT + 150);
+        }
         if (to.add_fuel_tenths != 0)
             tk::text(FontId::System08, format("ADDED FUEL AT %s: %.1f", to.ident.c_str(), to.add_fuel_tenths * 0.1), 0,
-                     kBody, x1, kPanelT + 156);
+                     kBody, x1, kPanelT + 161);
     });
 }
 
@@ -417,7 +431,7 @@ int profileCommand() {
         route::prepareRouteForComputation(route);
         computeLegs(route, ac, v.fuel_on_board, legs());
     }
-    (void)checkWinds(legs(), [](std::string_view text) { scr::showText(text); });
+    (void)checkLegsFlyable(ac, legs(), [](std::string_view text) { scr::showText(text); });
     v.w.left = 0;
     v.w.top = 0;
     v.w.right = 999;

@@ -25,7 +25,8 @@ int profileCommand();
 // The distance along the route at each waypoint (NM, first 0), from the
 // computed legs.
 [[nodiscard]] std::vector<double> waypointDistances(const std::vector<RouteLeg>& legs);
-// Whether the leg leaving waypoint `leg` is flown below its known MEA.
-[[nodiscard]] bool belowMea(const route::Route& route, const std::vector<RouteLeg>& legs, int leg);
+// Whether the leg leaving waypoint `leg` is flown below its minimum
+// altitude (its MEA, else the grid MORA the program's database knows).
+[[nodiscard]] bool belowMinimum(const route::Route& route, const std::vector<RouteLeg>& legs, int leg);
 
 }  // namespace cw::compute

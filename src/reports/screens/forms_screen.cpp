@@ -84,6 +84,12 @@ bool prepare(FormContext& ctx) {
     return !why;
 }
 
+// The countries the route passes through go in a remarks line unless the
+// pilot wrote something else there.
+void keepCountries(std::string& remark, const std::string& fresh) {
+    if (remark.find_first_not_of(' ') == std::string::npos || remark.starts_with("Countries:")) remark = fresh;
+}
+
 void refreshFaa(const FaaForm& fresh) {
     FaaForm& f = gFaa;
     // What the route gives is filled afresh; what the pilot typed stays.
@@ -94,6 +100,8 @@ void refreshFaa(const FaaForm& fresh) {
     f.departure = fresh.departure;
     f.altitude = fresh.altitude;
     f.route = fresh.route;
+    f.route_more = fresh.route_more;
+    keepCountries(f.remarks[1], fresh.remarks[1]);
     f.destination[0] = fresh.destination[0];
     f.ete[0] = fresh.ete[0];
     f.fuel[0] = fresh.fuel[0];
@@ -117,6 +125,9 @@ void refreshIcao(const IcaoForm& fresh) {
     f.pilot = fresh.pilot;
     f.colour = fresh.colour;
     f.item15 = fresh.item15;
+    f.route_more = fresh.route_more;
+    f.other_info = fresh.other_info;
+    keepCountries(f.remarks, fresh.remarks);
 }
 
 // A label above its field.
@@ -124,6 +135,9 @@ void boxed(ui::Window& w, FieldSet& fs, int x, int y, const char* label, std::st
     w.labels.push_back(text8(x, y, label));
     fs.add(w, x, y + 12, text, width);
 }
+
+// Lines of the item-15 route on the form's first page (Copy takes it whole).
+constexpr size_t kItem15Lines = 3;
 
 // Breaks the item-15 route at blanks into lines of `width` characters.
 std::vector<std::string> wrapWords(const std::string& s, size_t width, size_t max_lines) {
@@ -147,35 +161,55 @@ std::vector<std::string> wrapWords(const std::string& s, size_t width, size_t ma
     return lines;
 }
 
+// Rows of labels over their boxes, far enough apart that no box reaches
+// the labels of the row below.
+constexpr int kIcaoRow = 32, kIcaoBoxBelowLabel = 10;
+// The route field's lines one pixel apart: each box whole.
+constexpr int kRouteLinePitch = 21;
+
+void boxedIcao(ui::Window& w, FieldSet& fs, int x, int y, const char* label, std::string& text, int width) {
+    w.labels.push_back(text8(x, y, label));
+    fs.add(w, x, y + kIcaoBoxBelowLabel, text, width);
+}
+
 ui::Window icaoPageOne(FieldSet& fs) {
     IcaoForm& f = gIcao;
     ui::Window w = fullWindow("International Flight Plan");
-    boxed(w, fs, 8, 22, "PRIORITY", f.priority, 2);
-    boxed(w, fs, 90, 22, "ADDRESSEE(S)", f.addressees, 40);
-    boxed(w, fs, 8, 52, "FILING TIME", f.filing_time, 6);
-    boxed(w, fs, 110, 52, "ORIGINATOR", f.originator, 8);
-    w.labels.push_back(text8(230, 52, "3 MESSAGE TYPE"));
-    w.labels.push_back(text16(230, 64, "( FPL"));
-    boxed(w, fs, 8, 82, "7 AIRCRAFT IDENTIFICATION", f.ident, 11);
-    boxed(w, fs, 230, 82, "8 FLIGHT RULES", f.flight_rules, 1);
-    boxed(w, fs, 360, 82, "TYPE OF FLIGHT", f.flight_type, 1);
-    boxed(w, fs, 8, 112, "9 NUMBER", f.number, 2);
-    boxed(w, fs, 90, 112, "TYPE OF AIRCRAFT", f.aircraft_type, 10);
-    boxed(w, fs, 230, 112, "WAKE TURB CAT", f.wake, 1);
-    boxed(w, fs, 360, 112, "10 EQUIPMENT", f.equipment, 5);
-    boxed(w, fs, 8, 142, "13 DEPARTURE AERODROME", f.departure, 4);
-    boxed(w, fs, 230, 142, "TIME", f.time, 4);
-    boxed(w, fs, 8, 172, "15 CRUISING SPEED", f.speed, 5);
-    boxed(w, fs, 160, 172, "LEVEL", f.level, 6);
-    w.labels.push_back(text8(280, 172, "ROUTE"));
-    for (size_t i = 0; i < f.route.size(); ++i) fs.add(w, 8, 196 + 18 * static_cast<int>(i), f.route[i], 54);
-    boxed(w, fs, 8, 344, "16 DESTINATION AERODROME", f.destination, 4);
-    boxed(w, fs, 230, 344, "TOTAL EET", f.eet, 4);
-    boxed(w, fs, 340, 344, "ALTN AERODROME", f.alternate, 4);
-    boxed(w, fs, 480, 344, "2ND ALTN AERODROME", f.alternate2, 4);
-    w.labels.push_back(text8(8, 384, "ROUTE AS FILED TODAY (ITEM 15)"));
-    const auto lines = wrapWords(f.item15, 76, 3);
-    for (size_t i = 0; i < lines.size(); ++i) w.labels.push_back(text16(8, 396 + 16 * static_cast<int>(i), lines[i]));
+    int y = 22;
+    boxedIcao(w, fs, 8, y, "PRIORITY", f.priority, 2);
+    boxedIcao(w, fs, 90, y, "ADDRESSEE(S)", f.addressees, 40);
+    boxedIcao(w, fs, 426, y, "FILING TIME", f.filing_time, 6);
+    boxedIcao(w, fs, 528, y, "ORIGINATOR", f.originator, 8);
+    y += kIcaoRow;
+    w.labels.push_back(text8(8, y, "3 MESSAGE TYPE"));
+    w.labels.push_back(text16(8, y + kIcaoBoxBelowLabel, "( FPL"));
+    boxedIcao(w, fs, 136, y, "7 AIRCRAFT IDENTIFICATION", f.ident, 11);
+    boxedIcao(w, fs, 352, y, "8 FLIGHT RULES", f.flight_rules, 1);
+    boxedIcao(w, fs, 480, y, "TYPE OF FLIGHT", f.flight_type, 1);
+    y += kIcaoRow;
+    boxedIcao(w, fs, 8, y, "9 NUMBER", f.number, 2);
+    boxedIcao(w, fs, 96, y, "TYPE OF AIRCRAFT", f.aircraft_type, 10);
+    boxedIcao(w, fs, 240, y, "WAKE TURB CAT", f.wake, 1);
+    boxedIcao(w, fs, 360, y, "10 EQUIPMENT", f.equipment, 8);
+    y += kIcaoRow;
+    boxedIcao(w, fs, 8, y, "13 DEPARTURE AERODROME", f.departure, 4);
+    boxedIcao(w, fs, 200, y, "TIME", f.time, 4);
+    boxedIcao(w, fs, 280, y, "15 CRUISING SPEED", f.speed, 5);
+    boxedIcao(w, fs, 430, y, "LEVEL", f.level, 5);
+    y += kIcaoRow;
+    w.labels.push_back(text8(8, y, "ROUTE"));
+    for (size_t i = 0; i < f.route.size(); ++i)
+        fs.add(w, 8, y + kIcaoBoxBelowLabel + kRouteLinePitch * static_cast<int>(i), f.route[i], 54);
+    y += kIcaoBoxBelowLabel + kRouteLinePitch * static_cast<int>(f.route.size()) + 6;
+    boxedIcao(w, fs, 8, y, "16 DESTINATION AERODROME", f.destination, 4);
+    boxedIcao(w, fs, 216, y, "TOTAL EET", f.eet, 4);
+    boxedIcao(w, fs, 330, y, "ALTN AERODROME", f.alternate, 4);
+    boxedIcao(w, fs, 470, y, "2ND ALTN AERODROME", f.alternate2, 4);
+    y += kIcaoRow + 6;
+    w.labels.push_back(text8(8, y, "ROUTE AS FILED TODAY (ITEM 15, COPY TAKES IT WHOLE)"));
+    const auto lines = wrapWords(f.item15, 76, kItem15Lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        w.labels.push_back(text16(8, y + 12 + 16 * static_cast<int>(i), lines[i]));
     return w;
 }
 
@@ -226,6 +260,7 @@ int faaFormCommand() {
     if (!prepare(ctx)) return 2;
     refreshFaa(prefillFaaForm(ctx));
     FaaForm& f = gFaa;
+    if (const std::string note = faaRouteOverflowNote(f); !note.empty()) ui::showProblemText(note);
     using W = FaaFieldWidths;
     ui::Window w = fullWindow("FAA Form");
     FieldSet fs;
@@ -285,6 +320,7 @@ int icaoPlanCommand() {
     FormContext ctx;
     if (!prepare(ctx)) return 2;
     refreshIcao(prefillIcaoForm(ctx));
+    if (const std::string note = icaoRouteOverflowNote(gIcao); !note.empty()) ui::showProblemText(note);
     gIcaoPage = 0;
     for (;;) {
         FieldSet fs;

@@ -129,7 +129,8 @@ int showNavigationLog() {
         ui::showMessage(*why == kNoRouteMessage ? kMsgNoRoute : kMsgNotEnoughPoints);
         return 2;
     }
-    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs()); });
+    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs(),
+                                                                    compute::programGridMora()); });
     if (result.refusal) {
         ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong
                         : *result.refusal == kNoRouteMessage                ? kMsgNoRoute

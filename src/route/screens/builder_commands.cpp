@@ -8,6 +8,7 @@
 #include "aircraft/aircraft.h"
 #include "chart/chart_view.h"
 #include "route/great_circle.h"
+#include "route/airway_altitudes.h"
 #include "route/victor.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -296,6 +297,7 @@ int lowAltitudeAirwaysCommand() {
             continue;
         }
         completeVictorRoute(route, *k, path, *graph, *names, dataDir(), ac, keep_all, &obs);
+        (void)raiseLegsToTheirMea(route, ac);
         ui::showStatus("");
         return 1;
     }

@@ -15,6 +15,6 @@ int pointToPointCommand();
 // Where the builders read the navigation files (the working directory
 // unless set; tests point it at a database of their own).
 void setBuilderDataDirectory(const std::filesystem::path& dir);
-const std::filesystem::path& builderDataDirectory();
+[[nodiscard]] const std::filesystem::path& builderDataDirectory();
 
 }  // namespace cw::route

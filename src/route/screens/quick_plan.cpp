@@ -4,8 +4,13 @@
 // loading and a look at the chart.
 #include <algorithm>
 
+#include "aircraft/performance.h"
 #include "aircraft/screens/aircraft_screens.h"
+#include "aircraft/weight_balance.h"
+#include "compute/legs.h"
 #include "compute/screens/profile_view.h"
+#include "reports/flight_figures.h"
+#include "reports/fuel_stops.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
 #include "route/route_string.h"
@@ -47,6 +52,26 @@ void showTypes(QuickPlanState& st) {
         c.flags = i == st.type ? (c.flags | ui::kPressed) : (c.flags & ~ui::kPressed);
         ui::drawControl(*st.window, kFirstOption + i);
     }
+}
+
+// A route the loading cannot fly with its reserve: say where, and offer
+// the stops that would (the pilot can still take them out again). Asked
+// when the pilot turns to the figures or is done, not at every build.
+void offerFuelStops() {
+    Route& route = currentRoute();
+    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    if (route.count() < 2 || route.count() >= kMaxWaypoints || !aircraft::isPerformanceUsable(ac)) return;
+    Route work = route;
+    std::vector<compute::RouteLeg> legs;
+    const aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    if (reports::computeRouteLegs(work, ac, loading, legs)) return;
+    const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs);
+    if (!shortage.any()) return;
+    if (ui::askYesNoText(compute::fuelShortageText(work, shortage) + " Insert fuel stops?", 1) != 1) return;
+    const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory());
+    if (plan.enough) route.waypoints = work.waypoints;
+    else ui::showProblemText(plan.problem);  // the route stays as built
+    drawRouteList();
 }
 
 void build(QuickPlanState& st) {
@@ -199,11 +224,14 @@ int quickPlanCommand() {
             case 7:
             case 8:
                 cutToFifty();
+                offerFuelStops();
                 (void)(off == 7 ? reports::flightPlanCommand() : compute::profileCommand());
                 break;
             case 9: (void)aircraft::screens::weightBalanceCommand(); break;
             case 10: lookAtChart(st); break;
-            case 11: return ui::kDone;
+            case 11:
+                offerFuelStops();
+                return ui::kDone;
             case 12: return enterRouteString(st);
         }
         return ui::kCarryOn;

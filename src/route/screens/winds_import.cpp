@@ -1,5 +1,6 @@
 #include "route/screens/winds_import.h"
 
+#include "aircraft/screens/screen_util.h"
 #include "compute/winds.h"
 #include "route/route.h"
 #include "ui/file_picker.h"
@@ -12,8 +13,16 @@ constexpr ui::MessageId kMsgNoWinds = 29;
 }
 
 int importWindsFrom(const std::filesystem::path& path, const std::filesystem::path& data_dir) {
-    switch (compute::importWinds(path, currentRoute(), compute::airportStationLocator(data_dir))) {
-        case compute::WindsImport::Imported: return 1;
+    std::vector<compute::WindSource> sources;
+    switch (compute::importWinds(path, currentRoute(), compute::airportStationLocator(data_dir), &sources)) {
+        case compute::WindsImport::Imported: {
+            compute::programWindSources() = std::move(sources);
+            // A station hundreds of miles away sets a leg's winds only when
+            // the pilot has been told.
+            const std::string far = compute::farWindStationsWarning(currentRoute(), compute::programWindSources());
+            if (!far.empty()) aircraft::screens::showText(far);
+            return 1;
+        }
         case compute::WindsImport::NoWinds: ui::showMessage(kMsgNoWinds); return 2;
         case compute::WindsImport::NoFile: return 2;
     }
