@@ -82,7 +82,7 @@ int execSelf(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     std::fflush(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    return 1;  // only reached when exec failed
+    return kCannotStartStatus;  // only reached when exec failed
 }
 
 }  // namespace cw::shell

@@ -137,7 +137,7 @@ bool startUp(const Options& options, int& status) {
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
                   << "\n";
         stopSwapStore();
-        status = 2;
+        status = kCannotStartStatus;
         return false;
     }
     if (!ui::startGraphics(std::move(backend), error)) {
@@ -148,7 +148,7 @@ bool startUp(const Options& options, int& status) {
         } else {
             // No display: say so plainly instead of blaming memory.
             std::cerr << "cirrowend: " << error << "\n";
-            status = 1;
+            status = kCannotStartStatus;
         }
         stopSwapStore();
         return false;

@@ -88,7 +88,8 @@ TEST(Program, BadScriptLineIsReportedWithItsNumber) {
 TEST(Program, BadCommandLineIsRefused) {
     cw::test::TempDir dir;
     std::string out;
-    EXPECT_EQ(cw::test::runCommand(kProgram + " --scale 0 2>&1", &out), 2);
+    // Its own status: 1-5 would ask the launcher to run something.
+    EXPECT_EQ(cw::test::runCommand(kProgram + " --scale 0 2>&1", &out), 64);
     EXPECT_NE(out.find("--scale"), std::string::npos);
 }
 
@@ -130,8 +131,7 @@ TEST(Program, NoDisplayIsSaidPlainly) {
     std::string out;
     int status = cw::test::runCommand(
         "env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 " + kProgram + " B 2>&1", &out);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(status, 124) << "the program waited in an invisible window";
+    EXPECT_EQ(status, 69) << "no display is no hand-over (1-5) and no timeout (124)";
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
     EXPECT_EQ(out.find("Not Enough Memory"), std::string::npos) << out;
 }
