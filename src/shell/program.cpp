@@ -283,13 +283,15 @@ bool startUp(const Options& options, int& status) {
     return true;
 }
 
-// After every command: a route can hold at most 49 waypoints once a
-// command is done; the last ones are dropped.
+// After every command: the route holds at most 50 waypoints. Every command
+// keeps to that itself; should one not, the pilot is told, and Save asks
+// before it writes the shortened route over its file.
 void limitRouteLength() {
     auto& route = route::currentRoute();
-    if (route.count() < route::kMaxWaypoints) return;
+    if (route.count() <= route::kMaxWaypoints) return;
     ui::showMessage(32);
-    route.waypoints.resize(route::kMaxWaypoints - 1);
+    route.waypoints.resize(route::kMaxWaypoints);
+    route.shortened = true;
     route::drawRouteList();
 }
 

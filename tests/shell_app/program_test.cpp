@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "png_image.h"
 #include "temp_dir.h"
@@ -136,30 +137,100 @@ TEST(Program, NoDisplayIsSaidPlainly) {
     EXPECT_EQ(out.find("Not Enough Memory"), std::string::npos) << out;
 }
 
-TEST(Program, ARouteOfFiftyWaypointsIsCutToFortyNineWithTheMessage) {
+namespace {
+
+// The last identifier and the count of a route file, as cirro shows them.
+std::pair<std::string, int> lastAndCount(const std::string& file) {
+    std::string shown;
+    EXPECT_EQ(cw::test::runCommand(std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro route show " + file, &shown), 0)
+        << file << ": " << shown;
+    std::string last;
+    int count = 0;
+    std::istringstream in(shown);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        int index = -1;
+        std::string ident;
+        if (words >> index >> ident && index == count) {
+            ++count;
+            last = ident;
+        }
+    }
+    return {last, count};
+}
+
+}  // namespace
+
+// Every producer of a 50-waypoint route writes what the program opens and
+// saves whole; a build that would pass 50 is refused with the spacing that fits.
+TEST(Program, RoutesOfFiftyWaypointsFromEveryProducerOpenAndSaveWhole) {
     cw::test::TempDir dir;
     installResources(dir.path());
     const std::string bin = CIRRO_BINARY_DIR;
+    const std::string cirro = bin + "/src/cli/cirro";
     for (const auto& e : fs::directory_iterator(bin + "/navdata")) fs::create_symlink(e.path(), e.path().filename());
     for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
         fs::copy_file(e.path(), e.path().filename());
-    std::string ids;
+    std::string ids, half;
     for (int i = 0; i < 25; ++i) ids += " KSEA KPDX";
-    ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route new" + ids + " -o FIFTY.RTE 2>&1"), 0);
+    for (int i = 0; i < 12; ++i) half += " KSEA KPDX";
+    ASSERT_EQ(cw::test::runCommand(cirro + " route new" + ids + " -o NEW.RTE 2>&1"), 0);
+    ASSERT_EQ(cw::test::runCommand(cirro + " route new" + half + " KBFI -o HALF.RTE 2>&1"), 0);
+    ASSERT_EQ(cw::test::runCommand(cirro + " route new KSEA KJFK -o DIRECT.RTE 2>&1"), 0);
+    {
+        std::ofstream gpx("FIFTY.GPX");
+        gpx << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><rte>\n";
+        for (int i = 0; i < 50; ++i)
+            gpx << "<rtept lat=\"" << 40 + i * 0.1 << "\" lon=\"" << -100 - (i % 2) * 0.5 << "\"><name>P" << i
+                << "</name></rtept>\n";
+        gpx << "</rte></gpx>\n";
+    }
+    ASSERT_EQ(cw::test::runCommand(cirro + " import gpx FIFTY.GPX -o GPX.RTE 2>&1"), 0);
 
-    // The first chart over the bundled 2013 data cautions once: Esc.
-    ScriptRun r = runScript("key Esc\nkey Alt-F\nkey o\ntype FIFTY\nkey Enter\nidle 1\nshot cut.png\nkey Esc\n"
-                            "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n",
+    // Seattle to New York at 25 NM is refused, nothing written, with the
+    // spacing that fits; at that spacing the route fills up to 50.
+    std::string out;
+    EXPECT_EQ(cw::test::runCommand(cirro + " route gc DIRECT.RTE --spacing 25 --fixes -o GC25.RTE 2>&1", &out), 1);
+    EXPECT_FALSE(fs::exists("GC25.RTE"));
+    EXPECT_NE(out.find("needs 82 more waypoints and the route has room for 48"), std::string::npos) << out;
+    const size_t at = out.find("a spacing of ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string fits = std::to_string(std::stoi(out.substr(at + 13)));
+    ASSERT_EQ(cw::test::runCommand(cirro + " route gc DIRECT.RTE --spacing " + fits + " --fixes -o GC.RTE 2>&1", &out),
+              0)
+        << out;
+    EXPECT_EQ(lastAndCount("GC.RTE"), (std::pair<std::string, int>{"KJFK", 50})) << "at " << fits << " NM";
+
+    // The window's own producers: Append, and Great Circle at that spacing
+    // after a refusal at 25 NM that leaves the route as it was.
+    const std::string spacing = "key Delete\nkey Delete\ntype ";
+    ScriptRun r = runScript("key Esc\nkey Alt-F\nkey o\ntype HALF\nkey Enter\nidle 1\n"
+                            "key Alt-F\nkey a\ntype HALF\nkey Enter\nidle 1\n"
+                            "key Alt-F\nkey v\ntype APPENDED\nkey Enter\nidle 1\n"
+                            "key Alt-F\nkey n\nkey y\nkey Alt-F\nkey o\ntype DIRECT\nkey Enter\nidle 1\n"
+                            "key F5\n" + spacing + "25\nkey Enter\nidle 1\nshot refused.png\nkey Enter\n"
+                            "key Alt-F\nkey v\ntype REFUSED\nkey Enter\nidle 1\n"
+                            "key F5\n" + spacing + fits + "\nkey Enter\nidle 1\n"
+                            "key Alt-F\nkey v\ntype WINDOWGC\nkey Enter\nidle 1\n",
                             "B");
     ASSERT_EQ(r.status, 0) << r.output;
-    auto cut = cw::test::readPng("cut.png");
-    ASSERT_TRUE(cut.ok());
-    EXPECT_EQ(cut.pixel(320, 200), cw::test::kYellow);  // the problem box is up
+    EXPECT_EQ(cw::test::readPng("refused.png").pixel(320, 200), cw::test::kYellow);  // the message is up
+    EXPECT_EQ(lastAndCount("REFUSED.RTE"), (std::pair<std::string, int>{"KJFK", 2}));
+    EXPECT_EQ(lastAndCount("APPENDED.RTE"), (std::pair<std::string, int>{"KBFI", 50}));
+    EXPECT_EQ(lastAndCount("WINDOWGC.RTE"), lastAndCount("GC.RTE"));
 
-    std::string shown;
-    ASSERT_EQ(cw::test::runCommand(bin + "/src/cli/cirro route show KEPT.RTE", &shown), 0) << shown;
-    EXPECT_NE(shown.find("\n48  "), std::string::npos) << shown;  // waypoints 0..48
-    EXPECT_EQ(shown.find("\n49  "), std::string::npos) << shown;
+    // Each opened in the program and saved over itself by File/Save.
+    for (const char* file : {"NEW", "GPX", "GC", "APPENDED", "WINDOWGC"}) {
+        const auto before = lastAndCount(std::string(file) + ".RTE");
+        EXPECT_EQ(before.second, 50) << file;
+        fs::remove("opened.png");
+        ScriptRun run = runScript("key Esc\nkey Alt-F\nkey o\ntype " + std::string(file) +
+                                      "\nkey Enter\nidle 1\nshot opened.png\nkey Alt-F\nkey s\nidle 1\n",
+                                  "B");
+        ASSERT_EQ(run.status, 0) << file << ": " << run.output;
+        EXPECT_NE(cw::test::readPng("opened.png").pixel(320, 200), cw::test::kYellow) << file << ": a message came up";
+        EXPECT_EQ(lastAndCount(std::string(file) + ".RTE"), before) << file;
+    }
 }
 
 TEST(Program, PilotNameIsSetFromChartPreferences) {
