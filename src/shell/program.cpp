@@ -250,8 +250,12 @@ bool startUp(const Options& options, int& status) {
 
     // 17. Welcome dialog, or the session of a restart. A session that cannot
     // be taken back (said to the pilot) gives a normal start.
-    const bool resumed = gStartMode != ' ' && resumeSession();
-    if (!resumed) quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+    const bool resumed = gStartMode != ' ' && !options.withoutSession && resumeSession();
+    if (options.withoutSession)
+        ui::showProblemText("The session could not be saved before the restart: the route on the screen then is "
+                            "not back. Your files are as you last saved them.");
+    else if (!resumed)
+        quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
     if (resumed && gStartMode == 'A') route::importWindsFrom("DUAT.SES");
 

@@ -260,6 +260,38 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
     EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
 }
 
+// The restart after a critical error takes back only the session saved for
+// it; when none could be saved, a TEMP.DAT there is an older one.
+TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ASSERT_EQ(r.status, 3) << r.output;
+    const std::string session = dir.read("TEMP.DAT");
+    struct Case {
+        const char* args;
+        bool resumed;
+    } cases[] = {{"B --after-critical-error", true}, {"B --after-critical-error --without-session", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove("KEPT.RTE");
+        fs::remove("first.png");
+        r = runProgram("shot first.png\n" + std::string(c.resumed ? "" : "key Enter\nidle 1\n") +
+                           "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n",
+                       c.args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        auto first = cw::test::readPng("first.png");
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(problemBox(first), !c.resumed);  // the lost session is said
+        EXPECT_FALSE(welcomeDialog(first));
+        if (c.resumed)
+            EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
+        else
+            EXPECT_NE(dir.read("KEPT.RTE").size(), dir.read("TRIP.RTE").size());
+        EXPECT_EQ(dir.read("TEMP.DAT"), session);
+    }
+}
+
 TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {
     cw::test::TempDir dir;
     prepareHome(dir.path());

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "png_image.h"
+#include "route/route.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -287,6 +288,46 @@ TEST(Program, ARunInAReadOnlyDirectoryKeepsItsSettingsInMemory) {
     EXPECT_EQ(main.pixel(300, 8), cw::test::kWhite);       // the menu bar
     EXPECT_NE(main.pixel(320, 200), cw::test::kYellow);
     EXPECT_EQ(filesIn(work), before);
+}
+
+TEST(Program, SaveOnAWriteProtectedMediumSaysSoAndKeepsTheRoute) {
+    cw::test::TempDir dir;
+    const fs::path work = dir.path() / "work";
+    fs::create_directory(work);
+    installResources(work);
+    cw::route::Route route;
+    for (int i = 0; i < 3; ++i) {
+        cw::route::RouteWaypoint wp;
+        wp.ident = "WP" + std::to_string(i);
+        wp.kind = cw::route::kVor;
+        wp.lat_code = 137000 + 300 * i;
+        wp.lon_code = 302000 - 300 * i;
+        route.waypoints.push_back(wp);
+    }
+    ASSERT_TRUE(cw::route::writeRouteFile(work / "TRIP.RTE", cw::route::routeFileFrom(route, {}, {}), nullptr));
+    const std::string saved = dir.read("work/TRIP.RTE");
+    // The read-only notice, the route opened (its aircraft is not on file),
+    // File/Save, its message.
+    auto r = runReadOnly(work,
+                         "key Enter\nkey Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Enter\nidle 1\n"
+                         "shot ../opened.png\n"
+                         "key Alt-F\nkey s\nidle 1\nshot ../said.png\nkey Enter\nidle 1\nshot ../after.png\n",
+                         "B --no-xms");
+    if (!r) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(r->status, 0) << "no critical error: " << r->output;
+    auto opened = cw::test::readPng("opened.png"), said = cw::test::readPng("said.png"),
+         after = cw::test::readPng("after.png");
+    ASSERT_TRUE(opened.ok() && said.ok() && after.ok());
+    EXPECT_EQ(said.pixel(320, 200), cw::test::kYellow);  // the failed save is said
+    int differing = 0, routeInk = 0;
+    for (int y = 20; y < 400; ++y)
+        for (int x = 0; x < 70; ++x) {
+            differing += opened.pixel(x, y) != after.pixel(x, y);
+            routeInk += opened.pixel(x, y) == 0;
+        }
+    EXPECT_GT(routeInk, 50) << "the route list shows the route";
+    EXPECT_EQ(differing, 0) << "the route stays on the screen";
+    EXPECT_EQ(dir.read("work/TRIP.RTE"), saved);
 }
 
 TEST(Program, ACriticalErrorEndsAScriptedRunInsteadOfRestartingIt) {

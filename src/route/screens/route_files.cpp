@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
+#include "platform/dos_errors.h"
 #include "ui/file_picker.h"
 #include "ui/messages.h"
 
@@ -54,8 +55,13 @@ bool writeRoute(const std::string& path) {
     const ChartEdges edges = hooks().chart_edges ? hooks().chart_edges() : ChartEdges{142.0f, 115.0f, 307.5f, 243.5f};
     const Route& route = currentRoute();
     const aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    // A medium that fails (write-protected, gone) is said like any failed
+    // save: the restart of a critical error would take the route with it.
+    platform::CriticalErrorsAsFailures asFailure;
     if (writeRouteFile(path, routeFileFrom(route, edges, aircraft::currentAircraft().identity), &loading)) return true;
-    ui::showProblemText("The route could not be saved to " + path + "; the old file is unchanged.");
+    const std::string device(platform::criticalErrorText(asFailure.code()));
+    ui::showProblemText((device.empty() ? "" : device + ": ") + "The route could not be saved to " + path +
+                        "; the old file is unchanged.");
     return false;
 }
 
