@@ -352,13 +352,22 @@ std::string filePath(std::string_view dosName, std::string* problem) {
         name.erase(0, 2);
     }
     name = trim(name);
+    // A drive's root is its folder, not this machine's.
+    while (!name.empty() && name.front() == '/') name.erase(0, 1);
     if (name.empty()) return {};
     const auto dir = driveDirectory(letter);
     if (!dir) {
         if (problem) *problem = driveProblem(letter);
         return {};
     }
-    fs::path path = letter == 'C' ? fs::path(name) : fs::path(*dir) / name;
+    const fs::path inside = fs::path(name).lexically_normal();
+    if (inside.empty() || *inside.begin() == "..") {
+        if (problem)
+            *problem = std::string("The name ") + std::string(dosName) + " leads out of drive " + letter +
+                       ":. Name a file on the drive.";
+        return {};
+    }
+    fs::path path = letter == 'C' ? inside : fs::path(*dir) / inside;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         // DOS names ignore letter case: use an existing file that matches.
@@ -374,6 +383,35 @@ std::string filePath(std::string_view dosName, std::string* problem) {
         }
     }
     return path.string();
+}
+
+namespace {
+// Whether `path` names something inside `dir`, by name alone.
+bool under(const fs::path& path, const fs::path& dir) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec).lexically_normal();
+    const fs::path d = fs::absolute(dir, ec).lexically_normal();
+    auto pi = p.begin();
+    for (const fs::path& part : d) {
+        if (part.empty()) continue;  // the trailing "/" of a folder
+        if (pi == p.end() || *pi != part) return false;
+        ++pi;
+    }
+    return pi != p.end() && !pi->empty();
+}
+}  // namespace
+
+bool onADrive(std::string_view path) {
+    if (path.empty()) return false;
+    if (under(fs::path(path), ".")) return true;
+    std::ifstream in("DRIVES.TXT");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string t = trim(line);
+        if (t.size() >= 3 && t[0] != '#' && t[1] == '=' && under(fs::path(path), trim(t.substr(2)))) return true;
+    }
+    return false;
 }
 
 }  // namespace cw::ui

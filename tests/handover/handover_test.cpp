@@ -12,6 +12,7 @@
 
 #include "navdb/cycle.h"
 #include "png_image.h"
+#include "reports/session.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -290,6 +291,51 @@ TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
             EXPECT_NE(dir.read("KEPT.RTE").size(), dir.read("TRIP.RTE").size());
         EXPECT_EQ(dir.read("TEMP.DAT"), session);
     }
+}
+
+// A session file's names stay inside the working directory and the drives:
+// Save never writes over a file it names elsewhere, and only the winds file
+// Custom Weather hands over is read back.
+TEST(Restart, TheSessionsFileNamesStayOnTheDrives) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ASSERT_EQ(r.status, 3) << r.output;
+    cw::reports::Session session;
+    ASSERT_EQ(cw::reports::readSession(session), cw::reports::SessionRead::Read);
+    const fs::path outside = dir.path().parent_path() / ("victim-" + dir.path().filename().string());
+    std::ofstream(outside) << "not a route";
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        std::string route_file, winds_file;
+        int boxes;            // problem boxes shown on the restart
+        bool savesOverRoute;  // File/Save writes to route_file without a picker
+    } cases[] = {
+        {"TRIP.RTE", "", 0, true},
+        {outside.string(), "", 1, false},
+        {"../" + outside.filename().string(), "", 1, false},
+        {"TRIP.RTE", outside.string(), 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route_file + " " + c.winds_file);
+        session.route_file = c.route_file;
+        session.winds_file = c.winds_file;
+        ASSERT_TRUE(cw::reports::writeSession(session));
+        fs::remove("KEPT.RTE");
+        std::string script;
+        for (int i = 0; i < c.boxes; ++i) script += "key Enter\nidle 1\n";
+        // Save: straight to the file, or the picker, which takes a name.
+        script += "key Alt-F\nkey s\nidle 1\n" + std::string(c.savesOverRoute ? "" : "type KEPT\nkey Enter\nidle 1\n") +
+                  "key Alt-F\nkey x\nkey y\n";
+        r = runProgram(script);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(slurp(outside), "not a route");
+        EXPECT_EQ(fs::exists("KEPT.RTE"), !c.savesOverRoute);
+    }
+    fs::remove(outside);
 }
 
 TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {

@@ -154,11 +154,20 @@ TEST_F(Launcher, TheFileToEditIsFoundByItsDosName) {
         EXPECT_EQ(run("1\n0\n", "TEMP1='" + c.temp1 + "'"), 0) << c.temp1;
         EXPECT_EQ(log(), "run --scale 3\nedit " + c.edited + "\nrun B --scale 3\n") << c.temp1;
     }
-    // A drive that is not set up is said; nothing is edited.
-    fs::remove(dir.path() / "log");
-    EXPECT_EQ(run("1\n0\n", "TEMP1='B:X.LOG'"), 0);
-    EXPECT_EQ(log(), "run --scale 3\nrun B --scale 3\n");
-    EXPECT_NE(dir.read("stderr").find("drive B: is not set up"), std::string::npos) << dir.read("stderr");
+    // A drive that is not set up, or a name that climbs off its drive, is
+    // said; nothing is edited.
+    struct Refused {
+        std::string temp1, said;
+    } refused[] = {{"B:X.LOG", "drive B: is not set up"},
+                   {"..\\..\\X.LOG", "off its drive"},
+                   {"A:..\\..\\X.LOG", "off its drive"},
+                   {"C:/sub/../../X.LOG", "off its drive"}};
+    for (const auto& c : refused) {
+        fs::remove(dir.path() / "log");
+        EXPECT_EQ(run("1\n0\n", "TEMP1='" + c.temp1 + "'"), 0) << c.temp1;
+        EXPECT_EQ(log(), "run --scale 3\nrun B --scale 3\n") << c.temp1;
+        EXPECT_NE(dir.read("stderr").find(c.said), std::string::npos) << c.temp1 << ": " << dir.read("stderr");
+    }
 }
 
 TEST_F(Launcher, CustomWeatherEditsTheWindsFile) {
