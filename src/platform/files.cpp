@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/dos_errors.h"
 
@@ -42,10 +44,28 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& p
 
 namespace {
 
-bool writeWithMode(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode, bool exactMode) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp-" + std::to_string(getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// The file a save replaces: a link is written through to its target (the
+// pilot keeps his routes elsewhere and links them here), so the link stays.
+std::optional<std::filesystem::path> saveTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    std::filesystem::path target = std::filesystem::canonical(path, ec);
+    if (ec) return std::nullopt;  // a link to nowhere is not followed into a new file
+    return target;
+}
+
+bool writeWithMode(const std::filesystem::path& asked, std::span<const uint8_t> bytes, mode_t mode, bool exactMode) {
+    const auto path = saveTarget(asked);
+    if (!path) return false;
+    std::filesystem::path tmp = *path;
+    tmp += kTemporaryMark + std::to_string(getpid());
+    // Made afresh, never through a link someone put in its place; one left
+    // by an earlier process of the same number goes first.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), flags, mode);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), flags, mode);
     if (fd < 0) {
         checkCriticalErrno(errno, false);
         return false;
@@ -71,7 +91,7 @@ bool writeWithMode(const std::filesystem::path& path, std::span<const uint8_t> b
         checkCriticalErrno(errno, false);
         ok = false;
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && std::rename(tmp.c_str(), path->c_str()) != 0) {
         checkCriticalErrno(errno, false);
         ok = false;
     }
@@ -80,6 +100,25 @@ bool writeWithMode(const std::filesystem::path& path, std::span<const uint8_t> b
 }
 
 }  // namespace
+
+int removeStaleTemporaries(const std::filesystem::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t at = name.rfind(kTemporaryMark);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string digits = name.substr(at + std::string_view(kTemporaryMark).size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // Only a regular file of a process that is gone.
+        if (pid <= 0 || (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        std::error_code fec;
+        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+        if (std::filesystem::remove(it->path(), fec)) ++removed;
+    }
+    return removed;
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     return writeWithMode(path, bytes, 0644, false);

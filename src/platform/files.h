@@ -20,8 +20,16 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& p
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path,
                                        std::span<const uint8_t> bytes);
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+// The temporary file is created afresh (never through a link) and a target
+// that is a link is written through to the file it points to; a link to
+// nothing is refused.
+//
 // The same for a file that only its owner may read (it holds a secret or a
 // session): permission bits 0600, also when the old file had wider ones.
 [[nodiscard]] bool writePrivateFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Removes the NAME.tmp-PID files in `dir` that processes no longer running
+// left behind (killed in the middle of a save); returns how many.
+int removeStaleTemporaries(const std::filesystem::path& dir);
 
 }  // namespace cw::platform

@@ -22,6 +22,7 @@
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
+#include "platform/files.h"
 #include "shell/critical_error.h"
 #include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
@@ -120,6 +121,9 @@ bool startUp(const Options& options, int& status) {
     // The navigation database chosen in Chart Preferences, linked in before
     // anything reads it; its problem is shown once messages can be.
     const std::string databaseProblem = applyDatabaseSetting();
+
+    // Saves a killed program left half done: its temporary files.
+    (void)platform::removeStaleTemporaries(".");
 
     // 3. The swap store, its files in a folder of this process's own.
     if (!options.useExtendedMemory) {

@@ -330,6 +330,26 @@ TEST(Program, SaveOnAWriteProtectedMediumSaysSoAndKeepsTheRoute) {
     EXPECT_EQ(dir.read("work/TRIP.RTE"), saved);
 }
 
+TEST(Program, ChartPreferencesOnAFullDiskSayTheyWereNotSaved) {
+    cw::test::TempDir dir;
+    fs::create_directory(dir.path() / "resources");
+    fs::create_directory(dir.path() / "full");
+    installResources(dir.path() / "resources");
+    std::ofstream("script.txt") << "key Enter\nkey Alt-C\nkey p\nkey Alt-O\nidle 1\nshot ../said.png\nkey Enter\n";
+    // A small disk of its own, filled up once the program's files are on it.
+    ScriptRun r;
+    r.status = cw::test::runCommand("timeout 60 unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs full && "
+                                    "cp resources/* full && cd full && (head -c 2000000 /dev/zero > filler; true) && "
+                                    "exec " + kProgram + " B --no-xms --script ../script.txt' 2>&1",
+                                    &r.output);
+    if (r.output.find("mount:") != std::string::npos || r.output.find("unshare:") != std::string::npos)
+        GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto said = cw::test::readPng("said.png");
+    ASSERT_TRUE(said.ok()) << r.output;
+    EXPECT_EQ(said.pixel(320, 200), cw::test::kYellow);  // the failed save is said
+}
+
 TEST(Program, ACriticalErrorEndsAScriptedRunInsteadOfRestartingIt) {
     cw::test::TempDir dir;
     const fs::path work = dir.path() / "work";
