@@ -7,39 +7,78 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/dos_errors.h"
 
 namespace cw::platform {
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path) {
+int openInputFile(const std::filesystem::path& path, std::string* problem) {
+    if (problem) problem->clear();
     // Without blocking, so that a FIFO or a device named by mistake is
     // refused instead of waiting for ever; only regular files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        checkCriticalErrno(errno, true);
-        return std::nullopt;
+        const int err = errno;
+        struct stat lst {};
+        if (err == ENXIO && ::stat(path.c_str(), &lst) == 0 && S_ISSOCK(lst.st_mode)) {
+            // A socket in place of a file is no failing device.
+            if (problem) *problem = path.string() + " is not a file";
+            return -1;
+        }
+        checkCriticalErrno(err, true);
+        if (problem && err != ENOENT) *problem = path.string() + " cannot be read (" + std::strerror(err) + ")";
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        if (problem) *problem = path.string() + " is not a file";
+        return -1;
     }
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path, size_t max_bytes,
+                                                  std::string* problem) {
+    const int fd = openInputFile(path, problem);
+    if (fd < 0) return std::nullopt;
+    auto tooLarge = [&] {
         ::close(fd);
+        if (problem) *problem = path.string() + " is larger than a file of its kind can be (" +
+                                std::to_string(max_bytes) + " bytes)";
         return std::nullopt;
-    }
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > max_bytes) return tooLarge();
     std::vector<uint8_t> data;
+    data.reserve(static_cast<size_t>(st.st_size));
     uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    bool failed = std::ferror(f) != 0;
-    if (failed) checkCriticalErrno(errno, true);
-    std::fclose(f);
-    if (failed) return std::nullopt;
+    // A file that grows while it is read stops at the limit as well.
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            checkCriticalErrno(err, true);
+            ::close(fd);
+            if (problem) *problem = path.string() + " cannot be read (" + std::strerror(err) + ")";
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (data.size() + static_cast<size_t>(n) > max_bytes) return tooLarge();
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
     return data;
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path, size_t max_bytes, std::string* problem) {
+    auto bytes = readWholeFile(path, max_bytes, problem);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 namespace {

@@ -11,8 +11,20 @@
 
 namespace cw::platform {
 
+// Outside input is read from regular files only: a FIFO, a device or a
+// socket named by mistake is refused at once (never waited on), and so is a
+// file larger than a real one of its kind can be (`max_bytes`). `problem`
+// then says so, naming the file; it stays empty for a file that is not there.
+inline constexpr size_t kMaxInputBytes = size_t{64} << 20;
+inline constexpr size_t kMaxSettingsTextBytes = size_t{1} << 20;  // DRIVES.TXT, NAVDATA.CFG, USER.NAM, ...
+
+// A descriptor open for reading on a regular file, or -1.
+int openInputFile(const std::filesystem::path& path, std::string* problem = nullptr);
 // The whole file, or nullopt when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path);
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path,
+                                                  size_t max_bytes = kMaxInputBytes, std::string* problem = nullptr);
+std::optional<std::string> readTextFile(const std::filesystem::path& path, size_t max_bytes,
+                                        std::string* problem = nullptr);
 
 // Writes beside the target (NAME.tmp-PID), flushes it to disk and renames it
 // over the target only when every byte was written, so a full disk or a

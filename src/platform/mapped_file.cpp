@@ -210,7 +210,8 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
         g_cache.erase(cached);
     }
 
-    int fd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
+    // Replaced by a FIFO since the stat: never waited on.
+    int fd = ::open(key.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat fst;
     if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {

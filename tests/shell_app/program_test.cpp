@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -468,4 +472,87 @@ TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReporte
     ASSERT_TRUE(plain.ok() && message.ok() && after.ok());
     EXPECT_NE(message.rgb, plain.rgb);  // the message box is up
     EXPECT_NE(after.rgb, message.rgb);  // and goes with a key
+}
+
+namespace {
+
+// What may stand where a reader expects a file: a FIFO (nobody writes to
+// it), a link to a device that never ends, a socket, and a file far larger
+// than any of its kind (sparse: it takes no room).
+enum class Oddity { Fifo, ZeroDevice, Socket, Huge };
+
+void makeOddity(const fs::path& at, Oddity kind) {
+    std::error_code ec;
+    fs::remove(at, ec);
+    switch (kind) {
+        case Oddity::Fifo: ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); break;
+        case Oddity::ZeroDevice: fs::create_symlink("/dev/zero", at); break;
+        case Oddity::Socket: {
+            const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", at.c_str());
+            ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << at;
+            close(s);
+            break;
+        }
+        case Oddity::Huge: {
+            std::ofstream(at) << "x";
+            fs::resize_file(at, std::uintmax_t{1} << 30);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// Every reader of outside input opens regular files only, without waiting,
+// and no more of one than a real file of its kind: each returns at once with
+// a message naming the file, and no run grows past 100 MB.
+TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    const std::string bin = CIRRO_BINARY_DIR;
+    const std::string cirro = "timeout 20 " + bin + "/src/cli/cirro";
+    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
+        fs::copy_file(e.path(), e.path().filename());
+    fs::create_directory("data");
+    for (const auto& e : fs::directory_iterator(bin + "/navdata"))
+        fs::create_symlink(e.path(), fs::path("data") / e.path().filename());
+    ASSERT_EQ(cw::test::runCommand(cirro + " route new KSEA KPDX --data data -o TRIP.RTE 2>&1"), 0);
+    std::ofstream("quit.txt") << "idle 1\nkey F1\nidle 1\nkey Esc\nkey Alt-F\nkey o\ntype A:X\nkey Enter\nidle 1\n";
+    struct Reader {
+        const char* what;
+        const char* file;    // the file that is made odd
+        std::string command;  // run in the directory
+        int status;           // its exit status
+        bool named;           // its output names the file
+    } readers[] = {
+        {"cost: the pilot's name", "USER.NAM", cirro + " cost TRIP.RTE --data data -o T.CST", 0, true},
+        {"route show: a route file", "ODD.RTE", cirro + " route show ODD.RTE", 1, true},
+        {"a script", "ODD.TXT", "timeout 20 " + kProgram + " B --script ODD.TXT", 69, true},
+        {"the database setting", "NAVDATA.CFG", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
+        {"the help text", "HELP.TXT", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
+        {"the drives", "DRIVES.TXT", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
+        {"a chart layer", "data/HEADER.DAT", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
+    };
+    for (const auto& r : readers) {
+        for (Oddity kind : {Oddity::Fifo, Oddity::ZeroDevice, Oddity::Socket, Oddity::Huge}) {
+            SCOPED_TRACE(std::string(r.what) + " " + std::to_string(static_cast<int>(kind)));
+            // The chart reads its layers from the working directory.
+            const bool layer = std::string(r.file).starts_with("data/");
+            if (layer) fs::copy_symlink(fs::path("data") / "APT.DAT", "APT.DAT");
+            makeOddity(r.file, kind);
+            if (layer) fs::create_symlink(fs::absolute(r.file), "HEADER.DAT");
+            std::string out;
+            EXPECT_EQ(cw::test::runCommand(r.command + " 2>&1", &out), r.status) << out;
+            if (r.named) EXPECT_NE(out.find(r.file), std::string::npos) << out;
+            fs::remove(r.file);
+            std::error_code ec;
+            if (layer) fs::remove("HEADER.DAT", ec), fs::remove("APT.DAT", ec);
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB at most of any run";
 }
