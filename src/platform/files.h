@@ -44,4 +44,21 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path, size_
 // left behind (killed in the middle of a save); returns how many.
 int removeStaleTemporaries(const std::filesystem::path& dir);
 
+// An exclusive flock on the directory `dir` itself (no lock file is left
+// among the pilot's files), held while it lives: programs that read, change
+// and write back a shared file there (USER.DAT) do so under it, one after
+// the other. Without the lock (a directory that cannot be opened) the
+// update goes on unlocked.
+class UpdateLock {
+public:
+    explicit UpdateLock(const std::filesystem::path& dir);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace cw::platform
