@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_util.h"
+#include "platform/mapped_file.h"
 
 namespace {
 
@@ -33,7 +34,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& c : cw::cli::registeredCommands()) {
-        if (c.name == word) return c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        if (c.name != word) continue;
+        const int rc = c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        // A database file rewritten in place under the command: what it read
+        // may lack records. Said, and no success.
+        if (cw::platform::mappedFileFaults() == 0) return rc;
+        std::cerr << "cirro: a database file changed while it was read; the answer may be incomplete: "
+                     "run the command again\n";
+        return rc == 0 ? 1 : rc;
     }
     return cw::cli::fail("unknown command '" + word + "' (see cirro --help)");
 }

@@ -556,3 +556,28 @@ TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB at most of any run";
 }
+
+// A database file rewritten in place (cut short, then written again) under
+// a search never ends it with a signal: what it read is then said to be
+// incomplete at most.
+TEST(Program, ARewriteInPlaceUnderASearchIsNoSignalDeath) {
+    cw::test::TempDir dir;
+    const std::string bin = CIRRO_BINARY_DIR;
+    fs::create_directory("db");
+    for (const auto& e : fs::directory_iterator(bin + "/navdata")) fs::copy_file(e.path(), fs::path("db") / e.path().filename());
+    fs::copy_file("db/APT.DAT", "APT.ORIG");
+    std::ofstream("rewriting") << "";
+    std::string out;
+    ASSERT_EQ(cw::test::runCommand(
+                  "sh -c '(n=0; while [ -e rewriting ] && [ $n -lt 100000 ]; do truncate -s 4096 db/APT.DAT; "
+                  "cat APT.ORIG > db/APT.DAT; n=$((n+1)); done) & i=0; deaths=0; said=0; while [ $i -lt 1000 ]; do " +
+                      bin + "/src/cli/cirro search SAN --data db >/dev/null 2>err; s=$?; "
+                      "[ $s -ge 128 ] && deaths=$((deaths+1)); grep -q \"changed while\" err && said=$((said+1)); "
+                      "i=$((i+1)); done; rm rewriting; wait; echo $deaths $said'",
+                  &out),
+              0);
+    int deaths = -1, said = -1;
+    std::istringstream(out) >> deaths >> said;
+    EXPECT_EQ(deaths, 0) << out;
+    RecordProperty("incomplete_said", said);
+}
