@@ -354,6 +354,33 @@ TEST(Program, ChartPreferencesOnAFullDiskSayTheyWereNotSaved) {
     EXPECT_EQ(said.pixel(320, 200), cw::test::kYellow);  // the failed save is said
 }
 
+// Listing aircraft only reads: a renamed aircraft file on a read-only
+// medium is listed under its name and the start goes on.
+TEST(Program, AStartOnAReadOnlyMediumWithARenamedAircraftFileReachesTheMainScreen) {
+    cw::test::TempDir dir;
+    const fs::path work = dir.path() / "work";
+    fs::create_directory(work);
+    installResources(work);
+    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft"))
+        if (e.path().extension() == ".AIR") fs::copy_file(e.path(), work / e.path().filename());
+    fs::path renamed;
+    for (const auto& e : fs::directory_iterator(work))
+        if (e.path().extension() == ".AIR" && renamed.empty()) {
+            renamed = work / "N999XY.AIR";
+            fs::rename(e.path(), renamed);
+        }
+    ASSERT_FALSE(renamed.empty());
+    const std::string bytes = dir.read("work/N999XY.AIR");
+    auto r = runReadOnly(work, "shot ../notice.png\nkey Enter\nshot ../main.png\n", "B --no-xms");
+    if (!r) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(r->status, 0) << r->output;
+    auto main = cw::test::readPng("main.png");
+    ASSERT_TRUE(main.ok());
+    EXPECT_EQ(main.pixel(300, 8), cw::test::kWhite);  // the menu bar
+    EXPECT_NE(main.pixel(320, 200), cw::test::kYellow);
+    EXPECT_EQ(dir.read("work/N999XY.AIR"), bytes);
+}
+
 TEST(Program, ACriticalErrorEndsAScriptedRunInsteadOfRestartingIt) {
     cw::test::TempDir dir;
     const fs::path work = dir.path() / "work";
