@@ -127,7 +127,18 @@ bool startUp(const Options& options, int& status) {
 
     // 3. The swap store, its files in a folder of this process's own.
     if (!options.useExtendedMemory) {
-        if (auto folder = memory::makeSwapFolder()) gSwapFolder = *folder;
+        // Without a usable temporary directory, a folder of this process's
+        // own in the working directory: fixed names there would mix two
+        // programs' screens.
+        auto folder = memory::makeSwapFolder();
+        if (!folder) folder = memory::makeSwapFolder(std::filesystem::current_path());
+        if (!folder) {
+            std::cerr << "cirrowend: no folder for the swap files can be made, neither in the temporary directory nor "
+                         "in the working directory; start without --no-xms\n";
+            status = kCannotStartStatus;
+            return false;
+        }
+        gSwapFolder = *folder;
     }
     memory::swapStart(options.useExtendedMemory, gSwapFolder);
 

@@ -39,10 +39,10 @@ struct ScriptRun {
     std::string output;
 };
 
-ScriptRun runScript(const std::string& script, const std::string& args = "") {
+ScriptRun runScript(const std::string& script, const std::string& args = "", const std::string& env = "") {
     std::ofstream("script.txt") << script;
     ScriptRun r;
-    r.status = cw::test::runCommand("timeout 60 " + kProgram + " " + args +
+    r.status = cw::test::runCommand(env + "timeout 60 " + kProgram + " " + args +
                                         " --script script.txt 2>&1",
                                     &r.output);
     return r;
@@ -440,37 +440,46 @@ TEST(Program, SwapFilesLiveInAFolderOfTheProcessOwn) {
             << "left behind: " << e.path();
 }
 
+// Also when the system's temporary directory cannot be used: the swap
+// files then go into a folder of the process's own in the working directory.
 TEST(Program, TwoProgramsInOneDirectoryKeepTheirOwnScreens) {
-    cw::test::TempDir dir;
-    installResources(dir.path());
-    auto bytes = [](const char* name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    // Alone: the File menu's save-under goes to a swap file and comes back.
-    ASSERT_EQ(runScript("key Alt-F\nkey Esc\nshot alone.png\n", "B --no-xms").status, 0);
-    // The first program holds its menu open while a second one, in the same
-    // directory, covers the screen with menus and help.
-    // (Waits in an open menu are quick: many of them keep it open for seconds.)
-    std::ofstream("first.txt") << "key Alt-F\nidle 10000000\nidle 10000000\nkey Esc\nshot first.png\n";
-    ASSERT_EQ(cw::test::runCommand("(timeout 120 " + kProgram +
-                                   " B --no-xms --script first.txt >first.log 2>&1; echo $? >first.rc) >/dev/null 2>&1 &"),
-              0);
-    // Its lock shows that it runs; the menu opens at its first wait.
-    for (int i = 0; i < 2000; ++i) {
-        const int fd = ::open("CIRROWEND.LCK", O_RDWR);
-        const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (fd >= 0) ::close(fd);
-        if (held) break;
-        usleep(5000);
+    for (const std::string env : {"", "TMPDIR=/nonexistent/tmp "}) {
+        SCOPED_TRACE(env);
+        cw::test::TempDir dir;
+        installResources(dir.path());
+        auto bytes = [](const char* name) {
+            std::ifstream in(name, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        // Alone: the File menu's save-under goes to a swap file and comes back.
+        ASSERT_EQ(runScript("key Alt-F\nkey Esc\nshot alone.png\n", "B --no-xms", env).status, 0);
+        // The first program holds its menu open while a second one, in the same
+        // directory, covers the screen with menus and help.
+        // (Waits in an open menu are quick: many of them keep it open for seconds.)
+        std::ofstream("first.txt") << "key Alt-F\nidle 10000000\nidle 10000000\nkey Esc\nshot first.png\n";
+        ASSERT_EQ(cw::test::runCommand("(" + env + "timeout 120 " + kProgram +
+                                       " B --no-xms --script first.txt >first.log 2>&1; echo $? >first.rc) >/dev/null 2>&1 &"),
+                  0);
+        // Its lock shows that it runs; the menu opens at its first wait.
+        for (int i = 0; i < 2000; ++i) {
+            const int fd = ::open("CIRROWEND.LCK", O_RDWR);
+            const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (fd >= 0) ::close(fd);
+            if (held) break;
+            usleep(5000);
+        }
+        ScriptRun second =
+            runScript("type y\nkey Alt-R\nkey Esc\nkey F1\nkey PgDn\nkey Esc\nkey Alt-F\nkey Esc\n", "B --no-xms", env);
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_FALSE(fs::exists("first.rc")) << "the first program ended before the second ran; the test proves nothing";
+        for (int i = 0; i < 1200 && !fs::exists("first.rc"); ++i) usleep(100000);
+        ASSERT_TRUE(fs::exists("first.rc"));
+        EXPECT_EQ(bytes("first.rc"), "0\n") << bytes("first.log");
+        EXPECT_TRUE(bytes("first.png") == bytes("alone.png")) << "the first program's screen is not the one it shows alone";
+        // Nothing of the swap store stays behind.
+        for (const auto& name : filesIn(dir.path()))
+            EXPECT_FALSE(name.ends_with(".SWP") || name.starts_with("cirrowend-swap-")) << name;
     }
-    ScriptRun second = runScript("type y\nkey Alt-R\nkey Esc\nkey F1\nkey PgDn\nkey Esc\nkey Alt-F\nkey Esc\n", "B --no-xms");
-    EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_FALSE(fs::exists("first.rc")) << "the first program ended before the second ran; the test proves nothing";
-    for (int i = 0; i < 1200 && !fs::exists("first.rc"); ++i) usleep(100000);
-    ASSERT_TRUE(fs::exists("first.rc"));
-    EXPECT_EQ(bytes("first.rc"), "0\n") << bytes("first.log");
-    EXPECT_TRUE(bytes("first.png") == bytes("alone.png")) << "the first program's screen is not the one it shows alone";
 }
 
 TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReported) {
