@@ -56,7 +56,6 @@ std::string coordinateText(char hemisphere, int degrees, int minutes, int hundre
     return buf;
 }
 
-// Damage to USER.DAT is said before anything else is done with it.
 // USER.DAT is shared with a program running there: changes are made one
 // after the other, and the program shows them at its next redraw.
 void noteRunningProgram(const std::filesystem::path& dir) {
@@ -66,6 +65,7 @@ void noteRunningProgram(const std::filesystem::path& dir) {
                   << "; it shares USER.DAT\n";
 }
 
+// Damage to USER.DAT is said before anything else is done with it.
 void reportDamage(const std::filesystem::path& dir) {
     const std::string problem = nd::userFileProblem(nd::loadUserWaypoints(dir));
     if (!problem.empty()) std::cerr << "cirro: " << problem << '\n';

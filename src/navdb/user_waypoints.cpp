@@ -113,10 +113,6 @@ std::string userFileProblem(const UserWaypointFile& file) {
 
 namespace {
 
-// Programs in one directory (the program, cirro) change USER.DAT one after
-// the other: each reads it, changes it and writes it back under this lock.
-platform::UpdateLock lockUserFile(const std::filesystem::path& dir) { return platform::UpdateLock(dir); }
-
 bool saveUnlocked(const std::filesystem::path& dir, const UserWaypointFile& file) {
     // The file as it was stays in USER.BAK, written whole or not at all; for
     // a damaged one that copy is the only place its broken tail survives, so
@@ -131,9 +127,11 @@ bool saveUnlocked(const std::filesystem::path& dir, const UserWaypointFile& file
                                          fileImage(kUserFile, file.header, file.records, encodeUserRecord));
 }
 
+// Programs in one directory (the program, cirro) change USER.DAT one after
+// the other: each reads it, changes it and writes it back under the lock.
 template <class Change>
 bool updateUserFile(const std::filesystem::path& dir, Change change) {
-    const platform::UpdateLock lock = lockUserFile(dir);
+    const platform::UpdateLock lock(dir);
     UserWaypointFile f = loadUserWaypoints(dir);
     if (!change(f)) return false;
     return saveUnlocked(dir, f);
@@ -142,7 +140,7 @@ bool updateUserFile(const std::filesystem::path& dir, Change change) {
 }  // namespace
 
 bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
-    const platform::UpdateLock lock = lockUserFile(dir);
+    const platform::UpdateLock lock(dir);
     return saveUnlocked(dir, file);
 }
 

@@ -103,18 +103,20 @@ void guardRange(const void* map, size_t size, std::atomic<uint64_t>* generation)
     static const bool installed = [] {
         struct sigaction sa {};
         sa.sa_sigaction = onBusError;
-        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
         return ::sigaction(SIGBUS, &sa, &g_previous_bus) == 0;
     }();
     if (!installed) return;
+    // Called under g_mutex: one taker at a time. A slot is free once its
+    // begin is 0, which a release sets last.
     const auto b = reinterpret_cast<uintptr_t>(map);
     for (GuardedRange& r : g_guarded) {
-        uintptr_t expected = 0;
         if (r.begin.load(std::memory_order_acquire) != 0) continue;
         r.generation.store(generation, std::memory_order_release);
         r.end.store(b + size, std::memory_order_release);
-        if (r.begin.compare_exchange_strong(expected, b, std::memory_order_acq_rel)) return;
+        r.begin.store(b, std::memory_order_release);
+        return;
     }
 }
 
@@ -122,9 +124,9 @@ void unguardRange(const void* map) {
     const auto b = reinterpret_cast<uintptr_t>(map);
     for (GuardedRange& r : g_guarded) {
         if (r.begin.load(std::memory_order_acquire) != b) continue;
-        r.begin.store(0, std::memory_order_release);
-        r.end.store(0, std::memory_order_release);
         r.generation.store(nullptr, std::memory_order_release);
+        r.end.store(0, std::memory_order_release);
+        r.begin.store(0, std::memory_order_release);
         return;
     }
 }
@@ -235,6 +237,13 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     const std::string key = absolutePath(path);
     if (key.empty()) return nullptr;
     std::lock_guard lock(g_mutex);
+    // A view read as zeros since (its file shrank under it) is never handed
+    // out again: every file is mapped afresh.
+    static uint64_t faults_seen = 0;
+    if (const uint64_t f = g_faults.load(std::memory_order_acquire); f != faults_seen) {
+        faults_seen = f;
+        g_cache.clear();
+    }
     const bool in_scope = t_scope_depth > 0;
     if (in_scope && !t_scope_checked) {
         drainEvents();
