@@ -1,7 +1,6 @@
 #include "cli/route_load.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 
 #include "platform/files.h"

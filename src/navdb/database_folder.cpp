@@ -1,6 +1,5 @@
 #include "navdb/database_folder.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/files.h"

@@ -1,8 +1,6 @@
 // The headless backend: no display, input replayed from a script, and a
 // clock of its own that only waits advance, so scripted runs repeat exactly.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/backend.h"
 #include "platform/files.h"
