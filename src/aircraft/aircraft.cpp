@@ -47,7 +47,6 @@ constexpr size_t kCostBytes = 32;
 constexpr size_t kPointBytes = 16;
 constexpr size_t kFitBytes = 50;
 constexpr size_t kCruiseDefaultsBytes = 10;
-constexpr size_t kRegistrationOffset = 2 + 27;
 constexpr size_t kRegistrationBytes = 9;
 
 void writeBasics(ByteWriter& out, const AircraftBasics& b) {
@@ -505,15 +504,13 @@ AircraftList scanAircraft(const fs::path& dir) {
             continue;
         }
         std::string stem = name.substr(0, std::min(name.find('.'), kRegistrationBytes - 1));
-        // The file's own name is its registration: write it into the stored
-        // identity, leaving the rest of the field's bytes as they were.
-        std::vector<uint8_t> patched = *bytes;
-        std::copy(stem.begin(), stem.end(), patched.begin() + kRegistrationOffset);
-        patched[kRegistrationOffset + stem.size()] = 0;
-        if (patched != *bytes) (void)platform::writeFileAtomically(file, patched);
-        ByteReader in(patched);
+        // The file's own name is its registration, whatever the file says
+        // inside: listing only reads (the medium may be read-only); loading
+        // takes the name too, and the next save writes it into the file.
+        ByteReader in(*bytes);
         in.i16();
         list.entries.push_back(readIdentity(in));
+        list.entries.back().registration = stem;
     }
     auto& e = list.entries;
     for (size_t i = 0; i < e.size(); ++i)
@@ -578,6 +575,11 @@ int loadAircraft() {
     static std::string last_loaded;  // registration of the aircraft the loading was built for
     Aircraft fresh;
     if (loadAircraftFile(st.dir, reg, fresh, &damage) != 0) return -1;
+    // The file's own name is its registration, as the list shows it: a
+    // renamed file keeps its old one inside until the pilot saves the
+    // aircraft, which then goes back into the same file.
+    const std::string name = aircraftPath(st.dir, reg).filename().string();
+    fresh.identity.registration = name.substr(0, std::min(name.find('.'), kRegistrationBytes - 1));
     // A different aircraft brings its own stations: the flight loading is rebuilt.
     if (!st.loaded || reg != last_loaded || currentLoading().size() != fresh.stations.size()) currentLoading().clear();
     last_loaded = reg;

@@ -1,4 +1,5 @@
 #include "chart/layer_file.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <map>
@@ -21,10 +22,10 @@ bool LayerFile::open(const std::filesystem::path& dir, const navdb::FileLayout& 
 
 bool LayerFile::open(const std::filesystem::path& path, uint32_t header_bytes, uint32_t record_bytes) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = platform::openInputFile(path);  // a FIFO in its place is never waited on
     if (fd_ < 0) return false;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
         ::close(fd_);
         fd_ = -1;
         return false;

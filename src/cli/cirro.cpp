@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/output.h"
 #include "shell/settings.h"
+#include "platform/mapped_file.h"
 
 namespace {
 
@@ -42,7 +43,14 @@ int main(int argc, char** argv) {
     (void)cw::shell::loadSetup();
     for (const auto& c : cw::cli::registeredCommands()) {
         if (c.name != word) continue;
-        const int status = c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        int status = c.run(cw::cli::Args(args.begin() + 1, args.end()));
+        // A database file rewritten in place under the command: what it read
+        // may lack records. Said, and no success.
+        if (cw::platform::mappedFileFaults() != 0) {
+            std::cerr << "cirro: a database file changed while it was read; the answer may be incomplete: "
+                         "run the command again\n";
+            if (status == 0) status = 1;
+        }
         // A result lost on a full disk or a closed pipe is a failure.
         const int written = cw::cli::finishStdout();
         return status != 0 ? status : written;

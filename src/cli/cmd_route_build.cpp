@@ -141,10 +141,17 @@ int routeBuild(const std::string& sub, const Args& in) {
     } else {
         auto k = rt::markedPair(route);
         if (!k) return fail("WARNING! You need to select at least two waypoints.", 1);
+        if (sub == "gc") {
+            const rt::SplitSize size = rt::greatCircleSplitSize(route, *k, spacing);
+            if (!size.fits()) return fail(rt::splitRefusedText(size, spacing) + " Nothing was written.", 1);
+        }
+        const rt::Route before = route;
         rt::SplitResult res = sub == "gc" ? rt::buildGreatCircleRoute(route, *k, spacing,
                                                                        fixes ? rt::FixStyle::Position : rt::FixStyle::Rnav,
                                                                        dirs.data, ac)
                                           : rt::buildPointToPointRoute(route, *k, spacing, dirs.data, ac);
+        if (const rt::SplitSize size = rt::pointToPointSplitSize(before, *k, res.inserted); sub != "gc" && !size.fits())
+            return fail(rt::splitRefusedText(size, spacing) + " Nothing was written.", 1);
         if (res.no_vor) std::cerr << "cirro: There are no VORTACs during a portion of the requested route.\n";
         std::printf("%d waypoints inserted\n", res.inserted);
     }

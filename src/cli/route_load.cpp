@@ -1,7 +1,6 @@
 #include "cli/route_load.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 
 #include "cli/output.h"
@@ -16,8 +15,10 @@ std::string pilotName(const Dirs& dirs, const std::optional<std::string>& user) 
     if (user) {
         name = *user;
     } else {
-        std::ifstream in(dirs.aircraft / "USER.NAM");
-        std::getline(in, name);
+        std::string problem;
+        const auto text = platform::readTextFile(dirs.aircraft / "USER.NAM", platform::kMaxSettingsTextBytes, &problem);
+        if (text) name = text->substr(0, text->find_first_of("\r\n"));
+        if (!problem.empty()) std::cerr << "cirro: warning: " << problem << "; no pilot name\n";
     }
     std::string clean;
     for (char c : name)

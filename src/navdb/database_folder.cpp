@@ -1,6 +1,5 @@
 #include "navdb/database_folder.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "navdb/cycle.h"
@@ -53,9 +52,11 @@ void unlinkFrom(const fs::path& work, std::string_view name) {
 
 }  // namespace
 
-std::optional<fs::path> readDatabaseSetting(const fs::path& work) {
-    std::ifstream in(work / std::string(kDatabaseSettingFile));
-    if (!in) return std::nullopt;
+std::optional<fs::path> readDatabaseSetting(const fs::path& work, std::string* problem) {
+    const auto text = platform::readTextFile(work / std::string(kDatabaseSettingFile), platform::kMaxSettingsTextBytes,
+                                             problem);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);) {
         line = trim(line.substr(0, line.find('#')));
         auto eq = line.find('=');
@@ -83,7 +84,7 @@ bool writeDatabaseSetting(const fs::path& work, const fs::path& folder) {
 
 DatabaseState useDatabaseSetting(const fs::path& work) {
     DatabaseState state;
-    state.folder = readDatabaseSetting(work);
+    state.folder = readDatabaseSetting(work, &state.setting_problem);
     std::error_code ec;
     if (state.folder) {
         state.folder_missing = !fs::is_directory(*state.folder, ec);
@@ -110,6 +111,7 @@ DatabaseState useDatabaseSetting(const fs::path& work) {
 }
 
 std::string databaseProblemText(const DatabaseState& state) {
+    if (!state.setting_problem.empty()) return state.setting_problem + "; the database setting is not used.";
     // Without a setting the working directory's files are used as they are.
     if (!state.folder || (state.usable() && state.hidden.empty())) return {};
     // The message box holds four short lines: the folder by its last part.

@@ -25,7 +25,9 @@ inline constexpr std::string_view kDatabaseSettingFile = "NAVDATA.CFG";
 
 // The folder NAVDATA.CFG in `work` names ("folder = PATH"; a relative path
 // is taken from `work`); nullopt without the file or such a line.
-std::optional<std::filesystem::path> readDatabaseSetting(const std::filesystem::path& work);
+// A NAVDATA.CFG that is no regular file, or too large, is said in `problem`.
+std::optional<std::filesystem::path> readDatabaseSetting(const std::filesystem::path& work,
+                                                         std::string* problem = nullptr);
 // Writes the setting beside the old file and renames it over; an empty
 // folder removes the setting. False when it cannot be written.
 bool writeDatabaseSetting(const std::filesystem::path& work, const std::filesystem::path& folder);
@@ -35,6 +37,7 @@ struct DatabaseState {
     bool folder_missing = false;                  // the named folder is not there
     std::vector<std::string> missing;             // required files the database lacks
     std::vector<std::string> hidden;              // the pilot's own files kept in place of the folder's
+    std::string setting_problem;                  // NAVDATA.CFG could not be read
     bool usable() const { return !folder_missing && missing.empty(); }
 };
 

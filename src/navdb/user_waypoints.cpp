@@ -112,37 +112,60 @@ std::string userFileProblem(const UserWaypointFile& file) {
            " whole waypoints are kept; the next change saves the file as it was in USER.BAK.";
 }
 
-bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
-    // The file as it was stays in USER.BAK; for a damaged one that copy is
-    // the only place its broken tail survives, so without it nothing is written.
+namespace {
+
+bool saveUnlocked(const std::filesystem::path& dir, const UserWaypointFile& file) {
+    // The file as it was stays in USER.BAK, written whole or not at all; for
+    // a damaged one that copy is the only place its broken tail survives, so
+    // without it nothing is written.
     std::error_code ec;
     if (std::filesystem::exists(userPath(dir), ec)) {
-        std::filesystem::copy_file(userPath(dir), dir / "USER.BAK", std::filesystem::copy_options::overwrite_existing,
-                                   ec);
-        if (ec && file.damaged()) return false;
+        const auto old = platform::readWholeFile(userPath(dir));
+        const bool kept = old && platform::writeFileAtomically(dir / "USER.BAK", *old);
+        if (!kept && file.damaged()) return false;
     }
     return platform::writeFileAtomically(userPath(dir),
                                          fileImage(kUserFile, file.header, file.records, encodeUserRecord));
 }
 
-bool appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec) {
+// Programs in one directory (the program, cirro) change USER.DAT one after
+// the other: each reads it, changes it and writes it back under the lock.
+template <class Change>
+bool updateUserFile(const std::filesystem::path& dir, Change change) {
+    const platform::UpdateLock lock(dir);
     UserWaypointFile f = loadUserWaypoints(dir);
-    f.records.push_back(rec);
-    return saveUserWaypoints(dir, f);
+    if (!change(f)) return false;
+    return saveUnlocked(dir, f);
+}
+
+}  // namespace
+
+bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
+    const platform::UpdateLock lock(dir);
+    return saveUnlocked(dir, file);
+}
+
+bool appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec) {
+    return updateUserFile(dir, [&](UserWaypointFile& f) {
+        f.records.push_back(rec);
+        return true;
+    });
 }
 
 bool replaceUserWaypoint(const std::filesystem::path& dir, size_t index, const UserRecord& rec) {
-    UserWaypointFile f = loadUserWaypoints(dir);
-    if (index >= f.records.size()) return false;
-    f.records[index] = rec;
-    return saveUserWaypoints(dir, f);
+    return updateUserFile(dir, [&](UserWaypointFile& f) {
+        if (index >= f.records.size()) return false;
+        f.records[index] = rec;
+        return true;
+    });
 }
 
 bool removeUserWaypoint(const std::filesystem::path& dir, size_t index) {
-    UserWaypointFile f = loadUserWaypoints(dir);
-    if (index >= f.records.size()) return false;
-    f.records.erase(f.records.begin() + static_cast<std::ptrdiff_t>(index));
-    return saveUserWaypoints(dir, f);
+    return updateUserFile(dir, [&](UserWaypointFile& f) {
+        if (index >= f.records.size()) return false;
+        f.records.erase(f.records.begin() + static_cast<std::ptrdiff_t>(index));
+        return true;
+    });
 }
 
 std::string userWaypointRow(const UserRecord& rec) {

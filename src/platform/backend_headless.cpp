@@ -1,10 +1,9 @@
 // The headless backend: no display, input replayed from a script, and a
 // clock of its own that only waits advance, so scripted runs repeat exactly.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/script.h"
 
 namespace cw::platform {
@@ -37,19 +36,19 @@ private:
 
 }  // namespace
 
+// Far more input than any run takes.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
 std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std::string& error) {
     std::string text;
     if (!scriptPath.empty()) {
-        std::ifstream in(scriptPath, std::ios::binary);
-        if (!in || std::filesystem::is_directory(scriptPath)) {
-            error = "cannot read the script " + scriptPath;
+        std::string problem;
+        auto read = readTextFile(scriptPath, kMaxScriptBytes, &problem);
+        if (!read) {
+            error = "cannot read the script " + scriptPath + (problem.empty() ? "" : ": " + problem);
             return nullptr;
         }
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (in.bad()) {
-            error = "cannot read the script " + scriptPath;
-            return nullptr;
-        }
+        text = std::move(*read);
     }
     auto steps = parseScript(text, error);
     if (!steps) return nullptr;

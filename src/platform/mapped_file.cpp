@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <list>
@@ -59,6 +61,75 @@ int g_inotify = -2;                 // -2 not yet made, -1 unavailable
 // watch; its events are matched against every spelling.
 std::map<int, std::vector<std::string>> g_watch_dir;
 std::map<std::string, int> g_dir_watch;
+
+// --- Files that shrink under a view -------------------------------------------
+// A file rewritten in place (truncated, then written again) while a view of
+// it is read leaves pages of the mapping with nothing behind them, and a
+// read there raises SIGBUS. The handler puts zero pages in the place of the
+// whole view and counts the fault: the reader sees empty records for the
+// rest of that operation, the next open maps the file as it now is, and the
+// caller can say that what it read was incomplete.
+struct GuardedRange {
+    std::atomic<uintptr_t> begin{0}, end{0};
+    std::atomic<std::atomic<uint64_t>*> generation{nullptr};
+};
+constexpr size_t kGuardedRanges = 256;
+GuardedRange g_guarded[kGuardedRanges];
+std::atomic<uint64_t> g_faults{0};
+struct sigaction g_previous_bus {};
+
+void onBusError(int sig, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (GuardedRange& r : g_guarded) {
+        const uintptr_t b = r.begin.load(std::memory_order_acquire), e = r.end.load(std::memory_order_acquire);
+        if (b == 0 || at < b || at >= e) continue;
+        if (::mmap(reinterpret_cast<void*>(b), e - b, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+            MAP_FAILED)
+            break;
+        if (auto* g = r.generation.load(std::memory_order_acquire)) g->fetch_add(1, std::memory_order_acq_rel);
+        g_faults.fetch_add(1, std::memory_order_acq_rel);
+        return;  // the read is made again, on the zero pages
+    }
+    // Not a view of ours: what would have happened without us.
+    if (g_previous_bus.sa_flags & SA_SIGINFO) {
+        if (g_previous_bus.sa_sigaction) return g_previous_bus.sa_sigaction(sig, info, context);
+    } else if (g_previous_bus.sa_handler != SIG_IGN && g_previous_bus.sa_handler != SIG_DFL) {
+        return g_previous_bus.sa_handler(sig);
+    }
+    ::signal(SIGBUS, SIG_DFL);  // returning faults again, now fatally
+}
+
+void guardRange(const void* map, size_t size, std::atomic<uint64_t>* generation) {
+    static const bool installed = [] {
+        struct sigaction sa {};
+        sa.sa_sigaction = onBusError;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        return ::sigaction(SIGBUS, &sa, &g_previous_bus) == 0;
+    }();
+    if (!installed) return;
+    // Called under g_mutex: one taker at a time. A slot is free once its
+    // begin is 0, which a release sets last.
+    const auto b = reinterpret_cast<uintptr_t>(map);
+    for (GuardedRange& r : g_guarded) {
+        if (r.begin.load(std::memory_order_acquire) != 0) continue;
+        r.generation.store(generation, std::memory_order_release);
+        r.end.store(b + size, std::memory_order_release);
+        r.begin.store(b, std::memory_order_release);
+        return;
+    }
+}
+
+void unguardRange(const void* map) {
+    const auto b = reinterpret_cast<uintptr_t>(map);
+    for (GuardedRange& r : g_guarded) {
+        if (r.begin.load(std::memory_order_acquire) != b) continue;
+        r.generation.store(nullptr, std::memory_order_release);
+        r.end.store(0, std::memory_order_release);
+        r.begin.store(0, std::memory_order_release);
+        return;
+    }
+}
 
 thread_local int t_scope_depth = 0;
 thread_local bool t_scope_checked = false;
@@ -151,8 +222,12 @@ std::string absolutePath(std::string_view rel) {
 }  // namespace
 
 MappedFile::~MappedFile() {
-    if (map_) munmap(map_, size_);
+    if (!map_) return;
+    unguardRange(map_);
+    munmap(map_, size_);
 }
+
+uint64_t mappedFileFaults() { return g_faults.load(std::memory_order_acquire); }
 
 std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& path) {
     return open(std::string_view(path.native()));
@@ -162,6 +237,13 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     const std::string key = absolutePath(path);
     if (key.empty()) return nullptr;
     std::lock_guard lock(g_mutex);
+    // A view read as zeros since (its file shrank under it) is never handed
+    // out again: every file is mapped afresh.
+    static uint64_t faults_seen = 0;
+    if (const uint64_t f = g_faults.load(std::memory_order_acquire); f != faults_seen) {
+        faults_seen = f;
+        g_cache.clear();
+    }
     const bool in_scope = t_scope_depth > 0;
     if (in_scope && !t_scope_checked) {
         drainEvents();
@@ -210,7 +292,8 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
         g_cache.erase(cached);
     }
 
-    int fd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
+    // Replaced by a FIFO since the stat: never waited on.
+    int fd = ::open(key.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat fst;
     if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
@@ -227,6 +310,7 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
         file->map_ = map;
         file->data_ = static_cast<const uint8_t*>(map);
         file->size_ = static_cast<size_t>(fst.st_size);
+        guardRange(map, file->size_, &file->generation_);
     }
     ::close(fd);
     // Cached under what the open file is; when it was replaced between the

@@ -47,6 +47,11 @@ private:
     mutable std::atomic<uint64_t> generation_{0};
 };
 
+// How many times a view was read where its file had shrunk under it (a
+// rewrite in place): the view then reads as zeros instead of ending the
+// program with SIGBUS. A caller that sees the count rise read incomplete data.
+uint64_t mappedFileFaults();
+
 // Forgets every cached view (views still held stay valid).
 void dropMappedFiles();
 

@@ -1,5 +1,7 @@
 #include "reports/trip_estimate.h"
 
+#include <cmath>
+
 #include "compute/geo/geometry.h"
 #include "compute/winds.h"
 #include "platform/numeric.h"
@@ -41,7 +43,10 @@ TripFigures tripFigures(const route::Route& route, const aircraft::Aircraft& ac,
     int32_t take_offs = 1;
     for (size_t i = 1; i < legs.size(); ++i)
         if (compute::isLandingStop(route, i)) ++take_offs;
-    f.fuel_tenths = static_cast<int32_t>(fuel * 0.1) + take_offs * ac.basics.taxi_fuel_tenths;
+    // Held inside 32 bits: the fuel flows of a damaged aircraft file can
+    // give any amount.
+    f.fuel_tenths = platform::truncToInt32(std::trunc(fuel * 0.1) + static_cast<double>(take_offs) *
+                                                                         ac.basics.taxi_fuel_tenths);
     return f;
 }
 

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/files.h"
 
 namespace cw::route {
 
@@ -181,18 +181,14 @@ std::optional<GpxData> readGpx(const std::filesystem::path& path, std::string& e
         error = "the file is larger than " + std::to_string(limits.max_bytes >> 20) + " MB";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.filename().string();
+    // Through the readers' own door: a FIFO put there since is never waited on.
+    std::string problem;
+    const auto text = platform::readTextFile(path, limits.max_bytes, &problem);
+    if (!text) {
+        error = problem.empty() ? "cannot open " + path.filename().string() : problem;
         return std::nullopt;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path.filename().string();
-        return std::nullopt;
-    }
-    return parseGpx(buf.str(), error, limits);
+    return parseGpx(*text, error, limits);
 }
 
 }  // namespace cw::route

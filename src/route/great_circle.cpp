@@ -224,6 +224,60 @@ GeoPosition rnavFixPosition(const GeoPosition& vor, int var_deg_west, const GeoP
     return nearest ? nearest->at : p;
 }
 
+// --- How much a split adds ------------------------------------------------------------
+
+namespace {
+
+// The distance of the marked leg, 0 when there is none.
+double legDistanceNm(const Route& route, int k) {
+    if (k < 0 || k + 1 >= route.count()) return 0;
+    const auto& a = route.waypoints[static_cast<size_t>(k)];
+    const auto& b = route.waypoints[static_cast<size_t>(k + 1)];
+    return distanceNm({a.lat_code, a.lon_code}, {b.lat_code, b.lon_code});
+}
+
+// The smallest whole spacing, at least the minimum, at which the leg gives
+// at most `steps` great-circle points (trunc(distance / spacing) of them).
+int spacingForSteps(double distance_nm, int steps) {
+    if (steps < 0) return 0;
+    auto s = static_cast<long>(std::max<double>(kMinSpacingNm, std::floor(distance_nm / (steps + 1)) + 1));
+    while (static_cast<long>(distance_nm / static_cast<double>(s)) > steps) ++s;
+    return static_cast<int>(std::min<long>(s, 100000));
+}
+
+}  // namespace
+
+SplitSize greatCircleSplitSize(const Route& route, int k, double spacing_nm) {
+    SplitSize size;
+    size.room = kMaxWaypoints - route.count();
+    const double d = legDistanceNm(route, k);
+    if (spacing_nm > 0) size.adds = std::max(0, static_cast<int>(d / spacing_nm) - 1);
+    size.fitting_spacing_nm = spacingForSteps(d, size.room + 1);
+    return size;
+}
+
+SplitSize pointToPointSplitSize(const Route& route, int k, int inserted) {
+    SplitSize size;
+    size.room = kMaxWaypoints - route.count();
+    size.adds = inserted;
+    size.fitting_spacing_nm = spacingForSteps(legDistanceNm(route, k), size.room);
+    return size;
+}
+
+std::string splitRefusedText(const SplitSize& size, double spacing_nm) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "You can not have more than %d waypoints in your route. At %g NM the leg needs %d more "
+                  "waypoints and the route has room for %d",
+                  kMaxWaypoints, spacing_nm, size.adds, std::max(0, size.room));
+    std::string text = buf;
+    if (size.fitting_spacing_nm > 0)
+        text += "; a spacing of " + std::to_string(size.fitting_spacing_nm) + " NM or more fits.";
+    else
+        text += ".";
+    return text;
+}
+
 // --- The builders --------------------------------------------------------------------------
 
 void numberPositionFixes(Route& route) {
@@ -243,7 +297,11 @@ SplitResult buildGreatCircleRoute(Route& route, int k, double spacing_nm, FixSty
     const GeoPosition a{route.waypoints[static_cast<size_t>(k)].lat_code, route.waypoints[static_cast<size_t>(k)].lon_code};
     const GeoPosition b{route.waypoints[static_cast<size_t>(k + 1)].lat_code,
                         route.waypoints[static_cast<size_t>(k + 1)].lon_code};
-    for (const GeoPosition& p : greatCirclePoints(a, b, spacing_nm)) {
+    std::vector<GeoPosition> points = greatCirclePoints(a, b, spacing_nm);
+    // The last point is the far end itself: a fix there would make a leg of
+    // no length.
+    if (!points.empty()) points.pop_back();
+    for (const GeoPosition& p : points) {
         const int at = k + 1 + res.inserted;
         if (style == FixStyle::Position) {
             WaypointSource src;

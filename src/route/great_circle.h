@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "aircraft/aircraft.h"
@@ -69,6 +70,23 @@ SplitResult buildGreatCircleRoute(Route& route, int k, double spacing_nm, FixSty
 // previous waypoint.
 SplitResult buildPointToPointRoute(Route& route, int k, double spacing_nm, const std::filesystem::path& data_dir,
                                    const aircraft::Aircraft& ac, const WaypointDrawn& drawn = {});
+
+// How much a split of the marked leg k -> k + 1 at `spacing_nm` adds to the
+// route, checked before anything is inserted: the builders never take the
+// route past kMaxWaypoints (the destination would be cut off).
+struct SplitSize {
+    int adds = 0;                // waypoints the build inserts at most
+    int room = 0;                // waypoints the route can still take
+    int fitting_spacing_nm = 0;  // the smallest whole spacing that fits; 0: none does
+    bool fits() const { return adds <= room; }
+};
+// Great circle: one point every spacing, none on the far end itself.
+SplitSize greatCircleSplitSize(const Route& route, int k, double spacing_nm);
+// Point to point after a trial build that inserted `inserted`: the spacing
+// given fits for certain (no more steps than room).
+SplitSize pointToPointSplitSize(const Route& route, int k, int inserted);
+// The refusal, for the window and the command line alike.
+std::string splitRefusedText(const SplitSize& size, double spacing_nm);
 
 // Position fixes renumbered "WPT01", "WPT02", ... in route order.
 void numberPositionFixes(Route& route);

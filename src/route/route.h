@@ -102,6 +102,9 @@ struct Route {
     std::vector<RouteWaypoint> waypoints;  // never more than kMaxWaypoints
     std::string file_name;                 // current route file, empty at start
     int16_t reserved_word = 0;
+    // Waypoints were lost when it was read (a damaged file) or cut: saving
+    // it over file_name asks first.
+    bool shortened = false;
     int count() const { return static_cast<int>(waypoints.size()); }
 };
 

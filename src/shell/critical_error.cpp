@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/dos_errors.h"
+#include "reports/session.h"
+#include "shell/handover.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -23,13 +25,24 @@ bool gStartUpDone = false;
 
 int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus; }
 
+// The failing medium may be the one the session goes to: its failure is
+// only a failure here.
+bool saveSessionForRestart() {
+    platform::CriticalErrorsAsFailures asFailure;
+    return reports::writeSession(captureSession());
+}
+
 void handler(int code) {
     // A second failure while shutting down must not recurse into a second
     // restart; the first one is already on its way out.
     if (gHandling) return;
     gHandling = true;
     const bool restart = criticalErrorRestarts(gHeadless, gAfterCriticalError, gStartUpDone);
-    int status = runCriticalError(code, showCriticalError, shutdown, restart ? execSelf : noRestart, gRestartArgs);
+    std::vector<std::string> args = gRestartArgs;
+    // The restart takes back the session as it is now, or none: a TEMP.DAT
+    // left by an earlier hand-over would bring back an older route.
+    if (restart && !(gStartUpDone && saveSessionForRestart())) args.push_back(kWithoutSessionOption);
+    int status = runCriticalError(code, showCriticalError, shutdown, restart ? execSelf : noRestart, args);
     std::exit(status);
 }
 
@@ -82,7 +95,7 @@ int execSelf(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     std::fflush(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    return 1;  // only reached when exec failed
+    return kCannotStartStatus;  // only reached when exec failed
 }
 
 }  // namespace cw::shell

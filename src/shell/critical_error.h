@@ -14,6 +14,12 @@ struct Options;
 // (a scripted run, or the same failure right after a restart). Apart from
 // the hand-over statuses 1-5 the launcher acts on.
 inline constexpr int kCriticalErrorExitStatus = 6;
+// The program's other failures, also apart from the hand-over statuses so
+// that the launcher never takes a failure for a request to run something:
+// a bad command line, and a start without a screen (no display, a bad
+// script, a build without window support, a restart that cannot run).
+inline constexpr int kUsageErrorStatus = 64;
+inline constexpr int kCannotStartStatus = 69;
 
 // Installs the handler over the platform's critical-error hook. In a window
 // the restart re-runs this program in mode B with the same display options;

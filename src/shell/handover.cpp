@@ -13,6 +13,7 @@
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/user_name.h"
+#include "ui/file_picker.h"
 #include "ui/messages.h"
 
 namespace cw::shell {
@@ -96,7 +97,12 @@ void applySession(const reports::Session& s) {
 
     route::Route& r = route::currentRoute();
     r.waypoints = s.waypoints;
-    r.file_name = s.route_file;
+    // Save writes over the route's file without asking: only a name the
+    // picker could have given is taken.
+    r.file_name = s.route_file.empty() || ui::onADrive(s.route_file) ? s.route_file : std::string();
+    if (r.file_name != s.route_file)
+        ui::showProblemText("The session names the route file " + s.route_file +
+                            ", which is on no drive of the program; Save will ask for a name.");
     r.reserved_word = s.reserved_word;
 
     chartView() = chart::ChartView{s.top, s.bottom, s.left, s.right};
@@ -115,7 +121,11 @@ bool resumeSession() {
         return false;
     }
     applySession(s);
-    if (!s.winds_file.empty()) (void)route::importWindsFrom(s.winds_file);
+    // Only the winds file Custom Weather hands over is read back.
+    if (s.winds_file == kCustomWindsFile)
+        (void)route::importWindsFrom(s.winds_file);
+    else if (!s.winds_file.empty())
+        ui::showProblemText("The session names the winds file " + s.winds_file + ", which is not read.");
     return true;
 }
 

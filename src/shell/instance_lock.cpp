@@ -35,6 +35,21 @@ std::optional<long> takeInstanceLock(const std::filesystem::path& dir) {
     return std::nullopt;
 }
 
+std::optional<long> instanceRunning(const std::filesystem::path& dir) {
+    const int fd = ::open((dir / kInstanceLockFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    std::optional<long> holder;
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        char buf[32] = {};
+        const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+        long pid = 0;
+        if (n > 0) std::from_chars(buf, buf + n, pid);
+        holder = pid > 0 ? pid : 0;
+    }
+    ::close(fd);
+    return holder;
+}
+
 void releaseInstanceLock() {
     if (gLockFd < 0) return;
     ::close(gLockFd);

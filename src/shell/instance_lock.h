@@ -16,6 +16,10 @@ inline constexpr const char* kInstanceLockFile = "CIRROWEND.LCK";
 // when the lock is ours, or cannot be taken at all (a read-only directory).
 std::optional<long> takeInstanceLock(const std::filesystem::path& dir = ".");
 
+// Whether a program holds the lock in `dir` (for cirro, which shares the
+// directory's files with it): its process id (0 when unreadable), or nullopt.
+std::optional<long> instanceRunning(const std::filesystem::path& dir);
+
 // Gives the lock up (shutdown).
 void releaseInstanceLock();
 

@@ -39,6 +39,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.accelerated = true;
         } else if (a == kAfterCriticalErrorOption) {
             o.afterCriticalError = true;
+        } else if (a == kWithoutSessionOption) {
+            o.withoutSession = true;
         } else if (a == "--help" || a == "-h") {
             o.showHelp = true;
         } else if (a == "--version") {

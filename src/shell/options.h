@@ -21,6 +21,9 @@ struct Options {
     // the same failure again during that start ends the program instead of
     // restarting it once more.
     bool afterCriticalError = false;
+    // Set with it when no session could be saved for that restart
+    // (--without-session): a TEMP.DAT there is an older one, not taken back.
+    bool withoutSession = false;
     std::string error;       // non-empty: the command line is bad
     std::vector<std::string> args;  // as given, for a restart
 };
@@ -37,5 +40,6 @@ std::string usageText();
 std::vector<std::string> restartArguments(const Options& o, char mode);
 
 inline constexpr const char* kAfterCriticalErrorOption = "--after-critical-error";
+inline constexpr const char* kWithoutSessionOption = "--without-session";
 
 }  // namespace cw::shell

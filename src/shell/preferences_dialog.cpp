@@ -7,6 +7,7 @@
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "ui/draw.h"
+#include "ui/messages.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
 
@@ -160,7 +161,12 @@ int chartPreferencesDialog(double span_deg) {
     p.meaLower_100ft = parseHundreds(w.controls[kMeaLowerIndex].text);
     p.meaUpper_100ft = parseHundreds(w.controls[kMeaUpperIndex].text);
     ui::closeWindow(w);
-    return edit.finish(result == ui::kDone, span_deg);
+    bool saved = true;
+    const int done = edit.finish(result == ui::kDone, span_deg, &saved);
+    if (!saved && result == ui::kDone)
+        ui::showProblemText("The chart preferences could not be saved in PREFS.DAT (is the disk full?); they are "
+                            "used for this run only.");
+    return done;
 }
 
 int chartPreferencesCommand() {

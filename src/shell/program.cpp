@@ -22,6 +22,7 @@
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "route/screens/winds_import.h"
+#include "platform/files.h"
 #include "shell/critical_error.h"
 #include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
@@ -121,9 +122,23 @@ bool startUp(const Options& options, int& status) {
     // anything reads it; its problem is shown once messages can be.
     const std::string databaseProblem = applyDatabaseSetting();
 
+    // Saves a killed program left half done: its temporary files.
+    (void)platform::removeStaleTemporaries(".");
+
     // 3. The swap store, its files in a folder of this process's own.
     if (!options.useExtendedMemory) {
-        if (auto folder = memory::makeSwapFolder()) gSwapFolder = *folder;
+        // Without a usable temporary directory, a folder of this process's
+        // own in the working directory: fixed names there would mix two
+        // programs' screens.
+        auto folder = memory::makeSwapFolder();
+        if (!folder) folder = memory::makeSwapFolder(std::filesystem::current_path());
+        if (!folder) {
+            std::cerr << "cirrowend: no folder for the swap files can be made, neither in the temporary directory nor "
+                         "in the working directory; start without --no-xms\n";
+            status = kCannotStartStatus;
+            return false;
+        }
+        gSwapFolder = *folder;
     }
     memory::swapStart(options.useExtendedMemory, gSwapFolder);
 
@@ -137,7 +152,7 @@ bool startUp(const Options& options, int& status) {
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
                   << "\n";
         stopSwapStore();
-        status = 2;
+        status = kCannotStartStatus;
         return false;
     }
     if (!ui::startGraphics(std::move(backend), error)) {
@@ -148,7 +163,7 @@ bool startUp(const Options& options, int& status) {
         } else {
             // No display: say so plainly instead of blaming memory.
             std::cerr << "cirrowend: " << error << "\n";
-            status = 1;
+            status = kCannotStartStatus;
         }
         stopSwapStore();
         return false;
@@ -250,8 +265,12 @@ bool startUp(const Options& options, int& status) {
 
     // 17. Welcome dialog, or the session of a restart. A session that cannot
     // be taken back (said to the pilot) gives a normal start.
-    const bool resumed = gStartMode != ' ' && resumeSession();
-    if (!resumed) quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+    const bool resumed = gStartMode != ' ' && !options.withoutSession && resumeSession();
+    if (options.withoutSession)
+        ui::showProblemText("The session could not be saved before the restart: the route on the screen then is "
+                            "not back. Your files are as you last saved them.");
+    else if (!resumed)
+        quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
     if (resumed && gStartMode == 'A') route::importWindsFrom("DUAT.SES");
 
@@ -283,13 +302,15 @@ bool startUp(const Options& options, int& status) {
     return true;
 }
 
-// After every command: a route can hold at most 49 waypoints once a
-// command is done; the last ones are dropped.
+// After every command: the route holds at most 50 waypoints. Every command
+// keeps to that itself; should one not, the pilot is told, and Save asks
+// before it writes the shortened route over its file.
 void limitRouteLength() {
     auto& route = route::currentRoute();
-    if (route.count() < route::kMaxWaypoints) return;
+    if (route.count() <= route::kMaxWaypoints) return;
     ui::showMessage(32);
-    route.waypoints.resize(route::kMaxWaypoints - 1);
+    route.waypoints.resize(route::kMaxWaypoints);
+    route.shortened = true;
     route::drawRouteList();
 }
 

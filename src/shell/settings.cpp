@@ -284,9 +284,10 @@ bool savePreferences(double span_deg) {
     return savePrefs();
 }
 
-int PreferencesEdit::finish(bool confirmed, double span_deg) {
+int PreferencesEdit::finish(bool confirmed, double span_deg, bool* saved) {
     if (!confirmed) activeProfile() = saved_;
-    (void)savePreferences(span_deg);
+    const bool ok = savePreferences(span_deg);
+    if (saved) *saved = ok;
     return confirmed ? 1 : 2;
 }
 

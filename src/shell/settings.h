@@ -146,8 +146,9 @@ class PreferencesEdit {
 public:
     PreferencesEdit() : saved_(activeProfile()) {}
     const DisplayProfile& saved() const { return saved_; }
-    // 1 (redraw the chart) when confirmed, 2 when cancelled.
-    int finish(bool confirmed, double span_deg);
+    // 1 (redraw the chart) when confirmed, 2 when cancelled. `saved` says
+    // whether PREFS.DAT was written.
+    int finish(bool confirmed, double span_deg, bool* saved = nullptr);
 
 private:
     DisplayProfile saved_;

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+#include <utility>
 
 #include "memory/swap_store.h"
+#include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
@@ -42,22 +44,35 @@ std::string trim(std::string_view s) {
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-// The directory a drive letter stands for; nullopt when it is not mapped.
-std::optional<std::string> driveDirectory(char letter) {
-    letter = upper(letter);
-    if (letter == 'C') return std::string(".");
-    std::ifstream in("DRIVES.TXT");
+// The drives DRIVES.TXT maps, letter and folder, in its order; what kept
+// it from being read goes to `problem`.
+std::vector<std::pair<char, std::string>> mappedDrives(std::string* problem = nullptr) {
+    std::vector<std::pair<char, std::string>> drives;
+    const auto text = platform::readTextFile("DRIVES.TXT", platform::kMaxSettingsTextBytes, problem);
+    if (!text) return drives;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        if (t.size() >= 3 && upper(t[0]) == letter && t[1] == '=') return trim(t.substr(2));
+        if (t.size() >= 3 && t[0] != '#' && t[1] == '=') drives.emplace_back(upper(t[0]), trim(t.substr(2)));
     }
+    return drives;
+}
+
+// The directory a drive letter stands for; nullopt when it is not mapped.
+std::optional<std::string> driveDirectory(char letter) {
+    letter = upper(letter);
+    if (letter == 'C') return std::string(".");
+    for (const auto& [l, dir] : mappedDrives())
+        if (l == letter) return dir;
     return std::nullopt;
 }
 
 std::string driveProblem(char letter) {
+    std::string problem;
+    (void)mappedDrives(&problem);
+    if (!problem.empty()) return problem + ". Drive " + upper(letter) + ": is not set up.";
     return std::string("Drive ") + upper(letter) + ": is not set up. Name its directory in DRIVES.TXT.";
 }
 
@@ -352,13 +367,22 @@ std::string filePath(std::string_view dosName, std::string* problem) {
         name.erase(0, 2);
     }
     name = trim(name);
+    // A drive's root is its folder, not this machine's.
+    while (!name.empty() && name.front() == '/') name.erase(0, 1);
     if (name.empty()) return {};
     const auto dir = driveDirectory(letter);
     if (!dir) {
         if (problem) *problem = driveProblem(letter);
         return {};
     }
-    fs::path path = letter == 'C' ? fs::path(name) : fs::path(*dir) / name;
+    const fs::path inside = fs::path(name).lexically_normal();
+    if (inside.empty() || *inside.begin() == "..") {
+        if (problem)
+            *problem = std::string("The name ") + std::string(dosName) + " leads out of drive " + letter +
+                       ":. Name a file on the drive.";
+        return {};
+    }
+    fs::path path = letter == 'C' ? inside : fs::path(*dir) / inside;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         // DOS names ignore letter case: use an existing file that matches.
@@ -374,6 +398,30 @@ std::string filePath(std::string_view dosName, std::string* problem) {
         }
     }
     return path.string();
+}
+
+namespace {
+// Whether `path` names something inside `dir`, by name alone.
+bool under(const fs::path& path, const fs::path& dir) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec).lexically_normal();
+    const fs::path d = fs::absolute(dir, ec).lexically_normal();
+    auto pi = p.begin();
+    for (const fs::path& part : d) {
+        if (part.empty()) continue;  // the trailing "/" of a folder
+        if (pi == p.end() || *pi != part) return false;
+        ++pi;
+    }
+    return pi != p.end() && !pi->empty();
+}
+}  // namespace
+
+bool onADrive(std::string_view path) {
+    if (path.empty()) return false;
+    if (under(fs::path(path), ".")) return true;
+    for (const auto& drive : mappedDrives())
+        if (under(fs::path(path), drive.second)) return true;
+    return false;
 }
 
 }  // namespace cw::ui

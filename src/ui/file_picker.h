@@ -58,6 +58,14 @@ std::string withDefaultExtension(std::string name, FileKind kind);
 // set, for a drive that is not mapped.
 std::string filePath(std::string_view dosName, std::string* problem = nullptr);
 
+// Names never lead off their drive: a leading "/" starts at the drive's
+// folder, and a name whose ".." climbs out of it is refused (empty, with
+// `problem` set) like an unmapped drive.
+//
+// Whether a path as filePath gives them (kept in session files) lies inside
+// the working directory or the folder of a drive DRIVES.TXT maps.
+bool onADrive(std::string_view path);
+
 // DOS-style wildcard match of a file name ("*" any run, "?" one
 // character), ignoring letter case; "*.*" matches every name.
 bool wildcardMatch(std::string_view pattern, std::string_view name);

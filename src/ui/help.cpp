@@ -1,11 +1,15 @@
 #include "ui/help.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "memory/swap_store.h"
+#include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -106,11 +110,23 @@ void showHelp() {
     Window& w = helpWindow();
     openWindow(w);
 
+    // The first kHelpMaxBytes of a regular file; what stands in the way of
+    // reading it is shown in its place.
     std::vector<char> file;
-    if (std::ifstream in{"HELP.TXT", std::ios::binary}) {
+    std::string problem;
+    if (const int fd = platform::openInputFile("HELP.TXT", &problem); fd >= 0) {
         file.resize(kHelpMaxBytes);
-        in.read(file.data(), kHelpMaxBytes);
-        file.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        size_t got = 0;
+        for (ssize_t n; got < file.size() && (n = ::read(fd, file.data() + got, file.size() - got)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        file.resize(got);
+    } else if (!problem.empty()) {
+        file.assign(problem.begin(), problem.end());
+        file.push_back('\n');
     }
     // The text lives in a swap block while the window is open; without one
     // it is read from our own copy.

@@ -373,15 +373,30 @@ TEST_F(AircraftFiles, RenamedFileIsListedUnderItsNewStem) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N2", "Alpha")), 0);
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N3", "Alpha")), 0);
     fs::rename(dir.path() / "N1.AIR", dir.path() / "G-ABCD.AIR");
+    const std::string renamed = dir.read("G-ABCD.AIR");
     AircraftList list = scanAircraft(dir.path());
     ASSERT_EQ(list.entries.size(), 3u);
     EXPECT_EQ(list.entries[0].make, "Alpha");
     EXPECT_EQ(list.entries[1].make, "Alpha");
     EXPECT_EQ(list.entries[2].registration, "G-ABCD");
-    Aircraft back;
-    ASSERT_EQ(loadAircraftFile(dir.path(), "G-ABCD", back), 0);
-    EXPECT_EQ(back.identity.registration, "G-ABCD");  // written into the file by the scan
-    EXPECT_EQ(back.identity.make, "Zephyr");
+    EXPECT_EQ(dir.read("G-ABCD.AIR"), renamed);  // listing only reads
+    // Loaded as the program does, it goes by its name, not what the file says.
+    AircraftState& st = aircraftState();
+    const AircraftState before = st;
+    st.dir = dir.path();
+    st.aircraft.identity.registration = "G-ABCD";
+    ASSERT_EQ(loadAircraft(), 0);
+    EXPECT_EQ(st.aircraft.identity.registration, "G-ABCD");
+    EXPECT_EQ(st.aircraft.identity.make, "Zephyr");
+    // Saved, it is mended in its own file; no file of the old name appears.
+    ASSERT_EQ(saveAircraft(), 0);
+    EXPECT_NE(dir.read("G-ABCD.AIR"), renamed);
+    EXPECT_FALSE(fs::exists(dir.path() / "N1.AIR"));
+    Aircraft again;
+    ASSERT_EQ(loadAircraftFile(dir.path(), "G-ABCD", again), 0);
+    EXPECT_EQ(again.identity.registration, "G-ABCD");
+    EXPECT_EQ(again.identity.make, "Zephyr");
+    st = before;
 }
 
 TEST_F(AircraftFiles, ShortFilesAreSkippedAndReported) {

@@ -4,6 +4,12 @@
 // userwpt`.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <set>
+
 #include <filesystem>
 
 #include "../navdb/fixture.h"
@@ -320,6 +326,57 @@ TEST_F(UserFile, CommandLineListsAddsAndDeletes) {
     dir.write("USER.DAT", std::string(2 + 72 + 5, '\0'));
     ASSERT_EQ(cirro("list", out), 0) << out;
     EXPECT_NE(out.find("USER.DAT is damaged: its last 5 bytes"), std::string::npos) << out;
+}
+
+// Programs that add at the same time change USER.DAT one after the other:
+// every waypoint is kept.
+TEST_F(UserFile, TwentyAddsAtOnceKeepTwentyWaypoints) {
+    std::string script;
+    for (int i = 0; i < 20; ++i)
+        script += kCirro + " userwpt add P" + std::to_string(i) + " P" + std::to_string(i) + " 47." +
+                  std::to_string(10 + i) + " -122.5 >/dev/null 2>&1 &\n";
+    ASSERT_EQ(cw::test::runCommand("sh -c '" + script + "wait'"), 0);
+    const UserWaypointFile f = loadUserWaypoints(dir.path());
+    EXPECT_FALSE(f.damaged());
+    std::set<std::string> idents;
+    for (const auto& r : f.records) idents.insert(r.ident);
+    EXPECT_EQ(idents.size(), 20u);
+    EXPECT_EQ(f.records.size(), 20u);
+}
+
+TEST_F(UserFile, TheCommandLineSaysWhenTheProgramRunsThere) {
+    std::string out;
+    ASSERT_EQ(cirro("add Lake LAKE 47.5 -122.25", out), 0);
+    EXPECT_EQ(out.find("is running"), std::string::npos) << out;
+    // A program of the directory holds its lock (and its process id).
+    const int fd = ::open("CIRROWEND.LCK", O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    ASSERT_EQ(::write(fd, "4242\n", 5), 5);
+    ASSERT_EQ(cirro("add Farm FARM 47.6 -122.25", out), 0);
+    ::close(fd);
+    EXPECT_NE(out.find("Cirrowend is running in " + dir.path().string() + " (process 4242); it shares USER.DAT"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(loadUserWaypoints(dir.path()).records.size(), 2u);
+}
+
+// USER.BAK is written beside and renamed like USER.DAT: a program killed in
+// the middle of a save leaves both whole.
+TEST_F(UserFile, AKillDuringASaveLeavesUserBakWhole) {
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(appendUserWaypoint(dir.path(), record("W" + std::to_string(i), "W")));
+    for (int round = 0; round < 40; ++round) {
+        // Killed at a different moment of its save each round.
+        const std::string delay = "0.00" + std::to_string(round % 10);
+        cw::test::runCommand("sh -c '" + kCirro + " userwpt add K K 47.5 -122.5 >/dev/null 2>&1 & p=$!; sleep " +
+                             delay + "; kill -9 $p 2>/dev/null; wait'");
+        // USER.BAK holds the file before the last change.
+        for (const auto& [name, least] : {std::pair{"USER.DAT", 30u}, std::pair{"USER.BAK", 29u}}) {
+            const size_t size = dir.read(name).size();
+            EXPECT_EQ((size - 2) % 72, 0u) << name << " of " << size << " bytes, round " << round;
+            EXPECT_GE(size, 2u + least * 72) << name << ", round " << round;
+        }
+    }
 }
 
 }  // namespace

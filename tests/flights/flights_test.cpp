@@ -173,26 +173,40 @@ int differing(const std::string& a, const std::string& b, int x1, int y1, int x2
     return n;
 }
 
-TEST_F(WholeFlight, QuickPlanCutsALongGreatCircleToFiftyBeforeTheLog) {
-    std::string out;
-    // Great circle at the smallest spacing across the country, then Flight Plan.
-    program(kStart + quickPlan("KSEA", "KJFK", "key Alt-G\nkey Delete\nkey Delete\ntype 25\nkey Enter\n") +
-                "shot built.png\nkey Alt-F\nshot cut.png\nkey Enter\nidle 1\nshot log.png\nkey Esc\nkey Alt-D\n"
-                // Back in the main loop a route of 50 is cut to 49, with the message again.
-                "shot main.png\nkey Enter\n" +
-                saveAs("TRIP"),
-            &out);
-    const auto trip = saved("TRIP.RTE");
-    EXPECT_EQ(trip.waypoints.size(), 49u);
-    EXPECT_EQ(trip.waypoints.front().ident, "KSEA");
-    // The builder drew its points on the chart, not over the dialog.
-    EXPECT_EQ(count("built.png", 110, 170, 530, 270, cw::test::kRed), 0);
-    // The focus stayed on the route type, not back in the departure field.
-    EXPECT_LT(count("built.png", 226, 112, 352, 126, cw::test::kBlack), 100);
-    // The message stood over the chart before the log was opened.
-    EXPECT_GT(differing("built.png", "cut.png", 0, 0, 639, 479), 1000);
-    EXPECT_GT(differing("cut.png", "log.png", 0, 0, 639, 479), 1000);
-    EXPECT_GT(count("main.png", 200, 160, 440, 230, cw::test::kYellow), 2000);
+// Seattle to New York along the great circle: at 25 NM the route would need
+// 84 waypoints and is refused as it stands; at 50 NM it ends at KJFK, with
+// no fix on KJFK itself.
+TEST_F(WholeFlight, QuickPlanRefusesAGreatCircleOverFiftyAndEndsAFittingOneAtTheDestination) {
+    struct Case {
+        const char* spacing;
+        bool refused;
+    } cases[] = {{"25", true}, {"50", false}};
+    for (const auto& c : cases) {
+        fs::remove("TRIP.RTE");
+        std::string out;
+        program(kStart + quickPlan("KSEA", "KJFK", "key Alt-G\nkey Delete\nkey Delete\ntype " + std::string(c.spacing) +
+                                                       "\nkey Enter\n") +
+                    "shot built.png\n" + (c.refused ? "key Enter\n" : "") +
+                    // Done asks about fuel stops for a flight beyond the trainer's range: no.
+                    "key Alt-D\nkey n\n" + saveAs("TRIP"),
+                &out);
+        const auto trip = saved("TRIP.RTE");
+        ASSERT_GE(trip.waypoints.size(), 2u) << c.spacing << out;
+        EXPECT_EQ(trip.waypoints.front().ident, "KSEA") << c.spacing;
+        EXPECT_EQ(trip.waypoints.back().ident, "KJFK") << c.spacing;
+        // The refusal stands over the chart; a fitting build shows nothing.
+        EXPECT_EQ(count("built.png", 200, 160, 440, 230, cw::test::kYellow) > 2000, c.refused) << c.spacing;
+        if (c.refused) {
+            EXPECT_EQ(trip.waypoints.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(trip.waypoints.size(), 42u);  // 2083 NM: 40 fixes
+        for (size_t i = 1; i < trip.waypoints.size(); ++i) {
+            const auto& a = trip.waypoints[i - 1];
+            const auto& b = trip.waypoints[i];
+            EXPECT_FALSE(a.lat_code == b.lat_code && a.lon_code == b.lon_code) << "a leg of no length into " << b.ident;
+        }
+    }
 }
 
 TEST_F(WholeFlight, TheRouteListShowsWhatABuilderAdded) {

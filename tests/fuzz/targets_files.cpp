@@ -8,11 +8,13 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_text.h"
+#include "compute/legs.h"
 #include "compute/winds.h"
 #include "navdb/user_waypoints.h"
 #include "platform/gfx_kit.h"
 #include "platform/printer.h"
 #include "platform/script.h"
+#include "reports/trip_estimate.h"
 #include "route/gpx.h"
 #include "route/route.h"
 #include "scratch.h"
@@ -47,6 +49,24 @@ int fuzzAircraft(const uint8_t* data, size_t size) {
     std::vector<uint8_t> again = aircraft::encodeAircraft(ac);
     aircraft::Aircraft ac2;
     (void)aircraft::decodeAircraft(again, ac2);
+    // What the reports figure from the aircraft over a short route with a
+    // stop: the estimate, the legs and the trip totals.
+    route::Route r;
+    const int32_t lats[] = {137000, 137500, 138000};
+    for (int i = 0; i < 3; ++i) {
+        route::RouteWaypoint wp;
+        wp.kind = route::kAirport;
+        wp.lat_code = lats[i];
+        wp.lon_code = 302000 - 700 * i;
+        wp.altitude_ft = 4500 + 1000 * i;
+        route::resetLegSettings(wp, ac);
+        r.waypoints.push_back(wp);
+    }
+    r.waypoints[1].landing = route::kLands;
+    (void)reports::estimateTrip(r, ac);
+    std::vector<compute::RouteLeg> legs;
+    compute::computeLegs(r, ac, ac.basics.usable_fuel * 10, legs);
+    (void)reports::tripFigures(r, ac, legs);
     return 0;
 }
 

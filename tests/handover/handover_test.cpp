@@ -12,6 +12,7 @@
 
 #include "navdb/cycle.h"
 #include "png_image.h"
+#include "reports/session.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -258,6 +259,83 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
     ASSERT_TRUE(resumed.ok());
     EXPECT_FALSE(problemBox(resumed) || welcomeDialog(resumed));
     EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
+}
+
+// The restart after a critical error takes back only the session saved for
+// it; when none could be saved, a TEMP.DAT there is an older one.
+TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ASSERT_EQ(r.status, 3) << r.output;
+    const std::string session = dir.read("TEMP.DAT");
+    struct Case {
+        const char* args;
+        bool resumed;
+    } cases[] = {{"B --after-critical-error", true}, {"B --after-critical-error --without-session", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove("KEPT.RTE");
+        fs::remove("first.png");
+        r = runProgram("shot first.png\n" + std::string(c.resumed ? "" : "key Enter\nidle 1\n") +
+                           "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n",
+                       c.args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        auto first = cw::test::readPng("first.png");
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(problemBox(first), !c.resumed);  // the lost session is said
+        EXPECT_FALSE(welcomeDialog(first));
+        if (c.resumed)
+            EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
+        else
+            EXPECT_NE(dir.read("KEPT.RTE").size(), dir.read("TRIP.RTE").size());
+        EXPECT_EQ(dir.read("TEMP.DAT"), session);
+    }
+}
+
+// A session file's names stay inside the working directory and the drives:
+// Save never writes over a file it names elsewhere, and only the winds file
+// Custom Weather hands over is read back.
+TEST(Restart, TheSessionsFileNamesStayOnTheDrives) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ASSERT_EQ(r.status, 3) << r.output;
+    cw::reports::Session session;
+    ASSERT_EQ(cw::reports::readSession(session), cw::reports::SessionRead::Read);
+    const fs::path outside = dir.path().parent_path() / ("victim-" + dir.path().filename().string());
+    std::ofstream(outside) << "not a route";
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        std::string route_file, winds_file;
+        int boxes;            // problem boxes shown on the restart
+        bool savesOverRoute;  // File/Save writes to route_file without a picker
+    } cases[] = {
+        {"TRIP.RTE", "", 0, true},
+        {outside.string(), "", 1, false},
+        {"../" + outside.filename().string(), "", 1, false},
+        {"TRIP.RTE", outside.string(), 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route_file + " " + c.winds_file);
+        session.route_file = c.route_file;
+        session.winds_file = c.winds_file;
+        ASSERT_TRUE(cw::reports::writeSession(session));
+        fs::remove("KEPT.RTE");
+        std::string script;
+        for (int i = 0; i < c.boxes; ++i) script += "key Enter\nidle 1\n";
+        // Save: straight to the file, or the picker, which takes a name.
+        script += "key Alt-F\nkey s\nidle 1\n" + std::string(c.savesOverRoute ? "" : "type KEPT\nkey Enter\nidle 1\n") +
+                  "key Alt-F\nkey x\nkey y\n";
+        r = runProgram(script);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(slurp(outside), "not a route");
+        EXPECT_EQ(fs::exists("KEPT.RTE"), !c.savesOverRoute);
+    }
+    fs::remove(outside);
 }
 
 TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {

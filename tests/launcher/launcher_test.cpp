@@ -24,7 +24,12 @@ protected:
                         "echo \"run $*\" >> \"$LOG\"\n"
                         "s=$(head -n 1 \"$STATUSES\"); sed -i 1d \"$STATUSES\"\n"
                         "[ -n \"$s\" ] || s=0\n"
-                        "[ \"$s\" = 1 ] && printf '%s\\0' \"${TEMP1:-C:NOTES.LOG}\" > TEMP1.DAT\n"
+                        "case $s in\n"
+                        "  1) printf '%s\\0' \"${TEMP1:-C:NOTES.LOG}\" > TEMP1.DAT ;;\n"
+                        "  stale) s=1 ;;\n"  // a status 1 that did not come from Edit File
+                        "  0|2|3|4|5) ;;\n"
+                        "  *) echo \"cirrowend: failure $s\" >&2 ;;\n"
+                        "esac\n"
                         "exit $s\n");
         writeExecutable("editor", "#!/bin/sh\necho \"edit $1\" >> \"$LOG\"\n");
         // Logs each argument in brackets, so that their split shows.
@@ -149,17 +154,67 @@ TEST_F(Launcher, TheFileToEditIsFoundByItsDosName) {
         EXPECT_EQ(run("1\n0\n", "TEMP1='" + c.temp1 + "'"), 0) << c.temp1;
         EXPECT_EQ(log(), "run --scale 3\nedit " + c.edited + "\nrun B --scale 3\n") << c.temp1;
     }
-    // A drive that is not set up is said; nothing is edited.
-    fs::remove(dir.path() / "log");
-    EXPECT_EQ(run("1\n0\n", "TEMP1='B:X.LOG'"), 0);
-    EXPECT_EQ(log(), "run --scale 3\nrun B --scale 3\n");
-    EXPECT_NE(dir.read("stderr").find("drive B: is not set up"), std::string::npos) << dir.read("stderr");
+    // A drive that is not set up, or a name that climbs off its drive, is
+    // said; nothing is edited.
+    struct Refused {
+        std::string temp1, said;
+    } refused[] = {{"B:X.LOG", "drive B: is not set up"},
+                   {"..\\..\\X.LOG", "off its drive"},
+                   {"A:..\\..\\X.LOG", "off its drive"},
+                   {"C:/sub/../../X.LOG", "off its drive"}};
+    for (const auto& c : refused) {
+        fs::remove(dir.path() / "log");
+        EXPECT_EQ(run("1\n0\n", "TEMP1='" + c.temp1 + "'"), 0) << c.temp1;
+        EXPECT_EQ(log(), "run --scale 3\nrun B --scale 3\n") << c.temp1;
+        EXPECT_NE(dir.read("stderr").find(c.said), std::string::npos) << c.temp1 << ": " << dir.read("stderr");
+    }
 }
 
 TEST_F(Launcher, CustomWeatherEditsTheWindsFile) {
     EXPECT_EQ(run("5\n0\n"), 0);
     EXPECT_EQ(log(), "run --scale 3\nedit ./CUSTOM.ASC\nrun B --scale 3\n");
     EXPECT_TRUE(fs::exists(dir.path() / "home/CUSTOM.ASC"));
+}
+
+// The program's failures are no requests: the launcher starts it once, runs
+// nothing, and ends with the status and the program's message.
+TEST_F(Launcher, StartsAgainOnlyAfterAHandOverItCarriedOut) {
+    const std::string p = dir.path().string();
+    struct Case {
+        const char* what;
+        std::string statuses;
+        bool staleTemp1;
+        int status, starts, edits, updates;
+    } cases[] = {
+        {"no display", "69\n0\n", false, 69, 1, 0, 0},
+        {"usage error", "64\n0\n", false, 64, 1, 0, 0},
+        {"stale TEMP1.DAT, failing start", "69\n0\n", true, 69, 1, 0, 0},
+        {"stale TEMP1.DAT, status 1 without Edit File", "stale\nstale\n0\n", true, 1, 1, 0, 0},
+        {"critical error", "6\n0\n", false, 6, 1, 0, 0},
+        {"real hand-overs", "1\n2\n1\n0\n", true, 0, 4, 2, 1},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir.path() / "log");
+        fs::create_directories(dir.path() / "home");
+        fs::remove(dir.path() / "home/TEMP1.DAT");
+        if (c.staleTemp1) std::ofstream(dir.path() / "home/TEMP1.DAT") << "OLD.LOG" << '\0';
+        EXPECT_EQ(run(c.statuses, "CIRROWEND_NAVDATA_COMMAND='echo update >> " + p + "/log'"), c.status) << c.what;
+        const std::string l = log();
+        auto lines = [&](const std::string& word) {
+            int n = 0;
+            for (size_t at = 0; (at = l.find(word, at)) != std::string::npos; ++at)
+                if (at == 0 || l[at - 1] == '\n') ++n;
+            return n;
+        };
+        EXPECT_EQ(lines("run "), c.starts) << c.what << "\n" << l;
+        EXPECT_EQ(lines("edit "), c.edits) << c.what << "\n" << l;
+        EXPECT_EQ(lines("update"), c.updates) << c.what << "\n" << l;
+        if (c.status != 0) {
+            const std::string err = dir.read("stderr");
+            EXPECT_NE(err.find("not started again"), std::string::npos) << c.what << ": " << err;
+            if (c.status > 1) EXPECT_NE(err.find("cirrowend: failure"), std::string::npos) << c.what << ": " << err;
+        }
+    }
 }
 
 TEST_F(Launcher, AnUnknownStatusEndsTheSessionWithIt) {

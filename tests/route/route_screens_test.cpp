@@ -103,16 +103,47 @@ TEST_F(RouteFilesTest, OpenOfADamagedFileKeepsTheWholeWaypointsAndSaysSo) {
     EXPECT_EQ(currentRoute().waypoints[1].ident, "BBB");
 }
 
-TEST_F(RouteFilesTest, AppendStopsAtFiftyWithTheMessage) {
+TEST_F(RouteFilesTest, SaveOverAFileThatLostWaypointsOnOpenAsksFirst) {
+    RouteFile f = routeFileFrom(currentRoute(), {}, aircraft::currentAircraft().identity);
+    f.waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
+    auto bytes = encodeRouteFile(f, nullptr);
+    bytes.resize(18 + 2 * kWaypointBytes + 50);  // the destination cut off
+    const std::string cut(bytes.begin(), bytes.end());
+    dir.write("CUT.RTE", cut);
+    currentRoute().waypoints.clear();
+    // Open (the damage box), Save: no keeps the file, Save again: yes writes.
+    start("type CUT\nkey Enter\nkey Enter\nshot asked.png\nkey n\nkey y\n");
+    EXPECT_EQ(openRouteCommand(), 1);
+    EXPECT_EQ(saveRouteCommand(), 2);
+    EXPECT_TRUE(shotExists("asked.png"));
+    EXPECT_EQ(dir.read("CUT.RTE"), cut);
+    EXPECT_EQ(saveRouteCommand(), 2);
+    EXPECT_EQ(saved("CUT.RTE").waypoints.size(), 2u);
+    // Saved once, the route is whole again: the next Save asks nothing.
+    EXPECT_FALSE(currentRoute().shortened);
+}
+
+// Appended whole or not at all: a cut would lose the appended destination.
+TEST_F(RouteFilesTest, AppendTakesTheWholeFileOrRefusesWithTheMessage) {
     Route big;
     for (int i = 0; i < 5; ++i) big.waypoints.push_back(test::waypoint("W" + std::to_string(i), kVor, 40 + i, -100));
     ASSERT_TRUE(writeRouteFile(dir.path() / "BIG.RTE", routeFileFrom(big, {}, {}), nullptr));
-    currentRoute().waypoints.resize(47, test::waypoint("AAA", kAirport, 45, -122));
-    start("type BIG\nkey Enter\nshot full.png\nkey Enter\n");
-    EXPECT_EQ(appendRouteCommand(), 2);
-    EXPECT_EQ(currentRoute().count(), kMaxWaypoints);
-    EXPECT_EQ(currentRoute().waypoints[49].ident, "W2");
-    EXPECT_EQ(layer_resets, 1);
+    struct Case {
+        int before, after;
+        std::string last;
+    } cases[] = {{45, 50, "W4"}, {46, 46, "AAA"}, {47, 47, "AAA"}};
+    for (const auto& c : cases) {
+        currentRoute().waypoints.assign(static_cast<size_t>(c.before), test::waypoint("AAA", kAirport, 45, -122));
+        layer_resets = 0;
+        const bool refused = c.after == c.before;
+        fs::remove(dir.path() / "full.png");
+        start("type BIG\nkey Enter\n" + std::string(refused ? "shot full.png\nkey Enter\n" : ""));
+        EXPECT_EQ(appendRouteCommand(), 2);
+        EXPECT_EQ(currentRoute().count(), c.after) << c.before;
+        EXPECT_EQ(currentRoute().waypoints.back().ident, c.last) << c.before;
+        EXPECT_EQ(layer_resets, refused ? 0 : 1) << c.before;
+        EXPECT_EQ(shotExists("full.png"), refused) << "the message box waited for its key";
+    }
 }
 
 TEST_F(RouteFilesTest, AppendAnswersItsOwnButtonsHotKey) {

@@ -111,19 +111,20 @@ TEST_F(BuilderScreens, SpacingBelowTwentyFiveIsRefusedThenTwentyFiveBuilds) {
           "key Delete\nkey Delete\ntype 30x\nkey Enter\nkey Enter\n"
           "key Delete\nkey Delete\ntype 25\nclick 180 246\nkey o\n");
     EXPECT_EQ(greatCircleCommand(), 1);
-    // 216 NM at 25: eight RNAV fixes on the three VORs.
-    ASSERT_EQ(currentRoute().count(), 10);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(currentRoute().waypoints[static_cast<size_t>(i)].kind, kRnavFix);
+    // 216 NM at 25: seven RNAV fixes on the three VORs, none on KARR itself.
+    ASSERT_EQ(currentRoute().count(), 9);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(currentRoute().waypoints[static_cast<size_t>(i)].kind, kRnavFix);
+    EXPECT_EQ(currentRoute().waypoints.back().ident, "KARR");
 }
 
 TEST_F(BuilderScreens, PositionFixesChosenInTheDialogStayChosen) {
     start("click 180 268\nkey o\nshot fixes.png\nkey Enter\n");
     EXPECT_EQ(greatCircleCommand(), 1);
-    EXPECT_EQ(idents(), (std::vector<std::string>{"KDEP", "WPT01", "WPT02", "WPT03", "WPT04", "KARR"}));
+    EXPECT_EQ(idents(), (std::vector<std::string>{"KDEP", "WPT01", "WPT02", "WPT03", "KARR"}));
     // The next dialog opens on position fixes; cancelled, nothing changes.
     start("shot again.png\nkey Esc\n");
     EXPECT_EQ(greatCircleCommand(), 2);
-    EXPECT_EQ(currentRoute().count(), 6);
+    EXPECT_EQ(currentRoute().count(), 5);
 }
 
 TEST_F(BuilderScreens, NoVortacNearTheLegIsSaid) {

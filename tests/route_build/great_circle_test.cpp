@@ -89,12 +89,15 @@ protected:
 
 TEST_F(SplitTest, PositionFixesAreNumberedInRouteOrder) {
     route.waypoints.push_back(test::waypointAt("KCCC", kAirport, kEq, 193000));
-    // The second leg first, then the first: numbers follow the route.
-    EXPECT_EQ(buildGreatCircleRoute(route, 1, 100, FixStyle::Position, dir.path(), ac).inserted, 1);
-    EXPECT_EQ(buildGreatCircleRoute(route, 0, 100, FixStyle::Position, dir.path(), ac).inserted, 2);
+    // The second leg first, then the first: numbers follow the route. No
+    // fix lands on a leg's far end (a leg of no length).
+    EXPECT_EQ(buildGreatCircleRoute(route, 1, 50, FixStyle::Position, dir.path(), ac).inserted, 2);
+    EXPECT_EQ(buildGreatCircleRoute(route, 0, 100, FixStyle::Position, dir.path(), ac).inserted, 1);
     std::vector<std::string> ids;
     for (const auto& wp : route.waypoints) ids.push_back(wp.ident);
-    EXPECT_EQ(ids, (std::vector<std::string>{"KAAA", "WPT01", "WPT02", "KBBB", "WPT03", "KCCC"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"KAAA", "WPT01", "KBBB", "WPT02", "WPT03", "KCCC"}));
+    for (size_t i = 1; i < route.waypoints.size(); ++i)
+        EXPECT_NE(route.waypoints[i].lon_code, route.waypoints[i - 1].lon_code) << route.waypoints[i].ident;
     EXPECT_EQ(route.waypoints[1].kind, kPositionFix);
     EXPECT_EQ(route.waypoints[1].selected, 1);
     EXPECT_EQ(route.waypoints[1].lon_code, 198000);
@@ -108,9 +111,9 @@ TEST_F(SplitTest, RnavFixesSitOnATenDegreeRadialWithinAMileOfTheGreatCircle) {
                           navdb::encodeVhfRecord);
     const RouteWaypoint a = route.waypoints[0], b = route.waypoints[1];
     const auto res = buildGreatCircleRoute(route, 0, 40, FixStyle::Rnav, dir.path(), ac);
-    ASSERT_EQ(res.inserted, 6);
+    ASSERT_EQ(res.inserted, 5);  // every 40 NM of 240, none at the far end
     EXPECT_FALSE(res.no_vor);
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 5; ++i) {
         const auto& wp = route.waypoints[static_cast<size_t>(i)];
         EXPECT_EQ(wp.kind, kRnavFix);
         EXPECT_EQ(wp.selected, 1);
@@ -124,7 +127,7 @@ TEST_F(SplitTest, RnavFixesSitOnATenDegreeRadialWithinAMileOfTheGreatCircle) {
             << wp.ident << " radial " << rd.radial_deg_mag << " distance " << rd.dist_nm;
     }
     EXPECT_EQ(route.waypoints[1].ident, "NOR");
-    EXPECT_EQ(route.waypoints[6].ident, "SOU");
+    EXPECT_EQ(route.waypoints[5].ident, "SOU");
 }
 
 TEST_F(SplitTest, NoVorWithinTwoHundredMilesStopsTheFixes) {
@@ -184,7 +187,7 @@ TEST(GreatCircleBundled, PositionFixesTakeTheVariationWhereTheyLie) {
     if (!fs::exists(kBundled / "MAGVAR.DAT")) GTEST_SKIP() << "no bundled database in " << kBundled;
     Route r;
     r.waypoints = {test::waypointAt("KSEA", kAirport, 137446, 302311), test::waypointAt("KBOI", kAirport, 133553, 296216)};
-    ASSERT_EQ(buildGreatCircleRoute(r, 0, 100, FixStyle::Position, kBundled, test::roundAircraft()).inserted, 3);
+    ASSERT_EQ(buildGreatCircleRoute(r, 0, 80, FixStyle::Position, kBundled, test::roundAircraft()).inserted, 3);
     // About 15 degrees east near Seattle, 13 near Boise (east is negative).
     for (int i = 1; i <= 3; ++i) {
         EXPECT_LE(r.waypoints[static_cast<size_t>(i)].magvar_deg_west, -11) << i;

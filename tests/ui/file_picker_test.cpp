@@ -174,6 +174,37 @@ TEST_F(PickerTest, SecondButtonIsReported) {
     EXPECT_EQ(pickedButton(), 1);
 }
 
+// Typed names stay on their drive: the root is the drive's folder, and a
+// name that climbs out of it is refused with a message.
+TEST(FilePaths, NamesResolveInsideTheirDriveOrAreRefused) {
+    TempDir d;
+    std::filesystem::create_directory(d.path() / "floppy");
+    d.write("DRIVES.TXT", "A=floppy\n");
+    struct Case {
+        const char* typed;
+        const char* path;  // empty: refused
+    } cases[] = {
+        {"C:/abs/X.RTE", "abs/X.RTE"},     {"\\X.RTE", "X.RTE"},           {"A:\\X.RTE", "floppy/X.RTE"},
+        {"SUB\\..\\X.RTE", "X.RTE"},     {"..\\..\\X", ""},            {"A:..\\..\\X", ""},
+        {"C:sub/../../X", ""},             {"A:/../X", ""},                {"..", ""},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(filePath(c.typed, &problem), c.path) << c.typed;
+        EXPECT_EQ(problem.empty(), *c.path != '\0') << c.typed << ": " << problem;
+        if (*c.path) EXPECT_TRUE(onADrive(c.path)) << c.path;
+    }
+    // Paths as session files keep them.
+    const std::string here = d.path().string();
+    struct Kept {
+        std::string path;
+        bool inside;
+    } kept[] = {{"TRIP.RTE", true},         {here + "/TRIP.RTE", true},  {here + "/floppy/X.RTE", true},
+                {"floppy/X.RTE", true},     {"/etc/passwd", false},      {"../X.RTE", false},
+                {here + "/../X.RTE", false}, {here, false},               {"", false}};
+    for (const auto& c : kept) EXPECT_EQ(onADrive(c.path), c.inside) << c.path;
+}
+
 TEST(FilePaths, LetterCaseOfAnExistingFileIsFound) {
     TempDir d;
     d.write("route1.rte", "x");

@@ -92,13 +92,13 @@ TEST_F(HelpWindowTest, F1InsideHelpDoesNothing) {
     EXPECT_EQ(readKey(), 'a');
 }
 
-TEST_F(HelpWindowTest, MissingOrUnreadableFileOpensAnEmptyWindow) {
+TEST_F(HelpWindowTest, AMissingFileOpensAnEmptyWindowAndOneThatIsNoFileSaysSo) {
     start("key Esc\nkey Esc\n");
     showHelp();
     EXPECT_EQ(helpLineCount(), 0);
     std::filesystem::create_directory(dir.path() / "HELP.TXT");
     showHelp();
-    EXPECT_EQ(helpLineCount(), 0);
+    EXPECT_EQ(helpLineCount(), 1);  // "HELP.TXT is not a file"
     EXPECT_EQ(topWindow(), nullptr);
 }
 

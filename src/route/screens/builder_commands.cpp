@@ -299,6 +299,12 @@ int lowAltitudeAirwaysCommand() {
         completeVictorRoute(route, *k, path, *graph, *names, dataDir(), ac, keep_all, &obs);
         (void)raiseLegsToTheirMea(route, ac);
         ui::showStatus("");
+        if (route.count() > kMaxWaypoints) {
+            // Cutting it would lose the destination.
+            ui::showProblemText(std::string(kTooManyWaypointsMessage) + " The victor route needs " +
+                                std::to_string(route.count()) + "; the route is unchanged.");
+            route = original;
+        }
         return 1;
     }
 }
@@ -311,6 +317,10 @@ int greatCircleCommand() {
     auto spacing = askSpacing("Great Circle", &style);
     if (!spacing) return 2;
     fixStyle() = style;
+    if (const SplitSize size = greatCircleSplitSize(route, *k, *spacing); !size.fits()) {
+        ui::showProblemText(splitRefusedText(size, *spacing));
+        return 2;
+    }
     const SplitResult res = buildGreatCircleRoute(route, *k, *spacing, style, dataDir(), aircraft::currentAircraft(),
                                                   [](const navdb::GeoPosition& p, int colour) {
                                                       tk::hidden([&] { drawChartPoint(p, colour); });
@@ -325,10 +335,16 @@ int pointToPointCommand() {
     if (!k) return 2;
     auto spacing = askSpacing("Point to Point", nullptr);
     if (!spacing) return 2;
-    (void)buildPointToPointRoute(route, *k, *spacing, dataDir(), aircraft::currentAircraft(),
-                                 [](const navdb::GeoPosition& p, int colour) {
-                                     tk::hidden([&] { drawChartPoint(p, colour); });
-                                 });
+    // Which navaids it takes is known only once built: built on a copy.
+    Route built = route;
+    const SplitResult res = buildPointToPointRoute(built, *k, *spacing, dataDir(), aircraft::currentAircraft(),
+                                                   [](const navdb::GeoPosition& p, int colour) {
+                                                       tk::hidden([&] { drawChartPoint(p, colour); });
+                                                   });
+    if (const SplitSize size = pointToPointSplitSize(route, *k, res.inserted); !size.fits())
+        ui::showProblemText(splitRefusedText(size, *spacing));
+    else
+        route = std::move(built);
     return 1;  // the navaids looked at were drawn over the chart
 }
 

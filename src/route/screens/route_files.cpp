@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
+#include "platform/dos_errors.h"
 #include "ui/file_picker.h"
 #include "ui/messages.h"
 
@@ -31,7 +32,8 @@ std::string pickRoute(const char* title, const char* button, char hot) {
 }
 
 // Asks for route files until one opens or the pilot gives no name.
-std::optional<RouteFile> pickExistingRoute(const char* title, const char* button, char hot, std::string& path) {
+std::optional<RouteFile> pickExistingRoute(const char* title, const char* button, char hot, std::string& path,
+                                           RouteFileDamage* lost = nullptr) {
     for (;;) {
         path = pickRoute(title, button, hot);
         if (path.empty()) return std::nullopt;
@@ -44,6 +46,7 @@ std::optional<RouteFile> pickExistingRoute(const char* title, const char* button
         if (damage.damaged)
             ui::showProblemText("This route file is damaged (" + damage.what + "); " +
                                 std::to_string(file->waypoints.size()) + " whole waypoints were read.");
+        if (lost) *lost = damage;
         return file;
     }
 }
@@ -52,8 +55,13 @@ bool writeRoute(const std::string& path) {
     const ChartEdges edges = hooks().chart_edges ? hooks().chart_edges() : ChartEdges{142.0f, 115.0f, 307.5f, 243.5f};
     const Route& route = currentRoute();
     const aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    // A medium that fails (write-protected, gone) is said like any failed
+    // save: the restart of a critical error would take the route with it.
+    platform::CriticalErrorsAsFailures asFailure;
     if (writeRouteFile(path, routeFileFrom(route, edges, aircraft::currentAircraft().identity), &loading)) return true;
-    ui::showProblemText("The route could not be saved to " + path + "; the old file is unchanged.");
+    const std::string device(platform::criticalErrorText(asFailure.code()));
+    ui::showProblemText((device.empty() ? "" : device + ": ") + "The route could not be saved to " + path +
+                        "; the old file is unchanged.");
     return false;
 }
 
@@ -66,6 +74,7 @@ int newRouteCommand() {
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     route.waypoints.clear();
     route.file_name.clear();
+    route.shortened = false;
     if (hooks().reset_route_list) hooks().reset_route_list();
     return 1;
 }
@@ -75,13 +84,23 @@ int saveRouteAsCommand() {
     if (path.empty()) return 2;
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return 2;
-    if (writeRoute(path)) currentRoute().file_name = path;
+    if (writeRoute(path)) {
+        currentRoute().file_name = path;
+        currentRoute().shortened = false;
+    }
     return 2;
 }
 
 int saveRouteCommand() {
-    if (currentRoute().file_name.empty()) return saveRouteAsCommand();
-    (void)writeRoute(currentRoute().file_name);
+    Route& route = currentRoute();
+    if (route.file_name.empty()) return saveRouteAsCommand();
+    std::error_code ec;
+    if (route.shortened && std::filesystem::exists(route.file_name, ec) &&
+        !ui::askYesNoText("This route lost waypoints when it was read. Saving replaces " + route.file_name +
+                              " with the shorter route. Save anyway?",
+                          ui::kAskWarning))
+        return 2;
+    if (writeRoute(route.file_name)) route.shortened = false;
     return 2;
 }
 
@@ -89,9 +108,12 @@ int openRouteCommand() {
     Route& route = currentRoute();
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     std::string path;
-    auto file = pickExistingRoute("Open Route", "Load", 'L', path);
+    RouteFileDamage damage;
+    auto file = pickExistingRoute("Open Route", "Load", 'L', path, &damage);
     if (!file) return 2;
     if (hooks().set_chart_edges) hooks().set_chart_edges(file->chart);
+    // A damaged file gave fewer waypoints than it claims (the pilot was told).
+    route.shortened = damage.claimed_count > static_cast<int>(file->waypoints.size());
     route.waypoints = std::move(file->waypoints);
     route.reserved_word = file->reserved_word;
     if (hooks().reset_route_list) hooks().reset_route_list();
@@ -119,7 +141,14 @@ int appendRouteCommand() {
     std::string path;
     auto file = pickExistingRoute("Append Route", "Append", 'A', path);
     if (!file) return 2;
-    if (appendWaypoints(currentRoute(), *file) > 0) ui::showMessage(ui::kMsgTooManyWaypoints);
+    // All or nothing: an appended route cut short would lose its destination.
+    if (currentRoute().count() + static_cast<int>(file->waypoints.size()) > kMaxWaypoints) {
+        ui::showProblemText(std::string(kTooManyWaypointsMessage) + " " + path + " has " +
+                            std::to_string(file->waypoints.size()) + " and the route " +
+                            std::to_string(currentRoute().count()) + "; nothing was appended.");
+        return 2;
+    }
+    (void)appendWaypoints(currentRoute(), *file);
     resetChartLayers();
     return 2;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/critical_error.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     cw::shell::Options options = cw::shell::parseOptions(args);
     if (!options.error.empty()) {
         std::cerr << "cirrowend: " << options.error << "\n" << cw::shell::usageText();
-        return 2;
+        return cw::shell::kUsageErrorStatus;
     }
     if (options.showHelp) {
         std::cout << cw::shell::usageText();
