@@ -351,6 +351,23 @@ TEST_F(FaaBuild, GridMoraAnswersForTheCellsTheCifpGives) {
     EXPECT_EQ(cirro("search SEA" + data(), &got), 0) << got;  // the database works without it
 }
 
+// The navigation log takes a direct leg's minimum from the built MORA.DAT:
+// KSEA to Harvey Field lies in the N47 W123 cell (5500 ft); without the
+// file the leg has no known minimum and nothing is flagged.
+TEST_F(FaaBuild, TheNavigationLogFlagsADirectLegBelowTheGridMora) {
+    test::copySampleAircraft(tmp.path());
+    std::string got;
+    ASSERT_EQ(cirro("route new KSEA S43 --alt 3000 -o T.RTE" + data(), &got), 0) << got;
+    for (bool with_file : {true, false}) {
+        if (!with_file) ASSERT_TRUE(fs::remove(out() / navdb::kGridMoraFile));
+        got.clear();
+        ASSERT_EQ(cirro("navlog T.RTE -o -" + data(), &got), 0) << got;
+        EXPECT_EQ(got.find("BELOW MORA 5500") != std::string::npos, with_file) << got;
+        EXPECT_EQ(got.find("WARNING: below the minimum altitude: KSEA-S43 3000 (MORA 5500)") != std::string::npos, with_file)
+            << got;
+    }
+}
+
 TEST_F(FaaBuild, ZippedAsPublishedGivesTheSameDatabaseAndADamagedArchiveIsNamed) {
     // The subscription's CSV archive inside the larger one, the CIFP in its own.
     const fs::path zipped = tmp.path() / "zipped";
