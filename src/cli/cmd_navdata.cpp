@@ -109,6 +109,17 @@ std::optional<cw::navdb::CivilDate> dayOf(const std::string& text) {
     return cw::navdb::CivilDate{y, m, d};
 }
 
+// --date into a build's magnetic-model day; a status when it is no date.
+std::optional<int> applyDate(const std::optional<std::string>& date, cw::navbuild::BuildOptions& opt) {
+    if (!date) return std::nullopt;
+    auto day = dayOf(*date);
+    if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
+    opt.year = day->year;
+    opt.month = day->month;
+    opt.day = day->day;
+    return std::nullopt;
+}
+
 // What a build said, on standard error, and its counts on standard output;
 // the exit status.
 void printDiagnostics(const cw::navbuild::Diagnostics& diag) {
@@ -164,13 +175,7 @@ int runBuild(const Args& in) {
     }
     if (airspace) opt.airspace_file = *airspace;
     if (airac) opt.airac_dir = *airac;
-    if (date) {
-        auto day = dayOf(*date);
-        if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
-        opt.year = day->year;
-        opt.month = day->month;
-        opt.day = day->day;
-    }
+    if (auto rc = applyDate(date, opt)) return *rc;
     RegionChoice choice;
     if (int rc = regionOf(region, choice); rc != 0) return rc;
     // Without a choice the database is a North American one (16-bit record
@@ -371,13 +376,7 @@ int runRegions(const Args& in) {
     if (auto rc = line.parse(in)) return *rc;
     cw::navbuild::BuildOptions opt;
     std::shared_ptr<const cw::navbuild::NavSources> sources;
-    if (date) {
-        auto day = dayOf(*date);
-        if (!day) return fail("--date needs a date as YYYY-MM-DD, not \"" + *date + "\"");
-        opt.year = day->year;
-        opt.month = day->month;
-        opt.day = day->day;
-    }
+    if (auto rc = applyDate(date, opt)) return *rc;
     if (src) {
         opt.src_dir = *src;
         cw::navbuild::Diagnostics diag;
