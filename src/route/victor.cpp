@@ -153,6 +153,26 @@ int airwayPointNumber(const AirwayGraph& g, const GeoPosition& p) {
     return -1;
 }
 
+std::vector<GeoPosition> airwayPointsNear(const AirwayGraph& g, const GeoPosition& p, double radius_nm) {
+    // A degree of latitude is 60 NM; the band is a little wider for safety.
+    const auto band = static_cast<int32_t>(radius_nm / 60.0 * 1000.0) + 2;
+    std::vector<std::pair<double, GeoPosition>> found;
+    int prev_start = -1;
+    for (size_t i = firstAtOrAboveLatitude(g, p.lat_code - band);
+         i < g.segments.size() && g.segments[i].start.lat_code <= p.lat_code + band; ++i) {
+        const auto& s = g.segments[i];
+        if (s.start_point == prev_start) continue;
+        prev_start = s.start_point;
+        const double d = distanceNm(p, s.start);
+        if (d <= radius_nm) found.emplace_back(d, s.start);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GeoPosition> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 // --- The search -------------------------------------------------------------------
 
 namespace {
@@ -291,6 +311,13 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     return out;
 }
 
+double pathLengthNm(const AirwayGraph& g, const AirwayPath& path) {
+    double nm = 0;
+    for (size_t i = 1; i < path.points.size(); ++i)
+        nm += distanceNm(g.points[static_cast<size_t>(path.points[i - 1])], g.points[static_cast<size_t>(path.points[i])]);
+    return nm;
+}
+
 // --- Waypoints at airway points ----------------------------------------------------
 
 namespace {
@@ -352,26 +379,88 @@ std::optional<int> markedPair(Route& route) {
     return std::nullopt;
 }
 
-std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g, const fs::path& data_dir,
-                                           const aircraft::Aircraft& ac) {
+namespace {
+
+// The waypoint an airway end becomes: the VOR there, else the intersection.
+std::optional<WaypointSource> endSource(const fs::path& data_dir, const GeoPosition& p) {
+    auto s = vorAt(data_dir, p);
+    return s ? s : intersectionAt(data_dir, p);
+}
+
+GeoPosition positionOf(const RouteWaypoint& wp) { return {wp.lat_code, wp.lon_code}; }
+
+}  // namespace
+
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const GeoPosition& entry, const GeoPosition& exit,
+                                           const fs::path& data_dir, const aircraft::Aircraft& ac) {
     if (k < 0 || k + 1 >= route.count()) return std::nullopt;
-    const auto& from = route.waypoints[static_cast<size_t>(k)];
-    const auto& to = route.waypoints[static_cast<size_t>(k + 1)];
-    auto entry = nearestAirwayPoint(g, {from.lat_code, from.lon_code});
-    auto exit = nearestAirwayPoint(g, {to.lat_code, to.lon_code});
-    if (!entry || !exit) return std::nullopt;
-    auto source = [&](const GeoPosition& p) {
-        auto s = vorAt(data_dir, p);
-        return s ? s : intersectionAt(data_dir, p);
-    };
-    auto entry_src = source(*entry), exit_src = source(*exit);
+    auto entry_src = endSource(data_dir, entry), exit_src = endSource(data_dir, exit);
     if (!entry_src || !exit_src) return std::nullopt;
     insertWaypointAt(route, k + 1, *entry_src, ac, data_dir);
     insertWaypointAt(route, k + 2, *exit_src, ac, data_dir);
     route.waypoints[static_cast<size_t>(k + 1)].selected = 1;
     route.waypoints[static_cast<size_t>(k + 2)].selected = 1;
     return VictorEnds{route.waypoints[static_cast<size_t>(k + 1)].ident, route.waypoints[static_cast<size_t>(k + 2)].ident,
-                      *entry, *exit};
+                      entry, exit};
+}
+
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g, const fs::path& data_dir,
+                                           const aircraft::Aircraft& ac) {
+    if (k < 0 || k + 1 >= route.count()) return std::nullopt;
+    auto entry = nearestAirwayPoint(g, positionOf(route.waypoints[static_cast<size_t>(k)]));
+    auto exit = nearestAirwayPoint(g, positionOf(route.waypoints[static_cast<size_t>(k + 1)]));
+    if (!entry || !exit) return std::nullopt;
+    return insertVictorEnds(route, k, *entry, *exit, data_dir, ac);
+}
+
+std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const GeoPosition& from, const GeoPosition& to,
+                                           int width_nm, EndChoice choice, const fs::path& data_dir, VictorObserver* obs) {
+    EndsSearch best;
+    auto nearest_entry = nearestAirwayPoint(g, from), nearest_exit = nearestAirwayPoint(g, to);
+    if (!nearest_entry || !nearest_exit) return std::nullopt;
+    best.entry = *nearest_entry;
+    best.exit = *nearest_exit;
+    // Each end's candidates: the nearest point, then the others within the
+    // radius that a waypoint can be made of, nearest first.
+    auto candidates = [&](const GeoPosition& end, const GeoPosition& nearest) {
+        std::vector<GeoPosition> out{nearest};
+        if (choice == EndChoice::Nearest) return out;
+        for (const GeoPosition& p : airwayPointsNear(g, end, kEndCandidateRadiusNm)) {
+            if (static_cast<int>(out.size()) >= kEndCandidates) break;
+            if (p != nearest && endSource(data_dir, p)) out.push_back(p);
+        }
+        return out;
+    };
+    const auto entries = candidates(from, *nearest_entry), exits = candidates(to, *nearest_exit);
+    // The pairs by the shortest trip they could give (direct legs and the
+    // great circle between them), the nearest pair first whatever its bound.
+    struct Pair {
+        size_t e, x;
+        double bound;
+    };
+    std::vector<Pair> pairs;
+    for (size_t e = 0; e < entries.size(); ++e)
+        for (size_t x = 0; x < exits.size(); ++x)
+            pairs.push_back({e, x, distanceNm(from, entries[e]) + distanceNm(entries[e], exits[x]) + distanceNm(exits[x], to)});
+    std::stable_sort(pairs.begin() + 1, pairs.end(), [](const Pair& a, const Pair& b) { return a.bound < b.bound; });
+    bool found = false;
+    for (const Pair& pair : pairs) {
+        if (found && pair.bound >= best.total_nm - kEndChoiceMarginNm) break;
+        AirwayPath path = searchAirways(g, entries[pair.e], exits[pair.x], width_nm, obs);
+        if (path.result == AirwayPath::Result::Cancelled) {
+            best.path = std::move(path);
+            return best;
+        }
+        if (path.result != AirwayPath::Result::Found && path.result != AirwayPath::Result::SamePoint) {
+            if (!found) best.path = std::move(path);
+            continue;
+        }
+        const double total = distanceNm(from, entries[pair.e]) + pathLengthNm(g, path) + distanceNm(exits[pair.x], to);
+        if (found && total >= best.total_nm - kEndChoiceMarginNm) continue;
+        found = true;
+        best = {entries[pair.e], exits[pair.x], std::move(path), total};
+    }
+    return best;
 }
 
 // --- Path insertion, naming, straightening -------------------------------------------
@@ -535,7 +624,7 @@ PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, c
 }
 
 VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const fs::path& data_dir,
-                             const aircraft::Aircraft& ac, VictorObserver* obs) {
+                             const aircraft::Aircraft& ac, VictorObserver* obs, EndChoice choice) {
     VictorBuild b;
     const Route before = route;
     auto k = markedPair(route);
@@ -551,14 +640,16 @@ VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const fs
         b.outcome = VictorBuild::Outcome::NoAirways;
         return b;
     }
-    auto ends = insertVictorEnds(route, *k, *graph, data_dir, ac);
+    auto chosen = searchVictorEnds(*graph, positionOf(route.waypoints[static_cast<size_t>(*k)]),
+                                   positionOf(route.waypoints[static_cast<size_t>(*k + 1)]), width_nm, choice, data_dir, obs);
+    auto ends = chosen ? insertVictorEnds(route, *k, chosen->entry, chosen->exit, data_dir, ac) : std::nullopt;
     if (!ends) {
         route = before;
         b.outcome = VictorBuild::Outcome::NoEnds;
         return b;
     }
     b.ends = *ends;
-    b.path = searchAirways(*graph, ends->entry_pos, ends->exit_pos, width_nm, obs);
+    b.path = std::move(chosen->path);
     switch (b.path.result) {
         case AirwayPath::Result::Cancelled: route = before; b.outcome = VictorBuild::Outcome::Cancelled; return b;
         case AirwayPath::Result::NoPath:

@@ -45,6 +45,9 @@ std::optional<AirwayNames> loadAirwayNames(const std::filesystem::path& data_dir
 std::optional<navdb::GeoPosition> nearestAirwayPoint(const AirwayGraph& g, const navdb::GeoPosition& p);
 // The start point number of the segment starting exactly at `p`, or -1.
 int airwayPointNumber(const AirwayGraph& g, const navdb::GeoPosition& p);
+// The distinct segment start positions within `radius_nm` (great circle) of
+// `p`, nearest first.
+std::vector<navdb::GeoPosition> airwayPointsNear(const AirwayGraph& g, const navdb::GeoPosition& p, double radius_nm);
 
 // What the search shows and asks while it runs; every call is optional.
 class VictorObserver {
@@ -78,6 +81,36 @@ struct AirwayPath {
 AirwayPath searchAirways(const AirwayGraph& g, const navdb::GeoPosition& entry, const navdb::GeoPosition& exit,
                          int width_nm, VictorObserver* obs = nullptr);
 
+// How the builder picks the airway points it joins the two ends to: the
+// single nearest one at each end, or, of the few within
+// kEndCandidateRadiusNm of each end, the pair whose direct legs and airway
+// path are shortest together.
+enum class EndChoice { Best, Nearest };
+inline constexpr double kEndCandidateRadiusNm = 30;
+inline constexpr int kEndCandidates = 4;  // per end, the nearest one among them
+// Another pair replaces the nearest one only when the trip gets shorter by
+// more than this: a mile or so is not worth leaving the nearest airway.
+inline constexpr double kEndChoiceMarginNm = 2;
+
+// The length of a path, summing its segments' great-circle lengths.
+double pathLengthNm(const AirwayGraph& g, const AirwayPath& path);
+
+struct EndsSearch {
+    navdb::GeoPosition entry, exit;  // the chosen airway points
+    AirwayPath path;                 // the search between them
+    double total_nm = 0;             // from -> entry, the path, exit -> to
+};
+// Searches (searchAirways, each from width_nm) between the candidate airway
+// points of `from` and of `to` (only those with a VOR or an intersection at
+// their position) and keeps the shortest trip; the pair of the nearest
+// points comes first and wins ties within kEndChoiceMarginNm. With
+// EndChoice::Nearest only that pair is searched. The path's result is
+// NoPath when no pair joins (the ends then the nearest points), Cancelled
+// when the observer stopped a search; nullopt for an empty graph.
+std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const navdb::GeoPosition& from,
+                                           const navdb::GeoPosition& to, int width_nm, EndChoice choice,
+                                           const std::filesystem::path& data_dir, VictorObserver* obs = nullptr);
+
 // --- Turning a search into route waypoints ------------------------------------
 
 // The database object exactly at a position, as a route waypoint source.
@@ -104,6 +137,10 @@ struct VictorEnds {
 // route unchanged, when an end has no VOR or intersection at its point.
 std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g,
                                            const std::filesystem::path& data_dir, const aircraft::Aircraft& ac);
+// The same with the airway points given.
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const navdb::GeoPosition& entry,
+                                           const navdb::GeoPosition& exit, const std::filesystem::path& data_dir,
+                                           const aircraft::Aircraft& ac);
 
 struct PathInsertion {
     int inserted = 0;      // waypoints put in before straightening
@@ -132,9 +169,9 @@ PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, c
                                   const AirwayNames& names, const std::filesystem::path& data_dir,
                                   const aircraft::Aircraft& ac, bool keep_all, VictorObserver* obs = nullptr);
 
-// The whole command without its dialog: snapping, search (widening from
-// width_nm), insertion and duplicate removal on the marked pair. On
-// anything but Built the route is as it was.
+// The whole command without its dialog: snapping (as `choice` says),
+// search (widening from width_nm), insertion and duplicate removal on the
+// marked pair. On anything but Built the route is as it was.
 struct VictorBuild {
     enum class Outcome { Built, NoPair, NoAirways, NoEnds, NoPath, Cancelled };
     Outcome outcome = Outcome::NoPath;
@@ -144,6 +181,7 @@ struct VictorBuild {
     PathInsertion insertion;
 };
 VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const std::filesystem::path& data_dir,
-                             const aircraft::Aircraft& ac, VictorObserver* obs = nullptr);
+                             const aircraft::Aircraft& ac, VictorObserver* obs = nullptr,
+                             EndChoice choice = EndChoice::Nearest);
 
 }  // namespace cw::route

@@ -126,6 +126,47 @@ TEST_F(VictorTest, OnlyVictorSegmentsAreFlown) {
     EXPECT_EQ(path.width_nm, 1000);
 }
 
+// An airway east along the equator, EEE - FFF - GGG, and a spur PPP that
+// joins it only far to the east, over HHH. KARR lies 6 NM from PPP (its
+// nearest airway point) and 12 NM from GGG; KFAR lies 40 NM from GGG.
+test::AirwayFixture spur() {
+    test::AirwayFixture f;
+    f.vor("EEE", kEq, 200000);
+    f.fix("FFF", kEq, 199000);
+    f.vor("GGG", kEq, 198000);
+    f.fix("HHH", kEq + 300, 196500);
+    f.vor("PPP", kEq + 300, 198000);
+    f.link("EEE", "FFF");
+    f.link("FFF", "GGG");
+    f.link("GGG", "HHH");
+    f.link("HHH", "PPP");
+    return f;
+}
+
+TEST_F(VictorTest, TheEndsJoinTheNearbyAirwayPointsOfTheShortestTrip) {
+    spur().write(dir.path());
+    struct Case {
+        const char* name;
+        int32_t lat, lon;  // the destination
+        EndChoice choice;
+        std::vector<std::string> route;
+    };
+    const Case cases[] = {
+        // 6 + 120 + 12 NM over GGG against 6 + 302 + 6 over the spur.
+        {"KARR", kEq + 200, 198000, EndChoice::Best, {"KDEP", "EEE", "GGG", "KARR"}},
+        {"KARR", kEq + 200, 198000, EndChoice::Nearest, {"KDEP", "EEE", "GGG", "HHH", "PPP", "KARR"}},
+        // GGG is beyond the 30 NM of the candidates: the spur it is.
+        {"KFAR", kEq + 300 + 333, 198000, EndChoice::Best, {"KDEP", "EEE", "GGG", "HHH", "PPP", "KFAR"}},
+    };
+    for (const Case& c : cases) {
+        Route r;
+        r.waypoints = {airport("KDEP", kEq, 200100), airport(c.name, c.lat, c.lon)};
+        const auto b = buildVictorRoute(r, 2, false, dir.path(), ac, nullptr, c.choice);
+        ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built) << c.name;
+        EXPECT_EQ(idents(r), c.route) << c.name << (c.choice == EndChoice::Best ? " best" : " nearest");
+    }
+}
+
 TEST_F(VictorTest, SnappingTakesTheNearestSegmentStart) {
     auto f = diamond();
     f.write(dir.path());
