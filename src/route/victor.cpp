@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <queue>
+#include <limits>
 
 #include "compute/geo/geometry.h"
 #include "navdb/magvar.h"
@@ -81,6 +81,21 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
     }
     g.length_nm.reserve(g.segments.size());
     for (const auto& s : g.segments) g.length_nm.push_back(distanceNm(s.start, s.end));
+    // The components of the victor segments, by union-find with the lower
+    // number as the root.
+    g.component.resize(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) g.component[static_cast<size_t>(p)] = p;
+    auto root = [&](int p) {
+        while (g.component[static_cast<size_t>(p)] != p)
+            p = g.component[static_cast<size_t>(p)] = g.component[static_cast<size_t>(g.component[static_cast<size_t>(p)])];
+        return p;
+    };
+    for (const auto& s : g.segments) {
+        if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
+        const int a = root(s.start_point), b = root(s.end_point);
+        if (a != b) g.component[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+    for (int p = 0; p < n; ++p) g.component[static_cast<size_t>(p)] = root(p);
     g.first.assign(static_cast<size_t>(n) + 1, 0);
     size_t si = 0;
     for (int p = 0; p <= n; ++p) {
@@ -187,6 +202,64 @@ double corridorLimit(double direct_nm, int width_nm) {
     return direct_nm * ratio;
 }
 
+// The working storage of the search, kept between searches: the table and
+// the heap, and per airway point its table entry and its distance to the
+// goal, valid for the search whose generation they carry.
+struct SearchStore {
+    struct PointState {
+        uint32_t generation = 0;
+        int slot = -1;       // table entry, -1 none yet
+        double rest = -1.0;  // distance to the goal, once computed
+    };
+    std::vector<int> point, cost, parent;
+    std::vector<char> closed;
+    std::vector<std::pair<int, int>> open, reopened;
+    std::vector<PointState> points;
+    uint32_t generation = 0;
+
+    void begin(size_t point_count) {
+        if (points.size() < point_count) points.resize(point_count);
+        if (++generation == 0) {  // wrapped: every stored state is stale
+            for (auto& p : points) p.generation = 0;
+            generation = 1;
+        }
+        point.clear();
+        cost.clear();
+        parent.clear();
+        closed.clear();
+        open.clear();
+        reopened.clear();
+    }
+    PointState& state(int p) {
+        PointState& s = points[static_cast<size_t>(p)];
+        if (s.generation != generation) s = {generation, -1, -1.0};
+        return s;
+    }
+};
+
+// Whether victor segments may lead from point `from` to point `to`: false
+// only when they certainly do not.
+bool victorReachable(const AirwayGraph& g, int from, int to) {
+    // Points of one component are joined either way; segments come in pairs,
+    // so almost always a path leads across.
+    if (!g.component.empty()) return g.component[static_cast<size_t>(from)] == g.component[static_cast<size_t>(to)];
+    std::vector<char> seen(static_cast<size_t>(g.pointCount()), 0);
+    std::vector<int> todo{from};
+    seen[static_cast<size_t>(from)] = 1;
+    while (!todo.empty()) {
+        const int p = todo.back();
+        todo.pop_back();
+        if (p == to) return true;
+        for (uint32_t si = g.first[static_cast<size_t>(p)]; si < g.first[static_cast<size_t>(p) + 1]; ++si) {
+            const navdb::AirwaySegment& s = g.segments[si];
+            if ((s.class_bits & navdb::kVictorClassBits) == 0 || seen[static_cast<size_t>(s.end_point)]) continue;
+            seen[static_cast<size_t>(s.end_point)] = 1;
+            todo.push_back(s.end_point);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const GeoPosition& exit, int width_nm,
@@ -210,17 +283,17 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     double limit = corridorLimit(direct, width);
 
     // The search table: point, cost (whole NM), parent entry (-1 none) and
-    // whether the entry is closed; `slot` finds a point's entry.
-    std::vector<int> point, cost, parent;
-    std::vector<char> closed;
-    point.reserve(kSearchTableCapacity);
-    cost.reserve(kSearchTableCapacity);
-    parent.reserve(kSearchTableCapacity);
-    closed.reserve(kSearchTableCapacity);
-    std::vector<int> slot(static_cast<size_t>(g.pointCount()), -1);
-    std::vector<double> rest(static_cast<size_t>(g.pointCount()), -1.0);  // distance to the goal, once computed
+    // whether the entry is closed; the point's state finds its entry. The
+    // storage is kept from search to search, so a search allocates nothing
+    // once the first has run.
+    static thread_local SearchStore store;
+    store.begin(static_cast<size_t>(g.pointCount()));
+    auto& point = store.point;
+    auto& cost = store.cost;
+    auto& parent = store.parent;
+    auto& closed = store.closed;
     auto add = [&](int p, int c, int par) {
-        slot[static_cast<size_t>(p)] = static_cast<int>(point.size());
+        store.state(p).slot = static_cast<int>(point.size());
         point.push_back(p);
         cost.push_back(c);
         parent.push_back(par);
@@ -229,8 +302,43 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     };
     // The open entries by (cost, table index): the cheapest, first in table
     // order, comes out on top. Entries whose cost has since changed are stale.
-    using Item = std::pair<int, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    auto& open = store.open;
+    auto push = [&](int c, int e) {
+        open.emplace_back(c, e);
+        std::push_heap(open.begin(), open.end(), std::greater<>());
+    };
+    // The entries a widening reopened wait in a list sorted the same way,
+    // beside the heap: cheaper than pushing them all through it.
+    auto& reopened = store.reopened;
+    size_t next_reopened = 0;
+    auto choose = [&]() -> int {
+        for (;;) {
+            std::pair<int, int> item;
+            const bool from_list = next_reopened < reopened.size() &&
+                                   (open.empty() || reopened[next_reopened] < open.front());
+            if (from_list) {
+                item = reopened[next_reopened++];
+            } else if (!open.empty()) {
+                std::pop_heap(open.begin(), open.end(), std::greater<>());
+                item = open.back();
+                open.pop_back();
+            } else {
+                return -1;
+            }
+            auto [c, e] = item;
+            if (!closed[static_cast<size_t>(e)] && cost[static_cast<size_t>(e)] == c && c < kUnreached) return e;
+        }
+    };
+    auto noPath = [&](int w) {
+        out.result = AirwayPath::Result::NoPath;
+        out.width_nm = w;
+        out.table_entries = static_cast<int>(point.size());
+        return out;
+    };
+    // Since the last widening: whether any point got a better cost, and the
+    // shortest estimated length of the paths only the corridor kept out.
+    bool widening = false, improved = false, reachability_checked = false;
+    double kept_out = std::numeric_limits<double>::infinity();
 
     int current = add(start, 0, -1);
     while (point[static_cast<size_t>(current)] != goal) {
@@ -245,7 +353,8 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
              ++si) {
             const navdb::AirwaySegment& s = g.segments[si];
             // A point's entry is made the first time its cost is asked for.
-            int e = slot[static_cast<size_t>(s.end_point)];
+            SearchStore::PointState& ps = store.state(s.end_point);
+            int e = ps.slot;
             if (e < 0) {
                 if (static_cast<int>(point.size()) >= kSearchTableCapacity) {
                     out.table_full = true;
@@ -257,48 +366,60 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
             const int new_cost = g_cost + static_cast<int>(len);
             if (closed[static_cast<size_t>(e)] || new_cost >= cost[static_cast<size_t>(e)]) continue;
             if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
-            double& r = rest[static_cast<size_t>(s.end_point)];
-            if (r < 0) r = distanceNm(s.end, goal_pos);
-            if (!(r + len + g_cost < limit)) continue;
+            if (ps.rest < 0) ps.rest = distanceNm(s.end, goal_pos);
+            const double estimate = ps.rest + len + g_cost;
+            if (!(estimate < limit)) {
+                kept_out = std::min(kept_out, estimate);
+                continue;
+            }
+            improved = true;
             cost[static_cast<size_t>(e)] = new_cost;
             parent[static_cast<size_t>(e)] = current;
-            open.emplace(new_cost, e);
+            push(new_cost, e);
             if (obs) obs->reached(s.end);
         }
         if (obs) obs->expanded(g.points[static_cast<size_t>(cur_point)]);
         closed[static_cast<size_t>(current)] = 1;
 
-        auto choose = [&]() -> int {
-            while (!open.empty()) {
-                auto [c, e] = open.top();
-                open.pop();
-                if (!closed[static_cast<size_t>(e)] && cost[static_cast<size_t>(e)] == c && c < kUnreached) return e;
-            }
-            return -1;
-        };
         int next = choose();
         if (next < 0) {
             // A dead end: widen the corridor, reopen the last third of the
             // closed entries and go on from the entry point.
-            if (width > kMaxCorridorWidthNm - 1) {
-                out.result = AirwayPath::Result::NoPath;
-                out.width_nm = width;
-                out.table_entries = static_cast<int>(point.size());
-                return out;
+            if (width > kMaxCorridorWidthNm - 1) return noPath(width);
+            // A goal the airways do not join at all ends the search at once.
+            if (!reachability_checked) {
+                reachability_checked = true;
+                if (!victorReachable(g, start, goal)) return noPath(std::max(width, kMaxCorridorWidthNm));
+            }
+            // A widening that let no new path in left everything as it was
+            // but the width, and so would every next one until the width
+            // admits the shortest path kept out: those steps are skipped.
+            if (widening && !improved) {
+                for (;;) {
+                    const int w = std::min(width + kCorridorWidenStepNm, kMaxCorridorWidthNm);
+                    if (kept_out < corridorLimit(direct, w)) break;
+                    width = w;
+                    if (width > kMaxCorridorWidthNm - 1) return noPath(width);
+                }
             }
             width += kCorridorWidenStepNm;
             const int quota = static_cast<int>(point.size()) / 3;
-            int reopened = 0;
-            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && reopened < quota; --i) {
+            // The list was used up, as the heap was, to come to this dead end.
+            reopened.clear();
+            next_reopened = 0;
+            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && static_cast<int>(reopened.size()) < quota; --i) {
                 if (!closed[static_cast<size_t>(i)]) continue;
                 closed[static_cast<size_t>(i)] = 0;
-                ++reopened;
-                if (cost[static_cast<size_t>(i)] < kUnreached) open.emplace(cost[static_cast<size_t>(i)], i);
+                reopened.emplace_back(cost[static_cast<size_t>(i)], i);  // a closed entry has its cost
             }
+            std::sort(reopened.begin(), reopened.end());
             if (width > kMaxCorridorWidthNm) width = kMaxCorridorWidthNm;
             limit = corridorLimit(direct, width);
             closed[0] = 0;
             next = 0;
+            widening = true;
+            improved = false;
+            kept_out = std::numeric_limits<double>::infinity();
         }
         current = next;
     }

@@ -25,6 +25,10 @@ struct AirwayGraph {
     std::vector<double> length_nm;       // greatCircleDistance(start -> end) of each segment
     std::vector<uint32_t> first;         // first segment of point n (size points + 1)
     std::vector<navdb::GeoPosition> points;  // NEW_PT.DAT, by point number
+    // Of each point, the lowest point number victor segments join it to
+    // either way: points with different ones have no victor path between
+    // them (empty: not worked out).
+    std::vector<int> component;
     int pointCount() const { return static_cast<int>(points.size()); }
 };
 

@@ -497,6 +497,45 @@ TEST(VictorBundled, ThePriorityQueueChoosesThePathOfTheTableScan) {
     EXPECT_GE(compared, 30);
 }
 
+// Trips that widen the corridor, many times or to no avail: the search must
+// end as the step-by-step widening of the reference does, with the same
+// path and width, and say "no path" where it says it.
+TEST(VictorBundled, WideningEndsAsTheStepByStepWideningDoes) {
+    if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
+    std::string problem;
+    auto g = loadAirwayGraph(kBundled, problem);
+    ASSERT_TRUE(g) << problem;
+    int widened = 0, no_path = 0;
+    for (size_t i = 0, tries = 0; i < g->segments.size() && tries < 2000 && widened < 30; i += 211, ++tries) {
+        const auto a = g->segments[i].start;
+        const auto b = g->segments[(i * 7919 + 4099) % g->segments.size()].start;
+        const double nm = geo::greatCircleDistance(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+        if (nm < 30 || nm > 900) continue;
+        const auto fast = searchAirways(*g, a, b, 2);
+        if (fast.width_nm == 2) continue;  // found at once: the other test's ground
+        const auto ref = tableScanSearch(*g, a, b, 2);
+        EXPECT_EQ(fast.result, ref.result) << i;
+        EXPECT_EQ(fast.points, ref.points) << i;
+        EXPECT_EQ(fast.width_nm, ref.width_nm) << i;
+        ++widened;
+    }
+    // A point no victor segment reaches: no path, at once.
+    for (size_t i = 0; i < g->segments.size() && no_path == 0; ++i) {
+        const int p = g->segments[i].start_point;
+        bool reached = false;
+        for (const auto& s : g->segments)
+            if (s.end_point == p && (s.class_bits & navdb::kVictorClassBits)) reached = true;
+        if (reached) continue;
+        const auto fast = searchAirways(*g, g->segments[0].start, g->segments[i].start, 2);
+        const auto ref = tableScanSearch(*g, g->segments[0].start, g->segments[i].start, 2);
+        EXPECT_EQ(fast.result, AirwayPath::Result::NoPath);
+        EXPECT_EQ(ref.result, AirwayPath::Result::NoPath);
+        EXPECT_EQ(fast.width_nm, ref.width_nm);
+        ++no_path;
+    }
+    EXPECT_GE(widened, 10);
+}
+
 TEST(VictorBundled, SeattleToPortlandFliesNamedVictorAirways) {
     if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
     Route r = twoAirports("KSEA", 137446, 302311, "KPDX", 135588, 302593);
