@@ -77,7 +77,7 @@ void buildBoostGraph() {
         const auto& s = g_graph.segments[i];
         if ((s.class_bits & cw::navdb::kVictorClassBits) == 0) continue;
         boost::add_edge(static_cast<size_t>(s.start_point), static_cast<size_t>(s.end_point),
-                        static_cast<int>(g_graph.length_nm[i]), g_boost);
+                        static_cast<int>(g_graph.length(i)), g_boost);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "compute/geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
-#include "platform/files.h"
 #include "route/waypoint_source.h"
 
 namespace cw::route {
@@ -27,18 +26,20 @@ template <class Record>
 std::optional<std::vector<Record>> readRecords(const fs::path& dir, const navdb::FileLayout& layout,
                                                Record (*decode)(navdb::ByteReader&), std::string& problem) {
     const std::string name(layout.name);
-    auto bytes = platform::readWholeFile(dir / name);
-    if (!bytes) {
+    // Decoded from the file's mapping: no copy of the whole file on the heap.
+    auto file = platform::MappedFile::open(dir / name);
+    if (!file) {
         problem = name + " is missing.";
         return std::nullopt;
     }
-    if (bytes->size() < layout.header_bytes || (bytes->size() - layout.header_bytes) % layout.record_bytes != 0) {
+    const auto bytes = file->bytes();
+    if (bytes.size() < layout.header_bytes || (bytes.size() - layout.header_bytes) % layout.record_bytes != 0) {
         problem = name + " is damaged (its length is not a whole number of records).";
         return std::nullopt;
     }
     std::vector<Record> out;
-    out.reserve((bytes->size() - layout.header_bytes) / layout.record_bytes);
-    navdb::ByteReader r(*bytes);
+    out.reserve((bytes.size() - layout.header_bytes) / layout.record_bytes);
+    navdb::ByteReader r(bytes);
     r.skip(layout.header_bytes);
     while (r.ok() && r.remaining() >= layout.record_bytes) out.push_back(decode(r));
     if (!r.ok()) {
@@ -79,8 +80,7 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
             return std::nullopt;
         }
     }
-    g.length_nm.reserve(g.segments.size());
-    for (const auto& s : g.segments) g.length_nm.push_back(distanceNm(s.start, s.end));
+    g.length_nm.assign(g.segments.size(), -1.0);
     // The components of the victor segments, by union-find with the lower
     // number as the root.
     g.component.resize(static_cast<size_t>(n));
@@ -105,20 +105,92 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
     return g;
 }
 
-std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string& problem) {
-    auto recs = readRecords(data_dir, navdb::kAirwayNameFile, navdb::decodeAirwayName, problem);
-    if (!recs) return std::nullopt;
-    AirwayNames names;
-    names.records = std::move(*recs);
-    for (auto& r : names.records) {
-        r.from_ident = identKey(r.from_ident);
-        r.to_ident = identKey(r.to_ident);
-        r.airway = identKey(r.airway);
+namespace {
+
+// The from identifier of a NEW_NAME.DAT record as the builder compares it
+// (up to 5 characters, unscrambled, ending at a NUL, trailing blanks
+// removed), as a number that orders as the text does: the characters from
+// the most significant byte down, zeros after the end.
+uint64_t fromKey(std::span<const uint8_t> file, size_t record) {
+    const uint8_t* p = file.data() + record * navdb::kAirwayNameFile.record_bytes;
+    uint8_t c[5];
+    size_t n = 0;
+    for (; n < 5; ++n) {
+        c[n] = p[n] ^ navdb::kScrambleByte;
+        if (c[n] == 0) break;
     }
-    // Stable, so the file's order among records of one identifier stays.
-    std::stable_sort(names.records.begin(), names.records.end(),
-                     [](const auto& a, const auto& b) { return a.from_ident < b.from_ident; });
+    while (n > 0 && c[n - 1] == ' ') --n;
+    uint64_t key = 0;
+    for (size_t i = 0; i < 5; ++i) key = key << 8 | (i < n ? c[i] : 0);
+    return key;
+}
+
+// The same of an identifier the builder looks up.
+uint64_t fromKey(std::string_view ident) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 5; ++i) key = key << 8 | (i < ident.size() ? static_cast<uint8_t>(ident[i]) : 0);
+    return key;
+}
+
+}  // namespace
+
+std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string& problem) {
+    const std::string name(navdb::kAirwayNameFile.name);
+    auto file = platform::MappedFile::open(data_dir / name);
+    if (!file) {
+        problem = name + " is missing.";
+        return std::nullopt;
+    }
+    const size_t record_bytes = navdb::kAirwayNameFile.record_bytes;
+    if (file->size() % record_bytes != 0) {
+        problem = name + " is damaged (its length is not a whole number of records).";
+        return std::nullopt;
+    }
+    AirwayNames names;
+    names.count_ = file->size() / record_bytes;
+    const auto bytes = file->bytes();
+    bool in_order = true;
+    for (size_t i = 1; i < names.count_ && in_order; ++i)
+        in_order = fromKey(bytes, i - 1) <= fromKey(bytes, i);
+    if (!in_order) {
+        // Stable, so the file's order among records of one identifier stays.
+        std::vector<uint64_t> keys(names.count_);
+        for (size_t i = 0; i < names.count_; ++i) keys[i] = fromKey(bytes, i);
+        names.order_.resize(names.count_);
+        for (size_t i = 0; i < names.count_; ++i) names.order_[i] = static_cast<uint32_t>(i);
+        std::stable_sort(names.order_.begin(), names.order_.end(),
+                         [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    }
+    names.file_ = std::move(file);
     return names;
+}
+
+navdb::AirwayName AirwayNames::at(size_t i) const {
+    const size_t record_bytes = navdb::kAirwayNameFile.record_bytes;
+    navdb::ByteReader r(file_->bytes().subspan(record(i) * record_bytes, record_bytes));
+    navdb::AirwayName n = navdb::decodeAirwayName(r);
+    n.from_ident = identKey(n.from_ident);
+    n.to_ident = identKey(n.to_ident);
+    n.airway = identKey(n.airway);
+    return n;
+}
+
+std::pair<size_t, size_t> AirwayNames::from(std::string_view ident) const {
+    // Identifiers longer than the file's 5 characters match none.
+    if (ident.size() > 5) return {0, 0};
+    const uint64_t key = fromKey(ident);
+    const auto bytes = file_ ? file_->bytes() : std::span<const uint8_t>();
+    auto bound = [&](bool upper) {
+        size_t lo = 0, hi = count_;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            const uint64_t k = fromKey(bytes, record(mid));
+            if (upper ? k <= key : k < key) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    return {bound(false), bound(true)};
 }
 
 // --- Snapping -------------------------------------------------------------------
@@ -362,9 +434,10 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
                 }
                 e = add(s.end_point, kUnreached, -1);
             }
-            const double len = g.length_nm[si];
+            if (closed[static_cast<size_t>(e)]) continue;
+            const double len = g.length(si);
             const int new_cost = g_cost + static_cast<int>(len);
-            if (closed[static_cast<size_t>(e)] || new_cost >= cost[static_cast<size_t>(e)]) continue;
+            if (new_cost >= cost[static_cast<size_t>(e)]) continue;
             if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
             if (ps.rest < 0) ps.rest = distanceNm(s.end, goal_pos);
             const double estimate = ps.rest + len + g_cost;
@@ -588,20 +661,15 @@ std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const GeoPositi
 
 namespace {
 
-// Orders airway names and identifiers by the from identifier.
-struct ByFrom {
-    bool operator()(const navdb::AirwayName& a, const std::string& b) const { return a.from_ident < b; }
-    bool operator()(const std::string& a, const navdb::AirwayName& b) const { return a < b.from_ident; }
-};
-
-const navdb::AirwayName* findName(const AirwayNames& names, const std::string& from, const std::string& to,
-                                  const std::string& previous) {
-    auto [lo, hi] = std::equal_range(names.records.begin(), names.records.end(), from, ByFrom{});
-    const navdb::AirwayName* last = nullptr;
-    for (auto it = lo; it != hi; ++it) {
-        if (it->to_ident != to || (it->class_bits & navdb::kVictorClassBits) == 0) continue;
-        if (!previous.empty() && it->airway == previous) return &*it;
-        last = &*it;
+std::optional<navdb::AirwayName> findName(const AirwayNames& names, const std::string& from, const std::string& to,
+                                          const std::string& previous) {
+    auto [lo, hi] = names.from(from);
+    std::optional<navdb::AirwayName> last;
+    for (size_t i = lo; i < hi; ++i) {
+        navdb::AirwayName n = names.at(i);
+        if (n.to_ident != to || (n.class_bits & navdb::kVictorClassBits) == 0) continue;
+        if (!previous.empty() && n.airway == previous) return n;
+        last = std::move(n);
     }
     return last;
 }
@@ -653,7 +721,7 @@ PathInsertion insertAirwayPath(Route& route, int entry_index, const AirwayPath& 
         if (obs && points > 0) obs->progress(((j - entry_index) + points) * 100 / denominator);
         auto& wp = route.waypoints[static_cast<size_t>(j)];
         const auto& next = route.waypoints[static_cast<size_t>(j + 1)];
-        const navdb::AirwayName* rec = findName(names, identKey(wp.ident), identKey(next.ident), previous);
+        auto rec = findName(names, identKey(wp.ident), identKey(next.ident), previous);
         if (!rec) rec = findName(names, identKey(next.ident), identKey(wp.ident), previous);
         if (!rec) {
             ++res.unnamed_legs;

@@ -7,13 +7,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "compute/geo/geometry.h"
 #include "navdb/airway_records.h"
 #include "navdb/nav_record.h"
+#include "platform/mapped_file.h"
 #include "route/route.h"
 
 namespace cw::route {
@@ -22,7 +25,15 @@ namespace cw::route {
 // start point, and thereby start latitude).
 struct AirwayGraph {
     std::vector<navdb::AirwaySegment> segments;
-    std::vector<double> length_nm;       // greatCircleDistance(start -> end) of each segment
+    // greatCircleDistance(start -> end) of segment i, worked out the first
+    // time a search asks for it: most builds look at a few hundred segments.
+    double length(size_t i) const {
+        double& nm = length_nm[i];
+        if (nm < 0) nm = geo::greatCircleDistance(segments[i].start.lat_code, segments[i].start.lon_code,
+                                                  segments[i].end.lat_code, segments[i].end.lon_code);
+        return nm;
+    }
+    mutable std::vector<double> length_nm;  // -1 where not worked out yet
     std::vector<uint32_t> first;         // first segment of point n (size points + 1)
     std::vector<navdb::GeoPosition> points;  // NEW_PT.DAT, by point number
     // Of each point, the lowest point number victor segments join it to
@@ -32,9 +43,23 @@ struct AirwayGraph {
     int pointCount() const { return static_cast<int>(points.size()); }
 };
 
-// The airway names of NEW_NAME.DAT, ascending by the from identifier.
-struct AirwayNames {
-    std::vector<navdb::AirwayName> records;
+// The airway names of NEW_NAME.DAT, read in place from the file's mapping,
+// ascending by the from identifier: in the file's own order when it is in
+// that order (as the compiler writes it), else through an index.
+class AirwayNames {
+public:
+    size_t size() const { return count_; }
+    // The i-th record by from identifier, identifiers without trailing blanks.
+    navdb::AirwayName at(size_t i) const;
+    // The records whose from identifier is `from`: [first, last).
+    std::pair<size_t, size_t> from(std::string_view from) const;
+
+private:
+    friend std::optional<AirwayNames> loadAirwayNames(const std::filesystem::path&, std::string&);
+    std::shared_ptr<const platform::MappedFile> file_;
+    size_t count_ = 0;
+    std::vector<uint32_t> order_;  // record numbers by from identifier; empty: the file's order
+    size_t record(size_t i) const { return order_.empty() ? i : order_[i]; }
 };
 
 // Reads NEW_W.DAT and NEW_PT.DAT (and NEW_NAME.DAT) under `data_dir`.

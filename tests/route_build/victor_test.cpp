@@ -215,6 +215,29 @@ TEST_F(VictorTest, KeepAllNamesEveryLegAndKeepsEveryPoint) {
     for (const auto& wp : r.waypoints) EXPECT_EQ(wp.selected, 0) << wp.ident;
 }
 
+TEST_F(VictorTest, NamesAreFoundWhateverTheOrderOfTheNameFile) {
+    // As the compiler writes it (by from identifier), and reversed.
+    for (bool reversed : {false, true}) {
+        auto f = test::straightAirway(28);
+        f.write(dir.path());
+        if (reversed) {
+            auto names = f.names;
+            std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.from_ident < b.from_ident; });
+            std::reverse(names.begin(), names.end());
+            navdb::test::writeNav(dir.path(), navdb::kAirwayNameFile, names, navdb::encodeAirwayName);
+        }
+        Route r;
+        r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+        const auto b = buildVictorRoute(r, 2, true, dir.path(), ac);
+        ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+        // INTA - INTB has V1 and V7: V1 goes on from the leg before, in either order.
+        std::vector<std::string> airways;
+        for (const auto& wp : r.waypoints) airways.push_back(wp.airway);
+        EXPECT_EQ(airways, (std::vector<std::string>{"", "V1", "V1", "V1", "V1", "V2", "", "", ""})) << reversed;
+        EXPECT_EQ(b.insertion.unnamed_legs, 1) << reversed;
+    }
+}
+
 TEST_F(VictorTest, StraighteningRemovesStraightIntersectionsAndKeepsTheLargestMea) {
     struct Case {
         int32_t bend;  // codes north at INTD, half a degree east of INTC
