@@ -310,26 +310,10 @@ struct SearchStore {
 };
 
 // Whether victor segments may lead from point `from` to point `to`: false
-// only when they certainly do not.
+// only when they certainly do not (the points lie in different components;
+// within one, segments come in pairs, so a path almost always leads across).
 bool victorReachable(const AirwayGraph& g, int from, int to) {
-    // Points of one component are joined either way; segments come in pairs,
-    // so almost always a path leads across.
-    if (!g.component.empty()) return g.component[static_cast<size_t>(from)] == g.component[static_cast<size_t>(to)];
-    std::vector<char> seen(static_cast<size_t>(g.pointCount()), 0);
-    std::vector<int> todo{from};
-    seen[static_cast<size_t>(from)] = 1;
-    while (!todo.empty()) {
-        const int p = todo.back();
-        todo.pop_back();
-        if (p == to) return true;
-        for (uint32_t si = g.first[static_cast<size_t>(p)]; si < g.first[static_cast<size_t>(p) + 1]; ++si) {
-            const navdb::AirwaySegment& s = g.segments[si];
-            if ((s.class_bits & navdb::kVictorClassBits) == 0 || seen[static_cast<size_t>(s.end_point)]) continue;
-            seen[static_cast<size_t>(s.end_point)] = 1;
-            todo.push_back(s.end_point);
-        }
-    }
-    return false;
+    return g.component.empty() || g.component[static_cast<size_t>(from)] == g.component[static_cast<size_t>(to)];
 }
 
 }  // namespace

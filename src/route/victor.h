@@ -26,7 +26,8 @@ namespace cw::route {
 struct AirwayGraph {
     std::vector<navdb::AirwaySegment> segments;
     // greatCircleDistance(start -> end) of segment i, worked out the first
-    // time a search asks for it: most builds look at a few hundred segments.
+    // time a search asks for it: a build looks at a small part of them.
+    // (The program has one thread; the cache is not shared across threads.)
     double length(size_t i) const {
         double& nm = length_nm[i];
         if (nm < 0) nm = geo::greatCircleDistance(segments[i].start.lat_code, segments[i].start.lon_code,
@@ -48,7 +49,6 @@ struct AirwayGraph {
 // that order (as the compiler writes it), else through an index.
 class AirwayNames {
 public:
-    size_t size() const { return count_; }
     // The i-th record by from identifier, identifiers without trailing blanks.
     navdb::AirwayName at(size_t i) const;
     // The records whose from identifier is `from`: [first, last).

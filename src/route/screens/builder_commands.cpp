@@ -53,6 +53,11 @@ int& corridorWidth() {
     static int w = kDefaultCorridorWidthNm;
     return w;
 }
+// Whether the ends join their nearest airway points only, as last chosen.
+bool& nearestPointsOnly() {
+    static bool only = false;
+    return only;
+}
 FixStyle& fixStyle() {
     static FixStyle s = FixStyle::Rnav;
     return s;
@@ -272,7 +277,6 @@ int lowAltitudeAirwaysCommand() {
     // The route as it was, put back whenever the build does not finish.
     const Route original = route;
     bool keep_all = false;
-    static bool nearest = false;  // the pilot's last choice, like the width
     auto k = pairOrMessage(route, 2);  // the entry and the exit
     if (!k) {
         route = original;
@@ -297,11 +301,13 @@ int lowAltitudeAirwaysCommand() {
             return 2;
         }
         int width = corridorWidth();
+        bool nearest = nearestPointsOnly();
         if (!askWidth(*ends, width, keep_all, nearest)) {
             route = original;
             return 2;
         }
         corridorWidth() = width;
+        nearestPointsOnly() = nearest;
         ScreenObserver obs;
         AirwayPath path;
         std::optional<EndsSearch> chosen;
