@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -194,6 +196,27 @@ BENCHMARK(BM_SqliteNameSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteChartWindowLatitudeBand)->Unit(benchmark::kMicrosecond);
 #endif
 
+#ifdef CIRRO_BENCH_SQLITE
+// Whether the peer answers each query text as the five-kind search does (the
+// same records: kind, identifier, position), so that the two are timed on
+// one question.
+bool peerAnswersAsWeDo() {
+    bool same = true;
+    for (const std::string& q : g_queries) {
+        std::vector<std::tuple<int, std::string, int32_t, int32_t>> ours, theirs;
+        for (const auto& r : searchWaypoints(g_dir, q)) ours.emplace_back(r.kind, r.ident, r.position.lat_code, r.position.lon_code);
+        for (const auto& r : g_peer->identifierSearch(q)) theirs.emplace_back(r.kind, r.ident, r.lat, r.lon);
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        const bool ok = ours == theirs;
+        std::printf("%s: %zu records, SQLite %zu: %s\n", q.c_str(), ours.size(), theirs.size(),
+                    ok ? "the same answer" : "a DIFFERENT answer");
+        same = same && ok;
+    }
+    return same;
+}
+#endif
+
 // The five-kind search and its peer for each query text.
 void registerQueries() {
     for (const std::string& q : g_queries) {
@@ -243,6 +266,7 @@ int main(int argc, char** argv) {
     g_dir = synthetic ? makeSyntheticDatabase() : std::filesystem::path(data);
 #ifdef CIRRO_BENCH_SQLITE
     g_peer = std::make_unique<SqlitePeer>(g_dir);
+    if (!peerAnswersAsWeDo()) std::printf("the peer's figures answer another question\n");
 #endif
     registerQueries();
     int n = static_cast<int>(args.size());

@@ -14,6 +14,7 @@ struct SqlitePeer::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* by_ident = nullptr;
     sqlite3_stmt* by_name = nullptr;
+    sqlite3_stmt* by_name_exact = nullptr;
     sqlite3_stmt* band = nullptr;
 
     void exec(const char* sql) {
@@ -120,6 +121,13 @@ SqlitePeer::SqlitePeer(const std::filesystem::path& dir) : impl_(std::make_uniqu
     impl_->by_ident = impl_->prepare(
         "SELECT kind, ident, name, city, state, country, lat, lon FROM wpt WHERE ident >= ?1 AND ident < ?2 "
         "ORDER BY ident LIMIT 380");
+    // The five-kind search's airports: the names equal to the key, and the
+    // first name above it (in NAMES.DAT order) when it contains the key,
+    // each airport once.
+    impl_->by_name_exact = impl_->prepare(
+        "SELECT DISTINCT w.kind, w.ident, w.name, w.city, w.state, w.country, w.lat, w.lon FROM names n "
+        "JOIN wpt w ON w.id = n.wpt WHERE n.name = ?1 OR (n.rowid = (SELECT rowid FROM names WHERE name > ?1 "
+        "ORDER BY name, rowid LIMIT 1) AND instr(n.name, ?1) > 0) LIMIT 380");
     impl_->by_name = impl_->prepare(
         "SELECT DISTINCT w.kind, w.ident, w.name, w.city, w.state, w.country, w.lat, w.lon FROM names n "
         "JOIN wpt w ON w.id = n.wpt WHERE n.name >= ?1 AND n.name < ?2 LIMIT 380");
@@ -130,14 +138,14 @@ SqlitePeer::SqlitePeer(const std::filesystem::path& dir) : impl_(std::make_uniqu
 SqlitePeer::~SqlitePeer() {
     sqlite3_finalize(impl_->by_ident);
     sqlite3_finalize(impl_->by_name);
+    sqlite3_finalize(impl_->by_name_exact);
     sqlite3_finalize(impl_->band);
     sqlite3_close(impl_->db);
 }
 
 std::vector<PeerRow> SqlitePeer::identifierSearch(const std::string& key) {
-    std::string hi;
-    bindRange(impl_->by_name, key, hi);
-    std::vector<PeerRow> out = impl_->rows(impl_->by_name);
+    sqlite3_bind_text(impl_->by_name_exact, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::vector<PeerRow> out = impl_->rows(impl_->by_name_exact);
     std::string hi2;
     bindRange(impl_->by_ident, key, hi2);
     for (auto& r : impl_->rows(impl_->by_ident))

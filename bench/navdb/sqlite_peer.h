@@ -23,8 +23,10 @@ public:
     ~SqlitePeer();
     size_t rows() const { return rows_; }
 
-    // The five-kind search's peer: every record whose identifier starts with
-    // the key, then the airports with a name or city starting with it.
+    // The five-kind search's peer, the same question: the airports under a
+    // NAMES.DAT entry (name, city or identifier) equal to the key or, for
+    // the first entry above it, containing it; then the VORs, NDBs and
+    // intersections whose identifier starts with the key.
     std::vector<PeerRow> identifierSearch(const std::string& key);
     // Airports with a name or city starting with the key.
     std::vector<PeerRow> nameSearch(const std::string& key);

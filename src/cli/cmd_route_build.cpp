@@ -60,8 +60,9 @@ bool fitsInARoute(const rt::Route& route) {
 }
 
 // The victor route on the marked pair; false after the message.
-bool runVictor(rt::Route& route, int width, bool keep_all, const Dirs& dirs, const aircraft::Aircraft& ac) {
-    auto b = rt::buildVictorRoute(route, width, keep_all, dirs.data, ac);
+bool runVictor(rt::Route& route, int width, bool keep_all, rt::EndChoice choice, const Dirs& dirs,
+               const aircraft::Aircraft& ac) {
+    auto b = rt::buildVictorRoute(route, width, keep_all, dirs.data, ac, nullptr, choice);
     switch (b.outcome) {
         case rt::VictorBuild::Outcome::Built: break;
         case rt::VictorBuild::Outcome::NoPair: fail("WARNING! You need to select at least two waypoints.", 1); return false;
@@ -88,7 +89,7 @@ bool runVictor(rt::Route& route, int width, bool keep_all, const Dirs& dirs, con
 }
 
 int routeBuild(const std::string& sub, const Args& in) {
-    const char* usage = sub == "airways" ? "route airways FILE.RTE [--width NM] [--keep-all] [-o OUT.RTE]"
+    const char* usage = sub == "airways" ? "route airways FILE.RTE [--width NM] [--keep-all] [--nearest] [-o OUT.RTE]"
                         : sub == "gc"    ? "route gc FILE.RTE --spacing NM [--rnav | --fixes] [-o OUT.RTE]"
                                          : "route p2p FILE.RTE --spacing NM [-o OUT.RTE]";
     const char* summary = sub == "airways" ? "join the marked pair of waypoints by victor airways"
@@ -98,13 +99,15 @@ int routeBuild(const std::string& sub, const Args& in) {
     Args args;
     Dirs dirs;
     std::optional<std::string> out, reg, width_text, spacing_text;
-    bool keep_all = false, rnav = false, fixes = false;
+    bool keep_all = false, nearest = false, rnav = false, fixes = false;
     line.positionals(args, "FILE.RTE", "the route file");
     line.option("-o", out, "OUT.RTE", "the route file to write (default: the route file itself)");
     line.option("--aircraft", reg, "REG", "the aircraft of the route (default: the route's)");
     if (sub == "airways") {
         line.option("--width", width_text, "NM", "the corridor width searched for airways");
         line.flag("--keep-all", keep_all, "keep every airway intersection, even on straight stretches");
+        line.flag("--nearest", nearest,
+                  "join each end to its nearest airway point (default: the nearby pair giving the shortest trip)");
     } else {
         line.option("--spacing", spacing_text, "NM", "the distance between the added points");
     }
@@ -137,7 +140,9 @@ int routeBuild(const std::string& sub, const Args& in) {
     rt::Route route;
     route.waypoints = file->waypoints;
     if (sub == "airways") {
-        if (!runVictor(route, static_cast<int>(width), keep_all, dirs, ac)) return 1;
+        if (!runVictor(route, static_cast<int>(width), keep_all, nearest ? rt::EndChoice::Nearest : rt::EndChoice::Best,
+                       dirs, ac))
+            return 1;
     } else {
         auto k = rt::markedPair(route);
         if (!k) return fail("WARNING! You need to select at least two waypoints.", 1);
@@ -171,7 +176,8 @@ int runRouteBuild(const std::string& sub, const Args& args) { return routeBuild(
 
 bool addAirways(rt::Route& route, const Dirs& dirs, const aircraft::Aircraft& ac) {
     for (auto& wp : route.waypoints) wp.selected = 0;
-    if (!runVictor(route, rt::kDefaultCorridorWidthNm, false, dirs, ac) || !fitsInARoute(route)) return false;
+    if (!runVictor(route, rt::kDefaultCorridorWidthNm, false, rt::EndChoice::Best, dirs, ac) || !fitsInARoute(route))
+        return false;
     printRoute(route);
     return true;
 }

@@ -169,7 +169,8 @@ Airways loadAirways(const fs::path& data_dir) {
     std::string problem;
     auto names = loadAirwayNames(data_dir, problem);
     if (!names) return a;
-    for (const auto& r : names->records) {
+    for (size_t i = 0; i < names->size(); ++i) {
+        const navdb::AirwayName r = names->at(i);
         const std::string name = trimmed(r.airway), from = trimmed(r.from_ident), to = trimmed(r.to_ident);
         if (name.empty() || from.empty() || to.empty()) continue;
         const int32_t mea = r.mea_hundreds_ft > 0 && r.mea_hundreds_ft < 1000 ? r.mea_hundreds_ft * 100 : 0;

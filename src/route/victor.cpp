@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <queue>
+#include <limits>
 
 #include "compute/geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
-#include "platform/files.h"
 #include "route/waypoint_source.h"
 
 namespace cw::route {
@@ -27,18 +26,20 @@ template <class Record>
 std::optional<std::vector<Record>> readRecords(const fs::path& dir, const navdb::FileLayout& layout,
                                                Record (*decode)(navdb::ByteReader&), std::string& problem) {
     const std::string name(layout.name);
-    auto bytes = platform::readWholeFile(dir / name);
-    if (!bytes) {
+    // Decoded from the file's mapping: no copy of the whole file on the heap.
+    auto file = platform::MappedFile::open(dir / name);
+    if (!file) {
         problem = name + " is missing.";
         return std::nullopt;
     }
-    if (bytes->size() < layout.header_bytes || (bytes->size() - layout.header_bytes) % layout.record_bytes != 0) {
+    const auto bytes = file->bytes();
+    if (bytes.size() < layout.header_bytes || (bytes.size() - layout.header_bytes) % layout.record_bytes != 0) {
         problem = name + " is damaged (its length is not a whole number of records).";
         return std::nullopt;
     }
     std::vector<Record> out;
-    out.reserve((bytes->size() - layout.header_bytes) / layout.record_bytes);
-    navdb::ByteReader r(*bytes);
+    out.reserve((bytes.size() - layout.header_bytes) / layout.record_bytes);
+    navdb::ByteReader r(bytes);
     r.skip(layout.header_bytes);
     while (r.ok() && r.remaining() >= layout.record_bytes) out.push_back(decode(r));
     if (!r.ok()) {
@@ -79,8 +80,22 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
             return std::nullopt;
         }
     }
-    g.length_nm.reserve(g.segments.size());
-    for (const auto& s : g.segments) g.length_nm.push_back(distanceNm(s.start, s.end));
+    g.length_nm.assign(g.segments.size(), -1.0);
+    // The components of the victor segments, by union-find with the lower
+    // number as the root.
+    g.component.resize(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) g.component[static_cast<size_t>(p)] = p;
+    auto root = [&](int p) {
+        while (g.component[static_cast<size_t>(p)] != p)
+            p = g.component[static_cast<size_t>(p)] = g.component[static_cast<size_t>(g.component[static_cast<size_t>(p)])];
+        return p;
+    };
+    for (const auto& s : g.segments) {
+        if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
+        const int a = root(s.start_point), b = root(s.end_point);
+        if (a != b) g.component[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+    for (int p = 0; p < n; ++p) g.component[static_cast<size_t>(p)] = root(p);
     g.first.assign(static_cast<size_t>(n) + 1, 0);
     size_t si = 0;
     for (int p = 0; p <= n; ++p) {
@@ -90,20 +105,92 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
     return g;
 }
 
-std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string& problem) {
-    auto recs = readRecords(data_dir, navdb::kAirwayNameFile, navdb::decodeAirwayName, problem);
-    if (!recs) return std::nullopt;
-    AirwayNames names;
-    names.records = std::move(*recs);
-    for (auto& r : names.records) {
-        r.from_ident = identKey(r.from_ident);
-        r.to_ident = identKey(r.to_ident);
-        r.airway = identKey(r.airway);
+namespace {
+
+// The from identifier of a NEW_NAME.DAT record as the builder compares it
+// (up to 5 characters, unscrambled, ending at a NUL, trailing blanks
+// removed), as a number that orders as the text does: the characters from
+// the most significant byte down, zeros after the end.
+uint64_t fromKey(std::span<const uint8_t> file, size_t record) {
+    const uint8_t* p = file.data() + record * navdb::kAirwayNameFile.record_bytes;
+    uint8_t c[5];
+    size_t n = 0;
+    for (; n < 5; ++n) {
+        c[n] = p[n] ^ navdb::kScrambleByte;
+        if (c[n] == 0) break;
     }
-    // Stable, so the file's order among records of one identifier stays.
-    std::stable_sort(names.records.begin(), names.records.end(),
-                     [](const auto& a, const auto& b) { return a.from_ident < b.from_ident; });
+    while (n > 0 && c[n - 1] == ' ') --n;
+    uint64_t key = 0;
+    for (size_t i = 0; i < 5; ++i) key = key << 8 | (i < n ? c[i] : 0);
+    return key;
+}
+
+// The same of an identifier the builder looks up.
+uint64_t fromKey(std::string_view ident) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 5; ++i) key = key << 8 | (i < ident.size() ? static_cast<uint8_t>(ident[i]) : 0);
+    return key;
+}
+
+}  // namespace
+
+std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string& problem) {
+    const std::string name(navdb::kAirwayNameFile.name);
+    auto file = platform::MappedFile::open(data_dir / name);
+    if (!file) {
+        problem = name + " is missing.";
+        return std::nullopt;
+    }
+    const size_t record_bytes = navdb::kAirwayNameFile.record_bytes;
+    if (file->size() % record_bytes != 0) {
+        problem = name + " is damaged (its length is not a whole number of records).";
+        return std::nullopt;
+    }
+    AirwayNames names;
+    names.count_ = file->size() / record_bytes;
+    const auto bytes = file->bytes();
+    bool in_order = true;
+    for (size_t i = 1; i < names.count_ && in_order; ++i)
+        in_order = fromKey(bytes, i - 1) <= fromKey(bytes, i);
+    if (!in_order) {
+        // Stable, so the file's order among records of one identifier stays.
+        std::vector<uint64_t> keys(names.count_);
+        for (size_t i = 0; i < names.count_; ++i) keys[i] = fromKey(bytes, i);
+        names.order_.resize(names.count_);
+        for (size_t i = 0; i < names.count_; ++i) names.order_[i] = static_cast<uint32_t>(i);
+        std::stable_sort(names.order_.begin(), names.order_.end(),
+                         [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    }
+    names.file_ = std::move(file);
     return names;
+}
+
+navdb::AirwayName AirwayNames::at(size_t i) const {
+    const size_t record_bytes = navdb::kAirwayNameFile.record_bytes;
+    navdb::ByteReader r(file_->bytes().subspan(record(i) * record_bytes, record_bytes));
+    navdb::AirwayName n = navdb::decodeAirwayName(r);
+    n.from_ident = identKey(n.from_ident);
+    n.to_ident = identKey(n.to_ident);
+    n.airway = identKey(n.airway);
+    return n;
+}
+
+std::pair<size_t, size_t> AirwayNames::from(std::string_view ident) const {
+    // Identifiers longer than the file's 5 characters match none.
+    if (ident.size() > 5) return {0, 0};
+    const uint64_t key = fromKey(ident);
+    const auto bytes = file_ ? file_->bytes() : std::span<const uint8_t>();
+    auto bound = [&](bool upper) {
+        size_t lo = 0, hi = count_;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            const uint64_t k = fromKey(bytes, record(mid));
+            if (upper ? k <= key : k < key) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    return {bound(false), bound(true)};
 }
 
 // --- Snapping -------------------------------------------------------------------
@@ -153,6 +240,26 @@ int airwayPointNumber(const AirwayGraph& g, const GeoPosition& p) {
     return -1;
 }
 
+std::vector<GeoPosition> airwayPointsNear(const AirwayGraph& g, const GeoPosition& p, double radius_nm) {
+    // A degree of latitude is 60 NM; the band is a little wider for safety.
+    const auto band = static_cast<int32_t>(radius_nm / 60.0 * 1000.0) + 2;
+    std::vector<std::pair<double, GeoPosition>> found;
+    int prev_start = -1;
+    for (size_t i = firstAtOrAboveLatitude(g, p.lat_code - band);
+         i < g.segments.size() && g.segments[i].start.lat_code <= p.lat_code + band; ++i) {
+        const auto& s = g.segments[i];
+        if (s.start_point == prev_start) continue;
+        prev_start = s.start_point;
+        const double d = distanceNm(p, s.start);
+        if (d <= radius_nm) found.emplace_back(d, s.start);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GeoPosition> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 // --- The search -------------------------------------------------------------------
 
 namespace {
@@ -165,6 +272,48 @@ double corridorLimit(double direct_nm, int width_nm) {
     if (direct_nm <= 0) return width_nm;
     const double ratio = width_nm / direct_nm + 1.005;
     return direct_nm * ratio;
+}
+
+// The working storage of the search, kept between searches: the table and
+// the heap, and per airway point its table entry and its distance to the
+// goal, valid for the search whose generation they carry.
+struct SearchStore {
+    struct PointState {
+        uint32_t generation = 0;
+        int slot = -1;       // table entry, -1 none yet
+        double rest = -1.0;  // distance to the goal, once computed
+    };
+    std::vector<int> point, cost, parent;
+    std::vector<char> closed;
+    std::vector<std::pair<int, int>> open, reopened;
+    std::vector<PointState> points;
+    uint32_t generation = 0;
+
+    void begin(size_t point_count) {
+        if (points.size() < point_count) points.resize(point_count);
+        if (++generation == 0) {  // wrapped: every stored state is stale
+            for (auto& p : points) p.generation = 0;
+            generation = 1;
+        }
+        point.clear();
+        cost.clear();
+        parent.clear();
+        closed.clear();
+        open.clear();
+        reopened.clear();
+    }
+    PointState& state(int p) {
+        PointState& s = points[static_cast<size_t>(p)];
+        if (s.generation != generation) s = {generation, -1, -1.0};
+        return s;
+    }
+};
+
+// Whether victor segments may lead from point `from` to point `to`: false
+// only when they certainly do not (the points lie in different components;
+// within one, segments come in pairs, so a path almost always leads across).
+bool victorReachable(const AirwayGraph& g, int from, int to) {
+    return g.component.empty() || g.component[static_cast<size_t>(from)] == g.component[static_cast<size_t>(to)];
 }
 
 }  // namespace
@@ -190,17 +339,17 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     double limit = corridorLimit(direct, width);
 
     // The search table: point, cost (whole NM), parent entry (-1 none) and
-    // whether the entry is closed; `slot` finds a point's entry.
-    std::vector<int> point, cost, parent;
-    std::vector<char> closed;
-    point.reserve(kSearchTableCapacity);
-    cost.reserve(kSearchTableCapacity);
-    parent.reserve(kSearchTableCapacity);
-    closed.reserve(kSearchTableCapacity);
-    std::vector<int> slot(static_cast<size_t>(g.pointCount()), -1);
-    std::vector<double> rest(static_cast<size_t>(g.pointCount()), -1.0);  // distance to the goal, once computed
+    // whether the entry is closed; the point's state finds its entry. The
+    // storage is kept from search to search, so a search allocates nothing
+    // once the first has run.
+    static thread_local SearchStore store;
+    store.begin(static_cast<size_t>(g.pointCount()));
+    auto& point = store.point;
+    auto& cost = store.cost;
+    auto& parent = store.parent;
+    auto& closed = store.closed;
     auto add = [&](int p, int c, int par) {
-        slot[static_cast<size_t>(p)] = static_cast<int>(point.size());
+        store.state(p).slot = static_cast<int>(point.size());
         point.push_back(p);
         cost.push_back(c);
         parent.push_back(par);
@@ -209,8 +358,43 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     };
     // The open entries by (cost, table index): the cheapest, first in table
     // order, comes out on top. Entries whose cost has since changed are stale.
-    using Item = std::pair<int, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    auto& open = store.open;
+    auto push = [&](int c, int e) {
+        open.emplace_back(c, e);
+        std::push_heap(open.begin(), open.end(), std::greater<>());
+    };
+    // The entries a widening reopened wait in a list sorted the same way,
+    // beside the heap: cheaper than pushing them all through it.
+    auto& reopened = store.reopened;
+    size_t next_reopened = 0;
+    auto choose = [&]() -> int {
+        for (;;) {
+            std::pair<int, int> item;
+            const bool from_list = next_reopened < reopened.size() &&
+                                   (open.empty() || reopened[next_reopened] < open.front());
+            if (from_list) {
+                item = reopened[next_reopened++];
+            } else if (!open.empty()) {
+                std::pop_heap(open.begin(), open.end(), std::greater<>());
+                item = open.back();
+                open.pop_back();
+            } else {
+                return -1;
+            }
+            auto [c, e] = item;
+            if (!closed[static_cast<size_t>(e)] && cost[static_cast<size_t>(e)] == c && c < kUnreached) return e;
+        }
+    };
+    auto noPath = [&](int w) {
+        out.result = AirwayPath::Result::NoPath;
+        out.width_nm = w;
+        out.table_entries = static_cast<int>(point.size());
+        return out;
+    };
+    // Since the last widening: whether any point got a better cost, and the
+    // shortest estimated length of the paths only the corridor kept out.
+    bool widening = false, improved = false, reachability_checked = false;
+    double kept_out = std::numeric_limits<double>::infinity();
 
     int current = add(start, 0, -1);
     while (point[static_cast<size_t>(current)] != goal) {
@@ -225,7 +409,8 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
              ++si) {
             const navdb::AirwaySegment& s = g.segments[si];
             // A point's entry is made the first time its cost is asked for.
-            int e = slot[static_cast<size_t>(s.end_point)];
+            SearchStore::PointState& ps = store.state(s.end_point);
+            int e = ps.slot;
             if (e < 0) {
                 if (static_cast<int>(point.size()) >= kSearchTableCapacity) {
                     out.table_full = true;
@@ -233,52 +418,65 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
                 }
                 e = add(s.end_point, kUnreached, -1);
             }
-            const double len = g.length_nm[si];
+            if (closed[static_cast<size_t>(e)]) continue;
+            const double len = g.length(si);
             const int new_cost = g_cost + static_cast<int>(len);
-            if (closed[static_cast<size_t>(e)] || new_cost >= cost[static_cast<size_t>(e)]) continue;
+            if (new_cost >= cost[static_cast<size_t>(e)]) continue;
             if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
-            double& r = rest[static_cast<size_t>(s.end_point)];
-            if (r < 0) r = distanceNm(s.end, goal_pos);
-            if (!(r + len + g_cost < limit)) continue;
+            if (ps.rest < 0) ps.rest = distanceNm(s.end, goal_pos);
+            const double estimate = ps.rest + len + g_cost;
+            if (!(estimate < limit)) {
+                kept_out = std::min(kept_out, estimate);
+                continue;
+            }
+            improved = true;
             cost[static_cast<size_t>(e)] = new_cost;
             parent[static_cast<size_t>(e)] = current;
-            open.emplace(new_cost, e);
+            push(new_cost, e);
             if (obs) obs->reached(s.end);
         }
         if (obs) obs->expanded(g.points[static_cast<size_t>(cur_point)]);
         closed[static_cast<size_t>(current)] = 1;
 
-        auto choose = [&]() -> int {
-            while (!open.empty()) {
-                auto [c, e] = open.top();
-                open.pop();
-                if (!closed[static_cast<size_t>(e)] && cost[static_cast<size_t>(e)] == c && c < kUnreached) return e;
-            }
-            return -1;
-        };
         int next = choose();
         if (next < 0) {
             // A dead end: widen the corridor, reopen the last third of the
             // closed entries and go on from the entry point.
-            if (width > kMaxCorridorWidthNm - 1) {
-                out.result = AirwayPath::Result::NoPath;
-                out.width_nm = width;
-                out.table_entries = static_cast<int>(point.size());
-                return out;
+            if (width > kMaxCorridorWidthNm - 1) return noPath(width);
+            // A goal the airways do not join at all ends the search at once.
+            if (!reachability_checked) {
+                reachability_checked = true;
+                if (!victorReachable(g, start, goal)) return noPath(std::max(width, kMaxCorridorWidthNm));
+            }
+            // A widening that let no new path in left everything as it was
+            // but the width, and so would every next one until the width
+            // admits the shortest path kept out: those steps are skipped.
+            if (widening && !improved) {
+                for (;;) {
+                    const int w = std::min(width + kCorridorWidenStepNm, kMaxCorridorWidthNm);
+                    if (kept_out < corridorLimit(direct, w)) break;
+                    width = w;
+                    if (width > kMaxCorridorWidthNm - 1) return noPath(width);
+                }
             }
             width += kCorridorWidenStepNm;
             const int quota = static_cast<int>(point.size()) / 3;
-            int reopened = 0;
-            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && reopened < quota; --i) {
+            // The list was used up, as the heap was, to come to this dead end.
+            reopened.clear();
+            next_reopened = 0;
+            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && static_cast<int>(reopened.size()) < quota; --i) {
                 if (!closed[static_cast<size_t>(i)]) continue;
                 closed[static_cast<size_t>(i)] = 0;
-                ++reopened;
-                if (cost[static_cast<size_t>(i)] < kUnreached) open.emplace(cost[static_cast<size_t>(i)], i);
+                reopened.emplace_back(cost[static_cast<size_t>(i)], i);  // a closed entry has its cost
             }
+            std::sort(reopened.begin(), reopened.end());
             if (width > kMaxCorridorWidthNm) width = kMaxCorridorWidthNm;
             limit = corridorLimit(direct, width);
             closed[0] = 0;
             next = 0;
+            widening = true;
+            improved = false;
+            kept_out = std::numeric_limits<double>::infinity();
         }
         current = next;
     }
@@ -289,6 +487,13 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     out.width_nm = width;
     out.table_entries = static_cast<int>(point.size());
     return out;
+}
+
+double pathLengthNm(const AirwayGraph& g, const AirwayPath& path) {
+    double nm = 0;
+    for (size_t i = 1; i < path.points.size(); ++i)
+        nm += distanceNm(g.points[static_cast<size_t>(path.points[i - 1])], g.points[static_cast<size_t>(path.points[i])]);
+    return nm;
 }
 
 // --- Waypoints at airway points ----------------------------------------------------
@@ -352,46 +557,103 @@ std::optional<int> markedPair(Route& route) {
     return std::nullopt;
 }
 
-std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g, const fs::path& data_dir,
-                                           const aircraft::Aircraft& ac) {
+namespace {
+
+// The waypoint an airway end becomes: the VOR there, else the intersection.
+std::optional<WaypointSource> endSource(const fs::path& data_dir, const GeoPosition& p) {
+    auto s = vorAt(data_dir, p);
+    return s ? s : intersectionAt(data_dir, p);
+}
+
+GeoPosition positionOf(const RouteWaypoint& wp) { return {wp.lat_code, wp.lon_code}; }
+
+}  // namespace
+
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const GeoPosition& entry, const GeoPosition& exit,
+                                           const fs::path& data_dir, const aircraft::Aircraft& ac) {
     if (k < 0 || k + 1 >= route.count()) return std::nullopt;
-    const auto& from = route.waypoints[static_cast<size_t>(k)];
-    const auto& to = route.waypoints[static_cast<size_t>(k + 1)];
-    auto entry = nearestAirwayPoint(g, {from.lat_code, from.lon_code});
-    auto exit = nearestAirwayPoint(g, {to.lat_code, to.lon_code});
-    if (!entry || !exit) return std::nullopt;
-    auto source = [&](const GeoPosition& p) {
-        auto s = vorAt(data_dir, p);
-        return s ? s : intersectionAt(data_dir, p);
-    };
-    auto entry_src = source(*entry), exit_src = source(*exit);
+    auto entry_src = endSource(data_dir, entry), exit_src = endSource(data_dir, exit);
     if (!entry_src || !exit_src) return std::nullopt;
     insertWaypointAt(route, k + 1, *entry_src, ac, data_dir);
     insertWaypointAt(route, k + 2, *exit_src, ac, data_dir);
     route.waypoints[static_cast<size_t>(k + 1)].selected = 1;
     route.waypoints[static_cast<size_t>(k + 2)].selected = 1;
     return VictorEnds{route.waypoints[static_cast<size_t>(k + 1)].ident, route.waypoints[static_cast<size_t>(k + 2)].ident,
-                      *entry, *exit};
+                      entry, exit};
+}
+
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g, const fs::path& data_dir,
+                                           const aircraft::Aircraft& ac) {
+    if (k < 0 || k + 1 >= route.count()) return std::nullopt;
+    auto entry = nearestAirwayPoint(g, positionOf(route.waypoints[static_cast<size_t>(k)]));
+    auto exit = nearestAirwayPoint(g, positionOf(route.waypoints[static_cast<size_t>(k + 1)]));
+    if (!entry || !exit) return std::nullopt;
+    return insertVictorEnds(route, k, *entry, *exit, data_dir, ac);
+}
+
+std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const GeoPosition& from, const GeoPosition& to,
+                                           int width_nm, EndChoice choice, const fs::path& data_dir, VictorObserver* obs) {
+    EndsSearch best;
+    auto nearest_entry = nearestAirwayPoint(g, from), nearest_exit = nearestAirwayPoint(g, to);
+    if (!nearest_entry || !nearest_exit) return std::nullopt;
+    best.entry = *nearest_entry;
+    best.exit = *nearest_exit;
+    // Each end's candidates: the nearest point, then the others within the
+    // radius that a waypoint can be made of, nearest first.
+    auto candidates = [&](const GeoPosition& end, const GeoPosition& nearest) {
+        std::vector<GeoPosition> out{nearest};
+        if (choice == EndChoice::Nearest) return out;
+        for (const GeoPosition& p : airwayPointsNear(g, end, kEndCandidateRadiusNm)) {
+            if (static_cast<int>(out.size()) >= kEndCandidates) break;
+            if (p != nearest && endSource(data_dir, p)) out.push_back(p);
+        }
+        return out;
+    };
+    const auto entries = candidates(from, *nearest_entry), exits = candidates(to, *nearest_exit);
+    // The pairs by the shortest trip they could give (direct legs and the
+    // great circle between them), the nearest pair first whatever its bound.
+    struct Pair {
+        size_t e, x;
+        double bound;
+    };
+    std::vector<Pair> pairs;
+    for (size_t e = 0; e < entries.size(); ++e)
+        for (size_t x = 0; x < exits.size(); ++x)
+            pairs.push_back({e, x, distanceNm(from, entries[e]) + distanceNm(entries[e], exits[x]) + distanceNm(exits[x], to)});
+    std::stable_sort(pairs.begin() + 1, pairs.end(), [](const Pair& a, const Pair& b) { return a.bound < b.bound; });
+    bool found = false;
+    for (const Pair& pair : pairs) {
+        if (found && pair.bound >= best.total_nm - kEndChoiceMarginNm) break;
+        AirwayPath path = searchAirways(g, entries[pair.e], exits[pair.x], width_nm, obs);
+        if (path.result == AirwayPath::Result::Cancelled) {
+            best.path = std::move(path);
+            return best;
+        }
+        if (path.result != AirwayPath::Result::Found && path.result != AirwayPath::Result::SamePoint) {
+            if (!found) best.path = std::move(path);
+            continue;
+        }
+        const double total = distanceNm(from, entries[pair.e]) + pathLengthNm(g, path) + distanceNm(exits[pair.x], to);
+        if (found && total >= best.total_nm - kEndChoiceMarginNm) continue;
+        found = true;
+        best = {entries[pair.e], exits[pair.x], std::move(path), total};
+    }
+    return best;
 }
 
 // --- Path insertion, naming, straightening -------------------------------------------
 
 namespace {
 
-// Orders airway names and identifiers by the from identifier.
-struct ByFrom {
-    bool operator()(const navdb::AirwayName& a, const std::string& b) const { return a.from_ident < b; }
-    bool operator()(const std::string& a, const navdb::AirwayName& b) const { return a < b.from_ident; }
-};
-
-const navdb::AirwayName* findName(const AirwayNames& names, const std::string& from, const std::string& to,
-                                  const std::string& previous) {
-    auto [lo, hi] = std::equal_range(names.records.begin(), names.records.end(), from, ByFrom{});
-    const navdb::AirwayName* last = nullptr;
-    for (auto it = lo; it != hi; ++it) {
-        if (it->to_ident != to || (it->class_bits & navdb::kVictorClassBits) == 0) continue;
-        if (!previous.empty() && it->airway == previous) return &*it;
-        last = &*it;
+std::optional<navdb::AirwayName> findName(const AirwayNames& names, const std::string& from, const std::string& to,
+                                          const std::string& previous) {
+    auto [lo, hi] = names.from(from);
+    std::optional<navdb::AirwayName> last;
+    for (size_t i = lo; i < hi; ++i) {
+        navdb::AirwayName n = names.at(i);
+        if (n.to_ident != to || (n.class_bits & navdb::kVictorClassBits) == 0) continue;
+        if (!previous.empty() && n.airway == previous) return n;
+        last = std::move(n);
     }
     return last;
 }
@@ -443,7 +705,7 @@ PathInsertion insertAirwayPath(Route& route, int entry_index, const AirwayPath& 
         if (obs && points > 0) obs->progress(((j - entry_index) + points) * 100 / denominator);
         auto& wp = route.waypoints[static_cast<size_t>(j)];
         const auto& next = route.waypoints[static_cast<size_t>(j + 1)];
-        const navdb::AirwayName* rec = findName(names, identKey(wp.ident), identKey(next.ident), previous);
+        auto rec = findName(names, identKey(wp.ident), identKey(next.ident), previous);
         if (!rec) rec = findName(names, identKey(next.ident), identKey(wp.ident), previous);
         if (!rec) {
             ++res.unnamed_legs;
@@ -535,7 +797,7 @@ PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, c
 }
 
 VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const fs::path& data_dir,
-                             const aircraft::Aircraft& ac, VictorObserver* obs) {
+                             const aircraft::Aircraft& ac, VictorObserver* obs, EndChoice choice) {
     VictorBuild b;
     const Route before = route;
     auto k = markedPair(route);
@@ -551,14 +813,16 @@ VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const fs
         b.outcome = VictorBuild::Outcome::NoAirways;
         return b;
     }
-    auto ends = insertVictorEnds(route, *k, *graph, data_dir, ac);
+    auto chosen = searchVictorEnds(*graph, positionOf(route.waypoints[static_cast<size_t>(*k)]),
+                                   positionOf(route.waypoints[static_cast<size_t>(*k + 1)]), width_nm, choice, data_dir, obs);
+    auto ends = chosen ? insertVictorEnds(route, *k, chosen->entry, chosen->exit, data_dir, ac) : std::nullopt;
     if (!ends) {
         route = before;
         b.outcome = VictorBuild::Outcome::NoEnds;
         return b;
     }
     b.ends = *ends;
-    b.path = searchAirways(*graph, ends->entry_pos, ends->exit_pos, width_nm, obs);
+    b.path = std::move(chosen->path);
     switch (b.path.result) {
         case AirwayPath::Result::Cancelled: route = before; b.outcome = VictorBuild::Outcome::Cancelled; return b;
         case AirwayPath::Result::NoPath:

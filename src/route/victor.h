@@ -7,13 +7,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "compute/geo/geometry.h"
 #include "navdb/airway_records.h"
 #include "navdb/nav_record.h"
+#include "platform/mapped_file.h"
 #include "route/route.h"
 
 namespace cw::route {
@@ -22,15 +25,42 @@ namespace cw::route {
 // start point, and thereby start latitude).
 struct AirwayGraph {
     std::vector<navdb::AirwaySegment> segments;
-    std::vector<double> length_nm;       // greatCircleDistance(start -> end) of each segment
+    // greatCircleDistance(start -> end) of segment i, worked out the first
+    // time a search asks for it: a build looks at a small part of them.
+    // (The program has one thread; the cache is not shared across threads.)
+    double length(size_t i) const {
+        double& nm = length_nm[i];
+        if (nm < 0) nm = geo::greatCircleDistance(segments[i].start.lat_code, segments[i].start.lon_code,
+                                                  segments[i].end.lat_code, segments[i].end.lon_code);
+        return nm;
+    }
+    mutable std::vector<double> length_nm;  // -1 where not worked out yet
     std::vector<uint32_t> first;         // first segment of point n (size points + 1)
     std::vector<navdb::GeoPosition> points;  // NEW_PT.DAT, by point number
+    // Of each point, the lowest point number victor segments join it to
+    // either way: points with different ones have no victor path between
+    // them (empty: not worked out).
+    std::vector<int> component;
     int pointCount() const { return static_cast<int>(points.size()); }
 };
 
-// The airway names of NEW_NAME.DAT, ascending by the from identifier.
-struct AirwayNames {
-    std::vector<navdb::AirwayName> records;
+// The airway names of NEW_NAME.DAT, read in place from the file's mapping,
+// ascending by the from identifier: in the file's own order when it is in
+// that order (as the compiler writes it), else through an index.
+class AirwayNames {
+public:
+    // The i-th record by from identifier, identifiers without trailing blanks.
+    navdb::AirwayName at(size_t i) const;
+    // The records whose from identifier is `from`: [first, last).
+    std::pair<size_t, size_t> from(std::string_view from) const;
+    size_t size() const { return count_; }
+
+private:
+    friend std::optional<AirwayNames> loadAirwayNames(const std::filesystem::path&, std::string&);
+    std::shared_ptr<const platform::MappedFile> file_;
+    size_t count_ = 0;
+    std::vector<uint32_t> order_;  // record numbers by from identifier; empty: the file's order
+    size_t record(size_t i) const { return order_.empty() ? i : order_[i]; }
 };
 
 // Reads NEW_W.DAT and NEW_PT.DAT (and NEW_NAME.DAT) under `data_dir`.
@@ -45,6 +75,9 @@ std::optional<AirwayNames> loadAirwayNames(const std::filesystem::path& data_dir
 std::optional<navdb::GeoPosition> nearestAirwayPoint(const AirwayGraph& g, const navdb::GeoPosition& p);
 // The start point number of the segment starting exactly at `p`, or -1.
 int airwayPointNumber(const AirwayGraph& g, const navdb::GeoPosition& p);
+// The distinct segment start positions within `radius_nm` (great circle) of
+// `p`, nearest first.
+std::vector<navdb::GeoPosition> airwayPointsNear(const AirwayGraph& g, const navdb::GeoPosition& p, double radius_nm);
 
 // What the search shows and asks while it runs; every call is optional.
 class VictorObserver {
@@ -78,6 +111,36 @@ struct AirwayPath {
 AirwayPath searchAirways(const AirwayGraph& g, const navdb::GeoPosition& entry, const navdb::GeoPosition& exit,
                          int width_nm, VictorObserver* obs = nullptr);
 
+// How the builder picks the airway points it joins the two ends to: the
+// single nearest one at each end, or, of the few within
+// kEndCandidateRadiusNm of each end, the pair whose direct legs and airway
+// path are shortest together.
+enum class EndChoice { Best, Nearest };
+inline constexpr double kEndCandidateRadiusNm = 30;
+inline constexpr int kEndCandidates = 4;  // per end, the nearest one among them
+// Another pair replaces the nearest one only when the trip gets shorter by
+// more than this: a mile or so is not worth leaving the nearest airway.
+inline constexpr double kEndChoiceMarginNm = 2;
+
+// The length of a path, summing its segments' great-circle lengths.
+double pathLengthNm(const AirwayGraph& g, const AirwayPath& path);
+
+struct EndsSearch {
+    navdb::GeoPosition entry, exit;  // the chosen airway points
+    AirwayPath path;                 // the search between them
+    double total_nm = 0;             // from -> entry, the path, exit -> to
+};
+// Searches (searchAirways, each from width_nm) between the candidate airway
+// points of `from` and of `to` (only those with a VOR or an intersection at
+// their position) and keeps the shortest trip; the pair of the nearest
+// points comes first and wins ties within kEndChoiceMarginNm. With
+// EndChoice::Nearest only that pair is searched. The path's result is
+// NoPath when no pair joins (the ends then the nearest points), Cancelled
+// when the observer stopped a search; nullopt for an empty graph.
+std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const navdb::GeoPosition& from,
+                                           const navdb::GeoPosition& to, int width_nm, EndChoice choice,
+                                           const std::filesystem::path& data_dir, VictorObserver* obs = nullptr);
+
 // --- Turning a search into route waypoints ------------------------------------
 
 // The database object exactly at a position, as a route waypoint source.
@@ -104,6 +167,10 @@ struct VictorEnds {
 // route unchanged, when an end has no VOR or intersection at its point.
 std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGraph& g,
                                            const std::filesystem::path& data_dir, const aircraft::Aircraft& ac);
+// The same with the airway points given.
+std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const navdb::GeoPosition& entry,
+                                           const navdb::GeoPosition& exit, const std::filesystem::path& data_dir,
+                                           const aircraft::Aircraft& ac);
 
 struct PathInsertion {
     int inserted = 0;      // waypoints put in before straightening
@@ -132,9 +199,9 @@ PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, c
                                   const AirwayNames& names, const std::filesystem::path& data_dir,
                                   const aircraft::Aircraft& ac, bool keep_all, VictorObserver* obs = nullptr);
 
-// The whole command without its dialog: snapping, search (widening from
-// width_nm), insertion and duplicate removal on the marked pair. On
-// anything but Built the route is as it was.
+// The whole command without its dialog: snapping (as `choice` says),
+// search (widening from width_nm), insertion and duplicate removal on the
+// marked pair. On anything but Built the route is as it was.
 struct VictorBuild {
     enum class Outcome { Built, NoPair, NoAirways, NoEnds, NoPath, Cancelled };
     Outcome outcome = Outcome::NoPath;
@@ -144,6 +211,7 @@ struct VictorBuild {
     PathInsertion insertion;
 };
 VictorBuild buildVictorRoute(Route& route, int width_nm, bool keep_all, const std::filesystem::path& data_dir,
-                             const aircraft::Aircraft& ac, VictorObserver* obs = nullptr);
+                             const aircraft::Aircraft& ac, VictorObserver* obs = nullptr,
+                             EndChoice choice = EndChoice::Nearest);
 
 }  // namespace cw::route

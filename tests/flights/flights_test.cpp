@@ -121,8 +121,9 @@ TEST_F(WholeFlight, QuickPlanOffersFuelStopsForARouteBeyondTheReserve) {
 
 TEST_F(WholeFlight, QuickPlanWidensTheCorridorUntilAnAirwayRouteIsFound) {
     std::string out;
-    // At the width offered, as the command line starts from.
-    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
+    // At the width offered, as the command line starts from, joined to the
+    // nearest airway points (PDX, which V595 leaves to the south).
+    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey a\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
     const auto trip = saved("TRIP.RTE");
     ASSERT_GT(trip.waypoints.size(), 2u) << out;
     // Portland, V595 by Deschutes to Rogue Valley, as the command line widens to.
@@ -130,7 +131,7 @@ TEST_F(WholeFlight, QuickPlanWidensTheCorridorUntilAnAirwayRouteIsFound) {
     for (const auto& wp : trip.waypoints) route += wp.ident + "/" + wp.airway + " ";
     EXPECT_NE(route.find("PDX/V595 DSD/V595 OED/V23 "), std::string::npos) << route;
     ASSERT_EQ(cirro("route new KPDX KMFR -o D.RTE"), 0);
-    ASSERT_EQ(cirro("route airways D.RTE -o A.RTE", &out), 0) << out;
+    ASSERT_EQ(cirro("route airways D.RTE --nearest -o A.RTE", &out), 0) << out;
     EXPECT_NE(out.find("at a width of 42 NM"), std::string::npos) << out;
     EXPECT_EQ(legs(trip), legs(saved("A.RTE")));
     expectRouteInsideChart(trip);

@@ -170,5 +170,23 @@ TEST_F(BuilderScreens, SeattleToPortlandOnTheScreenIsTheRouteOfTheCommandLine) {
     EXPECT_EQ(currentRoute().waypoints[1].airway, "V495");
 }
 
+TEST_F(BuilderScreens, TheNearestPointsCheckBoxBuildsThroughTheNearestAirwayPoints) {
+    const std::filesystem::path bundled = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
+    if (!std::filesystem::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
+    setBuilderDataDirectory(bundled);
+    const Route trip = currentRoute() = Route{{test::waypointAt("KSEA", kAirport, 137447, 302312),
+                                              test::waypointAt("KPDX", kAirport, 135588, 302594)}};
+    start("key a\nshot nearest.png\nkey b\n");
+    EXPECT_EQ(lowAltitudeAirwaysCommand(), 1);
+    EXPECT_EQ(idents(), (std::vector<std::string>{"KSEA", "SEA", "BTG", "GLARA", "HARZL", "PDX", "KPDX"}));
+    EXPECT_TRUE(shotExists("nearest.png"));
+    // The choice is kept for the next build, like the width; unticked again,
+    // the exit is BTG on V23, 9 NM from the airport.
+    currentRoute() = trip;
+    start("key a\nkey b\n");
+    EXPECT_EQ(lowAltitudeAirwaysCommand(), 1);
+    EXPECT_EQ(idents(), (std::vector<std::string>{"KSEA", "SEA", "BTG", "KPDX"}));
+}
+
 }  // namespace
 }  // namespace cw::route

@@ -4,6 +4,7 @@
 
 #include "../compute/fixtures.h"
 #include "airway_fixture.h"
+#include "compute/geo/geometry.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -84,6 +85,51 @@ TEST_F(RouteBuildCli, SpacingBelowTwentyFiveIsRefused) {
     ASSERT_EQ(cirro("route p2p D.RTE --spacing 90 -o P.RTE", &out), 0) << out;
     EXPECT_EQ(idents("P.RTE"), (std::vector<std::string>{"EEE", "VVV", "XXX"}));
     EXPECT_EQ(cirro("route gc D.RTE", &out), 2);
+}
+
+// Seattle to Portland on the bundled database: the nearest airway point of
+// KPDX is the PDX VOR, which V595 joins only from the south; BTG, 9 NM
+// north of the airport, is on V23.
+TEST(RouteBuildBundled, SeattleToPortlandJoinsTheAirwayPointOfTheShortestTrip) {
+    const fs::path bundled = fs::path(CIRRO_BINARY_DIR) / "navdata";
+    if (!fs::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
+    test::TempDir dir;
+    ASSERT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
+    auto run = [&](const std::string& args) {
+        std::string out;
+        EXPECT_EQ(test::runCommand(kCirro + " " + args + " --aircraft N100RT --data " + bundled.string() + " 2>&1", &out), 0)
+            << out;
+    };
+    run("route new KSEA KPDX -o D.RTE");
+    run("route airways D.RTE -o B.RTE");
+    run("route airways D.RTE --nearest -o N.RTE");
+    struct Trip {
+        std::vector<std::string> idents;
+        double nm = 0;
+        bool airways_named = true;  // every leg between the airports
+    };
+    auto trip = [&](const std::string& name) {
+        RouteFileDamage damage;
+        auto f = readRouteFile(dir.path() / name, damage);
+        Trip t;
+        if (!f) return t;
+        const auto& w = f->waypoints;
+        for (size_t i = 0; i < w.size(); ++i) {
+            t.idents.push_back(w[i].ident);
+            if (i == 0) continue;
+            t.nm += geo::greatCircleDistance(w[i - 1].lat_code, w[i - 1].lon_code, w[i].lat_code, w[i].lon_code);
+            if (i >= 2 && i + 1 < w.size() && w[i - 1].airway.substr(0, 1) != "V") t.airways_named = false;
+        }
+        return t;
+    };
+    const Trip direct = trip("D.RTE"), best = trip("B.RTE"), nearest = trip("N.RTE");
+    ASSERT_EQ(direct.idents.size(), 2u);
+    EXPECT_EQ(best.idents, (std::vector<std::string>{"KSEA", "SEA", "BTG", "KPDX"}));
+    EXPECT_LE(best.nm, direct.nm * 1.15);
+    EXPECT_TRUE(best.airways_named);
+    // The nearest points: out past Portland and back, as before.
+    EXPECT_EQ(nearest.idents, (std::vector<std::string>{"KSEA", "SEA", "BTG", "GLARA", "HARZL", "PDX", "KPDX"}));
+    EXPECT_GT(nearest.nm, direct.nm * 1.5);
 }
 
 }  // namespace

@@ -126,6 +126,47 @@ TEST_F(VictorTest, OnlyVictorSegmentsAreFlown) {
     EXPECT_EQ(path.width_nm, 1000);
 }
 
+// An airway east along the equator, EEE - FFF - GGG, and a spur PPP that
+// joins it only far to the east, over HHH. KARR lies 6 NM from PPP (its
+// nearest airway point) and 12 NM from GGG; KFAR lies 40 NM from GGG.
+test::AirwayFixture spur() {
+    test::AirwayFixture f;
+    f.vor("EEE", kEq, 200000);
+    f.fix("FFF", kEq, 199000);
+    f.vor("GGG", kEq, 198000);
+    f.fix("HHH", kEq + 300, 196500);
+    f.vor("PPP", kEq + 300, 198000);
+    f.link("EEE", "FFF");
+    f.link("FFF", "GGG");
+    f.link("GGG", "HHH");
+    f.link("HHH", "PPP");
+    return f;
+}
+
+TEST_F(VictorTest, TheEndsJoinTheNearbyAirwayPointsOfTheShortestTrip) {
+    spur().write(dir.path());
+    struct Case {
+        const char* name;
+        int32_t lat, lon;  // the destination
+        EndChoice choice;
+        std::vector<std::string> route;
+    };
+    const Case cases[] = {
+        // 6 + 120 + 12 NM over GGG against 6 + 302 + 6 over the spur.
+        {"KARR", kEq + 200, 198000, EndChoice::Best, {"KDEP", "EEE", "GGG", "KARR"}},
+        {"KARR", kEq + 200, 198000, EndChoice::Nearest, {"KDEP", "EEE", "GGG", "HHH", "PPP", "KARR"}},
+        // GGG is beyond the 30 NM of the candidates: the spur it is.
+        {"KFAR", kEq + 300 + 333, 198000, EndChoice::Best, {"KDEP", "EEE", "GGG", "HHH", "PPP", "KFAR"}},
+    };
+    for (const Case& c : cases) {
+        Route r;
+        r.waypoints = {airport("KDEP", kEq, 200100), airport(c.name, c.lat, c.lon)};
+        const auto b = buildVictorRoute(r, 2, false, dir.path(), ac, nullptr, c.choice);
+        ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built) << c.name;
+        EXPECT_EQ(idents(r), c.route) << c.name << (c.choice == EndChoice::Best ? " best" : " nearest");
+    }
+}
+
 TEST_F(VictorTest, SnappingTakesTheNearestSegmentStart) {
     auto f = diamond();
     f.write(dir.path());
@@ -172,6 +213,29 @@ TEST_F(VictorTest, KeepAllNamesEveryLegAndKeepsEveryPoint) {
                                             {"KARR", "", 0, false}}));
     EXPECT_EQ(b.insertion.unnamed_legs, 1);
     for (const auto& wp : r.waypoints) EXPECT_EQ(wp.selected, 0) << wp.ident;
+}
+
+TEST_F(VictorTest, NamesAreFoundWhateverTheOrderOfTheNameFile) {
+    // As the compiler writes it (by from identifier), and reversed.
+    for (bool reversed : {false, true}) {
+        auto f = test::straightAirway(28);
+        f.write(dir.path());
+        if (reversed) {
+            auto names = f.names;
+            std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.from_ident < b.from_ident; });
+            std::reverse(names.begin(), names.end());
+            navdb::test::writeNav(dir.path(), navdb::kAirwayNameFile, names, navdb::encodeAirwayName);
+        }
+        Route r;
+        r.waypoints = {airport("KDEP", kEq - 20, 200300), airport("KARR", kEq - 20, 196700)};
+        const auto b = buildVictorRoute(r, 2, true, dir.path(), ac);
+        ASSERT_EQ(b.outcome, VictorBuild::Outcome::Built);
+        // INTA - INTB has V1 and V7: V1 goes on from the leg before, in either order.
+        std::vector<std::string> airways;
+        for (const auto& wp : r.waypoints) airways.push_back(wp.airway);
+        EXPECT_EQ(airways, (std::vector<std::string>{"", "V1", "V1", "V1", "V1", "V2", "", "", ""})) << reversed;
+        EXPECT_EQ(b.insertion.unnamed_legs, 1) << reversed;
+    }
 }
 
 TEST_F(VictorTest, StraighteningRemovesStraightIntersectionsAndKeepsTheLargestMea) {
@@ -454,6 +518,45 @@ TEST(VictorBundled, ThePriorityQueueChoosesThePathOfTheTableScan) {
         }
     }
     EXPECT_GE(compared, 30);
+}
+
+// Trips that widen the corridor, many times or to no avail: the search must
+// end as the step-by-step widening of the reference does, with the same
+// path and width, and say "no path" where it says it.
+TEST(VictorBundled, WideningEndsAsTheStepByStepWideningDoes) {
+    if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
+    std::string problem;
+    auto g = loadAirwayGraph(kBundled, problem);
+    ASSERT_TRUE(g) << problem;
+    int widened = 0, no_path = 0;
+    for (size_t i = 0, tries = 0; i < g->segments.size() && tries < 2000 && widened < 30; i += 211, ++tries) {
+        const auto a = g->segments[i].start;
+        const auto b = g->segments[(i * 7919 + 4099) % g->segments.size()].start;
+        const double nm = geo::greatCircleDistance(a.lat_code, a.lon_code, b.lat_code, b.lon_code);
+        if (nm < 30 || nm > 900) continue;
+        const auto fast = searchAirways(*g, a, b, 2);
+        if (fast.width_nm == 2) continue;  // found at once: the other test's ground
+        const auto ref = tableScanSearch(*g, a, b, 2);
+        EXPECT_EQ(fast.result, ref.result) << i;
+        EXPECT_EQ(fast.points, ref.points) << i;
+        EXPECT_EQ(fast.width_nm, ref.width_nm) << i;
+        ++widened;
+    }
+    // A point no victor segment reaches: no path, at once.
+    for (size_t i = 0; i < g->segments.size() && no_path == 0; ++i) {
+        const int p = g->segments[i].start_point;
+        bool reached = false;
+        for (const auto& s : g->segments)
+            if (s.end_point == p && (s.class_bits & navdb::kVictorClassBits)) reached = true;
+        if (reached) continue;
+        const auto fast = searchAirways(*g, g->segments[0].start, g->segments[i].start, 2);
+        const auto ref = tableScanSearch(*g, g->segments[0].start, g->segments[i].start, 2);
+        EXPECT_EQ(fast.result, AirwayPath::Result::NoPath);
+        EXPECT_EQ(ref.result, AirwayPath::Result::NoPath);
+        EXPECT_EQ(fast.width_nm, ref.width_nm);
+        ++no_path;
+    }
+    EXPECT_GE(widened, 10);
 }
 
 TEST(VictorBundled, SeattleToPortlandFliesNamedVictorAirways) {

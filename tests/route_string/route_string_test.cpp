@@ -69,7 +69,8 @@ TEST_F(RouteString, AnAirwayIsFlownAlongItsRecordsWithTheirMeas) {
     // Every leg from SEA to BTG is a V23 segment of the records, with its MEA.
     for (size_t i = 1; i + 2 < w.size(); ++i) {
         bool found = false;
-        for (const auto& rec : names->records) {
+        for (size_t k = 0; k < names->size(); ++k) {
+            const cw::navdb::AirwayName rec = names->at(k);
             const std::string from = trimmed(rec.from_ident), to = trimmed(rec.to_ident);
             if (trimmed(rec.airway) != "V23") continue;
             if (!((from == w[i].ident && to == w[i + 1].ident) || (to == w[i].ident && from == w[i + 1].ident))) continue;

@@ -41,6 +41,7 @@ enum : int {
     kActGauge = 605,
     kActSpacingField = 606,
     kActFixStyle = 607,  // and 608
+    kActNearest = 609,
 };
 
 fs::path& dataDir() {
@@ -52,6 +53,11 @@ fs::path& dataDir() {
 int& corridorWidth() {
     static int w = kDefaultCorridorWidthNm;
     return w;
+}
+// Whether the ends join their nearest airway points only, as last chosen.
+bool& nearestPointsOnly() {
+    static bool only = false;
+    return only;
 }
 FixStyle& fixStyle() {
     static FixStyle s = FixStyle::Rnav;
@@ -66,6 +72,11 @@ void drawChartPoint(const navdb::GeoPosition& p, int colour) {
         return;
     ui::setPenColour(colour);
     ui::drawRect(3, s.x - 1, s.y - 1, s.x + 1, s.y + 1);
+}
+
+navdb::GeoPosition positionOf(const Route& r, int i) {
+    const auto& wp = r.waypoints[static_cast<size_t>(i)];
+    return {wp.lat_code, wp.lon_code};
 }
 
 // --- The width dialog -----------------------------------------------------------
@@ -84,6 +95,8 @@ void drawGauge(int width) {
         tk::text(ui::FontId::System16, buf, 0, 15, kGaugeLeft, kGaugeBottom + 6);
     });
 }
+
+constexpr int kNearestControl = 8;
 
 ui::Window widthDialog(const VictorEnds& ends) {
     ui::Window w;
@@ -114,15 +127,19 @@ ui::Window widthDialog(const VictorEnds& ends) {
                   ui::checkBox(kGaugeLeft, 290, "Keep all waypoints", kActKeepAll, false),
                   ui::pushButton(368, 320, "Build", 0, ui::kActionDone, ui::letterKeys('b')),
                   ui::pointerHandler(kActGauge),
-                  ui::closeBox()};
+                  ui::closeBox(),
+                  ui::checkBox(kGaugeLeft, 312, "Nearest airway points only", kActNearest, false)};
     w.controls[4].hotKeys = ui::letterKeys('k');
+    w.controls[kNearestControl].hotKeys = ui::letterKeys('a');
     return w;
 }
 
-// Runs the width dialog; false when cancelled. Sets the width and keep-all.
-bool askWidth(const VictorEnds& ends, int& width, bool& keep_all) {
+// Runs the width dialog; false when cancelled. Sets the width, keep-all and
+// whether the ends join their nearest airway points only.
+bool askWidth(const VictorEnds& ends, int& width, bool& keep_all, bool& nearest) {
     ui::Window w = widthDialog(ends);
     w.controls[4].flags = keep_all ? ui::kPressed : 0;
+    w.controls[kNearestControl].flags = nearest ? ui::kPressed : 0;
     auto set = [&](int v) {
         width = std::clamp(v, 0, kWidthMax);
         drawGauge(width);
@@ -142,6 +159,12 @@ bool askWidth(const VictorEnds& ends, int& width, bool& keep_all) {
         ui::drawControl(w, 4);
         return int{ui::kCarryOn};
     });
+    ui::registerAction(kActNearest, 1, [&](int) {
+        nearest = !nearest;
+        w.controls[kNearestControl].flags = nearest ? ui::kPressed : 0;
+        ui::drawControl(w, kNearestControl);
+        return int{ui::kCarryOn};
+    });
     ui::registerPointerAction(kActGauge, 1, [&](int, int x, int y) {
         if (x < kGaugeLeft || x > kGaugeRight || y < kGaugeTop || y > kGaugeBottom) return int{ui::kCarryOn};
         return set((x - kGaugeLeft) * kWidthMax / (kGaugeRight - kGaugeLeft));
@@ -153,6 +176,7 @@ bool askWidth(const VictorEnds& ends, int& width, bool& keep_all) {
     ui::closeWindow(w);
     ui::registerAction(kActWide, 4, {});
     ui::registerAction(kActKeepAll, 1, {});
+    ui::registerAction(kActNearest, 1, {});
     ui::registerPointerAction(kActGauge, 1, {});
     return result != ui::kCancelled && result != ui::kClosedFromOutside;
 }
@@ -279,14 +303,32 @@ int lowAltitudeAirwaysCommand() {
             return 2;
         }
         int width = corridorWidth();
-        if (!askWidth(*ends, width, keep_all)) {
+        bool nearest = nearestPointsOnly();
+        if (!askWidth(*ends, width, keep_all, nearest)) {
             route = original;
             return 2;
         }
         corridorWidth() = width;
+        nearestPointsOnly() = nearest;
         ScreenObserver obs;
         AirwayPath path;
-        tk::hidden([&] { path = searchAirways(*graph, ends->entry_pos, ends->exit_pos, width, &obs); });
+        std::optional<EndsSearch> chosen;
+        tk::hidden([&] {
+            chosen = searchVictorEnds(*graph, positionOf(before_ends, *k), positionOf(before_ends, *k + 1), width,
+                                      nearest ? EndChoice::Nearest : EndChoice::Best, dataDir(), &obs);
+        });
+        if (chosen) path = std::move(chosen->path);
+        if (chosen && (chosen->entry != ends->entry_pos || chosen->exit != ends->exit_pos) &&
+            (path.result == AirwayPath::Result::Found || path.result == AirwayPath::Result::SamePoint)) {
+            // Other airway points make the trip shorter: they become the ends.
+            route = before_ends;
+            ends = insertVictorEnds(route, *k, chosen->entry, chosen->exit, dataDir(), ac);
+            if (!ends) {
+                route = original;
+                ui::showMessage(kMsgInternalError);
+                return 2;
+            }
+        }
         if (path.result == AirwayPath::Result::Cancelled) {
             route = original;
             return 1;
