@@ -76,7 +76,9 @@ bool runVictor(rt::Route& route, int width, bool keep_all, rt::EndChoice choice,
             return false;
     }
     if (const int raised = rt::raiseLegsToTheirMea(route, ac))
-        std::printf("%d legs raised to the IFR altitude for their direction at or above their MEA\n", raised);
+        std::printf(raised == 1 ? "%d leg raised to the IFR altitude for its direction at or above its MEA\n"
+                                : "%d legs raised to the IFR altitude for their direction at or above their MEA\n",
+                    raised);
     std::printf("Victor route from %s to %s at a width of %d NM (%d airway points searched)\n",
                 printable(b.ends.entry).c_str(), printable(b.ends.exit).c_str(), b.path.width_nm,
                 b.path.table_entries);
