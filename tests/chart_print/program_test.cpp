@@ -122,4 +122,30 @@ TEST(PrintingProgram, ALetterPagePrintsOnThePilotsPaper) {
     }
 }
 
+TEST(PrintingProgram, TheUnitsDialogKeepsWhatIsChosenAndCancelKeepsIt) {
+    using cw::platform::DateOrder;
+    using cw::platform::FuelUnit;
+    using cw::platform::PaperSize;
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    auto kept = [] {
+        auto bytes = cw::platform::readWholeFile("SETUP.DAT");
+        return bytes ? cw::shell::decodeSetup(*bytes) : cw::shell::Settings{};
+    };
+    std::string out;
+    // Chart / Preferences, Units (Alt-U): litres, A4, DD/MM, OK, OK.
+    const std::string units = "key Alt-C\nkey p\nkey Alt-U\n";
+    ASSERT_EQ(run(units + "click 366 180\nclick 366 206\nclick 366 232\nkey Alt-O\nkey Alt-O\n", out), 0) << out;
+    EXPECT_EQ(kept().fuelUnit, FuelUnit::Litres);
+    EXPECT_EQ(kept().paperSize, PaperSize::A4);
+    EXPECT_EQ(kept().dateOrder, DateOrder::DayMonth);
+    // Back to the locale's fuel unit, then Esc: nothing changes.
+    ASSERT_EQ(run(units + "click 210 180\nkey Esc\nkey Alt-O\n", out), 0) << out;
+    EXPECT_EQ(kept().fuelUnit, FuelUnit::Litres);
+    // And with OK it does.
+    ASSERT_EQ(run(units + "click 210 180\nkey Alt-O\nkey Alt-O\n", out), 0) << out;
+    EXPECT_EQ(kept().fuelUnit, FuelUnit::FromLocale);
+    EXPECT_EQ(kept().paperSize, PaperSize::A4);
+}
+
 }  // namespace
