@@ -99,7 +99,7 @@ double fuelIn(FuelUnit to, double amount, bool aircraft_gallons) {
     const double gallons = aircraft_gallons ? amount : amount / kPoundsPerGallon;
     switch (to) {
         case FuelUnit::Litres: return gallons * kLitresPerGallon;
-        case FuelUnit::Kilograms: return aircraft_gallons ? gallons * kPoundsPerGallon * kKgPerPound : amount * kKgPerPound;
+        case FuelUnit::Kilograms: return gallons * kPoundsPerGallon * kKgPerPound;
         default: return amount;
     }
 }

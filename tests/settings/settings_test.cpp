@@ -211,6 +211,30 @@ TEST(LocaleUnits, DefaultsComeFromTheLocale) {
     }
 }
 
+TEST(LocaleUnits, FuelFromEitherAircraftUnitAndDatesInEitherOrder) {
+    using cw::platform::FuelUnit;
+    struct Case {
+        FuelUnit to;
+        double amount;
+        bool gallons;
+        double want;
+    } cases[] = {
+        {FuelUnit::UsGallons, 10, true, 10},     // as the aircraft keeps it
+        {FuelUnit::UsGallons, 60, false, 60},    // pounds stay pounds
+        {FuelUnit::Litres, 10, true, 37.854},
+        {FuelUnit::Litres, 60, false, 37.854},   // 60 lb of avgas are 10 gal
+        {FuelUnit::Kilograms, 10, true, 27.216},
+        {FuelUnit::Kilograms, 60, false, 27.216},
+        {FuelUnit::Litres, -2, true, -7.571},    // a shortfall keeps its sign
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(cw::platform::fuelIn(c.to, c.amount, c.gallons), c.want, 0.001)
+            << cw::platform::fuelUnitName(c.to) << " " << c.amount << (c.gallons ? " gal" : " lb");
+    EXPECT_EQ(cw::platform::dateText(2027, 1, 2, cw::platform::DateOrder::MonthDay), "01/02/27");
+    EXPECT_EQ(cw::platform::dateText(2027, 1, 2, cw::platform::DateOrder::DayMonth), "02/01/27");
+    EXPECT_EQ(cw::platform::dateText(127, 12, 31, cw::platform::DateOrder::DayMonth), "31/12/27");  // years since 1900
+}
+
 TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {
     EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Missing);
     EXPECT_EQ(file("SETUP.DAT"), encodeSetup(Settings{}));
