@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
         std::cout << "cirro (Cirrowend) " << CIRRO_VERSION << "\n";
         return 0;
     }
-    // The pilot's planning limits (fuel reserve, wind-station distance) from
-    // SETUP.DAT in the working directory, as the program uses them.
+    // The pilot's planning limits (fuel reserve, wind-station distance) and
+    // units from SETUP.DAT in the working directory (units not chosen from
+    // the locale), as the program uses them.
     (void)cw::shell::loadSetup();
     for (const auto& c : cw::cli::registeredCommands()) {
         if (c.name != word) continue;

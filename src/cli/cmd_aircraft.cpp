@@ -64,11 +64,11 @@ struct AircraftLine {
 };
 
 const char* kAircraftUsage = "aircraft list|build DESC.txt...|default REG [--dir DIR]";
-const char* kPerfUsage = "perf REG ALT ISA POWER MP [--format text|json] [--dir DIR]";
+const char* kPerfUsage = "perf REG ALT ISA POWER MP [--format text|json|csv] [--dir DIR]";
 const char* kPerfSummary =
     "percent power, TAS and fuel flow of an aircraft (POWER is RPM, or percent in QUICK PERFORMANCE mode; MP in "
     "tenths of inHg)";
-const char* kWbUsage = "wb REG [WEIGHT...] [--format text|json] [--dir DIR]";
+const char* kWbUsage = "wb REG [WEIGHT...] [--format text|json|csv] [--dir DIR]";
 const char* kWbSummary = "weight and balance of a loading (weights in station order)";
 
 int aircraftList(const Args& in) {
@@ -138,7 +138,7 @@ int runPerf(const Args& all) {
     AircraftLine l("perf", kPerfUsage, kPerfSummary, "REG ALT ISA POWER MP",
                    "the aircraft, altitude (ft), ISA deviation (C), power and MP");
     cw::cli::Format format = cw::cli::Format::Text;
-    l.line.format(format, false);
+    l.line.format(format, true);
     if (auto rc = l.line.parse(all)) return *rc;
     const Args& args = l.args;
     const fs::path& dir = l.dir;
@@ -176,16 +176,24 @@ int runPerf(const Args& all) {
     int32_t tas = at(ac::PerformanceOutput::Tas);
     int32_t ff = at(ac::PerformanceOutput::FuelFlow);
     std::string unit = a.fuel_units == 1 ? "gal" : "lb";
-    if (format == cw::cli::Format::Json) {
-        cw::cli::printJson({{"registration", ac::trimRight(a.identity.registration)},
-                            {"altitude_ft", v[0]},
-                            {"isa_dev_c", v[1]},
-                            {"power_setting", v[2]},
-                            {"mp_inhg", v[3] / 10.0},
-                            {"power_percent", power},
-                            {"tas_kt", tas},
-                            {"fuel_flow_per_h", ff / 10.0},
-                            {"fuel_unit", unit}});
+    if (format != cw::cli::Format::Text) {
+        const cw::cli::JsonValue row = {{"registration", ac::trimRight(a.identity.registration)},
+                                        {"altitude_ft", v[0]},
+                                        {"isa_dev_c", v[1]},
+                                        {"power_setting", v[2]},
+                                        {"mp_inhg", v[3] / 10.0},
+                                        {"power_percent", power},
+                                        {"tas_kt", tas},
+                                        {"fuel_flow_per_h", ff / 10.0},
+                                        {"fuel_unit", unit}};
+        if (format == cw::cli::Format::Json) {
+            cw::cli::printJson(row);
+        } else {
+            // One row under the same names as the JSON members.
+            std::vector<std::string> header;
+            for (const auto& [name, value] : row.items()) header.push_back(name);
+            cw::cli::printCsv(header, {cw::cli::csvRow(header, row)});
+        }
         return 0;
     }
     std::printf("power:     %d %%\n", power);
@@ -198,7 +206,7 @@ int runWb(const Args& all) {
     printNoticesOnStderr();
     AircraftLine l("wb", kWbUsage, kWbSummary, "REG WEIGHT", "the aircraft and the weights (lb)");
     cw::cli::Format format = cw::cli::Format::Text;
-    l.line.format(format, false);
+    l.line.format(format, true);
     if (auto rc = l.line.parse(all)) return *rc;
     const Args& args = l.args;
     const fs::path& dir = l.dir;
@@ -218,15 +226,23 @@ int runWb(const Args& all) {
     auto verdict = [](ac::EnvelopeVerdict v) {
         return v == ac::EnvelopeVerdict::Inside ? "inside" : v == ac::EnvelopeVerdict::Outside ? "OUTSIDE" : "not placed";
     };
+    cw::cli::JsonValue stations = cw::cli::JsonValue::array();
+    for (const auto& e : loading)
+        stations.push_back({{"description", e.description}, {"weight_lb", e.weight_lb},
+                            {"arm_in", e.arm_tenths / 10.0}, {"fuel", ac::isFuelStation(e.description)}});
+    if (format == cw::cli::Format::Csv) {
+        // The stations table, one row a station in loading order.
+        const std::vector<std::string> header = {"description", "weight_lb", "arm_in", "fuel"};
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& st : stations) rows.push_back(cw::cli::csvRow(header, st));
+        cw::cli::printCsv(header, rows);
+        return 0;
+    }
     if (format == cw::cli::Format::Json) {
         auto opt = [](const std::optional<double>& v) { return v ? cw::cli::JsonValue(*v) : cw::cli::JsonValue(nullptr); };
         auto word = [](ac::EnvelopeVerdict v) {
             return v == ac::EnvelopeVerdict::Inside ? "inside" : v == ac::EnvelopeVerdict::Outside ? "outside" : "not placed";
         };
-        cw::cli::JsonValue stations = cw::cli::JsonValue::array();
-        for (const auto& e : loading)
-            stations.push_back({{"description", e.description}, {"weight_lb", e.weight_lb},
-                                {"arm_in", e.arm_tenths / 10.0}, {"fuel", ac::isFuelStation(e.description)}});
         cw::cli::printJson({{"registration", ac::trimRight(a.identity.registration)},
                             {"stations", stations},
                             {"weight_lb", t.weight_lb},

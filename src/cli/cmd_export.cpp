@@ -11,7 +11,6 @@
 #include "reports/exports.h"
 #include "reports/trimble.h"
 #include "route/gpx.h"
-#include "route/plan_files.h"
 
 namespace {
 
@@ -85,16 +84,7 @@ int runImport(const Args& in) {
     const std::string& word = args[0];
     if (word != "gpx" && word != "fpl" && word != "fms") return fail("unknown import format '" + word + "' (gpx, fpl, fms)");
     std::string error;
-    std::vector<rt::GpxPoint> points;
-    if (word == "gpx") {
-        auto data = rt::readGpx(args[1], error);
-        if (!data) return fail(args[1] + ": " + error, 1);
-        points = rp::gpxRoutePoints(*data, error);
-    } else {
-        auto read = rt::readPlanFile(args[1], word == "fms", error);
-        if (read && read->size() > static_cast<size_t>(rt::kMaxWaypoints)) error = rt::kTooManyWaypointsMessage;
-        else if (read) points = std::move(*read);
-    }
+    const std::vector<rt::GpxPoint> points = rp::readImportedPoints(args[1], word, error);
     if (points.empty()) return fail(args[1] + ": " + error, 1);
     cw::aircraft::Aircraft aircraft;
     if (!cw::cli::loadAircraftFor(dirs, reg, "", aircraft)) return 1;

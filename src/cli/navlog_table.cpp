@@ -4,12 +4,17 @@
 
 #include "cli/route_cmd.h"
 #include "compute/geo/geometry.h"
+#include "platform/locale_units.h"
 
 namespace cw::cli::route_cmd {
 
 std::string navlogTable(const route::Route& route, const std::vector<compute::RouteLeg>& legs,
                         const aircraft::Aircraft& ac, Format format) {
-    const std::string unit = ac.fuel_units == 1 ? "gal" : "lb";
+    // The pilot's fuel unit; US gallons keep the aircraft's own (gallons or pounds).
+    const platform::FuelUnit pilot = platform::units().fuel;
+    const bool converted = !platform::fuelUnitLabel(pilot).empty();
+    const std::string unit = converted ? std::string(platform::fuelUnitName(pilot)) : ac.fuel_units == 1 ? "gal" : "lb";
+    auto shown = [&](double f) { return std::round(platform::fuelIn(pilot, f, ac.fuel_units == 1) * 10) / 10; };
     const std::vector<std::string> header = {
         "from", "to", "airway", "true_course_deg", "distance_nm", "time_min", "fuel", "cruise_alt_ft",
         "cruise_tas_kt", "cruise_gs_kt", "cruise_true_heading_deg", "cruise_wind_dir_deg", "cruise_wind_kt",
@@ -32,7 +37,7 @@ std::string navlogTable(const route::Route& route, const std::vector<compute::Ro
                     {"true_course_deg", std::round(geo::trueCourse(a.lat_code, a.lon_code, b.lat_code, b.lon_code) * 10) / 10},
                     {"distance_nm", std::round(legDist * 10) / 10},
                     {"time_min", legTime},
-                    {"fuel", std::round(legFuel * 10) / 10},
+                    {"fuel", shown(legFuel)},
                     {"cruise_alt_ft", L.cruise_alt_ft},
                     {"cruise_tas_kt", compute::legTas(ac, b, L.cruise_alt_ft)},
                     {"cruise_gs_kt", std::round(L.cruise_gs_kt * 10) / 10},
@@ -41,7 +46,7 @@ std::string navlogTable(const route::Route& route, const std::vector<compute::Ro
                     {"cruise_wind_kt", L.cruise_wind_speed_kt},
                     {"dist_remaining_nm", std::round(L.dist_remaining_nm * 10) / 10},
                     {"time_remaining_min", L.time_remaining_min},
-                    {"fuel_remaining", std::round(L.fuel_remaining * 10) / 10}};
+                    {"fuel_remaining", shown(L.fuel_remaining)}};
         cells.push_back(csvRow(header, row));
         rows.push_back(std::move(row));
     }
@@ -52,7 +57,7 @@ std::string navlogTable(const route::Route& route, const std::vector<compute::Ro
                      {"totals",
                       {{"distance_nm", std::round(dist * 10) / 10},
                        {"time_min", time},
-                       {"fuel", std::round(fuel * 10) / 10}}}});
+                       {"fuel", shown(fuel)}}}});
 }
 
 }  // namespace cw::cli::route_cmd

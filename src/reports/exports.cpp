@@ -14,6 +14,7 @@
 #include "navdb/magvar.h"
 #include "navdb/search.h"
 #include "reports/text_format.h"
+#include "route/plan_files.h"
 #include "route/waypoint_source.h"
 
 namespace cw::reports {
@@ -442,6 +443,26 @@ route::Route routeFromGpxPoints(const std::vector<route::GpxPoint>& points, cons
         }
     }
     return r;
+}
+
+std::vector<route::GpxPoint> readImportedPoints(const std::filesystem::path& path, std::string_view format,
+                                              std::string& error) {
+    if (format == "gpx") {
+        auto data = route::readGpx(path, error);
+        return data ? gpxRoutePoints(*data, error) : std::vector<route::GpxPoint>{};
+    }
+    auto read = route::readPlanFile(path, format == "fms", error);
+    if (!read) return {};
+    if (read->size() > static_cast<size_t>(route::kMaxWaypoints)) {
+        error = route::kTooManyWaypointsMessage;
+        return {};
+    }
+    return std::move(*read);
+}
+
+std::string importFormatOf(const std::filesystem::path& path) {
+    const std::string ext = upper(path.extension().string());
+    return ext == ".GPX" ? "gpx" : ext == ".FPL" ? "fpl" : ext == ".FMS" ? "fms" : "";
 }
 
 }  // namespace cw::reports

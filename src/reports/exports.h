@@ -71,6 +71,14 @@ using PointMatcher =
 [[nodiscard]] route::Route routeFromGpxPoints(const std::vector<route::GpxPoint>& points, const PointMatcher& match,
                                               const aircraft::Aircraft& ac, const std::filesystem::path& data_dir);
 
+// The points of a route file another program wrote, `format` "gpx", "fpl"
+// or "fms" (GPX through gpxRoutePoints; a plan longer than kMaxWaypoints is
+// refused). Empty with `error` set (naming the line where there is one).
+[[nodiscard]] std::vector<route::GpxPoint> readImportedPoints(const std::filesystem::path& path, std::string_view format,
+                                                              std::string& error);
+// "gpx", "fpl" or "fms" from the file's extension, in any letter case; "" for any other.
+[[nodiscard]] std::string importFormatOf(const std::filesystem::path& path);
+
 inline constexpr std::string_view kGpxNoRouteMessage = "The GPX file holds no route and no track.";
 
 }  // namespace cw::reports

@@ -9,6 +9,7 @@
 #include "aircraft/performance.h"
 #include "compute/geo/geometry.h"
 #include "navdb/airport_info.h"
+#include "platform/locale_units.h"
 #include "reports/flight_figures.h"
 #include "reports/text_format.h"
 #include "reports/trip_estimate.h"
@@ -22,6 +23,11 @@ std::string degreesMinutes(char hemisphere, double d, bool three_digits) {
     const double minutes = (d - whole) * 60;
     return three_digits ? fmt("%c%03d %04.1f", hemisphere, whole, minutes)
                         : fmt("%c%02d %04.1f", hemisphere, whole, minutes);
+}
+
+// A fuel figure of the aircraft's unit in the pilot's.
+double shownFuel(const aircraft::Aircraft& ac, double amount) {
+    return platform::fuelIn(platform::units().fuel, amount, ac.fuel_units == 1);
 }
 
 enum class RowKind { Start, Cruise, End };
@@ -138,7 +144,7 @@ private:
                 if (from_.refuel == 1) {
                     line = fmt("%-60s  REFUEL", line.c_str());
                 } else if (from_.add_fuel_tenths != 0) {
-                    line = fmt("%-57s  Add %4.1f", line.c_str(), from_.add_fuel_tenths * 0.1);
+                    line = fmt("%-57s  Add %4.1f", line.c_str(), shownFuel(*in_.aircraft, from_.add_fuel_tenths * 0.1));
                 }
             }
             stop_marked_ = true;
@@ -154,7 +160,8 @@ private:
         out_.push_back(annotation(r));
         std::string v = fmt("               %3d   %5ld   %3d   %3d/%-3d   %6.1f", mc_, static_cast<long>(r.first_alt),
                             static_cast<int>(r.airspeed), r.wind_dir, r.wind_speed, r.dist);
-        out_.push_back(fmt("%s   %02d:%02d   %6.1f", v.c_str(), r.time / 60, r.time % 60, r.fuel));
+        const auto& ac = *in_.aircraft;
+        out_.push_back(fmt("%s   %02d:%02d   %6.1f", v.c_str(), r.time / 60, r.time % 60, shownFuel(ac, r.fuel)));
         const int mh = wrapDegrees(static_cast<int>(r.heading) + to_.magvar_deg_west);
         std::string rem = r.rem_alt ? fmt("               %3d   %5ld   %3d    %3d     %7.1f", mh,
                                           static_cast<long>(*r.rem_alt), static_cast<int>(r.gs), temp_, r.rem_dist)
@@ -163,7 +170,8 @@ private:
         if (r.rem_fuel < 0) {
             out_.push_back(fmt("%s   %02d:%02d    **-**", rem.c_str(), r.rem_time / 60, r.rem_time % 60));
         } else {
-            out_.push_back(fmt("%s   %02d:%02d   %6.1f", rem.c_str(), r.rem_time / 60, r.rem_time % 60, r.rem_fuel));
+            out_.push_back(fmt("%s   %02d:%02d   %6.1f", rem.c_str(), r.rem_time / 60, r.rem_time % 60,
+                               shownFuel(ac, r.rem_fuel)));
         }
     }
 
@@ -195,7 +203,7 @@ void totalsBlock(const NavLogInput& in, std::vector<std::string>& out) {
         const auto& L = in.legs->front();
         minutes = L.start_time_min + L.cruise_time_min + L.end_time_min + L.time_remaining_min;
     }
-    const double fuel = in.trip_fuel_tenths * 0.1;
+    const double fuel = shownFuel(*in.aircraft, in.trip_fuel_tenths * 0.1);
     long max_gross = 0;
     for (const auto& p : in.aircraft->envelope) max_gross = std::max<long>(max_gross, p.weight_lb);
     const long gross = in.loading.weight_lb;
@@ -203,7 +211,10 @@ void totalsBlock(const NavLogInput& in, std::vector<std::string>& out) {
 
     const std::string t_dist = fmt("Total Dist: %-6.1f   ", dist);
     const std::string t_time = fmt("Total Time: %02ld:%02ld    ", minutes / 60, minutes % 60);
-    const std::string t_fuel = fmt("Total Fuel: %-6.1f   ", fuel);
+    // The unit is named where it is not the aircraft's own.
+    const std::string_view label = platform::fuelUnitLabel(platform::units().fuel);
+    const std::string t_fuel = label.empty() ? fmt("Total Fuel: %-6.1f   ", fuel)
+                                             : fmt("Total Fuel: %-9s", (fmt("%.1f ", fuel) + std::string(label)).c_str());
     const std::string t_gross = fmt("          Gross Weight: %ld", gross);
     const std::string t_under = fmt("Amount Under Max Gross: %ld", max_gross - gross);
     const std::string t_arm = gross == 0 ? std::string("   Inches Aft of Datum: XXXXX")
@@ -282,7 +293,7 @@ std::vector<std::string> buildNavigationLogLines(const NavLogInput& in) {
 
 namespace {
 std::string columnHeader() {
-    return std::string(kLogTitleLine1) + "\r\n" + std::string(kLogTitleLine2) + "\r\n" + std::string(79, '-') + "\r\n";
+    return logTitleLine1() + "\r\n" + std::string(kLogTitleLine2) + "\r\n" + std::string(79, '-') + "\r\n";
 }
 }  // namespace
 
@@ -302,11 +313,21 @@ std::string navigationLogPrintText(const std::vector<std::string>& lines, std::s
     return s;
 }
 
+std::string logTitleLine1() {
+    std::string line(kLogTitleLine1);
+    const std::string_view label = platform::fuelUnitLabel(platform::units().fuel);
+    if (label.empty()) return line;
+    // "Fuel" stays over its column, the unit in the blanks after it.
+    const size_t at = line.find("Fuel") + 5;
+    line.replace(at, label.size(), label);
+    return line;
+}
+
 std::string todayText() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return fmt("%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
+    return platform::dateText(tm.tm_year, tm.tm_mon + 1, tm.tm_mday, platform::units().dates);
 }
 
 std::optional<std::string_view> navigationLogRefusal(const route::Route& route, const aircraft::Aircraft& ac) {

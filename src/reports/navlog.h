@@ -56,10 +56,13 @@ struct NavLogInput {
 // each ended by CR LF.
 [[nodiscard]] std::string navigationLogFileText(const std::vector<std::string>& lines);
 // What the printer receives: the title block, the same header and lines,
-// and a form feed. `date` is "MM/DD/YY".
+// and a form feed. `date` is todayText().
 [[nodiscard]] std::string navigationLogPrintText(const std::vector<std::string>& lines, std::string_view user_name,
                                                  std::string_view date, std::string_view aircraft_make);
-[[nodiscard]] std::string todayText();  // "MM/DD/YY"
+[[nodiscard]] std::string todayText();  // "MM/DD/YY", or "DD/MM/YY" as the pilot's dates are
+// The first column title, with the fuel unit named after "Fuel" where it is
+// not the aircraft's own.
+[[nodiscard]] std::string logTitleLine1();
 
 // Why no log can be made, checked before computing; nullopt when it can.
 [[nodiscard]] std::optional<std::string_view> navigationLogRefusal(const route::Route& route,

@@ -84,6 +84,7 @@ constexpr Binding kBindings[] = {
     {CommandId::IcaoPlan, reports::icaoPlanCommand},
     {CommandId::TrimbleNavigator, reports::trimbleNavigatorCommand},
     {CommandId::ExportRoute, reports::exportRouteCommand},
+    {CommandId::ImportRoute, route::importRouteCommand},
     // Help
     {CommandId::Help, ui::helpCommand},
 };

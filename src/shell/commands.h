@@ -21,7 +21,7 @@ enum class CommandId {
     // Weather
     Wayfetch, ContelDuat, DialDuat, CustomWeather,
     // Output
-    FlightPlan, CostingReport, FaaForm, IcaoPlan, TrimbleNavigator, PrintChart, ExportRoute,
+    FlightPlan, CostingReport, FaaForm, IcaoPlan, TrimbleNavigator, PrintChart, ExportRoute, ImportRoute,
     // Help
     Help,
     // Not on a menu: reached by keys of the main loop

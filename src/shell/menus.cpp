@@ -82,7 +82,7 @@ MenuBar buildMainBar() {
               {item("Flight Plan      F10", 'F', C::FlightPlan), item("Costing Report", 'R', C::CostingReport),
                item("FAA Form", 'A', C::FaaForm), item("ICAO Plan", 'I', C::IcaoPlan),
                item("Trimble Navigator", 'T', C::TrimbleNavigator), item("Print Chart", 'P', C::PrintChart),
-               item("Export Route", 'E', C::ExportRoute)}),
+               item("Export Route", 'E', C::ExportRoute), item("Import Route", 'm', C::ImportRoute)}),
         title("Help", 570, {item("Help", 'H', C::Help)}),
     };
 }

@@ -1,6 +1,8 @@
 // The Chart Preferences dialog: what the chart shows at the current scale
 // level, as check boxes and three numbers in feet over the active profile.
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "shell/database_dialog.h"
 #include "shell/program.h"
@@ -110,7 +112,78 @@ ui::Window buildDialog() {
     w.controls.push_back(ui::pushButton(122, 379, "Database", 0, ui::kActionPrefsDatabase, {ui::key::altLetter('d')}));
     w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
     w.controls.push_back(ui::closeBox());
+    // The units of the logs and printouts (Alt-U only, as Database).
+    w.controls.push_back(ui::pushButton(250, 379, "Units", 0, ui::kActionPrefsUnits, {ui::key::altLetter('u')}));
     return w;
+}
+
+// The units dialog: fuel unit, paper size and date order, each chosen or
+// taken from the locale; OK keeps them in SETUP.DAT.
+struct UnitRow {
+    const char* caption;
+    int y;
+    std::vector<const char*> options;  // in the order of the setting's values, "Locale" first
+};
+
+const std::array<UnitRow, 3> kUnitRows = {{
+    {"Fuel:", 176, {"Locale", "US gal", "Litres", "kg"}},
+    {"Paper:", 202, {"Locale", "Letter", "A4"}},
+    {"Dates:", 228, {"Locale", "MM/DD", "DD/MM"}},
+}};
+constexpr int kUnitOptionX = 200, kUnitOptionStep = 76;
+
+void unitsDialog() {
+    Settings& s = settings();
+    std::array<int, 3> chosen = {static_cast<int>(s.fuelUnit), static_cast<int>(s.paperSize),
+                                 static_cast<int>(s.dateOrder)};
+    ui::Window w;
+    w.left = 200;
+    w.top = 300;
+    w.right = 800;
+    w.bottom = 600;
+    w.frameColour = 1;
+    w.bodyColour = 15;
+    w.title = "Units";
+    std::vector<std::pair<int, int>> option_of;  // control index -> (row, value)
+    w.controls.push_back(ui::closeBox());
+    int action = ui::kActionUnitsFirst;
+    for (int row = 0; row < 3; ++row) {
+        const UnitRow& r = kUnitRows[static_cast<size_t>(row)];
+        w.labels.push_back({140, r.y, r.caption, 0, 15, 0});
+        for (int v = 0; v < static_cast<int>(r.options.size()); ++v) {
+            w.controls.push_back(
+                ui::optionButton(kUnitOptionX + kUnitOptionStep * v, r.y + 4, r.options[static_cast<size_t>(v)], action++,
+                                 chosen[static_cast<size_t>(row)] == v));
+            option_of.emplace_back(row, v);
+        }
+    }
+    w.controls.push_back(ui::pushButton(440, 254, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
+    auto show = [&] {
+        for (size_t i = 0; i < option_of.size(); ++i) {
+            ui::Control& c = w.controls[i + 1];
+            const bool on = chosen[static_cast<size_t>(option_of[i].first)] == option_of[i].second;
+            c.flags = on ? (c.flags | ui::kPressed) : (c.flags & ~ui::kPressed);
+            ui::drawControl(w, static_cast<int>(i + 1));
+        }
+    };
+    ui::registerAction(ui::kActionUnitsFirst, static_cast<int>(option_of.size()), [&](int offset) {
+        chosen[static_cast<size_t>(option_of[static_cast<size_t>(offset)].first)] =
+            option_of[static_cast<size_t>(offset)].second;
+        show();
+        return int{ui::kCarryOn};
+    });
+    ui::openWindow(w);
+    const int result = ui::runDialog();
+    ui::closeWindow(w);
+    ui::registerAction(ui::kActionUnitsFirst, static_cast<int>(option_of.size()), {});
+    if (result != ui::kDone) return;
+    s.fuelUnit = static_cast<platform::FuelUnit>(chosen[0]);
+    s.paperSize = static_cast<platform::PaperSize>(chosen[1]);
+    s.dateOrder = static_cast<platform::DateOrder>(chosen[2]);
+    applyPlanningSettings();
+    if (!saveSetup())
+        ui::showProblemText("The units could not be saved in SETUP.DAT (is the disk full?); they are used for this "
+                            "run only.");
 }
 
 int boxControl(int box) {
@@ -152,6 +225,10 @@ int chartPreferencesDialog(double span_deg) {
     });
     ui::registerAction(ui::kActionPrefsDatabase, 1, [](int) {
         databaseFolderCommand();
+        return int{ui::kCarryOn};
+    });
+    ui::registerAction(ui::kActionPrefsUnits, 1, [](int) {
+        unitsDialog();
         return int{ui::kCarryOn};
     });
     ui::openWindow(w);

@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +45,23 @@ Settings decodeSetup(std::span<const uint8_t> bytes, FileLoad* how) {
     bool all = first && i16(s.printerModel) && f64(s.printScaleH) && f64(s.printScaleV) &&
                i16(s.printMode) && i32(s.userWaypointCounter);
     if (how) *how = all || endsAfterFirst ? FileLoad::Read : FileLoad::Short;
-    // The planning limits follow only behind their tag; anything else after
-    // the classic fields is ignored as before.
-    if (all && r.remaining() >= kSetupLimitsBytes) {
-        bool tagged = true;
-        for (char c : kSetupLimitsTag) tagged = r.u8() == static_cast<uint8_t>(c) && tagged;
-        if (tagged) {
+    // Tagged blocks follow the classic fields: the planning limits, then the
+    // units. An unknown tag ends the reading; older files have none.
+    while (all && r.remaining() >= 4) {
+        char tag[4];
+        for (char& c : tag) c = static_cast<char>(r.u8());
+        auto is = [&](const char (&want)[4]) { return std::equal(tag, tag + 4, want); };
+        if (is(kSetupLimitsTag) && r.remaining() >= kSetupLimitsBytes - 4) {
             const int16_t reserve = r.i16(), limit = r.i16();
             if (reserve >= 0 && reserve <= kMaxFuelReserveMin) s.fuelReserveMin = reserve;
             if (limit >= 0 && limit <= kMaxWindStationLimitNm) s.windStationLimitNm = limit;
+        } else if (is(kSetupUnitsTag) && r.remaining() >= kSetupUnitsBytes - 4) {
+            const int16_t fuel = r.i16(), paper = r.i16(), dates = r.i16();
+            if (fuel >= 0 && fuel <= 3) s.fuelUnit = static_cast<platform::FuelUnit>(fuel);
+            if (paper >= 0 && paper <= 2) s.paperSize = static_cast<platform::PaperSize>(paper);
+            if (dates >= 0 && dates <= 2) s.dateOrder = static_cast<platform::DateOrder>(dates);
+        } else {
+            break;
         }
     }
     return s;
@@ -76,6 +85,12 @@ std::vector<uint8_t> encodeSetup(const Settings& s) {
         w.i16(s.fuelReserveMin);
         w.i16(s.windStationLimitNm);
     }
+    if (s.fuelUnit != defaults.fuelUnit || s.paperSize != defaults.paperSize || s.dateOrder != defaults.dateOrder) {
+        for (char c : kSetupUnitsTag) w.u8(static_cast<uint8_t>(c));
+        w.i16(static_cast<int16_t>(s.fuelUnit));
+        w.i16(static_cast<int16_t>(s.paperSize));
+        w.i16(static_cast<int16_t>(s.dateOrder));
+    }
     return w.data();
 }
 
@@ -88,8 +103,15 @@ FileLoad loadSetup() {
     auto bytes = platform::readWholeFile(kSetupFileName);
     FileLoad how = FileLoad::Missing;
     settings() = bytes ? decodeSetup(*bytes, &how) : Settings{};
-    compute::planningLimits() = {settings().fuelReserveMin, settings().windStationLimitNm};
+    applyPlanningSettings();
     return how;
+}
+
+void applyPlanningSettings() {
+    const Settings& s = settings();
+    compute::planningLimits() = {s.fuelReserveMin, s.windStationLimitNm};
+    static const platform::Units locale = platform::unitsFromLocale();
+    platform::setUnits(s.fuelUnit, s.paperSize, s.dateOrder, locale);
 }
 
 bool saveSetup() { return platform::writeFileAtomically(kSetupFileName, encodeSetup(settings())); }

@@ -14,6 +14,7 @@
 
 #include "compute/planning_limits.h"
 #include "platform/bytes.h"
+#include "platform/locale_units.h"
 
 namespace cw::shell {
 
@@ -37,12 +38,19 @@ struct Settings {
     // stays as it was for everyone who keeps the defaults.
     int16_t fuelReserveMin = compute::kDefaultReserveMinutes;         // fuel kept at the end, minutes
     int16_t windStationLimitNm = compute::kDefaultWindStationLimitNm;  // farther stations are warned about
+    // Units and formats, in a second tagged block written only when one is
+    // chosen rather than taken from the locale.
+    platform::FuelUnit fuelUnit = platform::FuelUnit::FromLocale;
+    platform::PaperSize paperSize = platform::PaperSize::FromLocale;
+    platform::DateOrder dateOrder = platform::DateOrder::FromLocale;
     bool operator==(const Settings&) const = default;
 };
 
 inline constexpr size_t kSetupBytes = 34;
 inline constexpr char kSetupLimitsTag[4] = {'C', 'W', 'L', '1'};
 inline constexpr size_t kSetupLimitsBytes = 8;  // tag, reserve, station limit
+inline constexpr char kSetupUnitsTag[4] = {'C', 'W', 'U', '1'};
+inline constexpr size_t kSetupUnitsBytes = 10;  // tag, fuel unit, paper size, date order
 inline constexpr int16_t kMaxFuelReserveMin = 600, kMaxWindStationLimitNm = 20000;
 
 enum class FileLoad { Read, Missing, Short, Damaged };
@@ -56,7 +64,8 @@ std::vector<uint8_t> encodeSetup(const Settings& s);
 Settings& settings();
 
 // Reads SETUP.DAT into settings() (defaults where it is missing or short)
-// and hands its planning limits to the computations' screens.
+// and hands its planning limits and units to the computations' screens
+// (units not chosen come from the locale, read on the first call).
 FileLoad loadSetup();
 // Writes settings() to SETUP.DAT (all fields). False when it cannot be written;
 // the old file is then kept.
@@ -65,6 +74,9 @@ FileLoad loadSetup();
 // directory that cannot be written (read-only, full) is no critical error
 // here: the settings stay in memory for the run and `written` says so.
 FileLoad loadAndRewriteSetup(bool* written = nullptr);
+
+// Hands the limits and units of settings() to the computations and reports.
+void applyPlanningSettings();
 
 // Hands the printer fields of settings() to the printer channel.
 void applyPrinterSettings();

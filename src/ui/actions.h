@@ -50,6 +50,8 @@ inline constexpr int kActionDatabaseField = 331;    // its folder field
 inline constexpr int kActionDatabaseUpdate = 332;   // its "Update..." button
 inline constexpr int kActionUpdateSource = 333;     // the update's two source buttons (333, 334)
 inline constexpr int kActionPrefsPilotName = 299;   // Chart Preferences' "Pilot Name" button
+inline constexpr int kActionPrefsUnits = 335;       // Chart Preferences' "Units" button
+inline constexpr int kActionUnitsFirst = 340;       // the units dialog's ten option buttons (340-349)
 
 // Handlers receive the offset of the number inside their group.
 using ActionHandler = std::function<int(int offset)>;

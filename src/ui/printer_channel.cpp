@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx_kit.h"
+#include "platform/locale_units.h"
 #include "ui/draw.h"
 
 namespace cw::ui {
@@ -115,8 +116,16 @@ bool printPicture(int left, int top, int right, int bottom) {
     bool printed = false;
     std::vector<platform::PrinterDevice> devices = platform::loadDeviceTable();
     const PrinterSettings& s = c.settings;
-    const platform::PrinterDevice& device =
+    platform::PrinterDevice device =
         s.model >= 0 && static_cast<size_t>(s.model) < devices.size() ? devices[s.model] : devices[0];
+    // A device of Letter size (the default page) prints on the pilot's paper;
+    // one set up for another size keeps it.
+    const platform::PageSize letter = platform::pageSize(platform::PaperSize::Letter);
+    if (device.pageWidth_pt == letter.width_pt && device.pageHeight_pt == letter.height_pt) {
+        const platform::PageSize paper = platform::pageSize(platform::units().paper);
+        device.pageWidth_pt = paper.width_pt;
+        device.pageHeight_pt = paper.height_pt;
+    }
     platform::PrinterDestination dest = platform::destinationForPort(s.port);
     if (!platform::destinationReady(dest)) {
         reportProblem(dest);

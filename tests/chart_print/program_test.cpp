@@ -26,9 +26,9 @@ void installResources(const fs::path& dir) {
 
 // Runs a restart (mode B: no picture, no welcome) with the script; the
 // script ends by leaving through File/Exit.
-int run(const std::string& script, std::string& output) {
+int run(const std::string& script, std::string& output, const std::string& env = "") {
     std::ofstream("script.txt") << script << "key Alt-F\nkey x\ntype y\n";
-    return cw::test::runCommand("timeout 60 " + kProgram + " B --script script.txt 2>&1", &output);
+    return cw::test::runCommand(env + " timeout 60 " + kProgram + " B --script script.txt 2>&1", &output);
 }
 
 // What a screenshot colour prints as: white (7, 15), the checker (14), black.
@@ -92,6 +92,60 @@ TEST(PrintingProgram, UnreadyPortShowsMessage57AndPrintsNothing) {
     EXPECT_EQ(after.pixel(300, 200), cw::test::kWhite);  // closed again
     EXPECT_TRUE(fs::is_regular_file("blocker"));
     EXPECT_FALSE(fs::exists("PRINTOUT"));
+}
+
+TEST(PrintingProgram, ALetterPagePrintsOnThePilotsPaper) {
+    using cw::platform::PaperSize;
+    struct Case {
+        const char* env;  // tests run in the C locale unless a case says otherwise
+        PaperSize chosen;
+        const char* page_size;
+    } cases[] = {
+        {"", PaperSize::FromLocale, "/PageSize [612 792]"},
+        {"", PaperSize::A4, "/PageSize [595 842]"},
+        {"env -u LC_ALL LC_PAPER=de_DE.UTF-8", PaperSize::FromLocale, "/PageSize [595 842]"},
+        {"env -u LC_ALL LC_PAPER=de_DE.UTF-8", PaperSize::Letter, "/PageSize [612 792]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + " " + std::string(cw::platform::paperSizeName(c.chosen)));
+        cw::test::TempDir dir;
+        installResources(dir.path());
+        dir.write("PRINTERS.CFG", "LPT1 = folder OUT\n");
+        cw::shell::Settings s;  // the first device: the PostScript Letter page
+        s.paperSize = c.chosen;
+        const std::vector<uint8_t> setup = cw::shell::encodeSetup(s);
+        dir.write("SETUP.DAT", std::string(setup.begin(), setup.end()));
+        std::string out;
+        ASSERT_EQ(run("key Alt-O\nkey p\n", out, c.env), 0) << out;
+        const std::string ps = dir.read("OUT/PRN00001.PS");
+        EXPECT_NE(ps.find(c.page_size), std::string::npos) << ps.substr(0, 400);
+    }
+}
+
+TEST(PrintingProgram, TheUnitsDialogKeepsWhatIsChosenAndCancelKeepsIt) {
+    using cw::platform::DateOrder;
+    using cw::platform::FuelUnit;
+    using cw::platform::PaperSize;
+    cw::test::TempDir dir;
+    installResources(dir.path());
+    auto kept = [] {
+        auto bytes = cw::platform::readWholeFile("SETUP.DAT");
+        return bytes ? cw::shell::decodeSetup(*bytes) : cw::shell::Settings{};
+    };
+    std::string out;
+    // Chart / Preferences, Units (Alt-U): litres, A4, DD/MM, OK, OK.
+    const std::string units = "key Alt-C\nkey p\nkey Alt-U\n";
+    ASSERT_EQ(run(units + "click 366 180\nclick 366 206\nclick 366 232\nkey Alt-O\nkey Alt-O\n", out), 0) << out;
+    EXPECT_EQ(kept().fuelUnit, FuelUnit::Litres);
+    EXPECT_EQ(kept().paperSize, PaperSize::A4);
+    EXPECT_EQ(kept().dateOrder, DateOrder::DayMonth);
+    // Back to the locale's fuel unit, then Esc: nothing changes.
+    ASSERT_EQ(run(units + "click 210 180\nkey Esc\nkey Alt-O\n", out), 0) << out;
+    EXPECT_EQ(kept().fuelUnit, FuelUnit::Litres);
+    // And with OK it does.
+    ASSERT_EQ(run(units + "click 210 180\nkey Alt-O\nkey Alt-O\n", out), 0) << out;
+    EXPECT_EQ(kept().fuelUnit, FuelUnit::FromLocale);
+    EXPECT_EQ(kept().paperSize, PaperSize::A4);
 }
 
 }  // namespace

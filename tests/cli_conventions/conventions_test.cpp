@@ -3,6 +3,9 @@
 // failed write is an error; -q quiets progress lines; --format json|csv.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "sample_data.h"
@@ -217,6 +220,11 @@ TEST_F(CirroConventions, JsonForEveryListedCommand) {
         {"route show TRIP.RTE", 5, "index,ident,kind,lat_deg,lon_deg"},
         {"navlog TRIP.RTE", 4, "from,to,airway,true_course_deg,distance_nm"},
         {"optimize TRIP.RTE", opt["rows"].size() + 1, "altitude_ft,time_min,fuel"},
+        {"wb N5172T", wb["stations"].size() + 1, "description,weight_lb,arm_in,fuel\r\nEmpty Weight,"},
+        {"perf N5172T 6000 0 2400 0", 2,
+         "registration,altitude_ft,isa_dev_c,power_setting,mp_inhg,power_percent,tas_kt,fuel_flow_per_h,fuel_unit\r\n"
+         "N5172T,6000,0,2400,0," + std::to_string(perf["power_percent"].get<int>()) + "," +
+             std::to_string(perf["tas_kt"].get<int>()) + ","},
     };
     for (const auto& t : tables) {
         ASSERT_EQ(run(t.args + " --format csv", false), 0) << t.args;
@@ -224,8 +232,16 @@ TEST_F(CirroConventions, JsonForEveryListedCommand) {
         EXPECT_EQ(static_cast<size_t>(std::count(out.begin(), out.end(), '\n')), t.lines) << t.args << "\n" << out;
     }
     // A format a command does not have is refused by name.
-    EXPECT_EQ(run("wb N5172T --format csv"), 2);
+    EXPECT_EQ(run("airport KSEA --format csv"), 2);
     EXPECT_NE(out.find("--format is one of text|json, not 'csv'"), std::string::npos) << out;
+    // The stations' weights as CSV sum to the loading's weight.
+    ASSERT_EQ(run("wb N5172T 170 150 --format csv", false), 0);
+    std::istringstream rows(out);
+    std::string row;
+    int csv_sum = 0;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) csv_sum += std::atoi(row.c_str() + row.find(',') + 1);
+    EXPECT_EQ(csv_sum, runJson("wb N5172T 170 150")["weight_lb"].get<int>()) << out;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "aircraft/aircraft.h"
@@ -300,12 +302,14 @@ TEST_F(Flight, TheReserveSettingIsKeptAndUsed) {
     };
     std::string shown;
     ASSERT_EQ(settings("", &shown), 0) << shown;
-    EXPECT_EQ(shown, "fuel reserve: 30 min\nwind station limit: 150 NM\n");
+    EXPECT_EQ(shown, "fuel reserve: 30 min\nwind station limit: 150 NM\n"
+                     "fuel unit: gal (locale)\npaper: letter (locale)\ndates: mm/dd (locale)\n");
     EXPECT_FALSE(fs::exists(dir.path() / "SETUP.DAT"));  // showing writes nothing
     // Five hours kept in the tanks: the hour to Portland leaves too little.
     shown.clear();
     ASSERT_EQ(settings("--reserve 300 --wind-limit 400", &shown), 0) << shown;
-    EXPECT_EQ(shown, "fuel reserve: 300 min\nwind station limit: 400 NM\n");
+    EXPECT_EQ(shown, "fuel reserve: 300 min\nwind station limit: 400 NM\n"
+                     "fuel unit: gal (locale)\npaper: letter (locale)\ndates: mm/dd (locale)\n");
     std::string log;
     ASSERT_EQ(cirro("navlog TRIP.RTE", &log), 0) << log;
     EXPECT_NE(log.find("WARNING: fuel falls below the 300-minute reserve on leg KSEA-KPDX."), std::string::npos) << log;
@@ -318,6 +322,69 @@ TEST_F(Flight, TheReserveSettingIsKeptAndUsed) {
     std::string clear;
     ASSERT_EQ(cirro("navlog TRIP.RTE", &clear), 0) << clear;
     EXPECT_EQ(clear.find("WARNING"), std::string::npos) << clear;
+}
+
+// The figure after a label in a text, or -1.
+double numberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + label.size());
+}
+
+TEST_F(Flight, UnitsAndDatesFollowTheSettingOrTheLocale) {
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
+    std::string us_log, us_json;
+    ASSERT_EQ(cirro("navlog TRIP.RTE", &us_log), 0) << us_log;
+    ASSERT_EQ(cirro("navlog TRIP.RTE --format json", &us_json), 0) << us_json;
+    const double gallons = numberAfter(us_log, "Total Fuel: ");
+    ASSERT_GT(gallons, 5);
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char mdy[16], dmy[16];
+    std::strftime(mdy, sizeof mdy, "%m/%d/%y", &tm);
+    std::strftime(dmy, sizeof dmy, "%d/%m/%y", &tm);
+    struct Case {
+        const char* env;       // the locale of the run; LC_ALL=C by default in tests
+        const char* settings;  // cirro settings arguments, or ""
+        double per_gallon;     // 0: the log is the US one, byte for byte
+        const char *title, *total_unit, *json_unit, *date;
+    } cases[] = {
+        {"", "", 0, nullptr, nullptr, nullptr, mdy},
+        {"env -u LC_ALL LANG=en_US.UTF-8", "", 0, nullptr, nullptr, nullptr, mdy},
+        {"", "--fuel l", 3.785411784, "Fuel L  Actual", " L", "\"fuel_unit\": \"l\"", mdy},
+        {"", "--fuel kg --dates dd/mm", 2.72155422, "Fuel kg Actual", " kg", "\"fuel_unit\": \"kg\"", dmy},
+        {"env -u LC_ALL LANG=de_DE.UTF-8", "", 3.785411784, "Fuel L  Actual", " L", "\"fuel_unit\": \"l\"", dmy},
+        {"env -u LC_ALL LC_TIME=en_GB.UTF-8", "", 0, nullptr, nullptr, nullptr, dmy},
+        // A choice wins over the locale.
+        {"env -u LC_ALL LANG=de_DE.UTF-8", "--fuel gal --dates mm/dd", 0, nullptr, nullptr, nullptr, mdy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + " | " + c.settings);
+        fs::remove(dir.path() / "SETUP.DAT");
+        if (*c.settings) ASSERT_EQ(runCommand(kCirro + " settings " + c.settings + " >/dev/null 2>&1"), 0);
+        auto run = [&](const std::string& args) {
+            std::string text;
+            EXPECT_EQ(runCommand(std::string(c.env) + " " + kCirro + " " + args + " --data " +
+                                     cw::test::kBundledNavData.string() + " 2>&1",
+                                 &text),
+                      0)
+                << text;
+            return text;
+        };
+        const std::string log = run("navlog TRIP.RTE"), json = run("navlog TRIP.RTE --format json");
+        if (c.per_gallon == 0) {
+            EXPECT_EQ(log, us_log);
+            EXPECT_EQ(json, us_json);
+        } else {
+            EXPECT_NE(log.find(c.title), std::string::npos) << log;
+            EXPECT_NEAR(numberAfter(log, "Total Fuel: "), gallons * c.per_gallon, 0.1 * c.per_gallon) << log;
+            EXPECT_NE(log.find(c.total_unit, log.find("Total Fuel: ")), std::string::npos) << log;
+            EXPECT_NE(json.find(c.json_unit), std::string::npos) << json;
+        }
+        const std::string cost = run("cost TRIP.RTE --user 'J. Pilot'");
+        EXPECT_NE(cost.find(std::string("DATE: ") + c.date), std::string::npos) << cost;
+    }
 }
 
 TEST_F(Flight, ImportedWindsReachTheLog) {

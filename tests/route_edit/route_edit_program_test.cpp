@@ -80,6 +80,38 @@ TEST_F(EditorRun, QuickPlanTakesTheRouteAsFiledAndRefusesAWordItCannotPlace) {
     EXPECT_NE(cw::test::readPng("good.png").pixel(300, 200), cw::test::kYellow);
 }
 
+TEST_F(EditorRun, EditRouteTakesTheRouteAsFiledAndNamesAWordItCannotPlace) {
+    // A route to start from, then Edit Route's Filed route field: a word
+    // that cannot be placed is named and changes nothing; a good route
+    // replaces the list; Cancel would bring the first back, OK keeps it.
+    const std::string start = "key Esc\nkey F9\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-D\n";
+    const std::string save = "key Alt-F\nkey v\ntype TRIP\nkey Enter\n";
+    struct Case {
+        const char* typed;
+        const char* leave;  // OK or Cancel
+        const char* idents;
+        bool problem;
+    } cases[] = {
+        {"KSEA SEA V23 BTG KPDX", "key Alt-O\n", "KSEA SEA MCKEN ONALS MALAY COUGA ROARK BTG KPDX", false},
+        {"KSEA FOOBAR KPDX", "key Alt-O\n", "KSEA KPDX", true},
+        {"KSEA SEA V23 BTG KPDX", "key Alt-C\n", "KSEA KPDX", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.leave);
+        fs::remove("TRIP.RTE");
+        const std::string script = start + "key F8\nclick 300 428\ntype " + c.typed + "\nkey Enter\nshot typed.png\n" +
+                                   (c.problem ? "key Enter\n" : "") + c.leave + save;
+        std::string out;
+        ASSERT_EQ(run(script, "B", &out), 0) << out;
+        const auto f = saved("TRIP.RTE");
+        std::string idents;
+        for (const auto& wp : f.waypoints) idents += (idents.empty() ? "" : " ") + wp.ident;
+        EXPECT_EQ(idents, c.idents);
+        // The problem box (its text names the word) stands over the list.
+        EXPECT_EQ(cw::test::readPng("typed.png").pixel(300, 200) == cw::test::kYellow, c.problem);
+    }
+}
+
 TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {
     std::string out;
     // Each run's first chart over the bundled 2013 data cautions once: Esc.

@@ -120,6 +120,121 @@ TEST_F(SettingsTest, PlanningLimitsFollowTheClassicFieldsOnlyWhenSet) {
     EXPECT_EQ(cw::compute::planningLimits().reserve_min, 30);
 }
 
+TEST_F(SettingsTest, UnitsFollowTheirOwnBlockOnlyWhenChosen) {
+    using cw::platform::DateOrder;
+    using cw::platform::FuelUnit;
+    using cw::platform::PaperSize;
+    Settings set;
+    set.fuelUnit = FuelUnit::Kilograms;
+    set.paperSize = PaperSize::A4;
+    set.dateOrder = DateOrder::DayMonth;
+    const std::vector<uint8_t> units = encodeSetup(set);
+    ASSERT_EQ(units.size(), kSetupBytes + kSetupUnitsBytes);
+    // The classic bytes stay, and an older program finds no limits block there.
+    EXPECT_EQ(std::vector<uint8_t>(units.begin(), units.begin() + kSetupBytes), encodeSetup(Settings{}));
+    EXPECT_EQ(std::string(units.begin() + kSetupBytes, units.begin() + kSetupBytes + 4), "CWU1");
+    EXPECT_EQ(decodeSetup(units), set);
+    // Both blocks: limits first, where older programs look for them.
+    set.fuelReserveMin = 45;
+    const std::vector<uint8_t> both = encodeSetup(set);
+    ASSERT_EQ(both.size(), kSetupBytes + kSetupLimitsBytes + kSetupUnitsBytes);
+    EXPECT_EQ(std::string(both.begin() + kSetupBytes, both.begin() + kSetupBytes + 4), "CWL1");
+    EXPECT_EQ(decodeSetup(both), set);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> tail;
+        FuelUnit fuel;
+        PaperSize paper;
+        DateOrder dates;
+    } cases[] = {
+        {"no block", {}, FuelUnit::FromLocale, PaperSize::FromLocale, DateOrder::FromLocale},
+        {"litres only", {'C', 'W', 'U', '1', 2, 0, 0, 0, 0, 0}, FuelUnit::Litres, PaperSize::FromLocale,
+         DateOrder::FromLocale},
+        {"cut short", {'C', 'W', 'U', '1', 2, 0, 2, 0}, FuelUnit::FromLocale, PaperSize::FromLocale,
+         DateOrder::FromLocale},
+        {"values out of range", {'C', 'W', 'U', '1', 9, 0, 2, 0, 0xFF, 0xFF}, FuelUnit::FromLocale, PaperSize::A4,
+         DateOrder::FromLocale},
+        {"behind an unknown block", {'X', 'Y', 'Z', '1', 'C', 'W', 'U', '1', 2, 0, 2, 0, 2, 0}, FuelUnit::FromLocale,
+         PaperSize::FromLocale, DateOrder::FromLocale},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> file = encodeSetup(Settings{});
+        file.insert(file.end(), c.tail.begin(), c.tail.end());
+        const Settings got = decodeSetup(file);
+        EXPECT_EQ(got.fuelUnit, c.fuel) << c.what;
+        EXPECT_EQ(got.paperSize, c.paper) << c.what;
+        EXPECT_EQ(got.dateOrder, c.dates) << c.what;
+    }
+    // Loading hands them to the reports: chosen ones as they are.
+    dir.write("SETUP.DAT", std::string(units.begin(), units.end()));
+    EXPECT_EQ(loadSetup(), FileLoad::Read);
+    EXPECT_EQ(cw::platform::units(), (cw::platform::Units{FuelUnit::Kilograms, PaperSize::A4, DateOrder::DayMonth}));
+    std::filesystem::remove(dir.path() / "SETUP.DAT");
+    EXPECT_EQ(loadSetup(), FileLoad::Missing);
+    EXPECT_EQ(cw::platform::units(), cw::platform::Units{});  // the test runs in the C locale
+}
+
+TEST(LocaleUnits, DefaultsComeFromTheLocale) {
+    using cw::platform::DateOrder;
+    using cw::platform::FuelUnit;
+    using cw::platform::PaperSize;
+    struct Case {
+        const char *lc_all, *measurement, *paper, *time, *lang;
+        FuelUnit fuel;
+        PaperSize page;
+        DateOrder dates;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, nullptr, FuelUnit::UsGallons, PaperSize::Letter, DateOrder::MonthDay},
+        {"C", nullptr, nullptr, nullptr, "de_DE.UTF-8", FuelUnit::UsGallons, PaperSize::Letter, DateOrder::MonthDay},
+        {nullptr, nullptr, nullptr, nullptr, "POSIX", FuelUnit::UsGallons, PaperSize::Letter, DateOrder::MonthDay},
+        {nullptr, nullptr, nullptr, nullptr, "en_US.UTF-8", FuelUnit::UsGallons, PaperSize::Letter, DateOrder::MonthDay},
+        {nullptr, nullptr, nullptr, nullptr, "de_DE.UTF-8", FuelUnit::Litres, PaperSize::A4, DateOrder::DayMonth},
+        {"fr_FR@euro", nullptr, nullptr, nullptr, "en_US.UTF-8", FuelUnit::Litres, PaperSize::A4, DateOrder::DayMonth},
+        {nullptr, nullptr, nullptr, nullptr, "en_CA.UTF-8", FuelUnit::Litres, PaperSize::Letter, DateOrder::DayMonth},
+        // Each category from its own variable before LANG.
+        {nullptr, "en_GB.UTF-8", "", "en_US.UTF-8", "en_US.UTF-8", FuelUnit::Litres, PaperSize::Letter,
+         DateOrder::MonthDay},
+        {"", "en_US.UTF-8", "en_AU.UTF-8", "en_GB", "en_US", FuelUnit::UsGallons, PaperSize::A4, DateOrder::DayMonth},
+    };
+    for (const auto& c : cases) {
+        static const Case* now;
+        now = &c;
+        const auto got = cw::platform::unitsFromLocale([](const char* name) -> const char* {
+            const std::string n = name;
+            return n == "LC_ALL" ? now->lc_all : n == "LC_MEASUREMENT" ? now->measurement : n == "LC_PAPER" ? now->paper
+                 : n == "LC_TIME" ? now->time : n == "LANG" ? now->lang : nullptr;
+        });
+        const std::string what = std::string(c.lang ? c.lang : "-") + " / " + (c.lc_all ? c.lc_all : "-");
+        EXPECT_EQ(got.fuel, c.fuel) << what;
+        EXPECT_EQ(got.paper, c.page) << what;
+        EXPECT_EQ(got.dates, c.dates) << what;
+    }
+}
+
+TEST(LocaleUnits, FuelFromEitherAircraftUnitAndDatesInEitherOrder) {
+    using cw::platform::FuelUnit;
+    struct Case {
+        FuelUnit to;
+        double amount;
+        bool gallons;
+        double want;
+    } cases[] = {
+        {FuelUnit::UsGallons, 10, true, 10},     // as the aircraft keeps it
+        {FuelUnit::UsGallons, 60, false, 60},    // pounds stay pounds
+        {FuelUnit::Litres, 10, true, 37.854},
+        {FuelUnit::Litres, 60, false, 37.854},   // 60 lb of avgas are 10 gal
+        {FuelUnit::Kilograms, 10, true, 27.216},
+        {FuelUnit::Kilograms, 60, false, 27.216},
+        {FuelUnit::Litres, -2, true, -7.571},    // a shortfall keeps its sign
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(cw::platform::fuelIn(c.to, c.amount, c.gallons), c.want, 0.001)
+            << cw::platform::fuelUnitName(c.to) << " " << c.amount << (c.gallons ? " gal" : " lb");
+    EXPECT_EQ(cw::platform::dateText(2027, 1, 2, cw::platform::DateOrder::MonthDay), "01/02/27");
+    EXPECT_EQ(cw::platform::dateText(2027, 1, 2, cw::platform::DateOrder::DayMonth), "02/01/27");
+    EXPECT_EQ(cw::platform::dateText(127, 12, 31, cw::platform::DateOrder::DayMonth), "31/12/27");  // years since 1900
+}
+
 TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {
     EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Missing);
     EXPECT_EQ(file("SETUP.DAT"), encodeSetup(Settings{}));

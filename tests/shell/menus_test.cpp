@@ -31,8 +31,8 @@ TEST_F(MenuTest, TreeHasSevenTitlesAtTheirPlaces) {
         items += bar[i].items.size();
     }
     // The Chart menu carries one item more than the DOS program's (Track),
-    // the Output menu one (Export Route).
-    EXPECT_EQ(items, 10u + 3 + 9 + 8 + 4 + 7 + 1);
+    // the Output menu two (Export Route, Import Route).
+    EXPECT_EQ(items, 10u + 3 + 9 + 8 + 4 + 7 + 2);
     EXPECT_EQ(bar[2].items.back().text, "Track");
     EXPECT_EQ(findMenuItem(C::Track)->hotLetter, 0);
     EXPECT_EQ(findMenuItem(C::Track)->hotKeys, (std::vector<int>{key::alt(platform::scan::T), 't', 'T'}));
@@ -41,8 +41,10 @@ TEST_F(MenuTest, TreeHasSevenTitlesAtTheirPlaces) {
     EXPECT_EQ(findMenuItem(C::Wayfetch)->hotLetter, 1);
     EXPECT_EQ(findMenuItem(C::CostingReport)->hotLetter, 8);
     EXPECT_EQ(findMenuItem(C::LowAltitudeAirways)->text, "Low Altitude Airways F6");
-    EXPECT_EQ(findMenuItem(C::ExportRoute)->text, "Export Route");  // Output's last item
+    EXPECT_EQ(findMenuItem(C::ExportRoute)->text, "Export Route");
     EXPECT_EQ(findMenuItem(C::ExportRoute)->hotLetter, 0);
+    EXPECT_EQ(bar[5].items.back().text, "Import Route");  // Output's last item
+    EXPECT_EQ(findMenuItem(C::ImportRoute)->hotLetter, 1);
     EXPECT_EQ(findMenuItem(C::FlipRoute)->text, "Flip Route ");
     EXPECT_EQ(findMenuItem(C::Exit)->hotKeys, (std::vector<int>{key::alt(platform::scan::X), 'x', 'X'}));
     EXPECT_TRUE(isMenuHotKey(key::altLetter('o')));

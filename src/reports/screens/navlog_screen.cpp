@@ -65,7 +65,7 @@ std::string padded(std::string s) {
 
 void drawTitles() {
     ui::tk::hidden([] {
-        ui::tk::text(ui::FontId::System16, padded(std::string(kLogTitleLine1)), 1, 15, kTextX, kTitleY);
+        ui::tk::text(ui::FontId::System16, padded(logTitleLine1()), 1, 15, kTextX, kTitleY);
         ui::tk::text(ui::FontId::System16, padded(std::string(kLogTitleLine2)), 1, 15, kTextX, kTitleY + 16);
         ui::tk::line(kTextX, kTitleY + 33, kTextX + 8 * kLineChars, kTitleY + 33, 1);
     });

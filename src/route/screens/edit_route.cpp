@@ -2,10 +2,14 @@
 // cursor row. Typing an identifier or a name there finds it in the five
 // kinds and puts it at the cursor (replacing, or in insert mode inserting;
 // on the empty row after the last waypoint, appending). Cancel puts back the
-// route as it was when the list opened.
+// route as it was when the list opened. The Filed route field below the
+// list takes a whole route as filed, as Quick Plan's does.
 #include <algorithm>
 #include <cstdio>
 
+#include "aircraft/aircraft.h"
+#include "route/route_string.h"
+#include "route/screens/builder_commands.h"
 #include "route/screens/route_editor.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -22,6 +26,7 @@ constexpr int kRowChars = 61;
 constexpr int kFieldChars = 26;
 constexpr int kButtonY = 392;
 constexpr int kModeY = 422;
+constexpr int kRouteX = 284, kRouteChars = 34;
 
 struct EditState {
     int first = 0;   // first visible row
@@ -29,6 +34,7 @@ struct EditState {
     bool insert = false;
     ui::Window* window = nullptr;
     int field = 0;   // index of the text field control
+    int route_field = 0;  // index of the Filed route field
     std::string shown;  // the field's text when the cursor came to the row
 };
 
@@ -94,6 +100,23 @@ int enterText(EditState& st) {
         return ui::kCarryOn;
     }
     placeField(st);
+    return ui::kCarryOn;
+}
+
+// The route typed as filed replaces the route; a word that cannot be
+// placed is named and nothing changes.
+int enterRouteString(EditState& st) {
+    const ui::Control& f = st.window->controls[static_cast<size_t>(st.route_field)];
+    if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
+    auto parsed = parseRouteString(f.text, builderDataDirectory(), aircraft::currentAircraft());
+    if (!parsed.route) {
+        ui::showProblemText(parsed.problem);
+        placeField(st);
+        return ui::kCarryOn;
+    }
+    currentRoute().waypoints = std::move(parsed.route->waypoints);
+    st.first = 0;
+    moveTo(st, currentRoute().count());
     return ui::kCarryOn;
 }
 
@@ -196,6 +219,7 @@ int editRouteCommand() {
     w.frameColour = 1;
     w.bodyColour = 15;
     w.title = "Edit Route";
+    w.labels = {{180, kModeY, "Filed route:", 0, 15, 0}};
     auto withKey = [](std::vector<int> keys, int extra) {
         keys.push_back(extra);
         return keys;
@@ -212,11 +236,13 @@ int editRouteCommand() {
         ui::keyHandler(kActEdit),
         ui::pointerHandler(kActEdit),
         ui::closeBox(),
+        ui::textField(kRouteX, kModeY, kRouteChars, "", kActEdit + 8),
     };
     st.window = &w;
     st.field = 0;
+    st.route_field = static_cast<int>(w.controls.size()) - 1;
 
-    ui::registerAction(kActEdit, 8, [&](int off) -> int {
+    ui::registerAction(kActEdit, 9, [&](int off) -> int {
         switch (off) {
             case 0: return enterText(st);
             case 1:
@@ -231,6 +257,7 @@ int editRouteCommand() {
             case 5: return stepMeasuring(st);
             case 6: return ui::kDone;
             case 7: return ui::kCancelled;
+            case 8: return enterRouteString(st);
         }
         placeField(st);
         return ui::kCarryOn;
@@ -266,7 +293,7 @@ int editRouteCommand() {
     placeField(st);
     const int result = ui::runDialog();
     ui::closeWindow(w);
-    ui::registerAction(kActEdit, 8, {});
+    ui::registerAction(kActEdit, 9, {});
     ui::registerKeyAction(kActEdit, 1, {});
     ui::registerPointerAction(kActEdit, 1, {});
     // The copy taken at the start is exact even when old.rou could not be

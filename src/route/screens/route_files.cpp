@@ -5,6 +5,9 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "platform/dos_errors.h"
+#include "reports/exports.h"
+#include "route/screens/builder_commands.h"
+#include "route/screens/route_editor.h"
 #include "ui/file_picker.h"
 #include "ui/messages.h"
 
@@ -134,6 +137,30 @@ int openRouteCommand() {
     }
     resetChartLayers();
     route.file_name = path;
+    return 1;
+}
+
+int importRouteCommand() {
+    Route& route = currentRoute();
+    if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
+    // Routes other programs and devices wrote, told apart by their extension.
+    const std::string path = ui::chooseFile("Import Route", "*.*", {{"Import", 'I'}});
+    if (path.empty()) return 2;
+    const std::string format = reports::importFormatOf(path);
+    std::string error = "not a .gpx, .fpl or .fms file";
+    const std::vector<GpxPoint> points = format.empty() ? std::vector<GpxPoint>{} : reports::readImportedPoints(path, format, error);
+    if (points.empty()) {
+        ui::showProblemText(path + ": " + error);
+        return 2;
+    }
+    const std::filesystem::path& data = builderDataDirectory();
+    Route imported = reports::routeFromGpxPoints(points, reports::databaseMatcher(data), aircraft::currentAircraft(), data);
+    route.waypoints = std::move(imported.waypoints);
+    route.file_name.clear();  // Save asks for a name: the imported file is no route file
+    route.shortened = false;
+    if (hooks().reset_route_list) hooks().reset_route_list();
+    if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
+    resetChartLayers();
     return 1;
 }
 

@@ -24,6 +24,9 @@ int openRouteCommand();     // 1 when a route was loaded, else 2
 int saveRouteCommand();     // Save As when the route has no file name yet
 int saveRouteAsCommand();
 int appendRouteCommand();
+// A .gpx, .fpl or .fms route read as cirro import reads it, in place of the
+// route; a file it cannot read is named with what is wrong. 1 when read.
+int importRouteCommand();
 int deleteRouteCommand();
 
 }  // namespace cw::route
