@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -112,10 +113,12 @@ TEST_F(CirroConventions, DashWritesToStandardOutputAndAFailedWriteIsAnError) {
         {"cost TRIP.RTE -o", "T.CST"},
         {"route new KSEA KPDX --alt 4500 -o", "T.RTE"},
     };
+    // A GPX file carries the second it was written; two runs may straddle one.
+    auto timeless = [](const std::string& s) { return std::regex_replace(s, std::regex("<time>[^<]*</time>"), "<time/>"); };
     for (const auto& c : cases) {
         ASSERT_EQ(run(c.args + " " + c.file, false), 0) << c.args << "\n" << out << dir.read("err");
         ASSERT_EQ(run(c.args + " -", false), 0) << c.args << "\n" << dir.read("err");
-        EXPECT_EQ(out, dir.read(c.file)) << c.args;
+        EXPECT_EQ(timeless(out), timeless(dir.read(c.file))) << c.args;
         EXPECT_FALSE(fs::exists(dir.path() / "-")) << c.args;
         EXPECT_FALSE(fs::exists(dir.path() / "-.RTE")) << c.args;
     }
