@@ -35,7 +35,11 @@ int runSettings(const Args& in) {
             return fail("bad wind limit '" + *limit_text + "' (NM, 0 to 20000)");
         s.windStationLimitNm = static_cast<int16_t>(*v);
     }
-    if ((reserve_text || limit_text) && !sh::saveSetup()) return fail(std::string("cannot write ") + sh::kSetupFileName, 1);
+    if (reserve_text || limit_text) {
+        // Saved beside a running program's own changes, which the save keeps.
+        cw::cli::startWritingIn(".", sh::kSetupFileName);
+        if (!sh::saveSetup()) return fail(std::string("cannot write ") + sh::kSetupFileName, 1);
+    }
     std::printf("fuel reserve: %d min\nwind station limit: %d NM\n", s.fuelReserveMin, s.windStationLimitNm);
     return 0;
 }
