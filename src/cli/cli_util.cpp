@@ -112,17 +112,14 @@ void startWritingIn(const std::filesystem::path& dir, const std::string& shared)
                   << shared << "\n";
 }
 
-std::filesystem::path directoryOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
 void lockWhenChangedInPlace(std::optional<platform::UpdateLock>& lock, const std::string& in,
                             const std::optional<std::string>& out) {
     const std::filesystem::path path = route::withDefaultExtension(in);
     std::error_code ec;
     if (out && !std::filesystem::equivalent(path, route::withDefaultExtension(*out), ec)) return;
-    startWritingIn(directoryOf(path), path.filename().string());
-    lock.emplace(directoryOf(path));
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    startWritingIn(dir, path.filename().string());
+    lock.emplace(dir);
 }
 
 std::optional<route::RouteFile> readRoute(const std::string& name, bool* damaged) {

@@ -66,8 +66,6 @@ bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, co
 // and removes the temporaries of saves killed half-way, as the program does
 // at its start.
 void startWritingIn(const std::filesystem::path& dir, const std::string& shared);
-// The directory a file named on the command line lies in ("." for a bare name).
-std::filesystem::path directoryOf(const std::filesystem::path& file);
 // A route file changed where it lies (no -o, or -o naming the file itself) is
 // read and written back under its directory's lock, after the note above.
 void lockWhenChangedInPlace(std::optional<platform::UpdateLock>& lock, const std::string& in,
