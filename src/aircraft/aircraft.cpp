@@ -553,6 +553,9 @@ std::optional<DefaultFile> readDefaultFile(const fs::path& dir) {
 }
 
 bool writeDefaultFile(const fs::path& dir, const AircraftIdentity& id) {
+    // The route word is another program's to keep: read and written back
+    // under the directory's lock.
+    const platform::UpdateLock lock(dir);
     ByteWriter out;
     auto old = readDefaultFile(dir);
     out.i16(old ? old->reserved_route_word : 0);

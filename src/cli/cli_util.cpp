@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/bytes.h"
+#include "shell/instance_lock.h"
 
 namespace cw::cli {
 
@@ -101,6 +102,24 @@ bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, co
     }
     if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
     return true;
+}
+
+void startWritingIn(const std::filesystem::path& dir, const std::string& shared) {
+    (void)platform::removeStaleTemporaries(dir);
+    if (auto pid = shell::instanceRunning(dir))
+        std::cerr << "cirro: note: Cirrowend is running in " << dir.string()
+                  << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string()) << "; it shares "
+                  << shared << "\n";
+}
+
+void lockWhenChangedInPlace(std::optional<platform::UpdateLock>& lock, const std::string& in,
+                            const std::optional<std::string>& out) {
+    const std::filesystem::path path = route::withDefaultExtension(in);
+    std::error_code ec;
+    if (out && !std::filesystem::equivalent(path, route::withDefaultExtension(*out), ec)) return;
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    startWritingIn(dir, path.filename().string());
+    lock.emplace(dir);
 }
 
 std::optional<route::RouteFile> readRoute(const std::string& name, bool* damaged) {

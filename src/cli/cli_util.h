@@ -10,6 +10,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
+#include "platform/files.h"
 #include "route/route.h"
 
 namespace cw::cli {
@@ -60,6 +61,16 @@ struct Dirs {
 // false after reporting why none could be loaded.
 bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, const std::string& fallback,
                      aircraft::Aircraft& out);
+// Before cirro writes in `dir`: says on stderr when Cirrowend runs there (it
+// holds the instance lock), since the file `shared` is then shared with it,
+// and removes the temporaries of saves killed half-way, as the program does
+// at its start.
+void startWritingIn(const std::filesystem::path& dir, const std::string& shared);
+// A route file changed where it lies (no -o, or -o naming the file itself) is
+// read and written back under its directory's lock, after the note above.
+void lockWhenChangedInPlace(std::optional<platform::UpdateLock>& lock, const std::string& in,
+                            const std::optional<std::string>& out);
+
 // Reads a route file (".RTE" added when the name has no "."), reporting
 // damage on stderr; nullopt after reporting a missing file.
 std::optional<route::RouteFile> readRoute(const std::string& name, bool* damaged = nullptr);

@@ -97,6 +97,7 @@ int aircraftBuild(const Args& in) {
     const Args& args = l.args;
     const fs::path& dir = l.dir;
     if (args.empty()) return l.line.usageError();
+    cw::cli::startWritingIn(dir, "its aircraft files");
     for (const auto& file : args) {
         auto bytes = cw::platform::readWholeFile(file);
         if (!bytes) return cw::cli::fail("cannot read " + file, 1);
@@ -118,6 +119,7 @@ int aircraftDefault(const Args& in) {
     if (args.size() != 1) return l.line.usageError();
     ac::Aircraft a;
     if (!loadNamed(dir, args[0], a)) return 1;
+    cw::cli::startWritingIn(dir, "DEFAULT.DAT");
     if (!ac::writeDefaultFile(dir, a.identity)) return cw::cli::fail("cannot write DEFAULT.DAT", 1);
     return 0;
 }

@@ -12,7 +12,6 @@
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "navdb/user_waypoints.h"
-#include "shell/instance_lock.h"
 
 namespace {
 
@@ -69,15 +68,6 @@ std::string coordinateText(char hemisphere, int degrees, int minutes, int hundre
     char buf[32];
     std::snprintf(buf, sizeof buf, "%c %d %02d.%02d", hemisphere, degrees, minutes, hundredths);
     return buf;
-}
-
-// USER.DAT is shared with a program running there: changes are made one
-// after the other, and the program shows them at its next redraw.
-void noteRunningProgram(const std::filesystem::path& dir) {
-    if (auto pid = cw::shell::instanceRunning(dir))
-        std::cerr << "cirro: note: Cirrowend is running in " << dir.string()
-                  << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string())
-                  << "; it shares USER.DAT\n";
 }
 
 // Damage to USER.DAT is said before anything else is done with it.
@@ -140,7 +130,8 @@ int addUser(const Args& in) {
     nd::FormReading reading = nd::recordFromForm(form);
     if (!reading.record) return fail(reading.problem);
     reading.record->position = nd::packGeo(at);  // the typed position to a hundredth of a minute
-    noteRunningProgram(dir);
+    // The program shows the change at its next redraw.
+    cw::cli::startWritingIn(dir, "USER.DAT");
     if (!nd::appendUserWaypoint(dir, *reading.record)) return fail("cannot write USER.DAT in " + dir.string(), 1);
     return 0;
 }
@@ -169,7 +160,8 @@ int deleteUser(const Args& in) {
         }
         if (!index) return fail("no user waypoint has the identifier '" + printable(args[0]) + "'", 1);
     }
-    noteRunningProgram(dir);
+    // The program shows the change at its next redraw.
+    cw::cli::startWritingIn(dir, "USER.DAT");
     if (!nd::removeUserWaypoint(dir, *index))
         return fail("I am having problems deleting that user waypoint.", 1);
     return 0;

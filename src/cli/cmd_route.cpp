@@ -268,6 +268,8 @@ int runWinds(const Args& in) {
         if (!l || *l < 0 || *l > 20000) return fail("bad limit '" + *limit_text + "' (NM, 0 to 20000)");
         limit_nm = static_cast<int>(*l);
     }
+    std::optional<cw::platform::UpdateLock> lock;
+    cw::cli::lockWhenChangedInPlace(lock, args[0], std::nullopt);
     bool damaged = false;
     auto file = readRoute(args[0], &damaged);
     if (!file) return 1;

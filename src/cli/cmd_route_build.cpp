@@ -135,6 +135,8 @@ int routeBuild(const std::string& sub, const Args& in) {
         if (*s < rt::kMinSpacingNm) return fail("You must have a distance greater than 25 NM to complete this function.", 1);
         spacing = *s;
     }
+    std::optional<cw::platform::UpdateLock> lock;
+    cw::cli::lockWhenChangedInPlace(lock, args[0], out);
     auto file = readRoute(args[0]);
     if (!file) return 1;
     aircraft::Aircraft ac;

@@ -28,6 +28,8 @@ int runRouteFuel(const Args& in) {
         if (!r || *r < 0 || *r > 600) return fail("bad reserve '" + *reserve_text + "' (minutes, 0 to 600)");
         reserve = static_cast<int>(*r);
     }
+    std::optional<platform::UpdateLock> lock;
+    lockWhenChangedInPlace(lock, args[0], out);
     auto file = readRoute(args[0]);
     if (!file) return 1;
     aircraft::Aircraft ac;

@@ -63,8 +63,11 @@ int runSettings(const Args& in) {
     if (!take(fuel_text, pf::parseFuelUnit, s.fuelUnit)) return fail("bad fuel unit '" + *fuel_text + "' (gal, l, kg or locale)");
     if (!take(paper_text, pf::parsePaperSize, s.paperSize)) return fail("bad paper size '" + *paper_text + "' (letter, a4 or locale)");
     if (!take(dates_text, pf::parseDateOrder, s.dateOrder)) return fail("bad date order '" + *dates_text + "' (mm/dd, dd/mm or locale)");
-    if ((reserve_text || limit_text || fuel_text || paper_text || dates_text) && !sh::saveSetup())
-        return fail(std::string("cannot write ") + sh::kSetupFileName, 1);
+    if (reserve_text || limit_text || fuel_text || paper_text || dates_text) {
+        // Saved beside a running program's own changes, which the save keeps.
+        cw::cli::startWritingIn(".", sh::kSetupFileName);
+        if (!sh::saveSetup()) return fail(std::string("cannot write ") + sh::kSetupFileName, 1);
+    }
     sh::applyPlanningSettings();
     const pf::Units& u = pf::units();
     std::printf("fuel reserve: %d min\nwind station limit: %d NM\n", s.fuelReserveMin, s.windStationLimitNm);

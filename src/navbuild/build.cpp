@@ -198,8 +198,9 @@ namespace {
 using Loaded = NavSources;
 
 std::optional<std::string> readRequired(const fs::path& path, Diagnostics& diag) {
-    auto text = readSourceText(path);
-    if (!text) diag.error(path.string(), 0, "cannot be read");
+    std::string why;
+    auto text = readSourceText(path, &why);
+    if (!text) diag.error(path.string(), 0, why);
     return text;
 }
 
@@ -243,7 +244,9 @@ std::optional<fs::path> findSource(const fs::path& dir, const std::vector<std::s
             it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file(ec)) continue;
+        // Not only regular files: one of the names that is something else
+        // (a FIFO, a device) is then refused by its reader, by name.
+        if (it->is_directory(ec)) continue;
         std::string file = it->path().filename().string();
         for (const std::string& n : names) {
             if (file == n || file == n + ".gz") {

@@ -1,17 +1,42 @@
 #include "navbuild/text_source.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/files.h"
+
 namespace cw::navbuild {
 
-std::optional<std::string> readSourceText(const std::filesystem::path& path) {
-    // gzopen reads plain files unchanged, so one path serves both forms.
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+std::string sourceTooLargeText() {
+    return "is larger than a source file can be (" + std::to_string(kMaxSourceBytes) + " bytes)";
+}
+
+std::optional<std::string> readSourceText(const std::filesystem::path& path, std::string* problem) {
+    auto refuse = [&](std::string why) -> std::optional<std::string> {
+        const std::string named = path.string() + " ";
+        if (why.starts_with(named)) why.erase(0, named.size());
+        if (problem) *problem = why.empty() ? "cannot be read" : why;
+        return std::nullopt;
+    };
+    std::string why;
+    const int fd = platform::openInputFile(path, &why);
+    if (fd < 0) return refuse(why);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxSourceBytes) {
+        ::close(fd);
+        return refuse(sourceTooLargeText());
+    }
+    // gzdopen reads plain files unchanged, so one path serves both forms.
+    gzFile f = gzdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return refuse("");
+    }
     gzbuffer(f, 1 << 17);
     std::string out;
     std::vector<char> buf(1 << 18);
@@ -19,9 +44,14 @@ std::optional<std::string> readSourceText(const std::filesystem::path& path) {
         int n = gzread(f, buf.data(), static_cast<unsigned>(buf.size()));
         if (n < 0) {
             gzclose(f);
-            return std::nullopt;
+            return refuse("");
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > kMaxSourceBytes) {
+            gzclose(f);
+            return refuse("unpacks to more than a source file can be (" + std::to_string(kMaxSourceBytes) +
+                          " bytes)");
+        }
         out.append(buf.data(), static_cast<size_t>(n));
     }
     gzclose(f);

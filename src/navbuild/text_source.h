@@ -10,8 +10,17 @@
 
 namespace cw::navbuild {
 
-// The whole (decompressed) file, or nullopt when it cannot be read.
-std::optional<std::string> readSourceText(const std::filesystem::path& path);
+// No published source file comes near this, packed or unpacked (the world's
+// apt.dat of X-Plane is about half of it): a larger one, or one that unpacks
+// to more, is refused before it fills the memory.
+inline constexpr size_t kMaxSourceBytes = size_t{768} << 20;
+
+// The whole (decompressed) file, or nullopt when it cannot be read; it must
+// be a regular file (a FIFO or a device is refused at once). `problem` then
+// says why, after the file's name.
+std::optional<std::string> readSourceText(const std::filesystem::path& path, std::string* problem = nullptr);
+// What is said of a source or archive member larger than kMaxSourceBytes.
+std::string sourceTooLargeText();
 
 // Calls fn(line_number, line) for each line, CR LF or LF ended.
 template <class Fn>

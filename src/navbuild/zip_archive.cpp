@@ -1,5 +1,6 @@
 #include "navbuild/zip_archive.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "navbuild/text_source.h"
+#include "platform/files.h"
 
 namespace cw::navbuild {
 
@@ -61,9 +63,19 @@ ZipPtr openBuffer(const std::string& bytes, std::string& error) {
 }
 
 ZipPtr openFile(const fs::path& path, std::string& error) {
+    // A regular file only, opened without waiting (a FIFO put there since
+    // the folder was listed is refused, not waited on).
+    const int fd = platform::openInputFile(path, &error);
+    if (fd < 0) {
+        if (error.empty()) error = "cannot be opened";
+        return nullptr;
+    }
     int code = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!z) error = zipMessage(code);
+    zip_t* z = zip_fdopen(fd, ZIP_CHECKCONS, &code);
+    if (!z) {
+        ::close(fd);
+        error = zipMessage(code);
+    }
     return ZipPtr(z);
 }
 
@@ -74,13 +86,18 @@ std::optional<std::string> readMember(zip_t* z, const std::string& entry, std::s
         error = "no member " + entry;
         return std::nullopt;
     }
+    // The size is the archive's word: the reading below holds to the limit too.
+    if (st.size > kMaxSourceBytes) {
+        error = "member " + entry + " " + sourceTooLargeText();
+        return std::nullopt;
+    }
     zip_file_t* f = zip_fopen(z, entry.c_str(), 0);
     if (!f) {
         error = zip_strerror(z);
         return std::nullopt;
     }
     std::string out;
-    out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, 1u << 30)));
+    out.reserve(static_cast<size_t>(st.size));
     char buf[1 << 16];
     for (;;) {
         zip_int64_t n = zip_fread(f, buf, sizeof buf);
@@ -90,6 +107,11 @@ std::optional<std::string> readMember(zip_t* z, const std::string& entry, std::s
             return std::nullopt;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > st.size) {
+            zip_fclose(f);
+            error = "member " + entry + " is longer than the archive says";
+            return std::nullopt;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
     zip_fclose(f);
@@ -134,7 +156,8 @@ SourceFolder::SourceFolder(const fs::path& dir, const std::vector<std::string>& 
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file(ec)) files.emplace_back(it->path(), it.depth());
+        // Whatever is no folder: a FIFO or a device is refused by name when read.
+        if (!it->is_directory(ec)) files.emplace_back(it->path(), it.depth());
     }
     std::sort(files.begin(), files.end());  // the same folder always gives the same choice
     for (const auto& [p, depth] : files) {
@@ -202,8 +225,9 @@ std::optional<std::string> SourceFolder::read(const std::string& name, Diagnosti
     const Place& p = it->second;
     const std::string shown = *where(name);
     if (p.entry.empty()) {
-        auto text = readSourceText(p.file);
-        if (!text) diag.error(shown, 0, "cannot be read");
+        std::string why;
+        auto text = readSourceText(p.file, &why);
+        if (!text) diag.error(shown, 0, why);
         return text;
     }
     std::string error;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_errors.h"
 
@@ -160,19 +161,51 @@ int removeStaleTemporaries(const std::filesystem::path& dir) {
     return removed;
 }
 
+namespace {
+// The directories this thread holds locked: a save made while an update
+// already holds the lock (a read-modify-write that ends in a plain save)
+// goes on under it instead of waiting on itself. Another thread opens the
+// directory afresh and waits like another program.
+struct HeldDirectory {
+    dev_t dev;
+    ino_t ino;
+    int depth;
+};
+thread_local std::vector<HeldDirectory> tHeld;
+
+HeldDirectory* heldByThisThread(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return nullptr;
+    for (HeldDirectory& h : tHeld)
+        if (h.dev == st.st_dev && h.ino == st.st_ino) return &h;
+    return nullptr;
+}
+}  // namespace
+
 UpdateLock::UpdateLock(const std::filesystem::path& dir) {
     fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
+    if (HeldDirectory* h = heldByThisThread(fd_)) {
+        ++h->depth;
+        return;
+    }
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         ::close(fd_);
         fd_ = -1;
         return;
     }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) tHeld.push_back({st.st_dev, st.st_ino, 1});
 }
 
 UpdateLock::~UpdateLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    if (HeldDirectory* h = heldByThisThread(fd_); h && --h->depth == 0)
+        tHeld.erase(tHeld.begin() + (h - tHeld.data()));
+    // The flock belongs to the outermost lock's descriptor: closing an inner
+    // one leaves it held.
+    ::close(fd_);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -48,7 +48,8 @@ int removeStaleTemporaries(const std::filesystem::path& dir);
 // among the pilot's files), held while it lives: programs that read, change
 // and write back a shared file there (USER.DAT) do so under it, one after
 // the other. Without the lock (a directory that cannot be opened) the
-// update goes on unlocked.
+// update goes on unlocked. A thread that already holds it for the same
+// directory takes it again at once (an update ending in a locked save).
 class UpdateLock {
 public:
     explicit UpdateLock(const std::filesystem::path& dir);

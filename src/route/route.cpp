@@ -371,6 +371,8 @@ std::optional<RouteFile> readRouteFile(const std::filesystem::path& path, RouteF
 }
 
 bool writeRouteFile(const std::filesystem::path& path, const RouteFile& file, const aircraft::FlightLoading* loading) {
+    // Never between the read and the write of another program changing it.
+    const platform::UpdateLock lock(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
     return platform::writeFileAtomically(path, encodeRouteFile(file, loading));
 }
 

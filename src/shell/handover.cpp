@@ -121,6 +121,10 @@ bool resumeSession() {
         return false;
     }
     applySession(s);
+    // Taken once: a later restart that finds no session of its own (or the
+    // launcher starting again in mode B) must not bring this older one back.
+    std::error_code ec;
+    std::filesystem::remove(reports::kSessionFileName, ec);
     // Only the winds file Custom Weather hands over is read back.
     if (s.winds_file == kCustomWindsFile)
         (void)route::importWindsFrom(s.winds_file);

@@ -26,8 +26,9 @@ enum HandOverStatus : int {
 void applySession(const reports::Session& s);
 
 // Start-up in modes A and B: reads TEMP.DAT and applies it. A missing file
-// restores nothing; an old or damaged one is refused with a message, and
-// false tells the caller to carry on as a normal start.
+// restores nothing; an old or damaged one is refused with a message (and
+// left as it is), and false tells the caller to carry on as a normal start.
+// A session taken back is removed: it is resumed once only.
 [[nodiscard]] bool resumeSession();
 
 // Saves the session, shuts down and ends the program with `status`. When

@@ -222,11 +222,7 @@ bool startUp(const Options& options, int& status) {
     loadAndRewriteSetup(&setupWritten);
     // New user waypoints are numbered on across runs: the counter is saved
     // as soon as a number is taken.
-    navdb::setUserWaypointCounterSource([] {
-        const int32_t n = settings().userWaypointCounter++;
-        (void)saveSetup();
-        return n;
-    });
+    navdb::setUserWaypointCounterSource(takeUserWaypointNumber);
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.

@@ -99,10 +99,54 @@ Settings& settings() {
     return s;
 }
 
+namespace {
+
+// SETUP.DAT as this program last read or wrote it: what differs from it in
+// settings() is this program's own change, the rest is the file's.
+Settings& lastSeenSetup() {
+    static Settings s;
+    return s;
+}
+
+// Another program (cirro, a second window) may have changed other fields
+// since: they are taken, so that a save keeps both programs' changes.
+// Numbers taken from the user waypoint counter are added to the file's.
+void takeOtherProgramsChanges(const Settings& file) {
+    Settings& mine = settings();
+    const Settings& base = lastSeenSetup();
+    auto field = [&](auto member) {
+        if (mine.*member == base.*member) mine.*member = file.*member;
+    };
+    field(&Settings::displayVariant);
+    field(&Settings::printerPort);
+    field(&Settings::reserved3);
+    field(&Settings::reserved4);
+    field(&Settings::reserved5);
+    field(&Settings::printerModel);
+    field(&Settings::printScaleH);
+    field(&Settings::printScaleV);
+    field(&Settings::printMode);
+    field(&Settings::fuelReserveMin);
+    field(&Settings::windStationLimitNm);
+    field(&Settings::fuelUnit);
+    field(&Settings::paperSize);
+    field(&Settings::dateOrder);
+    mine.userWaypointCounter = file.userWaypointCounter + (mine.userWaypointCounter - base.userWaypointCounter);
+    lastSeenSetup() = file;
+    applyPlanningSettings();
+}
+
+void takeOtherProgramsChanges() {
+    if (auto bytes = platform::readWholeFile(kSetupFileName)) takeOtherProgramsChanges(decodeSetup(*bytes));
+}
+
+}  // namespace
+
 FileLoad loadSetup() {
     auto bytes = platform::readWholeFile(kSetupFileName);
     FileLoad how = FileLoad::Missing;
     settings() = bytes ? decodeSetup(*bytes, &how) : Settings{};
+    lastSeenSetup() = settings();
     applyPlanningSettings();
     return how;
 }
@@ -114,9 +158,24 @@ void applyPlanningSettings() {
     platform::setUnits(s.fuelUnit, s.paperSize, s.dateOrder, locale);
 }
 
-bool saveSetup() { return platform::writeFileAtomically(kSetupFileName, encodeSetup(settings())); }
+bool saveSetup() {
+    const platform::UpdateLock lock(".");
+    takeOtherProgramsChanges();
+    if (!platform::writeFileAtomically(kSetupFileName, encodeSetup(settings()))) return false;
+    lastSeenSetup() = settings();
+    return true;
+}
+
+int32_t takeUserWaypointNumber() {
+    const platform::UpdateLock lock(".");
+    takeOtherProgramsChanges();
+    const int32_t n = settings().userWaypointCounter++;
+    (void)saveSetup();
+    return n;
+}
 
 FileLoad loadAndRewriteSetup(bool* written) {
+    const platform::UpdateLock lock(".");
     FileLoad how = loadSetup();
     bool ok = false;
     {
@@ -302,6 +361,11 @@ bool savePrefs() {
 }
 
 bool savePreferences(double span_deg) {
+    // Only this level's entry is the pilot's change: the others are taken
+    // as the file has them now, which another program may have changed.
+    const platform::UpdateLock lock(".");
+    if (auto bytes = platform::readWholeFile(kPrefsFileName))
+        if (auto table = decodePreferences(*bytes)) preferenceTable() = *table;
     preferenceTable()[levelForSpan(span_deg)] = activeProfile();
     return savePrefs();
 }

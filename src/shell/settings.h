@@ -68,8 +68,13 @@ Settings& settings();
 // (units not chosen come from the locale, read on the first call).
 FileLoad loadSetup();
 // Writes settings() to SETUP.DAT (all fields). False when it cannot be written;
-// the old file is then kept.
+// the old file is then kept. Programs sharing the directory save one after
+// the other, and fields another one changed since this one read the file
+// are taken from the file first, so neither loses a change.
 [[nodiscard]] bool saveSetup();
+// The next user waypoint number, taken and saved under the same lock, so
+// two programs never take the same one.
+int32_t takeUserWaypointNumber();
 // Start-up: load, then write back at once so the file always exists. A
 // directory that cannot be written (read-only, full) is no critical error
 // here: the settings stay in memory for the run and `written` says so.

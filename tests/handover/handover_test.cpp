@@ -113,7 +113,7 @@ protected:
         // The outside programs: each logs how it was run and moves BEFORE.RTE
         // away, so that only a restored file name can write it again.
         const std::string body = "echo \"$(basename \"$0\") $*\" >> " + (p / "log").string() +
-                                 "\nmv BEFORE.RTE SAVED.RTE\n";
+                                 "\nmv BEFORE.RTE SAVED.RTE\ncp -p TEMP.DAT HANDED.DAT\n";
         writeExecutable(p / "editor",
                         "#!/bin/sh\n" + body + "[ \"$1\" = ./CUSTOM.ASC ] && cp " + (p / "BRIEF").string() + " \"$1\"\nexit 0\n");
         writeExecutable(p / "duat", "#!/bin/sh\n" + body + "cp " + (p / "BRIEF").string() + " DUAT.SES\n");
@@ -196,7 +196,9 @@ TEST_F(HandOver, EachEndsWithItsStatusAndTheRestartBringsTheSessionBack) {
     EXPECT_EQ(dir.read("home/TEMP1.DAT"), std::string("C:NOTES.LOG\0", 12));
     EXPECT_EQ(dir.read("home/DUAT.DAT").substr(0, 5), std::string("Jane\0", 5));
     EXPECT_EQ(fs::status(home() / "DUAT.DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(fs::status(home() / "TEMP.DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // The session as the outside program found it; the restart took it back once.
+    EXPECT_EQ(fs::status(home() / "HANDED.DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(home() / "TEMP.DAT"));
 }
 
 namespace {
@@ -262,34 +264,54 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
 }
 
 // The restart after a critical error takes back only the session saved for
-// it; when none could be saved, a TEMP.DAT there is an older one.
+// it; when none could be saved, a TEMP.DAT there is an older one. A session
+// taken back is taken once: a later restart in mode B finds none.
 TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
     cw::test::TempDir dir;
     prepareHome(dir.path());
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
     const std::string session = dir.read("TEMP.DAT");
-    struct Case {
+    struct Run {
         const char* args;
         bool resumed;
-    } cases[] = {{"B --after-critical-error", true}, {"B --after-critical-error --without-session", false}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;  // one after the other, TEMP.DAT written before the first
+        bool session_left;
+    } cases[] = {
+        {"saved for the restart", {{"B --after-critical-error", true}}, false},
+        {"none saved: an older hand-over's is there",
+         {{"B --after-critical-error --without-session", false}, {"B --after-critical-error --without-session", false}},
+         true},
+        {"resumed once", {{"B --after-critical-error", true}, {"B --after-critical-error", false}}, false},
+        {"resumed once, then a hand-over's restart", {{"B", true}, {"B", false}}, false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        fs::remove("KEPT.RTE");
-        fs::remove("first.png");
-        r = runProgram("shot first.png\n" + std::string(c.resumed ? "" : "key Enter\nidle 1\n") +
-                           "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n",
-                       c.args);
-        EXPECT_EQ(r.status, 0) << r.output;
-        auto first = cw::test::readPng("first.png");
-        ASSERT_TRUE(first.ok());
-        EXPECT_EQ(problemBox(first), !c.resumed);  // the lost session is said
-        EXPECT_FALSE(welcomeDialog(first));
-        if (c.resumed)
-            EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
+        dir.write("TEMP.DAT", session);
+        for (const Run& run : c.runs) {
+            SCOPED_TRACE(std::string(c.what) + ": " + run.args);
+            fs::remove("KEPT.RTE");
+            fs::remove("first.png");
+            const bool said = std::string(run.args).find("--without-session") != std::string::npos;
+            r = runProgram("shot first.png\n" + std::string(said ? "key Enter\nidle 1\n" : "") +
+                               "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n",
+                           run.args);
+            EXPECT_EQ(r.status, 0) << r.output;
+            auto first = cw::test::readPng("first.png");
+            ASSERT_TRUE(first.ok());
+            EXPECT_EQ(problemBox(first), said);  // the lost session is said
+            EXPECT_FALSE(welcomeDialog(first));
+            if (run.resumed)
+                EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
+            else
+                EXPECT_NE(dir.read("KEPT.RTE").size(), dir.read("TRIP.RTE").size());
+        }
+        if (c.session_left)
+            EXPECT_EQ(dir.read("TEMP.DAT"), session) << c.what;
         else
-            EXPECT_NE(dir.read("KEPT.RTE").size(), dir.read("TRIP.RTE").size());
-        EXPECT_EQ(dir.read("TEMP.DAT"), session);
+            EXPECT_FALSE(fs::exists("TEMP.DAT")) << c.what;
     }
 }
 

@@ -264,6 +264,38 @@ TEST_F(SettingsTest, SetupThatCannotBeWrittenKeepsTheRunGoing) {
     EXPECT_EQ(settings(), Settings{});
 }
 
+// Another program (cirro settings, a second window) saved SETUP.DAT after
+// this one read it: a save keeps the other's changes and this one's, and a
+// user waypoint number is taken on from the other's.
+TEST_F(SettingsTest, ASaveKeepsWhatAnotherProgramChangedSince) {
+    ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(Settings{})));
+    ASSERT_EQ(loadSetup(), FileLoad::Read);
+    Settings other;
+    other.fuelReserveMin = 45;
+    other.userWaypointCounter = 7;
+    ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(other)));
+
+    settings().printerPort = 2;
+    EXPECT_EQ(takeUserWaypointNumber(), 7);
+    Settings saved = decodeSetup(file("SETUP.DAT"));
+    EXPECT_EQ(saved.printerPort, 2);
+    EXPECT_EQ(saved.fuelReserveMin, 45);
+    EXPECT_EQ(saved.userWaypointCounter, 8);
+    EXPECT_EQ(settings(), saved);
+    EXPECT_EQ(cw::compute::planningLimits().reserve_min, 45);
+
+    // A field both changed takes this program's value, the one saved last.
+    saved.printerPort = 1;
+    saved.windStationLimitNm = 200;
+    ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(saved)));
+    settings().printerPort = 0;
+    ASSERT_TRUE(saveSetup());
+    saved = decodeSetup(file("SETUP.DAT"));
+    EXPECT_EQ(saved.printerPort, 0);
+    EXPECT_EQ(saved.windStationLimitNm, 200);
+    EXPECT_EQ(saved.fuelReserveMin, 45);
+}
+
 // --- PREFS.DAT -----------------------------------------------------------------------
 
 TEST_F(SettingsTest, DefaultTableRows) {
@@ -443,6 +475,22 @@ TEST_F(SettingsTest, ConfirmStoresTheProfileAtTheLevelOfTheSpan) {
     EXPECT_EQ(preferenceTable()[1].aptMinRunway_100ft, 30);
     EXPECT_EQ(preferenceTable()[1].grid, 1);
     EXPECT_EQ(preferenceTable()[0], defaultPreferences()[0]);
+}
+
+// Saving one level's profile keeps the levels another program saved since.
+TEST_F(SettingsTest, SavingALevelKeepsTheOthersAsTheFileHasThem) {
+    ASSERT_TRUE(savePrefs());
+    PreferenceTable other = defaultPreferences();
+    other[0].grid = 1;
+    ASSERT_TRUE(cw::platform::writeFileAtomically("PREFS.DAT", encodePreferences(other)));
+    activeProfile() = preferenceTable()[1];
+    activeProfile().vorDisplay = 0;
+    ASSERT_TRUE(savePreferences(20.0));
+    auto saved = decodePreferences(file("PREFS.DAT"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ((*saved)[0].grid, 1);
+    EXPECT_EQ((*saved)[1].vorDisplay, 0);
+    EXPECT_EQ(*saved, preferenceTable());
 }
 
 }  // namespace

@@ -623,6 +623,14 @@ TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
     for (const auto& e : fs::directory_iterator(bin + "/navdata"))
         fs::create_symlink(e.path(), fs::path("data") / e.path().filename());
     ASSERT_EQ(cw::test::runCommand(cirro + " route new KSEA KPDX --data data -o TRIP.RTE 2>&1"), 0);
+    // Source folders holding nothing but the odd file (OurAirports' other
+    // three files as bare headers).
+    fs::create_directory("oa");
+    fs::create_directory("faa");
+    for (const char* name : {"runways.csv", "airport-frequencies.csv", "navaids.csv"})
+        std::ofstream(fs::path("oa") / name) << "id\n";
+    const std::string build = cirro + " navdata build --quiet --src " +
+                              (fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc").string() + " --out out --source ";
     std::ofstream("quit.txt") << "idle 1\nkey F1\nidle 1\nkey Esc\nkey Alt-F\nkey o\ntype A:X\nkey Enter\nidle 1\n";
     struct Reader {
         const char* what;
@@ -638,12 +646,20 @@ TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
         {"the help text", "HELP.TXT", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
         {"the drives", "DRIVES.TXT", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
         {"a chart layer", "data/HEADER.DAT", "timeout 20 " + kProgram + " B --script quit.txt", 0, false},
+        {"import: a Garmin flight plan", "ODD.FPL", cirro + " import fpl ODD.FPL -o X.RTE --data data", 1, true},
+        {"import: an X-Plane flight plan", "ODD.FMS", cirro + " import fms ODD.FMS -o X.RTE --data data", 1, true},
+        {"import: a GPX file", "ODD.GPX", cirro + " import gpx ODD.GPX -o X.RTE --data data", 1, true},
+        {"navlog: the grid MORA", "data/MORA.DAT", cirro + " navlog TRIP.RTE --data data", 0, false},
+        {"airport: the database's source note", "data/SOURCE.TXT", cirro + " airport KSEA --data data", 0, false},
+        {"navdata build: an OurAirports file", "oa/airports.csv", build + "ourairports oa", 1, true},
+        {"navdata build: an FAA table", "faa/APT_BASE.csv", build + "faa faa", 1, true},
+        {"navdata build: an FAA archive", "faa/NASR.zip", build + "faa faa", 1, true},
     };
     for (const auto& r : readers) {
         for (Oddity kind : {Oddity::Fifo, Oddity::ZeroDevice, Oddity::Socket, Oddity::Huge}) {
             SCOPED_TRACE(std::string(r.what) + " " + std::to_string(static_cast<int>(kind)));
             // The chart reads its layers from the working directory.
-            const bool layer = std::string(r.file).starts_with("data/");
+            const bool layer = std::string(r.file) == "data/HEADER.DAT";
             if (layer) fs::copy_symlink(fs::path("data") / "APT.DAT", "APT.DAT");
             makeOddity(r.file, kind);
             if (layer) fs::create_symlink(fs::absolute(r.file), "HEADER.DAT");
@@ -653,6 +669,9 @@ TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
             fs::remove(r.file);
             std::error_code ec;
             if (layer) fs::remove("HEADER.DAT", ec), fs::remove("APT.DAT", ec);
+            // The database file as it was, for the readers after this one.
+            if (std::string(r.file).starts_with("data/"))
+                fs::create_symlink(fs::path(bin) / "navdata" / fs::path(r.file).filename(), r.file);
         }
     }
     rusage usage{};
