@@ -83,8 +83,11 @@ TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
     xdo("key --window " + windowId + " x");
     Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
     EXPECT_EQ(shown(ask, 320, 260), kYellow);
-    xdo("key --window " + windowId + " y");
+    // The program ends on the press; the release would find its window gone
+    // (X BadWindow), so only the press is sent.
+    xdo("keydown --window " + windowId + " y");
     auto status = x->waitProgramExit();
+    x->run("xdotool keyup y");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
 }
