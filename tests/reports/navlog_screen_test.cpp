@@ -90,6 +90,55 @@ TEST_F(LogWindow, PrintSendsTheTitleBlock) {
     EXPECT_TRUE(printed.ends_with("\f"));
 }
 
+// What the window showed when Shift-F10 was pressed in it.
+platform::Framebuffer g_screen;
+std::vector<std::string> g_shown;
+void keepWindow() {
+    g_screen = ui::kit().framebuffer();
+    g_shown = navigationLogWindowLines();
+}
+
+TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
+    // Both legs below their airway's MEA: each leg's flag stands past column
+    // 79 in the file, and so does the warning naming both legs.
+    auto& wps = route::currentRoute().waypoints;
+    wps = {test::waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0), test::waypoint("BTG", route::kVor, 46.2, -122.5),
+           test::waypoint("CCC", route::kAirport, 46.8, -122.5, 6500, 0)};
+    for (auto [i, mea] : {std::pair{0, 8000}, std::pair{1, 9000}}) {
+        wps[i].kind |= route::kMeaKnown;
+        wps[i].airway = "V23";
+        wps[i].mea_ft = mea;
+    }
+    const auto file = expectedLines();
+    ASSERT_EQ(file.back(), "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000), BTG-CCC 6500 (MEA 9000)");
+    ui::setPrintScreenHandler(keepWindow);
+    start("key Shift-F10\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    ui::setPrintScreenHandler(nullptr);
+
+    for (const auto& l : g_shown) EXPECT_LE(l.size(), 79u) << l;
+    // The flag moves left to end at the window's edge, figure and all.
+    int flag_row = -1;
+    for (size_t k = 0; k < g_shown.size(); ++k)
+        if (g_shown[k].find("V23 MEA: 8000") != std::string::npos) flag_row = static_cast<int>(k);
+    ASSERT_GE(flag_row, 0);
+    ASSERT_LT(flag_row, 20);
+    EXPECT_TRUE(g_shown[flag_row].ends_with("  BELOW MEA 8000")) << g_shown[flag_row];
+    // On the screen too: text where the file has blanks (columns 65-69).
+    int ink = 0;
+    for (int y = 62 + 18 * flag_row; y < 62 + 18 * flag_row + 16; ++y)
+        for (int x = 4 + 8 * 65; x < 4 + 8 * 70; ++x) ink += g_screen.at(x, y) == 0;
+    EXPECT_GT(ink, 10);
+    // The warning folds at a blank, its second line indented.
+    ASSERT_GE(g_shown.size(), 2u);
+    EXPECT_EQ(g_shown[g_shown.size() - 2], "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000),");
+    EXPECT_EQ(g_shown.back(), "    BTG-CCC 6500 (MEA 9000)");
+    // Scrolling counts the window's lines.
+    start("key PgDn\nkey PgDn\nkey PgDn\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(navigationLogFirstLine(), static_cast<int>(g_shown.size()) - 20);
+}
+
 TEST_F(LogWindow, RefusalsShowTheirMessageAndNoWindow) {
     route::currentRoute().waypoints.resize(1);
     start("shot refused.png\nkey Enter\n");
