@@ -2,6 +2,7 @@
 // the file from the window (with the overwrite question) and printing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../compute/fixtures.h"
@@ -100,17 +101,21 @@ void keepWindow() {
 
 TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
     // Both legs below their airway's MEA: each leg's flag stands past column
-    // 79 in the file, and so does the warning naming both legs.
+    // 79 in the file, and so does the warning naming both legs. BBB is a
+    // fuel stop, whose REFUEL mark leaves no room for the flag beside it.
     auto& wps = route::currentRoute().waypoints;
-    wps = {test::waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0), test::waypoint("BTG", route::kVor, 46.2, -122.5),
-           test::waypoint("CCC", route::kAirport, 46.8, -122.5, 6500, 0)};
+    wps = {test::waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0),
+           test::waypoint("BBB", route::kAirport, 46.2, -122.5, 6500, 0),
+           test::waypoint("CCC", route::kAirport, 47.4, -122.5, 6500, 0)};
+    wps[1].landing = route::kLands;
+    wps[1].refuel = 1;
     for (auto [i, mea] : {std::pair{0, 8000}, std::pair{1, 9000}}) {
         wps[i].kind |= route::kMeaKnown;
         wps[i].airway = "V23";
         wps[i].mea_ft = mea;
     }
     const auto file = expectedLines();
-    ASSERT_EQ(file.back(), "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000), BTG-CCC 6500 (MEA 9000)");
+    ASSERT_EQ(file.back(), "WARNING: below the minimum altitude: AAA-BBB 6500 (MEA 8000), BBB-CCC 6500 (MEA 9000)");
     ui::setPrintScreenHandler(keepWindow);
     start("key Shift-F10\nkey Esc\n");
     EXPECT_EQ(showNavigationLog(), 2);
@@ -129,10 +134,15 @@ TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
     for (int y = 62 + 18 * flag_row; y < 62 + 18 * flag_row + 16; ++y)
         for (int x = 4 + 8 * 65; x < 4 + 8 * 70; ++x) ink += g_screen.at(x, y) == 0;
     EXPECT_GT(ink, 10);
-    // The warning folds at a blank, its second line indented.
+    // Beside REFUEL the flag takes a line of its own, at the edge.
+    const auto refuel = std::find_if(g_shown.begin(), g_shown.end(), [](const std::string& l) { return l.ends_with("REFUEL"); });
+    ASSERT_NE(refuel, g_shown.end());
+    ASSERT_NE(refuel + 1, g_shown.end());
+    EXPECT_EQ(refuel[1], std::string(65, ' ') + "BELOW MEA 9000");
+    // The warning folds after a comma, its second line indented.
     ASSERT_GE(g_shown.size(), 2u);
-    EXPECT_EQ(g_shown[g_shown.size() - 2], "WARNING: below the minimum altitude: AAA-BTG 6500 (MEA 8000),");
-    EXPECT_EQ(g_shown.back(), "    BTG-CCC 6500 (MEA 9000)");
+    EXPECT_EQ(g_shown[g_shown.size() - 2], "WARNING: below the minimum altitude: AAA-BBB 6500 (MEA 8000),");
+    EXPECT_EQ(g_shown.back(), "    BBB-CCC 6500 (MEA 9000)");
     // Scrolling counts the window's lines.
     start("key PgDn\nkey PgDn\nkey PgDn\nkey Esc\n");
     EXPECT_EQ(showNavigationLog(), 2);

@@ -58,43 +58,48 @@ ui::Window logWindow() {
     return w;
 }
 
+// Words of a line too long for the window, folded at blanks (after a comma
+// where there is one: the list of legs), the continuation indented.
+void foldWords(const std::string& line, std::vector<std::string>& out) {
+    const size_t width = kLineChars;
+    std::string indent;
+    for (size_t pos = 0; pos != std::string::npos; pos = line.find_first_not_of(' ', pos)) {
+        const size_t room = width - indent.size();
+        size_t end = line.size();
+        if (end - pos > room) {
+            const size_t comma = line.rfind(", ", pos + room - 1);
+            end = comma != std::string::npos && comma > pos ? comma + 1 : line.rfind(' ', pos + room);
+            if (end == std::string::npos || end <= pos) end = pos + room;
+        }
+        out.push_back(indent + line.substr(pos, end - pos));
+        pos = end;
+        indent = "    ";
+    }
+}
+
 // The saved and printed log keep their long lines whole (a leg's flag at
 // column 70, the warnings after the totals); the window folds them so that
 // nothing is lost at its edge. A flag set off by blanks moves left to end at
-// the edge, or onto a line of its own there; words fold at blanks.
+// the edge, or onto a line of its own there.
 std::vector<std::string> windowLines(const std::vector<std::string>& lines) {
-    constexpr size_t width = kLineChars;
+    const size_t width = kLineChars;
     std::vector<std::string> out;
     for (const std::string& line : lines) {
+        const size_t gap = line.size() <= width ? std::string::npos : line.rfind("  ");
+        const size_t head_end = gap == std::string::npos ? gap : line.find_last_not_of(' ', gap);
         if (line.size() <= width) {
             out.push_back(line);
-            continue;
-        }
-        const size_t gap = line.rfind("  ");
-        const size_t head_end = gap == std::string::npos ? gap : line.find_last_not_of(' ', gap);
-        if (head_end != std::string::npos && line.size() - gap - 2 <= width) {
+        } else if (head_end == std::string::npos || line.size() - gap - 2 > width) {
+            foldWords(line, out);
+        } else {
             const std::string head = line.substr(0, head_end + 1), tail = line.substr(gap + 2);
             if (head.size() + 2 + tail.size() <= width) {
                 out.push_back(head + std::string(width - head.size() - tail.size(), ' ') + tail);
-            } else {
-                out.push_back(head);
-                out.push_back(std::string(width - tail.size(), ' ') + tail);
+                continue;
             }
-            continue;
-        }
-        std::string indent;
-        for (size_t pos = 0; pos != std::string::npos; pos = line.find_first_not_of(' ', pos)) {
-            const size_t room = width - indent.size();
-            size_t end = line.size();
-            if (end - pos > room) {
-                // After a comma where there is one (the list of legs), else at a blank.
-                const size_t comma = line.rfind(", ", pos + room - 1);
-                end = comma != std::string::npos && comma > pos ? comma + 1 : line.rfind(' ', pos + room);
-                if (end == std::string::npos || end <= pos) end = pos + room;
-            }
-            out.push_back(indent + line.substr(pos, end - pos));
-            pos = end;
-            indent = "    ";
+            if (head.size() <= width) out.push_back(head);
+            else foldWords(head, out);
+            out.push_back(std::string(width - tail.size(), ' ') + tail);
         }
     }
     return out;
