@@ -117,6 +117,7 @@ int runDialog();
 // Edits a text field in place at pixel (x, y), `width` characters; returns
 // the key or code that ended editing. `cursor` is the starting position.
 // A masked field shows '*' for each character, also while it is edited.
+// With a `capacity` above `width` it holds that many and scrolls.
 int editField(int x, int y, int width, std::string& text, int cursor = 0, bool masked = false, int capacity = 0);
 // What a field shows of `text`: at most `width` characters, '*' for each
 // one up to the last non-blank when masked.
