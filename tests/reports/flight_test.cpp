@@ -250,6 +250,24 @@ TEST_F(Flight, FuelStopsMakeTheRouteEndAboveTheReserveOrSayWhatToDo) {
     EXPECT_EQ(dir.read("NEAR.RTE"), near);
 }
 
+TEST_F(Flight, FuelStopsAcrossTheCountryArePublicAirports) {
+    // The bundled data list no fuel anywhere: the stops must still be fields
+    // a pilot may land at, not private strips.
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
+    ASSERT_EQ(cirro("route fuel FAR.RTE -o STOPS", &out), 0) << out;
+    int stops = 0;
+    for (size_t at = out.find("fuel stop at "); at != std::string::npos; at = out.find("fuel stop at ", at + 1)) {
+        const size_t from = at + 13;
+        const std::string ident = out.substr(from, out.find('\n', from) - from);
+        std::string info;
+        ASSERT_EQ(cirro("airport " + ident, &info), 0) << info;
+        EXPECT_NE(info.find("    Public    "), std::string::npos) << info;
+        ++stops;
+    }
+    EXPECT_GE(stops, 2) << out;
+}
+
 TEST_F(Flight, WindsSayTheirStationAndWarnWhenItIsFar) {
     std::string out;
     ASSERT_EQ(cirro("route new KSEA KPDX -o TRIP --alt 6500", &out), 0) << out;
