@@ -246,6 +246,18 @@ TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
     EXPECT_EQ(profileCommand(), 2);
     ASSERT_LT(currentLegs()[0].fuel_remaining, 0);
     EXPECT_GT(redInFuelLine("far.png"), 50);
+    // Seattle to Sacramento: below the reserve, the longer text. It stays
+    // inside the panel's frame (x 610), which stays whole.
+    route::currentRoute().waypoints[1] = at("KSMF", route::kAirport, 38.695, -121.591, 27);
+    start("idle 1\nshot reserve.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_GT(currentLegs()[0].fuel_remaining, 0);
+    EXPECT_GT(redInFuelLine("reserve.png"), 50);
+    const test::Image img = test::readPng((dir.path() / "reserve.png").string());
+    for (int y = 298 + 150; y < 298 + 159; ++y) {
+        EXPECT_EQ(img.pixel(610, y), test::kBlack) << y;
+        for (int x = 606; x < 640; ++x) EXPECT_NE(img.pixel(x, y), test::kRed) << x << "," << y;
+    }
 }
 
 TEST_F(ProfileView, WarningColourOnScreen) {

@@ -305,10 +305,14 @@ void drawFigures(const View& v) {
         const FuelShortage shortage = findFuelShortage(route, ac, ls);
         if (shortage.any()) {
             const size_t at = shortage.below_zero ? *shortage.below_zero : *shortage.below_reserve;
-            const std::string where = format("LEG %d ", static_cast<int>(at) + 1) + route::legName(route, at);
-            const std::string text = shortage.below_zero
-                                         ? "FUEL RUNS OUT ON " + where
-                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min) + where;
+            const std::string head = shortage.below_zero
+                                         ? std::string("FUEL RUNS OUT ON ")
+                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min);
+            const std::string leg = format("LEG %d", static_cast<int>(at) + 1);
+            // The leg's name only where it fits inside the panel (the leg line
+            // names it when the pilot steps there).
+            std::string text = head + leg + " " + route::legName(route, at);
+            if (x1 + tk::textWidth(FontId::System08, text) > kPanelR - 2) text = head + leg;
             tk::text(FontId::System08, text, kWarnColour, kBody, x1, kPanelT + 150);
         }
         if (to.add_fuel_tenths != 0)
