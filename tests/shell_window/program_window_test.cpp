@@ -83,7 +83,9 @@ TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
     xdo("key --window " + windowId + " x");
     Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
     EXPECT_EQ(shown(ask, 320, 260), kYellow);
-    xdo("key --window " + windowId + " y");
+    // The press alone: the program ends on it, and a release sent after it
+    // could find the window gone (xdotool then fails with BadWindow).
+    xdo("keydown --window " + windowId + " y");
     auto status = x->waitProgramExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
