@@ -235,7 +235,7 @@ std::vector<std::string> navDataCautionLines(const NavDataSource& source) {
     std::string from = source.name + (source.cycle.empty() ? "" : ", " + source.cycle);
     if (from.size() > 50) from.resize(50);
     return {"CAUTION - This NavData is obsolete. Do not", "use this data for flight planning.  It is:", from,
-            "To update it, run \"cirro navdata update\", or", "choose Chart / Preferences / Database Update..."};
+            "To update it, run \"cirro navdata update\", or", "choose Chart / Preferences / Database / Update..."};
 }
 
 CivilDate today() {

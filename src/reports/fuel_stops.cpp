@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "compute/geo/geometry.h"
 #include "navdb/geo_position.h"
@@ -56,7 +57,7 @@ std::optional<navdb::AptRecord> fuelStopAirport(const std::filesystem::path& dat
     struct Best {
         navdb::AptRecord apt;
         size_t along = 0;
-        bool fuel = false;
+        bool open = false, fuel = false;
     };
     std::optional<Best> best;
     for (auto bytes = file->nextView(); !bytes.empty(); bytes = file->nextView()) {
@@ -80,10 +81,14 @@ std::optional<navdb::AptRecord> fuelStopAirport(const std::filesystem::path& dat
         if (geo::greatCircleDistance(a.lat_code, a.lon_code, p.lat_code, p.lon_code) >
             geo::greatCircleDistance(a.lat_code, a.lon_code, end.lat_code, end.lon_code))
             continue;
-        const bool fuel = rec->fuel_bits != 0;
-        // A listed fuel beats any distance along; then the furthest along.
-        if (!best || (fuel && !best->fuel) || (fuel == best->fuel && along > best->along))
-            best = Best{*rec, along, fuel};
+        // Kinds of fuel listed (a set holding only the "none" bit lists none).
+        const bool fuel = (rec->fuel_bits & ~navdb::kFacilityNone) != 0;
+        const bool open = rec->public_flag == 'Y';
+        // A public airport beats a private strip, then a listed fuel beats any
+        // distance along; then the furthest along.
+        const auto rank = [](bool o, bool f, size_t n) { return std::tuple{o, f, n}; };
+        if (!best || rank(open, fuel, along) > rank(best->open, best->fuel, best->along))
+            best = Best{*rec, along, open, fuel};
     }
     if (!best) return std::nullopt;
     return best->apt;

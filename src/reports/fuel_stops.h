@@ -22,7 +22,8 @@ inline constexpr double kFuelStopCorridorNm = 25.0;
 
 // The airport within the corridor of the great circle from a to the
 // fraction `upto` (0..1) of the way to b that lies furthest along it,
-// preferring one with fuel listed; its idents in `exclude` are skipped.
+// preferring a public airport, then one with fuel listed; its idents in
+// `exclude` are skipped.
 [[nodiscard]] std::optional<navdb::AptRecord> fuelStopAirport(const std::filesystem::path& data_dir,
                                                               const route::RouteWaypoint& a,
                                                               const route::RouteWaypoint& b, double upto,

@@ -140,7 +140,7 @@ private:
         }
         if (!stop_marked_) {
             // The departure is no stop (see the fuel pass).
-            if (i_ > 0 && from_.kind == route::kAirport && from_.landing == route::kLands) {
+            if (i_ > 0 && from_.baseKind() == route::kAirport && from_.landing == route::kLands) {
                 if (from_.refuel == 1) {
                     line = fmt("%-60s  REFUEL", line.c_str());
                 } else if (from_.add_fuel_tenths != 0) {

@@ -271,9 +271,9 @@ void flipRoute(Route& route, const aircraft::Aircraft& ac) {
 void prepareRouteForComputation(Route& route) {
     if (route.waypoints.empty()) return;
     RouteWaypoint& first = route.waypoints.front();
-    if (first.kind == kAirport || first.kind == kUserWaypoint) first.altitude_ft = first.elevation_ft;
+    if (first.isAirportOrUser()) first.altitude_ft = first.elevation_ft;
     RouteWaypoint& last = route.waypoints.back();
-    if (last.kind == kAirport || last.kind == kUserWaypoint) last.landing = kLands;
+    if (last.isAirportOrUser()) last.landing = kLands;
 }
 
 // --- Route files ----------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "ui/messages.h"
 
+#include <algorithm>
 #include <array>
 
+#include "platform/framebuffer.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/printer_channel.h"
@@ -93,11 +95,14 @@ int& answer() {
     return a;
 }
 
-void drawLines(std::string_view text) {
+constexpr int kFirstLineY = 170;
+constexpr int kLineStep = 16;
+
+void drawLines(std::string_view text, size_t max_lines = 99) {
     const auto lines = wrapMessage(text);
     tk::hidden([&] {
-        for (size_t k = 0; k < lines.size(); ++k)
-            tk::text(FontId::System16, lines[k], 4, 14, 210, 170 + 16 * static_cast<int>(k));
+        for (size_t k = 0; k < lines.size() && k < max_lines; ++k)
+            tk::text(FontId::System16, lines[k], 4, 14, 210, kFirstLineY + kLineStep * static_cast<int>(k));
     });
 }
 
@@ -146,8 +151,14 @@ void showProblemText(std::string_view text) {
         return w;
     }();
     if (box.open) return;  // one box at a time
+    // Four lines fit the box as it stands; a longer text makes it taller, down
+    // to the screen's bottom, instead of running out of it.
+    const int max_lines = (platform::kScreenHeight - 1 - 6 - kFirstLineY) / kLineStep;
+    const int lines = std::min(static_cast<int>(wrapMessage(text).size()), max_lines);
+    const int bottom_px = kFirstLineY + kLineStep * lines + 6;
+    box.bottom = std::max(500, (bottom_px * 1000 + platform::kScreenHeight - 1) / platform::kScreenHeight);
     openWindow(box);
-    drawLines(text);
+    drawLines(text, static_cast<size_t>(max_lines));
     runDialog();
     discardPresses();
     closeWindow(box);

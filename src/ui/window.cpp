@@ -653,19 +653,27 @@ std::string fieldShows(std::string_view text, int width, bool masked) {
     return shown;
 }
 
-int editField(int x, int y, int width, std::string& text, int cursor, bool masked) {
+int editField(int x, int y, int width, std::string& text, int cursor, bool masked, int capacity) {
     ToolkitState& s = ts();
     if (width <= 0) return key::Enter;
-    std::string buf = text.substr(0, static_cast<size_t>(width));
-    buf.resize(static_cast<size_t>(width), ' ');
+    // A field holding more than it shows scrolls to keep the cursor in view.
+    const int cap = std::max(width, capacity);
+    std::string buf = text.substr(0, static_cast<size_t>(cap));
+    buf.resize(static_cast<size_t>(cap), ' ');
     const std::string saved = buf;
-    int p = std::clamp(cursor, 0, width - 1);
+    int p = std::clamp(cursor, 0, cap - 1);
+    int first = 0;  // the first character shown
     bool changed = false;
     s.commit = false;
     tk::hidden([&] { tk::fill(x, y, x + 8 * width - 1, y + 16, 0); });
     int ending = 0;
     while (ending == 0) {
-        tk::hidden([&] { tk::text(FontId::System16, fieldShows(buf, width, masked), 15, 0, x, y); });
+        first = std::clamp(first, std::max(0, p - width + 1), p);
+        tk::hidden([&] {
+            tk::text(FontId::System16, fieldShows(std::string_view(buf).substr(static_cast<size_t>(first)), width, masked),
+                     15, 0, x, y);
+        });
+        const int bar = x + 8 * (p - first);
         // Wait for a key with the cursor bar blinking once a second.
         bool barOn = false;
         long long shownSecond = -1;
@@ -687,26 +695,26 @@ int editField(int x, int y, int width, std::string& text, int cursor, bool maske
             if (now / 1000 != shownSecond) {
                 shownSecond = now / 1000;
                 barOn = !barOn;
-                tk::hidden([&] { tk::fill(x + 8 * p, y + 13, x + 8 * p + 7, y + 15, barOn ? 15 : 0); });
+                tk::hidden([&] { tk::fill(bar, y + 13, bar + 7, y + 15, barOn ? 15 : 0); });
             }
             waitForInput(static_cast<int>(1000 - now % 1000));
         }
         // Take the bar away before the text is redrawn.
-        tk::hidden([&] { tk::fill(x + 8 * p, y + 13, x + 8 * p + 7, y + 15, 0); });
+        tk::hidden([&] { tk::fill(bar, y + 13, bar + 7, y + 15, 0); });
         if (code == 0) break;
         if (code >= 32 && code <= 127) {
             if (!changed)
-                for (int i = p; i < width; ++i) buf[i] = ' ';
+                for (int i = p; i < cap; ++i) buf[i] = ' ';
             changed = true;
             buf.insert(buf.begin() + p, static_cast<char>(code));
-            buf.resize(static_cast<size_t>(width));
-            p = std::min(p + 1, width - 1);
+            buf.resize(static_cast<size_t>(cap));
+            p = std::min(p + 1, cap - 1);
         } else if (code == key::Left) {
             if (p == 0) ending = 1;
             else --p;
         } else if (code == key::Right) {
-            if (++p >= width) {
-                p = width - 1;
+            if (++p >= cap) {
+                p = cap - 1;
                 ending = 5;
             }
         } else if (code == key::Backspace) {
@@ -796,7 +804,8 @@ int runDialog() {
         const int f = w->focus;
         if (f >= 0 && f < controlCount(*w) && w->controls[f].kind == ControlKind::TextField) {
             Control& field = w->controls[f];
-            const int r = editField(field.x, field.y, field.width, field.text, 0, (field.flags & kMasked) != 0);
+            const int r = editField(field.x, field.y, field.width, field.text, 0, (field.flags & kMasked) != 0,
+                                    field.capacity);
             const int fieldAction = field.action;
             drawControl(*w, f);
             if (r == kCancelled) {

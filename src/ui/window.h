@@ -53,6 +53,7 @@ struct Control {
     std::string text;
     int hotLetter = -1;  // underlined letter of a button, -1 for none
     int width = 0;       // text field: width in characters
+    int capacity = 0;    // text field: characters it holds when more than its width (it scrolls)
     int bottom = 0;      // scroll bar: bottom y
     int state = 0;       // character toggle: 0 draws the cross over it
 };
@@ -116,7 +117,8 @@ int runDialog();
 // Edits a text field in place at pixel (x, y), `width` characters; returns
 // the key or code that ended editing. `cursor` is the starting position.
 // A masked field shows '*' for each character, also while it is edited.
-int editField(int x, int y, int width, std::string& text, int cursor = 0, bool masked = false);
+// With a `capacity` above `width` it holds that many and scrolls.
+int editField(int x, int y, int width, std::string& text, int cursor = 0, bool masked = false, int capacity = 0);
 // What a field shows of `text`: at most `width` characters, '*' for each
 // one up to the last non-blank when masked.
 std::string fieldShows(std::string_view text, int width, bool masked);

@@ -291,7 +291,7 @@ TEST(AirportBundledData, EffectiveIn2013AndObsoleteToday) {
     const std::vector<std::string> expected = {
         "CAUTION - This NavData is obsolete. Do not", "use this data for flight planning.  It is:",
         "FlightGear open data (not current), AIRAC 1310", "To update it, run \"cirro navdata update\", or",
-        "choose Chart / Preferences / Database Update..."};
+        "choose Chart / Preferences / Database / Update..."};
     EXPECT_EQ(lines, expected);
 }
 

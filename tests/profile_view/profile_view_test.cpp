@@ -109,6 +109,43 @@ TEST_F(ProfileView, DirectShowsTheComputedPath) {
     EXPECT_TRUE(shotExists("direct.png"));
 }
 
+TEST_F(ProfileView, CrowdedIdentifiersAreNotPrintedOverEachOther) {
+    // Points along one meridian, so that leaving one out moves no other. A
+    // label that fits neither row is left out: the labels then look as
+    // without its point, and the destination's is always whole.
+    struct Case {
+        const char* what;
+        std::vector<double> crowded, reference;  // latitudes between 40 N and 45 N
+        int x1, x2, y1, y2;                      // the part of the label rows compared
+    };
+    const Case cases[] = {
+        {"a third point in the middle", {42.5, 42.52, 42.54}, {42.5, 42.52}, 0, 639, kPlotB + 12, kPlotB + 34},
+        {"two points beside the destination", {44.96, 44.98}, {}, 540, 639, kPlotB + 12, kPlotB + 23},
+    };
+    auto labels = [&](const std::vector<double>& middle, const char* shot) {
+        auto& w = route::currentRoute().waypoints;
+        w = {at("AAAA", route::kAirport, 40, -120)};
+        const char* ids[] = {"BBBB", "CCCC", "DDDD"};
+        for (size_t i = 0; i < middle.size(); ++i) w.push_back(at(ids[i], route::kVor, middle[i], -120));
+        w.push_back(at("EEEE", route::kAirport, 45, -120));
+        start(std::string("idle 1\nshot ") + shot + "\nkey Esc\n");
+        EXPECT_EQ(profileCommand(), 2);
+        return test::readPng((dir.path() / shot).string());
+    };
+    for (const Case& c : cases) {
+        const test::Image crowded = labels(c.crowded, "crowded.png"), reference = labels(c.reference, "reference.png");
+        ASSERT_TRUE(crowded.ok() && reference.ok()) << c.what;
+        int differ = 0, ink = 0;
+        for (int y = c.y1; y <= c.y2; ++y)
+            for (int x = c.x1; x <= c.x2; ++x) {
+                differ += crowded.pixel(x, y) != reference.pixel(x, y);
+                ink += crowded.pixel(x, y) == test::kBlack;
+            }
+        EXPECT_EQ(differ, 0) << c.what;
+        EXPECT_GT(ink, 40) << c.what;
+    }
+}
+
 TEST_F(ProfileView, HeadingIsMagneticAsInTheLog) {
     // The same leg under two variations: the heading line must follow the
     // variation, as the log's MH does; the wind and ground speed do not.
@@ -209,6 +246,18 @@ TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
     EXPECT_EQ(profileCommand(), 2);
     ASSERT_LT(currentLegs()[0].fuel_remaining, 0);
     EXPECT_GT(redInFuelLine("far.png"), 50);
+    // Seattle to Sacramento: below the reserve, the longer text. It stays
+    // inside the panel's frame (x 610), which stays whole.
+    route::currentRoute().waypoints[1] = at("KSMF", route::kAirport, 38.695, -121.591, 27);
+    start("idle 1\nshot reserve.png\nkey Esc\n");
+    EXPECT_EQ(profileCommand(), 2);
+    ASSERT_GT(currentLegs()[0].fuel_remaining, 0);
+    EXPECT_GT(redInFuelLine("reserve.png"), 50);
+    const test::Image img = test::readPng((dir.path() / "reserve.png").string());
+    for (int y = 298 + 150; y < 298 + 159; ++y) {
+        EXPECT_EQ(img.pixel(610, y), test::kBlack) << y;
+        for (int x = 606; x < 640; ++x) EXPECT_NE(img.pixel(x, y), test::kRed) << x << "," << y;
+    }
 }
 
 TEST_F(ProfileView, WarningColourOnScreen) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/performance.h"
@@ -250,6 +251,51 @@ TEST_F(Flight, FuelStopsMakeTheRouteEndAboveTheReserveOrSayWhatToDo) {
     ASSERT_EQ(cirro("route fuel NEAR.RTE", &said), 0) << said;
     EXPECT_NE(said.find("no stop needed"), std::string::npos) << said;
     EXPECT_EQ(dir.read("NEAR.RTE"), near);
+}
+
+TEST_F(Flight, FuelStopsAcrossTheCountryArePublicAirports) {
+    // The bundled data list no fuel anywhere: the stops must still be fields
+    // a pilot may land at, not private strips.
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KJFK -o FAR --alt 6500", &out), 0) << out;
+    ASSERT_EQ(cirro("route fuel FAR.RTE -o STOPS", &out), 0) << out;
+    int stops = 0;
+    for (size_t at = out.find("fuel stop at "); at != std::string::npos; at = out.find("fuel stop at ", at + 1)) {
+        const size_t from = at + 13;
+        const std::string ident = out.substr(from, out.find('\n', from) - from);
+        std::string info;
+        ASSERT_EQ(cirro("airport " + ident, &info), 0) << info;
+        EXPECT_NE(info.find("    Public    "), std::string::npos) << info;
+        ++stops;
+    }
+    EXPECT_GE(stops, 2) << out;
+}
+
+TEST_F(Flight, RoutePointsKeepTheElevationAndFrequencyTheDatabaseGives) {
+    // Airports that share their latitude code with one stored before them
+    // (KORD with 00IL), and some that do not.
+    const std::vector<std::string> airports = {"KORD", "KGRB", "KMSN", "KMSP", "KSUE", "KSEA", "KDEN", "KBOS"};
+    std::string args = "route new";
+    for (const auto& a : airports) args += " " + a;
+    std::string out;
+    ASSERT_EQ(cirro(args + " -o ALL", &out), 0) << out;
+    std::string csv;
+    ASSERT_EQ(cirro("route show ALL.RTE --format csv", &csv), 0) << csv;
+    for (const auto& a : airports) {
+        std::string info;
+        ASSERT_EQ(cirro("airport " + a, &info), 0) << info;
+        // "KORD  Chicago O'hare Intl 672'": the elevation ends the first line.
+        const std::string first = info.substr(0, info.find('\n'));
+        const std::string elev = first.substr(first.rfind(' ') + 1, first.size() - first.rfind(' ') - 2);
+        const size_t row = csv.find("," + a + ",AIRPORT,");
+        ASSERT_NE(row, std::string::npos) << csv;
+        std::vector<std::string> f;
+        std::stringstream line(csv.substr(row + 1, csv.find('\n', row) - row - 1));
+        for (std::string cell; std::getline(line, cell, ',');) f.push_back(cell);
+        ASSERT_GT(f.size(), 5u) << a;
+        EXPECT_EQ(f[4], elev) << a;
+        EXPECT_NE(f[4], "0") << a;
+    }
 }
 
 TEST_F(Flight, WindsSayTheirStationAndWarnWhenItIsFar) {

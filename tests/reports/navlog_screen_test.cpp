@@ -2,6 +2,7 @@
 // the file from the window (with the overwrite question) and printing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../compute/fixtures.h"
@@ -88,6 +89,64 @@ TEST_F(LogWindow, PrintSendsTheTitleBlock) {
     EXPECT_NE(printed.find("Aircraft: Trainer\r\n"), std::string::npos);
     EXPECT_NE(printed.find(navigationLogFileText(expectedLines())), std::string::npos);
     EXPECT_TRUE(printed.ends_with("\f"));
+}
+
+// What the window showed when Shift-F10 was pressed in it.
+platform::Framebuffer g_screen;
+std::vector<std::string> g_shown;
+void keepWindow() {
+    g_screen = ui::kit().framebuffer();
+    g_shown = navigationLogWindowLines();
+}
+
+TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
+    // Both legs below their airway's MEA: each leg's flag stands past column
+    // 79 in the file, and so does the warning naming both legs. BBB is a
+    // fuel stop, whose REFUEL mark leaves no room for the flag beside it.
+    auto& wps = route::currentRoute().waypoints;
+    wps = {test::waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0),
+           test::waypoint("BBB", route::kAirport, 46.2, -122.5, 6500, 0),
+           test::waypoint("CCC", route::kAirport, 47.4, -122.5, 6500, 0)};
+    wps[1].landing = route::kLands;
+    wps[1].refuel = 1;
+    for (auto [i, mea] : {std::pair{0, 8000}, std::pair{1, 9000}}) {
+        wps[i].kind |= route::kMeaKnown;
+        wps[i].airway = "V23";
+        wps[i].mea_ft = mea;
+    }
+    const auto file = expectedLines();
+    ASSERT_EQ(file.back(), "WARNING: below the minimum altitude: AAA-BBB 6500 (MEA 8000), BBB-CCC 6500 (MEA 9000)");
+    ui::setPrintScreenHandler(keepWindow);
+    start("key Shift-F10\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    ui::setPrintScreenHandler(nullptr);
+
+    for (const auto& l : g_shown) EXPECT_LE(l.size(), 79u) << l;
+    // The flag moves left to end at the window's edge, figure and all.
+    int flag_row = -1;
+    for (size_t k = 0; k < g_shown.size(); ++k)
+        if (g_shown[k].find("V23 MEA: 8000") != std::string::npos) flag_row = static_cast<int>(k);
+    ASSERT_GE(flag_row, 0);
+    ASSERT_LT(flag_row, 20);
+    EXPECT_TRUE(g_shown[flag_row].ends_with("  BELOW MEA 8000")) << g_shown[flag_row];
+    // On the screen too: text where the file has blanks (columns 65-69).
+    int ink = 0;
+    for (int y = 62 + 18 * flag_row; y < 62 + 18 * flag_row + 16; ++y)
+        for (int x = 4 + 8 * 65; x < 4 + 8 * 70; ++x) ink += g_screen.at(x, y) == 0;
+    EXPECT_GT(ink, 10);
+    // Beside REFUEL the flag takes a line of its own, at the edge.
+    const auto refuel = std::find_if(g_shown.begin(), g_shown.end(), [](const std::string& l) { return l.ends_with("REFUEL"); });
+    ASSERT_NE(refuel, g_shown.end());
+    ASSERT_NE(refuel + 1, g_shown.end());
+    EXPECT_EQ(refuel[1], std::string(65, ' ') + "BELOW MEA 9000");
+    // The warning folds after a comma, its second line indented.
+    ASSERT_GE(g_shown.size(), 2u);
+    EXPECT_EQ(g_shown[g_shown.size() - 2], "WARNING: below the minimum altitude: AAA-BBB 6500 (MEA 8000),");
+    EXPECT_EQ(g_shown.back(), "    BBB-CCC 6500 (MEA 9000)");
+    // Scrolling counts the window's lines.
+    start("key PgDn\nkey PgDn\nkey PgDn\nkey Esc\n");
+    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(navigationLogFirstLine(), static_cast<int>(g_shown.size()) - 20);
 }
 
 TEST_F(LogWindow, RefusalsShowTheirMessageAndNoWindow) {

@@ -121,6 +121,9 @@ TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
         {"refuel", route::kAirport, 1, 0, std::string(27, ' ') + "** CLIMB **" + std::string(22, ' ') + "  REFUEL"},
         {"add fuel", route::kAirport, 0, 125, std::string(27, ' ') + "** CLIMB **" + std::string(19, ' ') + "  Add 12.5"},
         {"user waypoint", route::kUserWaypoint, 1, 0, std::string(27, ' ') + "** CLIMB **"},
+        // Leaving the stop along an airway.
+        {"refuel onto an airway", static_cast<int16_t>(route::kAirport | route::kMeaKnown), 1, 0,
+         "        V4 MEA:  N/A      ** CLIMB **" + std::string(23, ' ') + "  REFUEL"},
     };
     for (const auto& c : cases) {
         route.waypoints = {waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
@@ -128,6 +131,7 @@ TEST_F(NavLog, StopTextsOnlyOnTheFirstRowAndOnlyAtAirports) {
         route.waypoints[1].landing = route::kLands;
         route.waypoints[1].refuel = c.refuel;
         route.waypoints[1].add_fuel_tenths = c.add;
+        if (c.kind & route::kMeaKnown) route.waypoints[1].airway = "V4";
         NavLogResult log = make();
         ASSERT_FALSE(log.refusal) << c.what;
         auto rows = legLines(log.lines, "BBB");

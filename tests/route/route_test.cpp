@@ -544,6 +544,8 @@ TEST(Prepare, EndPoints) {
         {kUserWaypoint, kUserWaypoint, 433, kLands},
         {kVor, kIntersection, 5500, kLandingNotSet},  // a VOR start keeps its altitude
         {kAirport, kVor, 433, kLandingNotSet},
+        // Ends whose leg carries an airway's MEA mark are airports all the same.
+        {static_cast<int16_t>(kAirport | kMeaKnown), static_cast<int16_t>(kAirport | kMeaKnown), 433, kLands},
     };
     for (const auto& c : cases) {
         Route r;

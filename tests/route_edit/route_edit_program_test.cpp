@@ -112,6 +112,26 @@ TEST_F(EditorRun, EditRouteTakesTheRouteAsFiledAndNamesAWordItCannotPlace) {
     }
 }
 
+TEST_F(EditorRun, QuickPlanTakesAFiledRouteLongerThanItsField) {
+    // 52 characters in a field 36 wide: the field scrolls and keeps them all.
+    const std::string filed = "KSEA SEA V495 BTG V448 GLARA V500 HARZL V595 PDX KPDX";
+    const std::string script = "key Space\nkey Alt-Q\nclick 260 316\ntype " + filed +
+                               "\nkey Enter\nkey Alt-D\nkey Esc\nkey Alt-F\nkey v\ntype TRIP\nkey Enter\n";
+    std::string out;
+    ASSERT_EQ(run(script, "", &out), 0) << out;
+    ASSERT_EQ(cw::test::cirroOverBundled("route new --string \"" + filed + "\" -o CLI", &out), 0) << out;
+    auto idents = [](const cw::route::RouteFile& f) {
+        std::string s;
+        for (const auto& wp : f.waypoints) s += (s.empty() ? "" : " ") + wp.ident + "/" + wp.airway;
+        return s;
+    };
+    const auto window = saved("TRIP.RTE"), cli = saved("CLI.RTE");
+    EXPECT_EQ(idents(window), idents(cli));
+    ASSERT_GE(window.waypoints.size(), 7u);
+    EXPECT_EQ(window.waypoints.back().ident, "KPDX");
+    EXPECT_EQ(window.waypoints[window.waypoints.size() - 2].ident, "PDX");
+}
+
 TEST_F(EditorRun, InsertClickAndLegDragOnTheRunningChart) {
     std::string out;
     // Each run's first chart over the bundled 2013 data cautions once: Esc.

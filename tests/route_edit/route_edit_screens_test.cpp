@@ -379,5 +379,26 @@ TEST_F(Editor, DraggingALegOntoAPointInsertsIt) {
     EXPECT_FALSE(routeChartPress(chart::currentView(), mx + 100, my, 0));
 }
 
+std::string g_topTitle;
+
+TEST_F(Editor, AirportInformationOpensForAirportsSharingALatitude) {
+    // KORD and KGRB share their latitude code with an airport stored before
+    // them; KSEA does not.
+    for (const char* ident : {"KORD", "KGRB", "KSEA"}) {
+        auto file = navdb::NavFile::open(dir.path(), navdb::kAptFile);
+        ASSERT_TRUE(file);
+        std::optional<navdb::AptRecord> apt;
+        while (auto r = navdb::decodeAs(file->next(), navdb::decodeAptRecord))
+            if (r->ident == ident) apt = *r;
+        ASSERT_TRUE(apt) << ident;
+        g_topTitle.clear();
+        ui::setPrintScreenHandler([] { g_topTitle = ui::topWindow() ? ui::topWindow()->title : ""; });
+        start("key Shift-F10\nkey Esc\n");
+        showAirportInfoAt(apt->position, apt->ident);
+        ui::setPrintScreenHandler(nullptr);
+        EXPECT_EQ(g_topTitle, "Airport Information") << ident;
+    }
+}
+
 }  // namespace
 }  // namespace cw::route

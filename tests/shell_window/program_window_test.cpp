@@ -83,11 +83,10 @@ TEST_F(ProgramWindow, ShowsTheMainScreenScaledAndOpensTheFileMenu) {
     xdo("key --window " + windowId + " x");
     Picture ask = settledShot([&](const Picture& p) { return shown(p, 320, 260) == kYellow; });
     EXPECT_EQ(shown(ask, 320, 260), kYellow);
-    // The program ends on the press; the release would find its window gone
-    // (X BadWindow), so only the press is sent.
+    // The press alone: the program ends on it, and a release sent after it
+    // could find the window gone (xdotool then fails with BadWindow).
     xdo("keydown --window " + windowId + " y");
     auto status = x->waitProgramExit();
-    x->run("xdotool keyup y");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
 }

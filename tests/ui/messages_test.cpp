@@ -101,6 +101,40 @@ TEST_F(BoxTest, ProblemBoxShowsTheWrappedTextAndRestoresTheScreen) {
     EXPECT_TRUE(shotExists("problem.png"));
 }
 
+TEST_F(BoxTest, ProblemBoxGrowsToHoldALongText) {
+    // Five lines (a fuel-stop problem) and a text too long for the screen.
+    struct Case {
+        std::string text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"No airport lies within 50 NM of leg KSEA-KJFK before the fuel falls below the reserve: plan a stop "
+         "yourself or carry more fuel.",
+         5},
+        {[] {
+             std::string s;  // 30 lines of 21 characters
+             for (int i = 0; i < 30; ++i) s += "abcdefghij abcdefghij ";
+             return s;
+         }(),
+         18},
+    };
+    for (const Case& c : cases) {
+        start("key Shift-F10\nkey Enter\n");
+        setPrintScreenHandler(keepScreen);
+        showProblemText(c.text);
+        setPrintScreenHandler(nullptr);
+        const int last_top = 170 + 16 * (c.lines - 1), bottom = last_top + 16 + 6;
+        // The last line drawn stands on the box's body, the frame closes below it.
+        EXPECT_GT(colourCount(g_seen, 210, last_top, 440, last_top + 15, 4), 10) << c.lines;
+        EXPECT_EQ(colourCount(g_seen, 194, last_top + 16, 446, bottom - 2, 4), 0) << c.lines;
+        EXPECT_EQ(g_seen.at(300, bottom), 1) << c.lines;  // the frame's bottom edge
+        EXPECT_EQ(g_seen.at(193, last_top + 8), 1) << c.lines;
+        EXPECT_EQ(g_seen.at(440, last_top + 8), 14) << c.lines;
+        EXPECT_LE(bottom, 479);
+        EXPECT_EQ(topWindow(), nullptr);
+    }
+}
+
 TEST_F(BoxTest, ConfirmationBoxLayout) {
     start("shot confirm.png\nkey Shift-F10\nkey n\n");
     setPrintScreenHandler(keepScreen);

@@ -208,16 +208,25 @@ void drawGraph(const View& v) {
         };
         field(route.waypoints.front(), s.x(0), true);
         field(route.waypoints.back(), s.x(dist.back()), false);
-        // Waypoints with their identifiers, on two rows when crowded.
+        // Waypoints with their identifiers, on two rows when crowded; one
+        // that fits neither row is left out rather than printed over another
+        // (the leg line below names it). The destination's place on the first
+        // row is kept for it.
+        const size_t points = std::min(dist.size(), route.waypoints.size());
+        auto labelWidth = [&](size_t i) { return tk::textWidth(FontId::System08, route.waypoints[i].ident); };
+        const int dest_left = points > 1 ? s.x(dist[points - 1]) - labelWidth(points - 1) / 2 : 10000;
         int last_x[2] = {-1000, -1000};
-        for (size_t i = 0; i < dist.size() && i < route.waypoints.size(); ++i) {
+        for (size_t i = 0; i < points; ++i) {
             const int x = s.x(dist[i]);
             if (i > 0 && i + 1 < dist.size()) tk::dottedFrame(x, kPlotT, x, kPlotB, 8);
-            const std::string& id = route.waypoints[i].ident;
-            const int w = tk::textWidth(FontId::System08, id);
-            const int row = x - w / 2 > last_x[0] + 3 ? 0 : 1;
-            tk::text(FontId::System08, id, 0, kBody, x - w / 2, kPlotB + 14 + 10 * row);
-            last_x[row] = x + w / 2;
+            const int w = labelWidth(i), left = x - w / 2, right = x + w / 2;
+            const bool last = i + 1 == points;
+            int row = -1;
+            if (last || (left > last_x[0] + 3 && (i == 0 || right + 3 < dest_left))) row = 0;
+            else if (left > last_x[1] + 3) row = 1;
+            if (row < 0) continue;
+            tk::text(FontId::System08, route.waypoints[i].ident, 0, kBody, left, kPlotB + 14 + 10 * row);
+            last_x[row] = right;
         }
         // The flight path: start transition, cruise, end transition.
         for (size_t i = 0; i < ls.size(); ++i) {
@@ -296,10 +305,14 @@ void drawFigures(const View& v) {
         const FuelShortage shortage = findFuelShortage(route, ac, ls);
         if (shortage.any()) {
             const size_t at = shortage.below_zero ? *shortage.below_zero : *shortage.below_reserve;
-            const std::string where = format("LEG %d ", static_cast<int>(at) + 1) + route::legName(route, at);
-            const std::string text = shortage.below_zero
-                                         ? "FUEL RUNS OUT ON " + where
-                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min) + where;
+            const std::string head = shortage.below_zero
+                                         ? std::string("FUEL RUNS OUT ON ")
+                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min);
+            const std::string leg = format("LEG %d", static_cast<int>(at) + 1);
+            // The leg's name only where it fits inside the panel (the leg line
+            // names it when the pilot steps there).
+            std::string text = head + leg + " " + route::legName(route, at);
+            if (x1 + tk::textWidth(FontId::System08, text) > kPanelR - 2) text = head + leg;
             tk::text(FontId::System08, text, kWarnColour, kBody, x1, kPanelT + 150);
         }
         if (to.add_fuel_tenths != 0)

@@ -34,6 +34,7 @@ constexpr int kLineChars = 79;
 struct LogState {
     bool open = false;
     std::vector<std::string> lines;
+    std::vector<std::string> shown;  // the lines folded to the window's width
     int first = 0;
     std::function<std::string()> user_name;
 };
@@ -57,6 +58,53 @@ ui::Window logWindow() {
     return w;
 }
 
+// Words of a line too long for the window, folded at blanks (after a comma
+// where there is one: the list of legs), the continuation indented.
+void foldWords(const std::string& line, std::vector<std::string>& out) {
+    const size_t width = kLineChars;
+    std::string indent;
+    for (size_t pos = 0; pos != std::string::npos; pos = line.find_first_not_of(' ', pos)) {
+        const size_t room = width - indent.size();
+        size_t end = line.size();
+        if (end - pos > room) {
+            const size_t comma = line.rfind(", ", pos + room - 1);
+            end = comma != std::string::npos && comma > pos ? comma + 1 : line.rfind(' ', pos + room);
+            if (end == std::string::npos || end <= pos) end = pos + room;
+        }
+        out.push_back(indent + line.substr(pos, end - pos));
+        pos = end;
+        indent = "    ";
+    }
+}
+
+// The saved and printed log keep their long lines whole (a leg's flag at
+// column 70, the warnings after the totals); the window folds them so that
+// nothing is lost at its edge. A flag set off by blanks moves left to end at
+// the edge, or onto a line of its own there.
+std::vector<std::string> windowLines(const std::vector<std::string>& lines) {
+    const size_t width = kLineChars;
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        const size_t gap = line.size() <= width ? std::string::npos : line.rfind("  ");
+        const size_t head_end = gap == std::string::npos ? gap : line.find_last_not_of(' ', gap);
+        if (line.size() <= width) {
+            out.push_back(line);
+        } else if (head_end == std::string::npos || line.size() - gap - 2 > width) {
+            foldWords(line, out);
+        } else {
+            const std::string head = line.substr(0, head_end + 1), tail = line.substr(gap + 2);
+            if (head.size() + 2 + tail.size() <= width) {
+                out.push_back(head + std::string(width - head.size() - tail.size(), ' ') + tail);
+                continue;
+            }
+            if (head.size() <= width) out.push_back(head);
+            else foldWords(head, out);
+            out.push_back(std::string(width - tail.size(), ' ') + tail);
+        }
+    }
+    return out;
+}
+
 std::string padded(std::string s) {
     if (s.size() > kLineChars) s.resize(kLineChars);
     s.resize(kLineChars, ' ');
@@ -76,7 +124,7 @@ void drawLines() {
     ui::tk::hidden([&] {
         for (int k = 0; k < kLogVisibleLines; ++k) {
             const size_t i = static_cast<size_t>(s.first + k);
-            ui::tk::text(ui::FontId::System16, padded(i < s.lines.size() ? s.lines[i] : std::string()), 0, 15, kTextX,
+            ui::tk::text(ui::FontId::System16, padded(i < s.shown.size() ? s.shown[i] : std::string()), 0, 15, kTextX,
                          kLinesY + kLineStep * k);
         }
     });
@@ -88,11 +136,12 @@ void setLogUserNameSource(std::function<std::string()> source) { state().user_na
 std::string reportUserName() { return state().user_name ? state().user_name() : std::string(); }
 
 const std::vector<std::string>& navigationLogLines() { return state().lines; }
+const std::vector<std::string>& navigationLogWindowLines() { return state().shown; }
 int navigationLogFirstLine() { return state().first; }
 
 int scrollNavigationLog(int code) {
     LogState& s = state();
-    const int first = scrolledFirstLine(s.first, static_cast<int>(s.lines.size()), code);
+    const int first = scrolledFirstLine(s.first, static_cast<int>(s.shown.size()), code);
     if (first != s.first) {
         s.first = first;
         drawLines();
@@ -140,6 +189,7 @@ int showNavigationLog() {
 
     s.open = true;
     s.lines = std::move(result.lines);
+    s.shown = windowLines(s.lines);
     s.first = 0;
     ui::Window w = logWindow();
     ui::openWindow(w);
@@ -161,6 +211,7 @@ int showNavigationLog() {
     ui::registerAction(kActionLogSave, 1, {});
     ui::closeWindow(w);
     s.lines.clear();
+    s.shown.clear();
     s.open = false;
     return 2;
 }

@@ -26,6 +26,9 @@ std::string reportUserName();
 // While the window is open (for its handlers and tests): the lines and the
 // first visible one.
 const std::vector<std::string>& navigationLogLines();
+// The lines as the window shows them, folded to its 79 characters; the first
+// visible line counts these.
+const std::vector<std::string>& navigationLogWindowLines();
 int navigationLogFirstLine();
 // Moves the window by a scroll code (2, 3, 4, 5) and redraws; 0x803.
 int scrollNavigationLog(int code);
