@@ -19,6 +19,9 @@
 
 namespace cw::route {
 
+// How much a screen's route field holds: a long cross-country route as filed.
+inline constexpr int kRouteStringChars = 250;
+
 struct RouteStringResult {
     std::optional<Route> route;  // nullopt when some word could not be placed
     std::string problem;         // then: the word and why

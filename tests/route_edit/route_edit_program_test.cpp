@@ -95,6 +95,9 @@ TEST_F(EditorRun, EditRouteTakesTheRouteAsFiledAndNamesAWordItCannotPlace) {
         {"KSEA SEA V23 BTG KPDX", "key Alt-O\n", "KSEA SEA MCKEN ONALS MALAY COUGA ROARK BTG KPDX", false},
         {"KSEA FOOBAR KPDX", "key Alt-O\n", "KSEA KPDX", true},
         {"KSEA SEA V23 BTG KPDX", "key Alt-C\n", "KSEA KPDX", false},
+        // Longer than the field shows: it scrolls and keeps every word.
+        {"KSEA SEA V495 BTG V448 GLARA V500 HARZL V595 PDX KPDX", "key Alt-O\n",
+         "KSEA SEA CIDUG ALDER TOUTL OKARE BTG MULES GLARA HARZL PDX KPDX", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.leave);

@@ -238,6 +238,7 @@ int editRouteCommand() {
         ui::closeBox(),
         ui::textField(kRouteX, kModeY, kRouteChars, "", kActEdit + 8),
     };
+    w.controls.back().capacity = kRouteStringChars;  // a route as filed is longer than the field: it scrolls
     st.window = &w;
     st.field = 0;
     st.route_field = static_cast<int>(w.controls.size()) - 1;

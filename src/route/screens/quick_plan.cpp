@@ -25,8 +25,6 @@ namespace {
 
 constexpr int kFieldChars = 16;
 constexpr int kRouteChars = 36;
-// A route as filed runs longer than the field shows: the field scrolls.
-constexpr int kRouteCapacity = 250;
 constexpr int kRouteField = 13;  // control index of the typed route
 constexpr int kMsgCouldNotFind = 30;  // "I could not find that waypoint."
 constexpr int kMsgLoseRoute = 64;     // "You will lose your current route if you do this, ..."
@@ -209,7 +207,7 @@ int quickPlanCommand() {
         ui::pushButton(464, 280, "Done", 0, kActQuick + 11, ui::letterKeys('d')),
         ui::textField(208, 312, kRouteChars, "", kActQuick + 12),
     };
-    w.controls.back().capacity = kRouteCapacity;
+    w.controls.back().capacity = kRouteStringChars;  // a route as filed is longer than the field: it scrolls
     const char kTypeKeys[4] = {'i', 'g', 'l', 't'};
     for (int i = 0; i < 4; ++i) w.controls[static_cast<size_t>(kFirstOption + i)].hotKeys = ui::letterKeys(kTypeKeys[i]);
     st.window = &w;
