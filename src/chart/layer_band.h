@@ -3,13 +3,17 @@
 // record at or north of the top code, the interrupt poll after each chunk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "chart/chart_draw.h"
 #include "chart/layer_file.h"
+#include "chart/window_index.h"
 #include "navdb/records.h"
 #include "platform/bytes.h"
+#include "platform/mapped_file.h"
 
 namespace cw::chart {
 
@@ -44,6 +48,35 @@ bool forEachInBand(const LayerInput& in, const navdb::FileLayout& layout, int32_
         fn(rec, lat);
         return true;
     });
+}
+
+// Calls fn(record bytes, latitude code) for the records of a latitude-sorted
+// point file that may lie in window `w`: every record strictly inside it and
+// some around it (fn tests), each with a latitude code in [w.bottom,
+// w.top), in file order, as the band scan hands them on. Read through the
+// file's window index, whose cost follows the window and not the records
+// elsewhere on its latitudes; a file without one is band-scanned. Polls for
+// an interruption after each chunk's worth of records and at the end.
+// Returns true when interrupted.
+template <class Fn>
+bool forEachInWindow(const LayerInput& in, const navdb::FileLayout& layout, const WindowCodes& w, Fn&& fn) {
+    platform::ReadScope scope;
+    const auto index = WindowIndex::of(in.dataDir, layout);
+    if (!index) return forEachInBand(in, layout, w.bottom, w.top, fn);
+    thread_local std::vector<uint32_t> found;  // kept: no allocation per redraw once grown
+    index->candidates(w, found);
+    const size_t perPoll = std::max<size_t>(1, LayerFile::kChunkBytes / layout.record_bytes);
+    size_t sincePoll = 0;
+    for (const uint32_t i : found) {
+        const auto rec = index->record(i);
+        const int32_t lat = storedLatitude(rec, layout);
+        if (lat >= w.bottom && lat < w.top) fn(rec, lat);
+        if (++sincePoll == perPoll) {
+            sincePoll = 0;
+            if (interruptedNow(in)) return true;
+        }
+    }
+    return interruptedNow(in);
 }
 
 // Decodes one record; false when it is short or damaged.
