@@ -51,18 +51,21 @@ bool forEachInBand(const LayerInput& in, const navdb::FileLayout& layout, int32_
 }
 
 // Calls fn(record bytes, latitude code) for the records of a latitude-sorted
-// point file that may lie in window `w`: every record strictly inside it and
-// some around it (fn tests), each with a latitude code in [w.bottom,
-// w.top), in file order, as the band scan hands them on. Read through the
-// file's window index, whose cost follows the window and not the records
-// elsewhere on its latitudes; a file without one is band-scanned. Polls for
-// an interruption after each chunk's worth of records and at the end.
-// Returns true when interrupted.
+// file that may show in window `w` and whose latitude code lies in
+// [from_lat, to_lat), in file order, as forEachInBand would hand them on:
+// points strictly inside it and some around it (fn tests); for a segment
+// file (`second_lat_offset`, see WindowIndex) every segment not wholly
+// beyond one of its edges and some others. Read through the file's window
+// index, whose cost follows the window and not the records elsewhere on its
+// latitudes; a file without one is band-scanned. Polls for an interruption
+// after each chunk's worth of records and at the end. Returns true when
+// interrupted.
 template <class Fn>
-bool forEachInWindow(const LayerInput& in, const navdb::FileLayout& layout, const WindowCodes& w, Fn&& fn) {
+bool forEachInWindow(const LayerInput& in, const navdb::FileLayout& layout, int second_lat_offset,
+                     const WindowCodes& w, int32_t from_lat, int32_t to_lat, Fn&& fn) {
     platform::ReadScope scope;
-    const auto index = WindowIndex::of(in.dataDir, layout);
-    if (!index) return forEachInBand(in, layout, w.bottom, w.top, fn);
+    const auto index = WindowIndex::of(in.dataDir, layout, second_lat_offset);
+    if (!index) return forEachInBand(in, layout, from_lat, to_lat, fn);
     thread_local std::vector<uint32_t> found;  // kept: no allocation per redraw once grown
     index->candidates(w, found);
     const size_t perPoll = std::max<size_t>(1, LayerFile::kChunkBytes / layout.record_bytes);
@@ -70,13 +73,19 @@ bool forEachInWindow(const LayerInput& in, const navdb::FileLayout& layout, cons
     for (const uint32_t i : found) {
         const auto rec = index->record(i);
         const int32_t lat = storedLatitude(rec, layout);
-        if (lat >= w.bottom && lat < w.top) fn(rec, lat);
+        if (lat >= from_lat && lat < to_lat) fn(rec, lat);
         if (++sincePoll == perPoll) {
             sincePoll = 0;
             if (interruptedNow(in)) return true;
         }
     }
     return interruptedNow(in);
+}
+
+// The points of a latitude-sorted point file that may lie inside `w`.
+template <class Fn>
+bool forEachInWindow(const LayerInput& in, const navdb::FileLayout& layout, const WindowCodes& w, Fn&& fn) {
+    return forEachInWindow(in, layout, -1, w, w.bottom, w.top, fn);
 }
 
 // Decodes one record; false when it is short or damaged.

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/draw_util.h"
 #include "chart/layer_band.h"
+#include "navdb/airway_records.h"
 #include "navdb/records.h"
 #include "temp_dir.h"
 
@@ -172,4 +174,67 @@ TEST_F(WindowIndexTest, EscIsPolledAsTheWindowIsRead) {
     EXPECT_GE(static_cast<size_t>(polls), all / perChunk + 1);
 }
 
+// Airway segments (each end's position at 2 and 10) from all over the
+// latitudes, short and long, some across the 180 degree meridian, some over
+// more cells than the index keeps a segment in; sorted by the start.
+std::vector<cw::navdb::AirwaySegment> spreadSegments() {
+    std::mt19937 rng(11);
+    std::vector<cw::navdb::AirwaySegment> all;
+    auto add = [&](int32_t lat, int32_t lon, int32_t dLat, int32_t dLon) {
+        cw::navdb::AirwaySegment s;
+        s.start = {lat, lon};
+        s.end = {lat + dLat, (lon + dLon + 360000) % 360000};
+        s.class_bits = 2;
+        all.push_back(s);
+    };
+    auto between = [&](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo)); };
+    for (int i = 0; i < 3000; ++i) add(between(120000, 150000), between(40000, 350000), between(-3000, 3000), between(-3000, 3000));
+    for (int i = 0; i < 100; ++i) add(between(120000, 150000), between(40000, 350000), between(-15000, 15000), between(-20000, 20000));
+    for (int i = 0; i < 20; ++i) add(between(130000, 145000), between(357000, 359999), between(-2000, 2000), between(2000, 6000));
+    // Across it within one degree of latitude.
+    for (int i = 0; i < 20; ++i) add(136000 + between(100, 900), between(358000, 359999), 0, between(1000, 3000));
+    // ... and 150 degrees long the short way, over fewer cells than a long one.
+    for (int i = 0; i < 5; ++i) add(136000 + between(100, 900), 90000, 0, 210000);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.start.lat_code < b.start.lat_code; });
+    for (size_t i = 0; i < all.size(); ++i) all[i].start_point = static_cast<int16_t>(i);
+    return all;
+}
+
 }  // namespace
+
+TEST_F(WindowIndexTest, SegmentsThatCanShowAreHandedOnAsTheBandScanHandsThem) {
+    const auto segs = spreadSegments();
+    {
+        const auto image = cw::navdb::fileImage(cw::navdb::kAirwaySegmentFile, 0, segs, cw::navdb::encodeAirwaySegment);
+        std::ofstream(dir.path() / "NEW_W.DAT", std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    // The numbers of the segments not wholly beyond one edge, in the order handed.
+    auto shown = [&](const WindowCodes& w, bool band) {
+        std::vector<int> out;
+        cw::navdb::AirwaySegment s;
+        auto keep = [&](std::span<const uint8_t> rec, int32_t) {
+            if (decodeInto(rec, cw::navdb::decodeAirwaySegment, s) && !segmentBeyondOneEdge(w, s.start, s.end))
+                out.push_back(s.start_point);
+        };
+        const int32_t from = w.bottom - 15000;
+        if (band) {
+            forEachInBand(input(), cw::navdb::kAirwaySegmentFile, from, w.top, keep);
+        } else {
+            forEachInWindow(input(), cw::navdb::kAirwaySegmentFile, 10, w, from, w.top, keep);
+        }
+        return out;
+    };
+    size_t seen = 0;
+    for (const auto& c : kWindows) {
+        SCOPED_TRACE(c.what);
+        const auto band = shown(c.w, true);
+        EXPECT_EQ(shown(c.w, false), band);
+        seen += band.size();
+    }
+    // Near the 180 degree meridian, where the crossing segments show.
+    const WindowCodes east{141000, 136000, 3000, 500};
+    EXPECT_EQ(shown(east, false), shown(east, true));
+    EXPECT_FALSE(shown(east, true).empty());
+    EXPECT_GT(seen, 300u);
+}
