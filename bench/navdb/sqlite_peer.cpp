@@ -66,6 +66,13 @@ void bindRange(sqlite3_stmt* s, const std::string& key, std::string& hi) {
     sqlite3_bind_text(s, 2, hi.c_str(), static_cast<int>(hi.size()), SQLITE_STATIC);
 }
 
+void bindWindow(sqlite3_stmt* s, int32_t bottom, int32_t top, int32_t right, int32_t left) {
+    sqlite3_bind_int(s, 1, bottom);
+    sqlite3_bind_int(s, 2, top);
+    sqlite3_bind_int(s, 3, right);
+    sqlite3_bind_int(s, 4, left);
+}
+
 }  // namespace
 
 SqlitePeer::SqlitePeer(const std::filesystem::path& dir) : impl_(std::make_unique<Impl>()) {
@@ -124,8 +131,8 @@ SqlitePeer::SqlitePeer(const std::filesystem::path& dir) : impl_(std::make_uniqu
     impl_->exec("COMMIT");
     impl_->exec("CREATE INDEX wpt_ident ON wpt(ident); CREATE INDEX names_name ON names(name);"
                 "CREATE INDEX wpt_lat ON wpt(kind, lat); ANALYZE;");
-    // The chart window's peer: an R*Tree of the airports' positions (points:
-    // each box one code wide), joined to their rows for a fetch.
+    // The chart window's peer: an R*Tree of the airports' positions (each box
+    // a single point), joined to their rows for a fetch.
     impl_->exec("CREATE VIRTUAL TABLE apt_box USING rtree_i32(id, lat0, lat1, lon0, lon1);"
                 "INSERT INTO apt_box SELECT id, lat, lat, lon, lon FROM wpt WHERE kind = 1;");
     impl_->box_count = impl_->prepare(
@@ -177,23 +184,11 @@ std::vector<PeerRow> SqlitePeer::nameSearch(const std::string& key) {
 }
 
 size_t SqlitePeer::airportsInBand(int32_t bottom, int32_t top, int32_t right, int32_t left) {
-    sqlite3_bind_int(impl_->band, 1, bottom);
-    sqlite3_bind_int(impl_->band, 2, top);
-    sqlite3_bind_int(impl_->band, 3, right);
-    sqlite3_bind_int(impl_->band, 4, left);
+    bindWindow(impl_->band, bottom, top, right, left);
     size_t n = sqlite3_step(impl_->band) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int(impl_->band, 0)) : 0;
     sqlite3_reset(impl_->band);
     return n;
 }
-
-namespace {
-void bindWindow(sqlite3_stmt* s, int32_t bottom, int32_t top, int32_t right, int32_t left) {
-    sqlite3_bind_int(s, 1, bottom);
-    sqlite3_bind_int(s, 2, top);
-    sqlite3_bind_int(s, 3, right);
-    sqlite3_bind_int(s, 4, left);
-}
-}  // namespace
 
 size_t SqlitePeer::airportsInWindowCount(int32_t bottom, int32_t top, int32_t right, int32_t left) {
     bindWindow(impl_->box_count, bottom, top, right, left);

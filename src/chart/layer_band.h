@@ -1,6 +1,7 @@
 // The common reading pattern of the chart's latitude-sorted layers: band
 // seek at the window's bottom code, whole-record chunks, stop at the first
-// record at or north of the top code, the interrupt poll after each chunk.
+// record at or north of the top code, the interrupt poll after each chunk;
+// or the same records through the window's cells of the file's index.
 #pragma once
 
 #include <algorithm>

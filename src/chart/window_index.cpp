@@ -18,8 +18,7 @@ constexpr int kMaxRow = 180, kMaxCol = 360;
 constexpr size_t kKeptIndices = 16;
 
 int degreeOf(int64_t code, int max) {
-    const int64_t d = code >= 0 ? code / 1000 : -1;
-    return static_cast<int>(std::clamp<int64_t>(d, 0, max));
+    return static_cast<int>(std::clamp<int64_t>(code / 1000, 0, max));
 }
 }  // namespace
 
@@ -71,7 +70,6 @@ std::shared_ptr<WindowIndex> WindowIndexCache::build(const std::shared_ptr<const
     if (records == 0 || records > UINT32_MAX) return index;
     index->header_ = header;
     index->record_ = size;
-    index->count_ = static_cast<uint32_t>(records);
     index->segments_ = segments;
 
     // A record's cells: worked out again in each pass rather than kept (an

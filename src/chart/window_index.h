@@ -40,10 +40,8 @@ public:
     std::span<const uint8_t> record(uint32_t index) const {
         return view_->bytes().subspan(header_ + static_cast<size_t>(index) * record_, record_);
     }
-    uint32_t count() const { return count_; }
 
 private:
-    static constexpr int32_t kCell = 1000;  // one degree of latitude or longitude code
     int rowOf(int64_t lat_code) const;
     int colOf(int64_t lon_code) const;
 
@@ -51,7 +49,6 @@ private:
     uint64_t generation_ = 0;
     bool usable_ = false, segments_ = false;
     size_t header_ = 0, record_ = 1;
-    uint32_t count_ = 0;
     int row0_ = 0, rows_ = 0, col0_ = 0, cols_ = 0;
     std::vector<uint32_t> cellStart_;  // rows_ * cols_ + 1 offsets into records_
     std::vector<uint32_t> records_;    // record numbers, cell by cell, file order in each
