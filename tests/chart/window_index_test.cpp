@@ -1,7 +1,8 @@
-// The chart's window reads of point files: the records handed on for a
-// window are those the latitude band scan would draw (strictly inside, file
-// order), wherever the window lies against the index's cells, for files out
-// of order too; a rewrite in place is seen; Esc is still polled.
+// The chart's window reads: the records handed on for a window are those
+// the latitude band scan gave the layers to draw (points strictly inside,
+// segments not wholly beyond an edge, in file order), wherever the window
+// lies against the index's cells, for files out of order too and on the
+// bundled database; a rewrite in place is seen; Esc is still polled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "chart/draw_util.h"
 #include "chart/layer_band.h"
 #include "navdb/airway_records.h"
+#include "navdb/chart_records.h"
+#include "navdb/reader.h"
 #include "navdb/records.h"
 #include "temp_dir.h"
 
@@ -237,4 +240,68 @@ TEST_F(WindowIndexTest, SegmentsThatCanShowAreHandedOnAsTheBandScanHandsThem) {
     EXPECT_EQ(shown(east, false), shown(east, true));
     EXPECT_FALSE(shown(east, true).empty());
     EXPECT_GT(seen, 300u);
+}
+
+// On the bundled database, every file a layer reads through the index: what
+// the layer keeps of the records handed on (points strictly inside, segments
+// not wholly beyond an edge) is what it kept of the band scan, in order.
+TEST(WindowIndexOnTheDatabase, LayersKeepWhatTheBandScanGaveThem) {
+    const std::filesystem::path data = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
+    const LayerInput in{ChartView{}, data, {}};
+    const WindowCodes windows[] = {
+        {138450, 136950, 303160, 301460},  // 1 degree around Seattle
+        {139950, 134950, 306560, 298060},  // 5 degrees
+        {142000, 115000, 307500, 243500},  // the default 27 degrees
+        {145000, 140000, 360000, 345000},  // the Aleutians, to the 180 degree meridian
+        {112000, 108000, 335000, 328000},  // Hawaii
+    };
+    const cw::navdb::FileLayout points[] = {cw::navdb::kAptFile, cw::navdb::kApt1File, cw::navdb::kVhfFile,
+                                            cw::navdb::kNdbFile, cw::navdb::kEwpFile, cw::navdb::kCityFile};
+    const cw::navdb::FileLayout segments[] = {cw::navdb::kAirwaySegmentFile, cw::navdb::kWorld1File,
+                                              cw::navdb::kWorld3File, cw::navdb::kWorld4File};
+    size_t kept = 0;
+    for (const WindowCodes& w : windows) {
+        for (const auto& layout : points) {
+            SCOPED_TRACE(std::string(layout.name) + " at " + std::to_string(w.top));
+            auto read = [&](bool band) {
+                std::vector<std::vector<uint8_t>> out;
+                auto keep = [&](std::span<const uint8_t> rec, int32_t) {
+                    const auto p = cw::navdb::positionOf(layout, rec);
+                    if (p && w.contains(p->lat_code, p->lon_code)) out.emplace_back(rec.begin(), rec.end());
+                };
+                if (band) {
+                    forEachInBand(in, layout, w.bottom, w.top, keep);
+                } else {
+                    forEachInWindow(in, layout, w, keep);
+                }
+                return out;
+            };
+            const auto band = read(true);
+            EXPECT_EQ(read(false), band);
+            kept += band.size();
+        }
+        for (const auto& layout : segments) {
+            SCOPED_TRACE(std::string(layout.name) + " at " + std::to_string(w.top));
+            const int32_t from = w.bottom - largestNorthReach(data, layout, 10);
+            cw::navdb::FileLayout second = layout;
+            second.lat_code_offset = 10;
+            auto read = [&](bool band) {
+                std::vector<std::vector<uint8_t>> out;
+                auto keep = [&](std::span<const uint8_t> rec, int32_t) {
+                    const auto a = cw::navdb::positionOf(layout, rec), b = cw::navdb::positionOf(second, rec);
+                    if (a && b && !segmentBeyondOneEdge(w, *a, *b)) out.emplace_back(rec.begin(), rec.end());
+                };
+                if (band) {
+                    forEachInBand(in, layout, from, w.top + 1, keep);
+                } else {
+                    forEachInWindow(in, layout, 10, w, from, w.top + 1, keep);
+                }
+                return out;
+            };
+            const auto band = read(true);
+            EXPECT_EQ(read(false), band);
+            kept += band.size();
+        }
+    }
+    EXPECT_GT(kept, 10000u);
 }
