@@ -16,6 +16,8 @@ struct SqlitePeer::Impl {
     sqlite3_stmt* by_name = nullptr;
     sqlite3_stmt* by_name_exact = nullptr;
     sqlite3_stmt* band = nullptr;
+    sqlite3_stmt* box_count = nullptr;
+    sqlite3_stmt* box_rows = nullptr;
 
     void exec(const char* sql) {
         char* err = nullptr;
@@ -33,6 +35,11 @@ struct SqlitePeer::Impl {
     // Rows of a statement whose columns are kind, ident, name, city, state, country, lat, lon.
     std::vector<PeerRow> rows(sqlite3_stmt* s) {
         std::vector<PeerRow> out;
+        rowsInto(s, out);
+        return out;
+    }
+    void rowsInto(sqlite3_stmt* s, std::vector<PeerRow>& out) {
+        out.clear();
         auto text = [&](int c) {
             const unsigned char* t = sqlite3_column_text(s, c);
             return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
@@ -41,7 +48,6 @@ struct SqlitePeer::Impl {
             out.push_back({sqlite3_column_int(s, 0), text(1), text(2), text(3), text(4), text(5),
                            sqlite3_column_int(s, 6), sqlite3_column_int(s, 7)});
         sqlite3_reset(s);
-        return out;
     }
 };
 
@@ -58,6 +64,13 @@ void bindRange(sqlite3_stmt* s, const std::string& key, std::string& hi) {
     hi = after(key);
     sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(s, 2, hi.c_str(), static_cast<int>(hi.size()), SQLITE_STATIC);
+}
+
+void bindWindow(sqlite3_stmt* s, int32_t bottom, int32_t top, int32_t right, int32_t left) {
+    sqlite3_bind_int(s, 1, bottom);
+    sqlite3_bind_int(s, 2, top);
+    sqlite3_bind_int(s, 3, right);
+    sqlite3_bind_int(s, 4, left);
 }
 
 }  // namespace
@@ -118,6 +131,15 @@ SqlitePeer::SqlitePeer(const std::filesystem::path& dir) : impl_(std::make_uniqu
     impl_->exec("COMMIT");
     impl_->exec("CREATE INDEX wpt_ident ON wpt(ident); CREATE INDEX names_name ON names(name);"
                 "CREATE INDEX wpt_lat ON wpt(kind, lat); ANALYZE;");
+    // The chart window's peer: an R*Tree of the airports' positions (each box
+    // a single point), joined to their rows for a fetch.
+    impl_->exec("CREATE VIRTUAL TABLE apt_box USING rtree_i32(id, lat0, lat1, lon0, lon1);"
+                "INSERT INTO apt_box SELECT id, lat, lat, lon, lon FROM wpt WHERE kind = 1;");
+    impl_->box_count = impl_->prepare(
+        "SELECT count(*) FROM apt_box WHERE lat0 > ?1 AND lat1 < ?2 AND lon0 > ?3 AND lon1 < ?4");
+    impl_->box_rows = impl_->prepare(
+        "SELECT w.kind, w.ident, w.name, w.city, w.state, w.country, w.lat, w.lon FROM apt_box b "
+        "JOIN wpt w ON w.id = b.id WHERE b.lat0 > ?1 AND b.lat1 < ?2 AND b.lon0 > ?3 AND b.lon1 < ?4");
     impl_->by_ident = impl_->prepare(
         "SELECT kind, ident, name, city, state, country, lat, lon FROM wpt WHERE ident >= ?1 AND ident < ?2 "
         "ORDER BY ident LIMIT 380");
@@ -140,6 +162,8 @@ SqlitePeer::~SqlitePeer() {
     sqlite3_finalize(impl_->by_name);
     sqlite3_finalize(impl_->by_name_exact);
     sqlite3_finalize(impl_->band);
+    sqlite3_finalize(impl_->box_count);
+    sqlite3_finalize(impl_->box_rows);
     sqlite3_close(impl_->db);
 }
 
@@ -160,11 +184,20 @@ std::vector<PeerRow> SqlitePeer::nameSearch(const std::string& key) {
 }
 
 size_t SqlitePeer::airportsInBand(int32_t bottom, int32_t top, int32_t right, int32_t left) {
-    sqlite3_bind_int(impl_->band, 1, bottom);
-    sqlite3_bind_int(impl_->band, 2, top);
-    sqlite3_bind_int(impl_->band, 3, right);
-    sqlite3_bind_int(impl_->band, 4, left);
+    bindWindow(impl_->band, bottom, top, right, left);
     size_t n = sqlite3_step(impl_->band) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int(impl_->band, 0)) : 0;
     sqlite3_reset(impl_->band);
     return n;
+}
+
+size_t SqlitePeer::airportsInWindowCount(int32_t bottom, int32_t top, int32_t right, int32_t left) {
+    bindWindow(impl_->box_count, bottom, top, right, left);
+    size_t n = sqlite3_step(impl_->box_count) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int(impl_->box_count, 0)) : 0;
+    sqlite3_reset(impl_->box_count);
+    return n;
+}
+
+void SqlitePeer::airportsInWindow(int32_t bottom, int32_t top, int32_t right, int32_t left, std::vector<PeerRow>& out) {
+    bindWindow(impl_->box_rows, bottom, top, right, left);
+    impl_->rowsInto(impl_->box_rows, out);
 }

@@ -32,6 +32,10 @@ public:
     std::vector<PeerRow> nameSearch(const std::string& key);
     // Airports of a latitude band (lat codes), for the chart window.
     size_t airportsInBand(int32_t bottom, int32_t top, int32_t right, int32_t left);
+    // The same window (strictly inside) through an R*Tree over the airports'
+    // positions: how many, and their rows into `out` (cleared first).
+    size_t airportsInWindowCount(int32_t bottom, int32_t top, int32_t right, int32_t left);
+    void airportsInWindow(int32_t bottom, int32_t top, int32_t right, int32_t left, std::vector<PeerRow>& out);
 
 private:
     struct Impl;

@@ -118,8 +118,9 @@ bool drawAirways(const LayerInput& in) {
     wanted.reserve(1024);
     navdb::AirwaySegment s;
     const int32_t reach = largestNorthReach(in.dataDir, navdb::kAirwaySegmentFile, kAirwayEndLatOffset);
-    const bool interrupted = forEachInBand(
-        in, navdb::kAirwaySegmentFile, w.bottom - reach, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+    const bool interrupted = forEachInWindow(
+        in, navdb::kAirwaySegmentFile, kAirwayEndLatOffset, w, w.bottom - reach, w.top,
+        [&](std::span<const uint8_t> rec, int32_t) {
             if (!decodeInto(rec, navdb::decodeAirwaySegment, s)) return;
             const bool low = (s.class_bits & navdb::kVictorClassBits) != 0, high = (s.class_bits & 4) != 0;
             if (!((low && p.lowAirways) || (high && p.highAirways))) return;

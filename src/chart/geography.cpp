@@ -24,7 +24,8 @@ bool drawGeography(const LayerInput& in) {
     // segment crossing the bottom edge starts south of it, by at most the
     // file's longest reach. Stop past the top.
     const int32_t reach = largestNorthReach(in.dataDir, file, kGeoSecondLatOffset);
-    return forEachInBand(in, file, w.bottom - reach, w.top + 1, [&](std::span<const uint8_t> rec, int32_t) {
+    return forEachInWindow(in, file, kGeoSecondLatOffset, w, w.bottom - reach, w.top + 1,
+                           [&](std::span<const uint8_t> rec, int32_t) {
         platform::ByteReader r(rec);
         const navdb::GeoSegment g = navdb::decodeGeoSegment(r);
         if (!r.ok() || segmentBeyondOneEdge(w, g.first, g.second)) return;

@@ -85,7 +85,7 @@ bool drawCities(const LayerInput& in) {
     const int s = std::max(2, perSpan(22, spanOf(in)));
     const int colour = layerColours()[kColourCityMark];
     navdb::CityRecord c;
-    return forEachInBand(in, navdb::kCityFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+    return forEachInWindow(in, navdb::kCityFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeCityRecord, c) || !inside(w, c.position)) return;
         const ScreenPoint pt = toScreen(w, c.position.lat_code, c.position.lon_code);
         ui::setPenColour(colour);
@@ -102,7 +102,7 @@ bool drawIntersections(const LayerInput& in) {
     const WindowCodes w = windowCodes(in.view);
     const int colour = layerColours()[kColourIntersection];
     navdb::EwpRecord e;
-    return forEachInBand(in, navdb::kEwpFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+    return forEachInWindow(in, navdb::kEwpFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeEwpRecord, e) || !inside(w, e.position)) return;
         const ScreenPoint pt = toScreen(w, e.position.lat_code, e.position.lon_code);
         drawLine(pt.x, pt.y - 4, pt.x + 4, pt.y + 3, colour);
@@ -122,7 +122,7 @@ bool drawNdbs(const LayerInput& in) {
     const int colour = layerColours()[kColourNdb];
     auto& g = ui::kit();
     navdb::NdbRecord n;
-    return forEachInBand(in, navdb::kNdbFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+    return forEachInWindow(in, navdb::kNdbFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeNdbRecord, n) || !inside(w, n.position)) return;
         const ScreenPoint pt = toScreen(w, n.position.lat_code, n.position.lon_code);
         g.penColour(colour);
@@ -205,7 +205,7 @@ bool drawVors(const LayerInput& in) {
     const int s = std::min(5, perSpan(3, span));
     const int rose = std::min(30, perSpan(30, span));
     navdb::VhfRecord v;
-    return forEachInBand(in, navdb::kVhfFile, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+    return forEachInWindow(in, navdb::kVhfFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeVhfRecord, v) || v.facility != 'V' || !inside(w, v.position)) return;
         if (!vorClassShown(v.nav_class, p.vorClasses)) return;
         const ScreenPoint pt = toScreen(w, v.position.lat_code, v.position.lon_code);
@@ -329,7 +329,7 @@ bool drawAirports(const LayerInput& in) {
     std::vector<uint8_t> runwayRun;
     auto& g = ui::kit();
     navdb::AptRecord a;
-    return forEachInBand(in, layout, w.bottom, w.top, [&](std::span<const uint8_t> rec, int32_t) {
+    return forEachInWindow(in, layout, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeAptRecord, a) || !inside(w, a.position)) return;
         if (a.longest_rwy_hundreds_ft < p.aptMinRunway_100ft) return;
         const ScreenPoint pt = toScreen(w, a.position.lat_code, a.position.lon_code);
