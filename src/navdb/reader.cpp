@@ -18,7 +18,9 @@ void resetRecordsRead() { g_records_read = 0; }
 
 std::optional<NavFile> NavFile::open(const std::filesystem::path& data_dir, const FileLayout& layout) {
     NavFile f;
-    std::string path = data_dir.native();
+    // Storage reused from open to open: a search opens eight files.
+    thread_local std::string path;
+    path.assign(data_dir.native());
     if (!path.empty() && path.back() != '/') path += '/';
     path += layout.name;
     f.file_ = platform::MappedFile::open(std::string_view(path));
