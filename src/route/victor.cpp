@@ -454,14 +454,11 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     // shortest estimated length of the paths only the corridor kept out.
     bool widening = false, improved = false, reachability_checked = false;
     double kept_out = std::numeric_limits<double>::infinity();
-    // The latest (cost, entry) chosen since the widening: an idle entry
-    // below it would have been chosen, found nothing and been closed.
-    std::pair<int, int> passed_up_to{0, 0};
+    // An idle entry stands for one that would be chosen, find nothing and
+    // be closed. Until it would be chosen it is open; after, the costs
+    // chosen are not below its own, so nothing could make it cheaper either
+    // way: it needs no closing until the next dead end.
     auto& idle = store.idle;
-    auto closedNow = [&](int e) {
-        return closed[static_cast<size_t>(e)] ||
-               (idle[static_cast<size_t>(e)] && std::pair(cost[static_cast<size_t>(e)], e) < passed_up_to);
-    };
 
     int current = add(start, 0, -1);
     while (point[static_cast<size_t>(current)] != goal) {
@@ -487,7 +484,7 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
                 }
                 e = add(s.end_point, kUnreached, -1);
             }
-            if (closedNow(e)) {
+            if (closed[static_cast<size_t>(e)]) {
                 if (cost[static_cast<size_t>(e)] > g_cost && (s.class_bits & navdb::kVictorClassBits) &&
                     g_cost + static_cast<int>(g.length(si)) < cost[static_cast<size_t>(e)])
                     entry_blocked_by_closed = true;
@@ -589,11 +586,9 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
             std::sort(reopened.begin(), reopened.end());
             closed[0] = 0;
             next = 0;
-            passed_up_to = {0, 0};
             widening = true;
             improved = false;
         }
-        passed_up_to = std::max(passed_up_to, std::pair(cost[static_cast<size_t>(next)], next));
         current = next;
     }
     // The chain of parents from the goal back to the entry, every point kept.
