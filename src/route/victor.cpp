@@ -704,6 +704,9 @@ std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGrap
 
 std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const GeoPosition& from, const GeoPosition& to,
                                            int width_nm, EndChoice choice, const fs::path& data_dir, VictorObserver* obs) {
+    // One operation: the files the candidates are looked up in are checked
+    // for changes once, not at every lookup.
+    platform::ReadScope scope;
     EndsSearch best;
     auto nearest_entry = nearestAirwayPoint(g, from), nearest_exit = nearestAirwayPoint(g, to);
     if (!nearest_entry || !nearest_exit) return std::nullopt;
@@ -897,6 +900,7 @@ int removeDuplicateNeighbours(Route& route, std::vector<bool> original) {
 PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, const AirwayGraph& g,
                                   const AirwayNames& names, const fs::path& data_dir, const aircraft::Aircraft& ac,
                                   bool keep_all, VictorObserver* obs) {
+    platform::ReadScope scope;  // as in searchVictorEnds
     std::vector<bool> was_there(static_cast<size_t>(route.count()), true);
     was_there[static_cast<size_t>(k + 1)] = was_there[static_cast<size_t>(k + 2)] = false;
     const int count_before = route.count();
