@@ -285,24 +285,34 @@ std::optional<uint64_t> packedIdent(std::string_view id) {
 // The identifiers of an index file packed in memory, once per version of
 // the file (a change on disk maps a new view or raises its generation): the
 // probes then touch no mapped page, which is most of the time of a search
-// that finds nothing. A few files are kept (NAMEVHF.DAT, NAMEINT.DAT).
+// that finds nothing. Packing NAMEINT.DAT costs what a few hundred probes
+// do, so a version is packed at its fourth search: a command that looks
+// up two identifiers does not pay for it. A few files are kept (NAMEVHF.DAT,
+// NAMEINT.DAT).
 struct PackedIdents {
     std::shared_ptr<const platform::MappedFile> mapping;  // held, so that no other view can take its address
     uint64_t generation = 0;
+    int searches = 0;
     std::vector<uint64_t> keys;
 };
+constexpr int kSearchesBeforePacking = 4;
 std::mutex g_packed_mutex;
 std::array<PackedIdents, 4> g_packed;
 size_t g_packed_next = 0;
 
-const std::vector<uint64_t>& packedIdents(const NavFile& index) {
-    for (const auto& p : g_packed)
-        if (p.mapping == index.mapping() && p.generation == index.mapping()->generation()) return p.keys;
-    PackedIdents& p = g_packed[g_packed_next];
-    g_packed_next = (g_packed_next + 1) % g_packed.size();
-    p.mapping = index.mapping();
-    p.generation = index.mapping()->generation();
-    p.keys.clear();
+// nullptr while the version has not been searched often enough.
+const std::vector<uint64_t>* packedIdents(const NavFile& index) {
+    PackedIdents* slot = nullptr;
+    for (auto& p : g_packed)
+        if (p.mapping == index.mapping() && p.generation == index.mapping()->generation()) slot = &p;
+    if (!slot) {
+        slot = &g_packed[g_packed_next];
+        g_packed_next = (g_packed_next + 1) % g_packed.size();
+        *slot = PackedIdents{index.mapping(), index.mapping()->generation(), 0, {}};
+    }
+    PackedIdents& p = *slot;
+    if (p.searches >= kSearchesBeforePacking) return &p.keys;
+    if (++p.searches < kSearchesBeforePacking) return nullptr;
     p.keys.reserve(index.count());
     const auto bytes = index.mapping()->bytes();
     const FileLayout& layout = index.layout();
@@ -321,21 +331,21 @@ const std::vector<uint64_t>& packedIdents(const NavFile& index) {
         for (size_t k = 0; k < 5; ++k) v = v << 8 | (k < n ? c[k] : 0);
         p.keys.push_back(v);
     }
-    return p.keys;
+    return &p.keys;
 }
 
 uint32_t searchIdents(NavFile& index, std::string_view key) {
     const int64_t count = index.count();
     if (const auto packed = packedIdent(key); packed && index.layout().record_bytes >= 5) {
         std::lock_guard lock(g_packed_mutex);
-        const auto& keys = packedIdents(index);
-        return probeIdents(
-            count,
-            [&](int64_t pos) -> std::optional<uint64_t> {
-                if (pos < 0 || pos >= count) return std::nullopt;
-                return keys[static_cast<size_t>(pos)];
-            },
-            [&](uint64_t id) { return id < *packed; });
+        if (const auto* keys = packedIdents(index))
+            return probeIdents(
+                count,
+                [&](int64_t pos) -> std::optional<uint64_t> {
+                    if (pos < 0 || pos >= count) return std::nullopt;
+                    return (*keys)[static_cast<size_t>(pos)];
+                },
+                [&](uint64_t id) { return id < *packed; });
     }
     return probeIdents(
         count, [&](int64_t pos) { return IndexKey::at(index, pos); },

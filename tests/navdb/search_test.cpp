@@ -108,9 +108,10 @@ TEST(Search, ListKeeps380AndTheIndexedSearchesStopThere) {
 }
 
 // The identifier searches probe the index identifiers held in memory for
-// each version of the file: a rewritten index is read afresh, whether its
-// length changed or not, and keys that cannot be held that way (longer than
-// an identifier) are still answered.
+// each version of the file once it has been searched a few times: every
+// search answers alike before and after, a rewritten index is read afresh,
+// whether its length changed or not, and keys that cannot be held that way
+// (longer than an identifier) are still answered.
 TEST(Search, AnIdentifierIndexRewrittenBetweenSearchesIsReadAfresh) {
     cw::test::TempDir dir;
     auto write = [&](std::vector<std::string> ids) {
@@ -124,11 +125,16 @@ TEST(Search, AnIdentifierIndexRewrittenBetweenSearchesIsReadAfresh) {
         writeNav(dir.path(), kNameVhfFile, index, encodeIndexEntry);
     };
     auto vors = [&](const char* text) {
-        SearchResults out;
-        searchVorsByIdent(dir.path(), text, out);
-        std::string s;
-        for (const auto& r : out.records()) s += r.ident + "|";
-        return s;
+        std::string first;
+        for (int i = 0; i < 6; ++i) {
+            SearchResults out;
+            searchVorsByIdent(dir.path(), text, out);
+            std::string s;
+            for (const auto& r : out.records()) s += r.ident + "|";
+            if (i == 0) first = s;
+            EXPECT_EQ(s, first) << text << ", search " << i + 1;
+        }
+        return first;
     };
     write({"AAA", "BBB", "CCC", "DDD", "EEE"});
     EXPECT_EQ(vors("CCC"), "CCC|");
