@@ -152,8 +152,12 @@ std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string
     names.count_ = file->size() / record_bytes;
     const auto bytes = file->bytes();
     bool in_order = true;
-    for (size_t i = 1; i < names.count_ && in_order; ++i)
-        in_order = fromKey(bytes, i - 1) <= fromKey(bytes, i);
+    uint64_t previous = names.count_ ? fromKey(bytes, 0) : 0;
+    for (size_t i = 1; i < names.count_ && in_order; ++i) {
+        const uint64_t key = fromKey(bytes, i);
+        in_order = previous <= key;
+        previous = key;
+    }
     if (!in_order) {
         // Stable, so the file's order among records of one identifier stays.
         std::vector<uint64_t> keys(names.count_);
