@@ -213,8 +213,10 @@ Easy easyFor(const std::string& url, const DownloadOptions& opt, Response& respo
     if (!loadCurl(g_start_problem)) return Easy(nullptr, nullptr);
     static CurlGlobal global;
     Easy c(curl().curl_easy_init(), curl().curl_easy_cleanup);
-    if (!c) g_start_problem = "libcurl gave no handle";
-    if (!c) return c;
+    if (!c) {
+        g_start_problem = "libcurl gave no handle";
+        return c;
+    }
     curl().curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     curl().curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
     curl().curl_easy_setopt(c.get(), CURLOPT_MAXREDIRS, 5L);
@@ -390,7 +392,11 @@ private:
         for (int attempt = 0;; ++attempt) {
             r = Response{};
             Easy c = easyFor(item.url, opt_, r);
-            std::FILE* f = c ? std::fopen(part.c_str(), have > 0 ? "ab" : "wb") : nullptr;
+            if (!c) {
+                error = "cannot start a download: " + g_start_problem;
+                return false;
+            }
+            std::FILE* f = std::fopen(part.c_str(), have > 0 ? "ab" : "wb");
             if (!f) {
                 error = "cannot write " + part.string();
                 return false;
