@@ -337,7 +337,7 @@ struct SearchStore {
     std::vector<double> kept_out;
     std::vector<char> blocked_by_closed;
     // Reopened entries whose expansion at their unchanged cost would change
-    // nothing: they count as closed once the search has passed them.
+    // nothing: they wait off the queue and are closed at the next dead end.
     std::vector<char> idle;
     std::vector<int> idle_list;
     std::vector<std::pair<int, int>> open, reopened;
