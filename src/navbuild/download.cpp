@@ -1,4 +1,5 @@
 #include "navbuild/download.h"
+#include "navbuild/shared_library.h"
 
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -159,29 +160,75 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
+// libcurl's entry points, from the library opened at the first download.
+struct CurlApi {
+    decltype(&::curl_easy_cleanup) curl_easy_cleanup;
+    decltype(&::curl_easy_getinfo) curl_easy_getinfo;
+    decltype(&::curl_easy_init) curl_easy_init;
+    decltype(&::curl_easy_perform) curl_easy_perform;
+    decltype(&::curl_easy_setopt) curl_easy_setopt;
+    decltype(&::curl_easy_strerror) curl_easy_strerror;
+    decltype(&::curl_global_cleanup) curl_global_cleanup;
+    decltype(&::curl_global_init) curl_global_init;
+    decltype(&::curl_slist_append) curl_slist_append;
+    decltype(&::curl_slist_free_all) curl_slist_free_all;
 };
 
-using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+CurlApi g_curl;
+
+bool loadCurl(std::string& problem) {
+    static bool loaded = false;
+    if (loaded) return true;
+    const SharedLibrary* lib = SharedLibrary::open("libcurl.so.4", problem);
+    CurlApi api{};
+    if (!lib || !(lib->entry("curl_easy_cleanup", api.curl_easy_cleanup, problem) &&
+           lib->entry("curl_easy_getinfo", api.curl_easy_getinfo, problem) &&
+           lib->entry("curl_easy_init", api.curl_easy_init, problem) &&
+           lib->entry("curl_easy_perform", api.curl_easy_perform, problem) &&
+           lib->entry("curl_easy_setopt", api.curl_easy_setopt, problem) &&
+           lib->entry("curl_easy_strerror", api.curl_easy_strerror, problem) &&
+           lib->entry("curl_global_cleanup", api.curl_global_cleanup, problem) &&
+           lib->entry("curl_global_init", api.curl_global_init, problem) &&
+           lib->entry("curl_slist_append", api.curl_slist_append, problem) &&
+           lib->entry("curl_slist_free_all", api.curl_slist_free_all, problem)))
+        return false;
+    g_curl = api;
+    return loaded = true;
+}
+
+// Valid once loadCurl has succeeded: every handle comes from easyFor.
+const CurlApi& curl() { return g_curl; }
+
+struct CurlGlobal {
+    CurlGlobal() { curl().curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl().curl_global_cleanup(); }
+};
+
+using Easy = std::unique_ptr<CURL, decltype(&::curl_easy_cleanup)>;
+
+// Why the last easyFor gave no handle.
+std::string g_start_problem;
 
 Easy easyFor(const std::string& url, const DownloadOptions& opt, Response& response) {
+    if (!loadCurl(g_start_problem)) return Easy(nullptr, nullptr);
     static CurlGlobal global;
-    Easy c(curl_easy_init(), curl_easy_cleanup);
-    if (!c) return c;
-    curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, opt.connect_timeout_s);
-    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, opt.stall_timeout_s);
-    curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c.get(), CURLOPT_USERAGENT, "cirro navdata");
-    curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &response);
+    Easy c(curl().curl_easy_init(), curl().curl_easy_cleanup);
+    if (!c) {
+        g_start_problem = "libcurl gave no handle";
+        return c;
+    }
+    curl().curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl().curl_easy_setopt(c.get(), CURLOPT_MAXREDIRS, 5L);
+    curl().curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(c.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, opt.connect_timeout_s);
+    curl().curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, opt.stall_timeout_s);
+    curl().curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    curl().curl_easy_setopt(c.get(), CURLOPT_USERAGENT, "cirro navdata");
+    curl().curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, onHeader);
+    curl().curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &response);
     return c;
 }
 
@@ -196,7 +243,7 @@ bool dropped(CURLcode rc) {
 }
 
 std::string failureText(const std::string& url, CURLcode rc, const char* detail) {
-    std::string why = detail && *detail ? detail : curl_easy_strerror(rc);
+    std::string why = detail && *detail ? detail : curl().curl_easy_strerror(rc);
     if (unreachable(rc)) return url + ": cannot reach the server (" + why + "); is this computer offline?";
     return url + ": the download failed (" + why + ")";
 }
@@ -296,18 +343,18 @@ private:
         Response r;
         Easy c = easyFor(item.url, opt_, r);
         if (!c) {
-            error = "cannot start a download";
+            error = "cannot start a download: " + g_start_problem;
             return false;
         }
         char detail[CURL_ERROR_SIZE] = "";
-        curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
-        curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
-        CURLcode rc = curl_easy_perform(c.get());
+        curl().curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
+        curl().curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
+        CURLcode rc = curl().curl_easy_perform(c.get());
         if (rc != CURLE_OK) {
             error = failureText(item.url, rc, detail);
             return false;
         }
-        curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
+        curl().curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
         if (r.status == 404) {
             error = statusText(item.url, r.status);
             return false;
@@ -345,7 +392,11 @@ private:
         for (int attempt = 0;; ++attempt) {
             r = Response{};
             Easy c = easyFor(item.url, opt_, r);
-            std::FILE* f = c ? std::fopen(part.c_str(), have > 0 ? "ab" : "wb") : nullptr;
+            if (!c) {
+                error = "cannot start a download: " + g_start_problem;
+                return false;
+            }
+            std::FILE* f = std::fopen(part.c_str(), have > 0 ? "ab" : "wb");
             if (!f) {
                 error = "cannot write " + part.string();
                 return false;
@@ -358,22 +409,22 @@ private:
                 // A plain Range header: with If-Range the server may answer
                 // 200 and the whole file, which libcurl's own resume refuses.
                 const std::string range = std::to_string(have) + "-";
-                curl_easy_setopt(c.get(), CURLOPT_RANGE, range.c_str());
-                headers = curl_slist_append(headers, ("If-Range: " + validator).c_str());
-                curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers);
+                curl().curl_easy_setopt(c.get(), CURLOPT_RANGE, range.c_str());
+                headers = curl().curl_slist_append(headers, ("If-Range: " + validator).c_str());
+                curl().curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers);
             }
-            curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
-            curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, onBody);
-            curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
-            curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
-            curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &prog);
-            curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, onDownloadHeader);
-            curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &sink);
-            CURLcode rc = curl_easy_perform(c.get());
-            curl_slist_free_all(headers);
+            curl().curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
+            curl().curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, onBody);
+            curl().curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
+            curl().curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
+            curl().curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
+            curl().curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &prog);
+            curl().curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, onDownloadHeader);
+            curl().curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &sink);
+            CURLcode rc = curl().curl_easy_perform(c.get());
+            curl().curl_slist_free_all(headers);
             bool wrote = std::fclose(f) == 0;
-            if (rc == CURLE_OK) curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
+            if (rc == CURLE_OK) curl().curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
             if (prog.stopped) {
                 rememberPart(item, part_name, r);
                 error = "the download of " + item.file + " was stopped; the next update resumes it";

@@ -1,4 +1,5 @@
 #include "navbuild/unpack.h"
+#include "navbuild/shared_library.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,10 +18,57 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Archive = std::unique_ptr<archive, decltype(&archive_read_free)>;
+// libarchive's entry points, from the library opened at the first unpacking.
+struct ArchiveApi {
+    decltype(&::archive_read_free) archive_read_free;
+    decltype(&::archive_entry_filetype) archive_entry_filetype;
+    decltype(&::archive_entry_pathname) archive_entry_pathname;
+    decltype(&::archive_error_string) archive_error_string;
+    decltype(&::archive_read_data) archive_read_data;
+    decltype(&::archive_read_new) archive_read_new;
+    decltype(&::archive_read_next_header) archive_read_next_header;
+    decltype(&::archive_read_open) archive_read_open;
+    decltype(&::archive_read_open_filename) archive_read_open_filename;
+    decltype(&::archive_read_support_filter_all) archive_read_support_filter_all;
+    decltype(&::archive_read_support_format_ar) archive_read_support_format_ar;
+    decltype(&::archive_read_support_format_gnutar) archive_read_support_format_gnutar;
+    decltype(&::archive_read_support_format_tar) archive_read_support_format_tar;
+    decltype(&::archive_set_error) archive_set_error;
+};
+
+ArchiveApi g_archive;
+
+bool loadArchive(std::string& problem) {
+    static bool loaded = false;
+    if (loaded) return true;
+    const SharedLibrary* lib = SharedLibrary::open("libarchive.so.13", problem);
+    ArchiveApi api{};
+    if (!lib || !(lib->entry("archive_read_free", api.archive_read_free, problem) &&
+           lib->entry("archive_entry_filetype", api.archive_entry_filetype, problem) &&
+           lib->entry("archive_entry_pathname", api.archive_entry_pathname, problem) &&
+           lib->entry("archive_error_string", api.archive_error_string, problem) &&
+           lib->entry("archive_read_data", api.archive_read_data, problem) &&
+           lib->entry("archive_read_new", api.archive_read_new, problem) &&
+           lib->entry("archive_read_next_header", api.archive_read_next_header, problem) &&
+           lib->entry("archive_read_open", api.archive_read_open, problem) &&
+           lib->entry("archive_read_open_filename", api.archive_read_open_filename, problem) &&
+           lib->entry("archive_read_support_filter_all", api.archive_read_support_filter_all, problem) &&
+           lib->entry("archive_read_support_format_ar", api.archive_read_support_format_ar, problem) &&
+           lib->entry("archive_read_support_format_gnutar", api.archive_read_support_format_gnutar, problem) &&
+           lib->entry("archive_read_support_format_tar", api.archive_read_support_format_tar, problem) &&
+           lib->entry("archive_set_error", api.archive_set_error, problem)))
+        return false;
+    g_archive = api;
+    return loaded = true;
+}
+
+// Valid once loadArchive has succeeded, as it has in both unpackers.
+const ArchiveApi& la() { return g_archive; }
+
+using Archive = std::unique_ptr<archive, decltype(&::archive_read_free)>;
 
 const char* errorText(archive* a, const char* otherwise) {
-    const char* e = archive_error_string(a);
+    const char* e = la().archive_error_string(a);
     return e ? e : otherwise;
 }
 
@@ -42,7 +90,7 @@ bool writeEntry(archive* a, const fs::path& target, std::string& error) {
     std::vector<char> buf(1 << 16);
     la_ssize_t n;
     bool ok = true;
-    while ((n = archive_read_data(a, buf.data(), buf.size())) > 0)
+    while ((n = la().archive_read_data(a, buf.data(), buf.size())) > 0)
         ok = ok && std::fwrite(buf.data(), 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
     ok = std::fclose(f) == 0 && ok;
     if (n < 0 || !ok) {
@@ -63,9 +111,9 @@ bool unpackEntries(archive* a, const std::string& name, const EntryPlace& place,
     size_t count = 0;
     archive_entry* e = nullptr;
     int rc;
-    while ((rc = archive_read_next_header(a, &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-        if (archive_entry_filetype(e) != AE_IFREG) continue;
-        const char* path = archive_entry_pathname(e);
+    while ((rc = la().archive_read_next_header(a, &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+        if (la().archive_entry_filetype(e) != AE_IFREG) continue;
+        const char* path = la().archive_entry_pathname(e);
         if (!path) continue;
         auto target = place(withoutDotSlash(path));
         if (!target) continue;
@@ -85,10 +133,10 @@ bool unpackEntries(archive* a, const std::string& name, const EntryPlace& place,
 }
 
 Archive tarReader() {
-    Archive a(archive_read_new(), archive_read_free);
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_tar(a.get());
-    archive_read_support_format_gnutar(a.get());
+    Archive a(la().archive_read_new(), la().archive_read_free);
+    la().archive_read_support_filter_all(a.get());
+    la().archive_read_support_format_tar(a.get());
+    la().archive_read_support_format_gnutar(a.get());
     return a;
 }
 
@@ -101,7 +149,7 @@ struct Nested {
 la_ssize_t readNested(archive*, void* user, const void** data) {
     auto* n = static_cast<Nested*>(user);
     *data = n->buf.data();
-    return archive_read_data(n->outer, n->buf.data(), n->buf.size());
+    return la().archive_read_data(n->outer, n->buf.data(), n->buf.size());
 }
 
 // An xz member is decompressed here on several threads (libarchive's own
@@ -134,9 +182,9 @@ la_ssize_t readNestedXz(archive* inner, void* user, const void** data) {
     x->strm.avail_out = x->out.size();
     while (x->strm.avail_out == x->out.size()) {
         if (x->strm.avail_in == 0 && !x->eof) {
-            la_ssize_t n = archive_read_data(x->outer, x->in.data(), x->in.size());
+            la_ssize_t n = la().archive_read_data(x->outer, x->in.data(), x->in.size());
             if (n < 0) {
-                archive_set_error(inner, EIO, "%s", errorText(x->outer, "cannot be read"));
+                la().archive_set_error(inner, EIO, "%s", errorText(x->outer, "cannot be read"));
                 return -1;
             }
             x->eof = n == 0;
@@ -149,7 +197,7 @@ la_ssize_t readNestedXz(archive* inner, void* user, const void** data) {
             break;
         }
         if (rc != LZMA_OK) {
-            archive_set_error(inner, EIO, "damaged xz data (%d)", static_cast<int>(rc));
+            la().archive_set_error(inner, EIO, "damaged xz data (%d)", static_cast<int>(rc));
             return -1;
         }
     }
@@ -168,8 +216,9 @@ std::optional<fs::path> safeEntryPath(std::string_view entry) {
 }
 
 bool unpackArchive(const fs::path& file, const EntryPlace& place, std::string& error, size_t* written) {
+    if (!loadArchive(error)) return false;
     Archive a = tarReader();
-    if (archive_read_open_filename(a.get(), file.c_str(), 1 << 16) != ARCHIVE_OK) {
+    if (la().archive_read_open_filename(a.get(), file.c_str(), 1 << 16) != ARCHIVE_OK) {
         error = file.string() + ": " + errorText(a.get(), "cannot be read");
         return false;
     }
@@ -177,15 +226,16 @@ bool unpackArchive(const fs::path& file, const EntryPlace& place, std::string& e
 }
 
 bool unpackDebianData(const fs::path& deb, const EntryPlace& place, std::string& error, size_t* written) {
-    Archive outer(archive_read_new(), archive_read_free);
-    archive_read_support_format_ar(outer.get());
-    if (archive_read_open_filename(outer.get(), deb.c_str(), 1 << 20) != ARCHIVE_OK) {
+    if (!loadArchive(error)) return false;
+    Archive outer(la().archive_read_new(), la().archive_read_free);
+    la().archive_read_support_format_ar(outer.get());
+    if (la().archive_read_open_filename(outer.get(), deb.c_str(), 1 << 20) != ARCHIVE_OK) {
         error = deb.string() + ": " + errorText(outer.get(), "cannot be read");
         return false;
     }
     archive_entry* e = nullptr;
-    while (archive_read_next_header(outer.get(), &e) == ARCHIVE_OK) {
-        const char* name = archive_entry_pathname(e);
+    while (la().archive_read_next_header(outer.get(), &e) == ARCHIVE_OK) {
+        const char* name = la().archive_entry_pathname(e);
         if (!name || std::string_view(name).rfind("data.tar", 0) != 0) continue;
         const std::string member = deb.string() + ": " + name;
         Nested nested{outer.get()};
@@ -196,8 +246,8 @@ bool unpackDebianData(const fs::path& deb, const EntryPlace& place, std::string&
             error = member + ": cannot start the xz decoder";
             return false;
         }
-        const int opened = is_xz ? archive_read_open(inner.get(), &xz, nullptr, readNestedXz, nullptr)
-                                 : archive_read_open(inner.get(), &nested, nullptr, readNested, nullptr);
+        const int opened = is_xz ? la().archive_read_open(inner.get(), &xz, nullptr, readNestedXz, nullptr)
+                                 : la().archive_read_open(inner.get(), &nested, nullptr, readNested, nullptr);
         if (opened != ARCHIVE_OK) {
             error = member + ": " + errorText(inner.get(), "cannot be read");
             return false;

@@ -1,6 +1,11 @@
 #include "navdb/reader.h"
 
+#include <array>
 #include <cctype>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace cw::navdb {
 
@@ -13,7 +18,9 @@ void resetRecordsRead() { g_records_read = 0; }
 
 std::optional<NavFile> NavFile::open(const std::filesystem::path& data_dir, const FileLayout& layout) {
     NavFile f;
-    std::string path = data_dir.native();
+    // Storage reused from open to open: a search opens eight files.
+    thread_local std::string path;
+    path.assign(data_dir.native());
     if (!path.empty() && path.back() != '/') path += '/';
     path += layout.name;
     f.file_ = platform::MappedFile::open(std::string_view(path));
@@ -224,14 +231,17 @@ uint32_t searchNames(NavFile& names, std::string_view key, NamesProbe probe) {
     return static_cast<uint32_t>(start);
 }
 
-uint32_t searchIdents(NavFile& index, std::string_view key) {
-    const int64_t count = index.count();
+// The probes of the identifier search over any source of identifiers:
+// `at(pos)` the identifier there (empty outside the file), `below(id)`
+// whether it sorts below the key.
+template <class At, class Below>
+uint32_t probeIdents(int64_t count, At at, Below below_key) {
     int64_t pos = count / 2;
     int64_t step = count / 2;
     while (step > 1) {
-        auto ident = IndexKey::at(index, pos);
+        auto ident = at(pos);
         step = (step + 1) / 2;
-        bool below = ident && ident->view() < key;
+        bool below = ident && below_key(*ident);
         if (below && pos < count)
             pos += step;
         else if (below && pos == 0)
@@ -245,17 +255,101 @@ uint32_t searchIdents(NavFile& index, std::string_view key) {
     // for instance), so a key at or below the first identifier would start
     // one entry late and miss it; step back over entries not below the key.
     while (pos > 0) {
-        auto prev = IndexKey::at(index, pos - 1);
-        if (!prev || prev->view() < key) break;
+        auto prev = at(pos - 1);
+        if (!prev || below_key(*prev)) break;
         --pos;
     }
     while (pos < count) {
-        auto ident = IndexKey::at(index, pos);
+        auto ident = at(pos);
         if (!ident) return static_cast<uint32_t>(count);
-        if (!(ident->view() < key)) break;
+        if (!below_key(*ident)) break;
         ++pos;
     }
     return static_cast<uint32_t>(pos);
+}
+
+// An identifier of up to 5 characters without a NUL as a number that
+// orders as the text does: the characters from the top byte down, zeros
+// after the end.
+std::optional<uint64_t> packedIdent(std::string_view id) {
+    if (id.size() > 5) return std::nullopt;
+    uint64_t v = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        const auto c = static_cast<uint8_t>(i < id.size() ? id[i] : 0);
+        if (i < id.size() && c == 0) return std::nullopt;
+        v = v << 8 | c;
+    }
+    return v;
+}
+
+// The identifiers of an index file packed in memory, once per version of
+// the file (a change on disk maps a new view or raises its generation): the
+// probes then touch no mapped page, which is most of the time of a search
+// that finds nothing. Packing NAMEINT.DAT costs what a few hundred probes
+// do, so a version is packed at its fourth search: a command that looks
+// up two identifiers does not pay for it. A few files are kept (NAMEVHF.DAT,
+// NAMEINT.DAT).
+struct PackedIdents {
+    std::shared_ptr<const platform::MappedFile> mapping;  // held, so that no other view can take its address
+    uint64_t generation = 0;
+    int searches = 0;
+    std::vector<uint64_t> keys;
+};
+constexpr int kSearchesBeforePacking = 4;
+std::mutex g_packed_mutex;
+std::array<PackedIdents, 4> g_packed;
+size_t g_packed_next = 0;
+
+// nullptr while the version has not been searched often enough.
+const std::vector<uint64_t>* packedIdents(const NavFile& index) {
+    PackedIdents* slot = nullptr;
+    for (auto& p : g_packed)
+        if (p.mapping == index.mapping() && p.generation == index.mapping()->generation()) slot = &p;
+    if (!slot) {
+        slot = &g_packed[g_packed_next];
+        g_packed_next = (g_packed_next + 1) % g_packed.size();
+        *slot = PackedIdents{index.mapping(), index.mapping()->generation(), 0, {}};
+    }
+    PackedIdents& p = *slot;
+    if (p.searches >= kSearchesBeforePacking) return &p.keys;
+    if (++p.searches < kSearchesBeforePacking) return nullptr;
+    p.keys.reserve(index.count());
+    const auto bytes = index.mapping()->bytes();
+    const FileLayout& layout = index.layout();
+    const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
+    for (uint32_t i = 0; i < index.count(); ++i) {
+        // As IndexKey reads it: 5 characters cut at a NUL, trailing blanks dropped.
+        const uint8_t* rec = bytes.data() + layout.header_bytes + static_cast<size_t>(i) * layout.record_bytes;
+        uint8_t c[5];
+        size_t n = 0;
+        for (; n < 5; ++n) {
+            c[n] = rec[n] ^ mask;
+            if (c[n] == 0) break;
+        }
+        while (n > 0 && c[n - 1] == ' ') --n;
+        uint64_t v = 0;
+        for (size_t k = 0; k < 5; ++k) v = v << 8 | (k < n ? c[k] : 0);
+        p.keys.push_back(v);
+    }
+    return &p.keys;
+}
+
+uint32_t searchIdents(NavFile& index, std::string_view key) {
+    const int64_t count = index.count();
+    if (const auto packed = packedIdent(key); packed && index.layout().record_bytes >= 5) {
+        std::lock_guard lock(g_packed_mutex);
+        if (const auto* keys = packedIdents(index))
+            return probeIdents(
+                count,
+                [&](int64_t pos) -> std::optional<uint64_t> {
+                    if (pos < 0 || pos >= count) return std::nullopt;
+                    return (*keys)[static_cast<size_t>(pos)];
+                },
+                [&](uint64_t id) { return id < *packed; });
+    }
+    return probeIdents(
+        count, [&](int64_t pos) { return IndexKey::at(index, pos); },
+        [&](const IndexKey& id) { return id.view() < key; });
 }
 
 }  // namespace

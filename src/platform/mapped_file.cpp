@@ -201,22 +201,28 @@ bool plainPath(std::string_view p) {
            (p.size() < 2 || (p.substr(p.size() - 2) != "/." && p.substr(p.size() - 1) != "/"));
 }
 
-std::string absolutePath(std::string_view rel) {
-    if (rel.empty()) return {};
+// Written into `out`, whose storage is reused from call to call: a search
+// opens several files, and none of them should cost an allocation.
+void absolutePath(std::string_view rel, std::string& out) {
+    out.clear();
+    if (rel.empty()) return;
     while (rel.substr(0, 2) == "./") rel.remove_prefix(2);  // the usual "./APT.DAT"
-    if (rel.front() == '/')
-        return plainPath(rel) ? std::string(rel) : std::filesystem::path(rel).lexically_normal().string();
-    std::string cwd;
+    if (rel.front() == '/') {
+        out.assign(rel);
+        if (!plainPath(rel)) out = std::filesystem::path(out).lexically_normal().string();
+        return;
+    }
     if (t_scope_depth > 0 && !t_scope_cwd.empty()) {
-        cwd = t_scope_cwd;
+        out.assign(t_scope_cwd);
     } else {
         char buf[PATH_MAX];
-        if (!::getcwd(buf, sizeof buf)) return {};
-        cwd = buf;
-        if (t_scope_depth > 0) t_scope_cwd = cwd;
+        if (!::getcwd(buf, sizeof buf)) return;
+        out.assign(buf);
+        if (t_scope_depth > 0) t_scope_cwd = out;
     }
-    std::string joined = cwd + "/" + std::string(rel);
-    return plainPath(rel) ? joined : std::filesystem::path(joined).lexically_normal().string();
+    out += '/';
+    out += rel;
+    if (!plainPath(rel)) out = std::filesystem::path(out).lexically_normal().string();
 }
 
 }  // namespace
@@ -234,7 +240,8 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& 
 }
 
 std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
-    const std::string key = absolutePath(path);
+    thread_local std::string key;
+    absolutePath(path, key);
     if (key.empty()) return nullptr;
     std::lock_guard lock(g_mutex);
     // A view read as zeros since (its file shrank under it) is never handed

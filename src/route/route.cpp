@@ -6,6 +6,7 @@
 
 #include "navdb/airway_records.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "platform/numeric.h"
 
 namespace cw::route {
@@ -182,14 +183,17 @@ void lookupSegmentAirway(Route& route, int index, const std::filesystem::path& d
     RouteWaypoint& from = route.waypoints[static_cast<size_t>(index - 1)];
     const RouteWaypoint& to = route.waypoints[static_cast<size_t>(index)];
     if (!(from.kind & kVor)) return;
-    auto bytes = platform::readWholeFile(data_dir / std::string(navdb::kMeaTableFile.name));
-    if (!bytes) return;
-    const uint32_t n = static_cast<uint32_t>(bytes->size() / navdb::kMeaTableFile.record_bytes);
+    // Mapped once and reused while unchanged: a victor route looks it up
+    // for every VOR it puts in.
+    auto file = platform::MappedFile::open(data_dir / std::string(navdb::kMeaTableFile.name));
+    if (!file) return;
+    const std::span<const uint8_t> bytes = file->bytes();
+    const uint32_t n = static_cast<uint32_t>(bytes.size() / navdb::kMeaTableFile.record_bytes);
     if (n == 0) return;
     auto entryAt = [&](uint32_t p) -> std::optional<navdb::AirwaySegmentEntry> {
         if (p >= n) return std::nullopt;
         const size_t size = navdb::kMeaTableFile.record_bytes;
-        ByteReader r(std::span<const uint8_t>(bytes->data() + static_cast<size_t>(p) * size, size));
+        ByteReader r(bytes.subspan(static_cast<size_t>(p) * size, size));
         auto e = navdb::decodeAirwaySegmentEntry(r);
         if (!r.ok()) return std::nullopt;
         return e;

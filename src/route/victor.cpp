@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 
 #include "compute/geo/geometry.h"
 #include "navdb/magvar.h"
@@ -81,6 +82,7 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
         }
     }
     g.length_nm.assign(g.segments.size(), -1.0);
+    g.unit_vectors.assign(g.points.size(), {std::numeric_limits<double>::quiet_NaN(), 0, 0});
     // The components of the victor segments, by union-find with the lower
     // number as the root.
     g.component.resize(static_cast<size_t>(n));
@@ -150,8 +152,12 @@ std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string
     names.count_ = file->size() / record_bytes;
     const auto bytes = file->bytes();
     bool in_order = true;
-    for (size_t i = 1; i < names.count_ && in_order; ++i)
-        in_order = fromKey(bytes, i - 1) <= fromKey(bytes, i);
+    uint64_t previous = names.count_ ? fromKey(bytes, 0) : 0;
+    for (size_t i = 1; i < names.count_ && in_order; ++i) {
+        const uint64_t key = fromKey(bytes, i);
+        in_order = previous <= key;
+        previous = key;
+    }
     if (!in_order) {
         // Stable, so the file's order among records of one identifier stays.
         std::vector<uint64_t> keys(names.count_);
@@ -260,9 +266,46 @@ std::vector<GeoPosition> airwayPointsNear(const AirwayGraph& g, const GeoPositio
     return out;
 }
 
+namespace {
+
+// The angles exactly as greatCircleDistance forms them.
+std::array<double, 3> unitVectorOf(const GeoPosition& p) {
+    const double phi = geo::latCodeToDegrees(p.lat_code) * geo::kDegToRad;
+    const double lambda = p.lon_code * 0.001 * geo::kDegToRad;
+    return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+}
+
+}  // namespace
+
+const std::array<double, 3>& AirwayGraph::unitVector(int n) const {
+    std::array<double, 3>& u = unit_vectors[static_cast<size_t>(n)];
+    if (std::isnan(u[0])) u = unitVectorOf(points[static_cast<size_t>(n)]);
+    return u;
+}
+
 // --- The search -------------------------------------------------------------------
 
 namespace {
+
+// Bounds on greatCircleDistance between two airway points from their unit
+// vectors, without a trigonometric call: with h half the chord the angle
+// is 2 asin h, which lies between 2h + h^3/3 and that plus 0.177 h^5 for
+// h <= 0.5. greatCircleDistance's arccosine with its rounded quarter turn
+// adds a fixed (kQuarterTurn - pi/2) x radius. False where the bounds are
+// not good enough (very near, or a quarter of the globe away): the caller
+// then works the distance out.
+bool distanceBounds(const std::array<double, 3>& a, const std::array<double, 3>& b, double& lo, double& hi) {
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    const double h = 0.5 * std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (h < 1e-4 || h > 0.5) return false;
+    constexpr double kOffset = (geo::kQuarterTurn - std::numbers::pi / 2) * geo::kEarthRadiusNm;
+    constexpr double kSlack = 1e-5;  // NM, far above the rounding of either form
+    const double h2 = h * h;
+    const double angle = h * (2.0 + h2 / 3.0);
+    lo = angle * geo::kEarthRadiusNm + kOffset - kSlack;
+    hi = (angle + 0.177 * h2 * h2 * h) * geo::kEarthRadiusNm + kOffset + kSlack;
+    return true;
+}
 
 constexpr int kUnreached = 30000;
 
@@ -281,10 +324,22 @@ struct SearchStore {
     struct PointState {
         uint32_t generation = 0;
         int slot = -1;       // table entry, -1 none yet
-        double rest = -1.0;  // distance to the goal, once computed
+        // The distance to the goal: bounds on it once asked for, equal
+        // (and exact) once a comparison needed it exactly.
+        double rest_lo = -1.0, rest_hi = -1.0;
+        bool rest_exact = false;
     };
     std::vector<int> point, cost, parent;
     std::vector<char> closed;
+    // Of each entry's last expansion: the shortest estimate the corridor
+    // kept out (infinity: none), and whether a segment went to a closed
+    // entry it would have made cheaper (that entry may be open next time).
+    std::vector<double> kept_out;
+    std::vector<char> blocked_by_closed;
+    // Reopened entries whose expansion at their unchanged cost would change
+    // nothing: they wait off the queue and are closed at the next dead end.
+    std::vector<char> idle;
+    std::vector<int> idle_list;
     std::vector<std::pair<int, int>> open, reopened;
     std::vector<PointState> points;
     uint32_t generation = 0;
@@ -299,12 +354,16 @@ struct SearchStore {
         cost.clear();
         parent.clear();
         closed.clear();
+        kept_out.clear();
+        blocked_by_closed.clear();
+        idle.clear();
+        idle_list.clear();
         open.clear();
         reopened.clear();
     }
     PointState& state(int p) {
         PointState& s = points[static_cast<size_t>(p)];
-        if (s.generation != generation) s = {generation, -1, -1.0};
+        if (s.generation != generation) s = {generation, -1, -1.0, -1.0, false};
         return s;
     }
 };
@@ -337,6 +396,7 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     const double direct = geo::greatCircleDistance(goal_pos.lat_code, goal_pos.lon_code, entry.lat_code, entry.lon_code);
     int width = width_nm;
     double limit = corridorLimit(direct, width);
+    const std::array<double, 3> goal_unit = unitVectorOf(goal_pos);
 
     // The search table: point, cost (whole NM), parent entry (-1 none) and
     // whether the entry is closed; the point's state finds its entry. The
@@ -354,6 +414,9 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
         cost.push_back(c);
         parent.push_back(par);
         closed.push_back(0);
+        store.kept_out.push_back(std::numeric_limits<double>::infinity());
+        store.blocked_by_closed.push_back(0);
+        store.idle.push_back(0);
         return static_cast<int>(point.size()) - 1;
     };
     // The open entries by (cost, table index): the cheapest, first in table
@@ -395,6 +458,11 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
     // shortest estimated length of the paths only the corridor kept out.
     bool widening = false, improved = false, reachability_checked = false;
     double kept_out = std::numeric_limits<double>::infinity();
+    // An idle entry stands for one that would be chosen, find nothing and
+    // be closed. Until it would be chosen it is open; after, the costs
+    // chosen are not below its own, so nothing could make it cheaper either
+    // way: it needs no closing until the next dead end.
+    auto& idle = store.idle;
 
     int current = add(start, 0, -1);
     while (point[static_cast<size_t>(current)] != goal) {
@@ -405,6 +473,8 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
         }
         const int cur_point = point[static_cast<size_t>(current)];
         const int g_cost = cost[static_cast<size_t>(current)];
+        double entry_kept_out = std::numeric_limits<double>::infinity();
+        bool entry_blocked_by_closed = false;
         for (uint32_t si = g.first[static_cast<size_t>(cur_point)]; si < g.first[static_cast<size_t>(cur_point) + 1];
              ++si) {
             const navdb::AirwaySegment& s = g.segments[si];
@@ -418,18 +488,42 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
                 }
                 e = add(s.end_point, kUnreached, -1);
             }
-            if (closed[static_cast<size_t>(e)]) continue;
+            if (closed[static_cast<size_t>(e)]) {
+                if (cost[static_cast<size_t>(e)] > g_cost && (s.class_bits & navdb::kVictorClassBits) &&
+                    g_cost + static_cast<int>(g.length(si)) < cost[static_cast<size_t>(e)])
+                    entry_blocked_by_closed = true;
+                continue;
+            }
             const double len = g.length(si);
             const int new_cost = g_cost + static_cast<int>(len);
             if (new_cost >= cost[static_cast<size_t>(e)]) continue;
             if ((s.class_bits & navdb::kVictorClassBits) == 0) continue;
-            if (ps.rest < 0) ps.rest = distanceNm(s.end, goal_pos);
-            const double estimate = ps.rest + len + g_cost;
-            if (!(estimate < limit)) {
-                kept_out = std::min(kept_out, estimate);
+            // (A segment whose end is not where NEW_PT.DAT puts its point
+            // is measured from the segment's own end, as always.)
+            if (ps.rest_lo < 0 && !(s.end == g.points[static_cast<size_t>(s.end_point)] &&
+                                    distanceBounds(g.unitVector(s.end_point), goal_unit, ps.rest_lo, ps.rest_hi))) {
+                ps.rest_lo = ps.rest_hi = distanceNm(s.end, goal_pos);
+                ps.rest_exact = true;
+            }
+            // The bounds settle most comparisons with the corridor; the
+            // exact distance the rest, in the same arithmetic as always.
+            if (!ps.rest_exact && ps.rest_lo + len + g_cost >= limit) {
+                entry_kept_out = std::min(entry_kept_out, ps.rest_lo + len + g_cost);
                 continue;
             }
+            if (!ps.rest_exact && !(ps.rest_hi + len + g_cost < limit)) {
+                ps.rest_lo = ps.rest_hi = distanceNm(s.end, goal_pos);
+                ps.rest_exact = true;
+            }
+            if (ps.rest_exact) {
+                const double estimate = ps.rest_lo + len + g_cost;
+                if (!(estimate < limit)) {
+                    entry_kept_out = std::min(entry_kept_out, estimate);
+                    continue;
+                }
+            }
             improved = true;
+            idle[static_cast<size_t>(e)] = 0;
             cost[static_cast<size_t>(e)] = new_cost;
             parent[static_cast<size_t>(e)] = current;
             push(new_cost, e);
@@ -437,9 +531,19 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
         }
         if (obs) obs->expanded(g.points[static_cast<size_t>(cur_point)]);
         closed[static_cast<size_t>(current)] = 1;
+        kept_out = std::min(kept_out, entry_kept_out);
+        store.kept_out[static_cast<size_t>(current)] = entry_kept_out;
+        store.blocked_by_closed[static_cast<size_t>(current)] = entry_blocked_by_closed;
 
         int next = choose();
         if (next < 0) {
+            // Every idle entry has been passed by now.
+            for (const int e : store.idle_list)
+                if (idle[static_cast<size_t>(e)]) {
+                    idle[static_cast<size_t>(e)] = 0;
+                    closed[static_cast<size_t>(e)] = 1;
+                }
+            store.idle_list.clear();
             // A dead end: widen the corridor, reopen the last third of the
             // closed entries and go on from the entry point.
             if (width > kMaxCorridorWidthNm - 1) return noPath(width);
@@ -459,24 +563,35 @@ AirwayPath searchAirways(const AirwayGraph& g, const GeoPosition& entry, const G
                     if (width > kMaxCorridorWidthNm - 1) return noPath(width);
                 }
             }
-            width += kCorridorWidenStepNm;
+            width = std::min(width + kCorridorWidenStepNm, kMaxCorridorWidthNm);
+            limit = corridorLimit(direct, width);
+            kept_out = std::numeric_limits<double>::infinity();
             const int quota = static_cast<int>(point.size()) / 3;
             // The list was used up, as the heap was, to come to this dead end.
             reopened.clear();
             next_reopened = 0;
-            for (int i = static_cast<int>(point.size()) - 1; i >= 0 && static_cast<int>(reopened.size()) < quota; --i) {
+            for (int i = static_cast<int>(point.size()) - 1, n = 0; i >= 0 && n < quota; --i) {
                 if (!closed[static_cast<size_t>(i)]) continue;
                 closed[static_cast<size_t>(i)] = 0;
-                reopened.emplace_back(cost[static_cast<size_t>(i)], i);  // a closed entry has its cost
+                ++n;
+                // Expanded again at the same cost, an entry whose segments
+                // all stay out of the wider corridor, and none of which led
+                // to a closed entry it could make cheaper, changes nothing:
+                // it stays idle, off the queue, unless made cheaper itself.
+                if (i != 0 && !store.blocked_by_closed[static_cast<size_t>(i)] &&
+                    !(store.kept_out[static_cast<size_t>(i)] < limit)) {
+                    idle[static_cast<size_t>(i)] = 1;
+                    store.idle_list.push_back(i);
+                    kept_out = std::min(kept_out, store.kept_out[static_cast<size_t>(i)]);
+                } else {
+                    reopened.emplace_back(cost[static_cast<size_t>(i)], i);  // a closed entry has its cost
+                }
             }
             std::sort(reopened.begin(), reopened.end());
-            if (width > kMaxCorridorWidthNm) width = kMaxCorridorWidthNm;
-            limit = corridorLimit(direct, width);
             closed[0] = 0;
             next = 0;
             widening = true;
             improved = false;
-            kept_out = std::numeric_limits<double>::infinity();
         }
         current = next;
     }
@@ -593,6 +708,9 @@ std::optional<VictorEnds> insertVictorEnds(Route& route, int k, const AirwayGrap
 
 std::optional<EndsSearch> searchVictorEnds(const AirwayGraph& g, const GeoPosition& from, const GeoPosition& to,
                                            int width_nm, EndChoice choice, const fs::path& data_dir, VictorObserver* obs) {
+    // One operation: the files the candidates are looked up in are checked
+    // for changes once, not at every lookup.
+    platform::ReadScope scope;
     EndsSearch best;
     auto nearest_entry = nearestAirwayPoint(g, from), nearest_exit = nearestAirwayPoint(g, to);
     if (!nearest_entry || !nearest_exit) return std::nullopt;
@@ -786,6 +904,7 @@ int removeDuplicateNeighbours(Route& route, std::vector<bool> original) {
 PathInsertion completeVictorRoute(Route& route, int k, const AirwayPath& path, const AirwayGraph& g,
                                   const AirwayNames& names, const fs::path& data_dir, const aircraft::Aircraft& ac,
                                   bool keep_all, VictorObserver* obs) {
+    platform::ReadScope scope;  // as in searchVictorEnds
     std::vector<bool> was_there(static_cast<size_t>(route.count()), true);
     was_there[static_cast<size_t>(k + 1)] = was_there[static_cast<size_t>(k + 2)] = false;
     const int count_before = route.count();

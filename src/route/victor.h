@@ -5,6 +5,7 @@
 // reach in through VictorObserver.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,10 @@ struct AirwayGraph {
         return nm;
     }
     mutable std::vector<double> length_nm;  // -1 where not worked out yet
+    // The unit vector of point n on the sphere of greatCircleDistance's
+    // angles, worked out when a search first asks for it (x NaN until then).
+    const std::array<double, 3>& unitVector(int n) const;
+    mutable std::vector<std::array<double, 3>> unit_vectors;
     std::vector<uint32_t> first;         // first segment of point n (size points + 1)
     std::vector<navdb::GeoPosition> points;  // NEW_PT.DAT, by point number
     // Of each point, the lowest point number victor segments join it to

@@ -107,6 +107,48 @@ TEST(Search, ListKeeps380AndTheIndexedSearchesStopThere) {
     EXPECT_TRUE(out.full());
 }
 
+// The identifier searches probe the index identifiers held in memory for
+// each version of the file once it has been searched a few times: every
+// search answers alike before and after, a rewritten index is read afresh,
+// whether its length changed or not, and keys that cannot be held that way
+// (longer than an identifier) are still answered.
+TEST(Search, AnIdentifierIndexRewrittenBetweenSearchesIsReadAfresh) {
+    cw::test::TempDir dir;
+    auto write = [&](std::vector<std::string> ids) {
+        std::vector<VhfRecord> vors;
+        std::vector<IndexEntry> index;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            vors.push_back(vor(100000 + static_cast<int32_t>(i), 200000, ids[i]));
+            index.push_back({ids[i], static_cast<uint16_t>(i + 1)});
+        }
+        writeNav(dir.path(), kVhfFile, vors, encodeVhfRecord);
+        writeNav(dir.path(), kNameVhfFile, index, encodeIndexEntry);
+    };
+    auto vors = [&](const char* text) {
+        std::string first;
+        for (int i = 0; i < 6; ++i) {
+            SearchResults out;
+            searchVorsByIdent(dir.path(), text, out);
+            std::string s;
+            for (const auto& r : out.records()) s += r.ident + "|";
+            if (i == 0) first = s;
+            EXPECT_EQ(s, first) << text << ", search " << i + 1;
+        }
+        return first;
+    };
+    write({"AAA", "BBB", "CCC", "DDD", "EEE"});
+    EXPECT_EQ(vors("CCC"), "CCC|");
+    EXPECT_EQ(vors("ZZZ"), "");
+    EXPECT_EQ(vors("BBBBBB"), "");
+    write({"AAA", "BBB", "CCD", "DDD", "ZZZ"});  // the same length
+    EXPECT_EQ(vors("CCC"), "");
+    EXPECT_EQ(vors("CC"), "CCD|");
+    EXPECT_EQ(vors("ZZZ"), "ZZZ|");
+    write({"ZZZ"});
+    EXPECT_EQ(vors("AAA"), "");
+    EXPECT_EQ(vors("ZZZ"), "ZZZ|");
+}
+
 TEST(Search, TextFieldsAreCutToTheStoredWidths) {
     auto r = makeNavRecord({}, kKindAirport, "ABCDEFGHI", std::string(40, 'c'), "CAX", "USAX", std::string(40, 'n'));
     EXPECT_EQ(r.ident, "ABCDEF");

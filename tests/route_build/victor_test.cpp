@@ -8,6 +8,7 @@
 #include "../compute/fixtures.h"
 #include "compute/geo/geometry.h"
 #include "airway_fixture.h"
+#include "navdb/search.h"
 #include "route/victor.h"
 #include "temp_dir.h"
 
@@ -557,6 +558,35 @@ TEST(VictorBundled, WideningEndsAsTheStepByStepWideningDoes) {
         ++no_path;
     }
     EXPECT_GE(widened, 10);
+}
+
+// Long widenings, where most of what a widening reopens finds nothing new
+// and waits instead of being expanded again: the same path and width as the
+// table scan, trip by trip between the nearest airway points of the airports.
+TEST(VictorBundled, LongWideningsEndAsTheTableScanDoes) {
+    if (!bundled()) GTEST_SKIP() << "no bundled database in " << kBundled;
+    std::string problem;
+    auto g = loadAirwayGraph(kBundled, problem);
+    ASSERT_TRUE(g) << problem;
+    auto airport = [&](const char* id) {
+        for (const auto& r : navdb::searchWaypoints(kBundled, id))
+            if (r.kind == navdb::kKindAirport && r.ident == id) return std::optional(r.position);
+        return std::optional<navdb::GeoPosition>();
+    };
+    const std::pair<const char*, const char*> trips[] = {
+        {"KLAX", "KDFW"}, {"KSEA", "KPDX"}, {"KSFO", "KLAS"}, {"KBOS", "KDCA"}, {"KSEA", "KJFK"}, {"KDFW", "KLAX"}};
+    for (const auto& [from, to] : trips) {
+        SCOPED_TRACE(std::string(from) + "-" + to);
+        auto a = airport(from), b = airport(to);
+        ASSERT_TRUE(a && b);
+        const auto entry = *nearestAirwayPoint(*g, *a), exit = *nearestAirwayPoint(*g, *b);
+        const auto fast = searchAirways(*g, entry, exit, 2);
+        const auto ref = tableScanSearch(*g, entry, exit, 2);
+        EXPECT_EQ(fast.result, ref.result);
+        EXPECT_EQ(fast.points, ref.points);
+        EXPECT_EQ(fast.width_nm, ref.width_nm);
+        EXPECT_GT(fast.width_nm, 2);
+    }
 }
 
 TEST(VictorBundled, SeattleToPortlandFliesNamedVictorAirways) {
