@@ -1,6 +1,8 @@
 // The SDL2 window: the indexed frame converted through its palette and
 // scaled by a whole factor, the cursor drawn over the converted picture,
 // and keyboard and mouse input turned into the kit's PC-style events.
+// Without --accelerated the scaled picture is written straight into the
+// window's surface and only the changed rectangle is sent to the display.
 #include <SDL.h>
 
 #include <algorithm>
@@ -76,16 +78,11 @@ public:
         (void)atExitSet;
         window_ = SDL_CreateWindow("Cirrowend", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
-        if (window_) {
-            if (accelerated_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (renderer_) {
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-        }
-        if (!texture_) {
+        // The surface is used only in a format the conversion writes
+        // directly; any other goes through the renderer, which converts.
+        if (window_ && !accelerated_) useSurface_ = usableSurface(SDL_GetWindowSurface(window_));
+        if (window_ && !useSurface_) openRenderer();
+        if (!window_ || (!useSurface_ && !texture_)) {
             error = std::string("cannot open a display: ") + SDL_GetError() + " — try --headless";
             close();
             return false;
@@ -101,6 +98,8 @@ public:
             texture_ = nullptr;
             renderer_ = nullptr;
             window_ = nullptr;
+            surface_ = nullptr;
+            useSurface_ = false;
             videoUp_ = false;
             return;
         }
@@ -110,31 +109,67 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
+        surface_ = nullptr;
+        useSurface_ = false;
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoUp_ = false;
         shown_ = false;
     }
 
     void present(const Framebuffer& fb, const CursorOverlay& cursor) override {
-        if (!texture_) return;
-        // An unchanged picture is not sent again: an idle program that waits
-        // in short steps then costs next to nothing.
-        if (shown_ && fb == lastFrame_ && sameCursor(cursor)) return;
-        lastFrame_ = fb;
-        lastCursor_ = cursor;
-        if (cursor.image) std::memcpy(lastImage_, cursor.image, sizeof lastImage_);
-        if (cursor.mask) std::memcpy(lastMask_, cursor.mask, sizeof lastMask_);
-
+        if (!window_ || (!useSurface_ && !texture_)) return;
         uint32_t lut[256];
         for (int i = 0; i < 256; ++i) {
             const Rgb16& c = fb.palette()[i];
             lut[i] = 0xFF000000u | (uint32_t(c.r >> 8) << 16) | (uint32_t(c.g >> 8) << 8) | (c.b >> 8);
         }
+        SDL_Surface* surface = nullptr;
+        if (useSurface_) {
+            surface = SDL_GetWindowSurface(window_);
+            if (!usableSurface(surface)) {
+                // Its format changed under us: the renderer converts any.
+                useSurface_ = false;
+                surface_ = nullptr;
+                if (!openRenderer()) return;
+                shown_ = false;
+            } else if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) {
+                // A new surface holds nothing of the old picture.
+                surface_ = surface;
+                surfaceW_ = surface->w;
+                surfaceH_ = surface->h;
+                shown_ = false;
+            }
+        }
+        Box dirty{0, 0, kScreenWidth, kScreenHeight};
+        if (shown_ && std::memcmp(lut, lut_, sizeof lut) == 0) {
+            // An unchanged picture is not sent again: an idle program that
+            // waits in short steps then costs next to nothing.
+            dirty = changedArea(fb.data(), lastFrame_.data());
+            if (!sameCursor(cursor)) dirty = join(join(dirty, cursorBox(lastCursor_)), cursorBox(cursor));
+            if (dirty.empty()) return;
+        }
+        std::memcpy(lut_, lut, sizeof lut);
+        lastFrame_ = fb;
+        lastCursor_ = cursor;
+        if (cursor.image) std::memcpy(lastImage_, cursor.image, sizeof lastImage_);
+        if (cursor.mask) std::memcpy(lastMask_, cursor.mask, sizeof lastMask_);
+
         const uint8_t* src = fb.data();
-        for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = lut[src[i]];
+        for (int y = dirty.y0; y < dirty.y1; ++y) {
+            const size_t row = static_cast<size_t>(y) * kScreenWidth;
+            for (int x = dirty.x0; x < dirty.x1; ++x) pixels_[row + x] = lut[src[row + x]];
+        }
+        // The whole cursor again: outside the changed area it lies over an
+        // unchanged picture and writes what is already there.
         drawCursor(cursor);
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
-        show();
+        if (useSurface_) {
+            putOnSurface(surface, dirty);
+        } else {
+            const SDL_Rect r{dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0};
+            SDL_UpdateTexture(texture_, &r, pixels_.data() + static_cast<size_t>(r.y) * kScreenWidth + r.x,
+                              kScreenWidth * 4);
+            show();
+        }
         shown_ = true;
     }
 
@@ -180,6 +215,105 @@ public:
     }
 
 private:
+    // A rectangle of screen pixels, ends exclusive.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+
+    static Box join(const Box& a, const Box& b) {
+        if (a.empty()) return b;
+        if (b.empty()) return a;
+        return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    }
+
+    static Box cursorBox(const CursorOverlay& c) {
+        if (!c.visible) return {};
+        const int x = c.x - c.hotX, y = c.y - c.hotY;
+        Box b{std::max(x, 0), std::max(y, 0), std::min(x + 16, kScreenWidth), std::min(y + 16, kScreenHeight)};
+        return b.empty() ? Box{} : b;
+    }
+
+    // The smallest rectangle holding every pixel that differs: the rows
+    // first, then the columns within those rows.
+    static Box changedArea(const uint8_t* now, const uint8_t* before) {
+        auto row = [](const uint8_t* p, int y) { return p + static_cast<size_t>(y) * kScreenWidth; };
+        int top = 0, bottom = kScreenHeight;
+        while (top < bottom && std::memcmp(row(now, top), row(before, top), kScreenWidth) == 0) ++top;
+        if (top == bottom) return {};
+        while (std::memcmp(row(now, bottom - 1), row(before, bottom - 1), kScreenWidth) == 0) --bottom;
+        int left = kScreenWidth, right = 0;
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* a = row(now, y);
+            const uint8_t* b = row(before, y);
+            int x = 0;
+            while (x < left && a[x] == b[x]) ++x;
+            if (x == kScreenWidth) continue;  // this row is unchanged
+            left = std::min(left, x);
+            x = kScreenWidth - 1;
+            while (x >= right && a[x] == b[x]) --x;
+            right = std::max(right, x + 1);
+        }
+        return {left, top, right, bottom};
+    }
+
+    // 32-bit pixels with red, green and blue where the lookup table puts them.
+    static bool usableSurface(const SDL_Surface* s) {
+        return s && s->format && s->pixels &&
+               (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
+    }
+
+    bool openRenderer() {
+        if (accelerated_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenWidth, kScreenHeight);
+        return texture_ != nullptr;
+    }
+
+    // Scales the box of the converted picture into the window's surface
+    // (each pixel scale_ wide, each row copied scale_ times) and sends it.
+    void putOnSurface(SDL_Surface* s, const Box& box) {
+        const int w = std::min(box.x1 * scale_, s->w) - box.x0 * scale_;
+        if (w <= 0 || box.y0 * scale_ >= s->h) return;
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        auto* base = static_cast<uint8_t*>(s->pixels);
+        for (int y = box.y0; y < box.y1; ++y) {
+            const int top = y * scale_;
+            if (top >= s->h) break;
+            auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(top) * s->pitch) + box.x0 * scale_;
+            const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * kScreenWidth;
+            for (int x = 0; x < w; ++x) out[x] = in[box.x0 + x / scale_];
+            for (int r = 1; r < scale_ && top + r < s->h; ++r)
+                std::memcpy(base + static_cast<size_t>(top + r) * s->pitch + static_cast<size_t>(box.x0) * scale_ * 4,
+                            out, static_cast<size_t>(w) * 4);
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        const SDL_Rect r{box.x0 * scale_, box.y0 * scale_, w,
+                         std::min(box.y1 * scale_, s->h) - box.y0 * scale_};
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+
+    // The whole picture again, after the window system lost it.
+    void repaint() {
+        if (!shown_) return;
+        if (!useSurface_) {
+            show();
+            return;
+        }
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!usableSurface(s)) {
+            shown_ = false;  // the next present decides what to do
+            return;
+        }
+        surface_ = s;
+        surfaceW_ = s->w;
+        surfaceH_ = s->h;
+        putOnSurface(s, {0, 0, kScreenWidth, kScreenHeight});
+    }
+
     bool sameCursor(const CursorOverlay& c) const {
         if (c.visible != lastCursor_.visible) return false;
         if (!c.visible) return true;
@@ -227,7 +361,9 @@ private:
                 return true;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) return true;
-                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && shown_) show();
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    repaint();
                 return false;
             case SDL_KEYDOWN: {
                 const uint8_t mods = modifierBits(ev.key.keysym.mod);
@@ -320,7 +456,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<uint32_t> pixels_;
+    bool useSurface_ = false;
+    SDL_Surface* surface_ = nullptr;  // the window surface last drawn into
+    int surfaceW_ = 0, surfaceH_ = 0;
+    uint32_t lut_[256]{};  // the palette of the picture shown
+    std::vector<uint32_t> pixels_;  // the picture shown, converted, cursor included
     Framebuffer lastFrame_;
     CursorOverlay lastCursor_;
     uint16_t lastImage_[16]{}, lastMask_[16]{};

@@ -121,6 +121,41 @@ TEST_F(WindowTest, ProbeShowsItsFrameScaledAndHearsKeysAndClicks) {
     EXPECT_NE(x->output().find("bye"), std::string::npos);
 }
 
+// Only the changed part of the window is redrawn: where the cursor was, the
+// frame shows again, and a change elsewhere leaves the rest as it was.
+TEST_F(WindowTest, TheCursorLeavesNoTrailAndAChangeRedrawsOnlyItsArea) {
+    startAndFind({CIRRO_E2E_PROBE, "--scale", "2"}, "ready");
+    settledShot("start.png", [&](const Picture& p) { return shown(p, 100, 100) == kRed; });
+    xdo("mousemove --sync " + at(500, 50));
+    settledShot("first.png", [&](const Picture& p) { return shown(p, 2 * 505, 2 * 55) == kWhite; });
+    xdo("mousemove --sync " + at(100, 150));
+    Picture pic = settledShot("moved.png", [&](const Picture& p) {
+        return shown(p, 2 * 105, 2 * 155) == kWhite && shown(p, 2 * 505, 2 * 55) == kGreen;
+    });
+    // The whole old 16 x 16 box is the green of the frame again.
+    int left = 0;
+    for (int wy = 2 * 50; wy < 2 * 66; ++wy)
+        for (int wx = 2 * 500; wx < 2 * 516; ++wx) left += shown(pic, wx, wy) != kGreen;
+    EXPECT_EQ(left, 0) << "cursor pixels left behind";
+    EXPECT_EQ(shown(pic, 2 * 120, 2 * 155), kRed);  // beside the cursor's new place
+
+    // A left press marks a small square and echoes a line; the pattern
+    // around both, the single yellow pixel and the cursor stay.
+    xdo("click 1");
+    pic = settledShot("clicked.png", [&](const Picture& p) {
+        return shown(p, 2 * 95, 2 * 145) == kYellow && shown(p, 2 * 105, 2 * 155) == kWhite;
+    });
+    EXPECT_EQ(shown(pic, 2 * 95, 2 * 145), kYellow);
+    EXPECT_EQ(shown(pic, 2 * 90, 2 * 145), kRed);
+    EXPECT_EQ(shown(pic, 2 * 99, 2 * 145), kRed);
+    EXPECT_EQ(shown(pic, 1200, 800), kYellow);
+    EXPECT_EQ(shown(pic, 1000, 100), kGreen);
+    ASSERT_TRUE(x->waitForOutput("press x=100 y=150 buttons=1")) << x->output();
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("key Escape");
+    EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
+}
+
 TEST_F(WindowTest, AQuitRequestLeaves) {
     startAndFind({CIRRO_E2E_PROBE, "--scale", "1"}, "ready");
     EXPECT_EQ(win.width, 640);
