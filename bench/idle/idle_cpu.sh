@@ -35,43 +35,20 @@ for tool in Xvfb; do
     command -v "$tool" >/dev/null 2>&1 || { echo "idle_cpu: $tool is not installed" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xpid=""
-ppid_=""
-# The program goes first (while its display is still there), then Xvfb.
-stop() {
-    kill "$1" 2>/dev/null || return 0
-    i=0
-    while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-    kill -9 "$1" 2>/dev/null || true
-}
-cleanup() {
-    [ -n "$ppid_" ] && stop "$ppid_"
-    [ -n "$xpid" ] && stop "$xpid"
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-i=0
-while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$work/display" ] || { echo "idle_cpu: Xvfb did not start" >&2; exit 2; }
-display=":$(head -n1 "$work/display")"
-
-DISPLAY=$display "$@" >"$work/program.log" 2>&1 &
-ppid_=$!
+name=idle_cpu
+. "$repo/bench/x_display.sh"
+xd_start_xvfb
+"$@" >"$work/program.log" 2>&1 &
+spid=$!
 sleep "$settle"
-kill -0 "$ppid_" 2>/dev/null || { echo "idle_cpu: the program ended:" >&2; cat "$work/program.log" >&2; exit 2; }
+kill -0 "$spid" 2>/dev/null || { echo "idle_cpu: the program ended:" >&2; cat "$work/program.log" >&2; exit 2; }
 
 # utime + stime (fields 14 and 15) of the program and its direct children,
 # in clock ticks; the command name in field 2 may hold blanks, so count
 # fields after its closing parenthesis.
 ticks() {
     total=0
-    for p in "$ppid_" $(ps -o pid= --ppid "$ppid_" 2>/dev/null); do
+    for p in "$spid" $(ps -o pid= --ppid "$spid" 2>/dev/null); do
         [ -r "/proc/$p/stat" ] || continue
         t=$(sed 's/.*) //' "/proc/$p/stat" | awk '{print $12 + $13}')
         total=$((total + t))

@@ -24,48 +24,15 @@ repo=$(cd "$here/../.." && pwd)
 settle=${SETTLE_S:-4}
 target_kb=$((40 * 1024))
 
-build=""
-for dir in ${BUILD_DIR:-} "$repo"/build*; do
-    if [ -n "$dir" ] && [ -x "$dir/src/shell/cirrowend" ]; then build=$dir; break; fi
-done
-[ -n "$build" ] || { echo "window_memory: no built cirrowend; build target cirrowend first" >&2; exit 2; }
 command -v Xvfb >/dev/null 2>&1 || { echo "window_memory: Xvfb is not installed" >&2; exit 2; }
-
-work=$(mktemp -d)
-xpid=""
-spid=""
-stop() {
-    kill "$1" 2>/dev/null || return 0
-    i=0
-    while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-    kill -9 "$1" 2>/dev/null || true
-}
-cleanup() {
-    if [ -n "$spid" ]; then
-        for p in $(ps -o pid= --ppid "$spid" 2>/dev/null); do stop "$p"; done
-        stop "$spid"
-    fi
-    [ -n "$xpid" ] && stop "$xpid"
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "window_memory: install failed" >&2; exit 2; }
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-i=0
-while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$work/display" ] || { echo "window_memory: Xvfb did not start" >&2; exit 2; }
-
-DISPLAY=":$(head -n1 "$work/display")" CIRROWEND_HOME="$work/home" \
-    "$work/prefix/bin/cirrowend-session" "$@" >"$work/program.log" 2>&1 &
-spid=$!
+name=window_memory
+. "$repo/bench/x_display.sh"
+xd_install_build
+xd_start_xvfb
+xd_start_session "$@"
 sleep "$settle"
 if [ $use = 1 ]; then
     command -v xdotool >/dev/null 2>&1 || { echo "window_memory: --use needs xdotool" >&2; exit 2; }
-    export DISPLAY=":$(head -n1 "$work/display")"
     win=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n1)
     [ -n "$win" ] || { echo "window_memory: no window to type into" >&2; exit 2; }
     xdotool windowfocus "$win" 2>/dev/null || true
@@ -88,7 +55,7 @@ if [ $use = 1 ]; then
     keys Escape
     sleep 1
 fi
-pid=$(ps -o pid= --ppid "$spid" 2>/dev/null | head -n1 | tr -d ' ')
+pid=$(xd_program_pid)
 if [ -z "$pid" ] || [ ! -r "/proc/$pid/status" ]; then
     echo "window_memory: the program is not running:" >&2
     cat "$work/program.log" >&2

@@ -16,46 +16,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 pans=${PANS:-20}
 
-build=""
-for dir in ${BUILD_DIR:-} "$repo"/build*; do
-    if [ -n "$dir" ] && [ -x "$dir/src/shell/cirrowend" ]; then build=$dir; break; fi
-done
-[ -n "$build" ] || { echo "pan_cpu: no built cirrowend; build target cirrowend first" >&2; exit 2; }
 for tool in Xvfb xdotool perf; do
     command -v $tool >/dev/null 2>&1 || { echo "pan_cpu: $tool is not installed" >&2; exit 2; }
 done
-
-work=$(mktemp -d)
-xpid=""
-spid=""
-stop() {
-    kill "$1" 2>/dev/null || return 0
-    i=0
-    while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-    kill -9 "$1" 2>/dev/null || true
-}
-cleanup() {
-    if [ -n "$spid" ]; then
-        for p in $(ps -o pid= --ppid "$spid" 2>/dev/null); do stop "$p"; done
-        stop "$spid"
-    fi
-    [ -n "$xpid" ] && stop "$xpid"
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "pan_cpu: install failed" >&2; exit 2; }
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-i=0
-while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$work/display" ] || { echo "pan_cpu: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(head -n1 "$work/display")"
-CIRROWEND_HOME="$work/home" "$work/prefix/bin/cirrowend-session" "$@" >"$work/program.log" 2>&1 &
-spid=$!
+name=pan_cpu
+. "$repo/bench/x_display.sh"
+xd_install_build
+xd_start_xvfb
+xd_start_session "$@"
 sleep 4
-pid=$(ps -o pid= --ppid "$spid" 2>/dev/null | head -n1 | tr -d ' ')
+pid=$(xd_program_pid)
 win=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n1)
 if [ -z "$pid" ] || [ -z "$win" ]; then
     echo "pan_cpu: the program is not running:" >&2
