@@ -8,6 +8,7 @@
 
 #include "png_image.h"
 #include "route/route.h"
+#include "sample_data.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -19,11 +20,7 @@ const std::string kBin = CIRRO_BINARY_DIR;
 TEST(OutputMenu, SavesWhatTheCommandLineWrites) {
     if (!fs::exists(kBin + "/navdata/APT.DAT")) GTEST_SKIP() << "bundled database not built";
     cw::test::TempDir dir;
-    const fs::path data = CIRRO_SOURCE_DATA_DIR;
-    for (const auto& e : fs::directory_iterator(data / "fonts"))
-        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), e.path().filename());
-    for (const auto& e : fs::directory_iterator(data / "aircraft")) fs::copy_file(e.path(), e.path().filename());
-    for (const auto& e : fs::directory_iterator(kBin + "/navdata")) fs::create_symlink(e.path(), e.path().filename());
+    cw::test::installProgramFiles(dir.path());
     dir.write("USER.NAM", "J. Pilot\n");
     const std::string cirro = kBin + "/src/cli/cirro";
     std::string out;
@@ -56,11 +53,7 @@ TEST(OutputMenu, SavesWhatTheCommandLineWrites) {
 TEST(OutputMenu, ImportRouteReadsWhatCirroImportReads) {
     if (!fs::exists(kBin + "/navdata/APT.DAT")) GTEST_SKIP() << "bundled database not built";
     cw::test::TempDir dir;
-    const fs::path data = CIRRO_SOURCE_DATA_DIR;
-    for (const auto& e : fs::directory_iterator(data / "fonts"))
-        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), e.path().filename());
-    for (const auto& e : fs::directory_iterator(data / "aircraft")) fs::copy_file(e.path(), e.path().filename());
-    for (const auto& e : fs::directory_iterator(kBin + "/navdata")) fs::create_symlink(e.path(), e.path().filename());
+    cw::test::installProgramFiles(dir.path());
     const std::string cirro = kBin + "/src/cli/cirro";
     std::string out;
     ASSERT_EQ(cw::test::runCommand(cirro + " route new -q --string 'KSEA SEA V23 BTG KPDX' -o T 2>&1", &out), 0) << out;
