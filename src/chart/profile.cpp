@@ -33,9 +33,9 @@ DisplayProfile& activeChartProfile() { return *state().active; }
 
 int profileLevelFor(double span_deg, const PreferenceTable& table) {
     int chosen = -1;
-    for (int level = shell::kProfileLevels - 1; level >= 0; --level)
+    for (int level = kProfileLevels - 1; level >= 0; --level)
         if (table[static_cast<size_t>(level)].threshold_deg < span_deg) chosen = level;
-    return chosen < 0 ? shell::kProfileLevels - 1 : chosen;
+    return chosen < 0 ? kProfileLevels - 1 : chosen;
 }
 
 const navdb::FileLayout& worldFileFor(double span_deg) {

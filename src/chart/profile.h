@@ -1,6 +1,6 @@
 // What the chart shows at the current window: the display profile chosen
 // from the latitude span, the layer colours and the world-geography file.
-// The profiles themselves are the preferences (shell/settings.h); the
+// The profiles themselves are the preferences (display_profile.h); the
 // program points the chart at its table and active profile at start-up.
 #pragma once
 
@@ -8,12 +8,9 @@
 
 #include "chart/chart_view.h"
 #include "navdb/records.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
 
 namespace cw::chart {
-
-using shell::DisplayProfile;
-using shell::PreferenceTable;
 
 // The table the profile is chosen from and the active profile it is copied
 // into. Until this is called the chart keeps a table of its own (every

@@ -4,61 +4,43 @@
 // short or damaged file gives the defaults and never stops the program.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "compute/planning_limits.h"
-#include "platform/bytes.h"
-#include "platform/locale_units.h"
+#include "chart/display_profile.h"
+#include "session/settings.h"
 
 namespace cw::shell {
 
+using chart::DisplayProfile;
+using chart::PreferenceTable;
+using chart::kPrefsFileName;
+using chart::kPrefsVersion;
+using chart::kProfileBytesV1;
+using chart::kProfileBytesV2;
+using chart::kProfileBytesV3;
+using chart::kProfileLevels;
+using chart::kVorHigh;
+using chart::kVorLow;
+using chart::defaultPreferences;
+using chart::levelForSpan;
+using chart::decodePreferences;
+using chart::encodePreferences;
+using chart::readProfile;
+using chart::writeProfile;
+using chart::formatHundreds;
+using chart::parseHundreds;
+using session::Settings;
+using session::FileLoad;
+using session::kSetupFileName;
+using session::kSetupBytes;
+using session::kSetupLimitsTag;
+using session::kSetupLimitsBytes;
+using session::kSetupUnitsTag;
+using session::kSetupUnitsBytes;
+using session::kMaxFuelReserveMin;
+using session::kMaxWindStationLimitNm;
+using session::decodeSetup;
+using session::encodeSetup;
+
 // --- SETUP.DAT ---------------------------------------------------------------
-
-inline constexpr const char* kSetupFileName = "SETUP.DAT";
-
-struct Settings {
-    int16_t displayVariant = 0;  // 2: alternative colours of the profile view and chart
-    int16_t printerPort = 0;     // 0 LPT1, 1 LPT2, 2 LPT3
-    int16_t reserved3 = 0;       // reserved words: kept and written back unchanged
-    int16_t reserved4 = 1;
-    int16_t reserved5 = 1;
-    int16_t printerModel = 0;  // 0-based entry of the printer device table
-    double printScaleH = 1.0;
-    double printScaleV = 1.0;
-    int16_t printMode = 0;
-    int32_t userWaypointCounter = 0;  // number of the next user waypoint made at the pointer
-    // Planning limits, kept after the classic fields in a tagged block that
-    // is written only when one differs from its default, so that the file
-    // stays as it was for everyone who keeps the defaults.
-    int16_t fuelReserveMin = compute::kDefaultReserveMinutes;         // fuel kept at the end, minutes
-    int16_t windStationLimitNm = compute::kDefaultWindStationLimitNm;  // farther stations are warned about
-    // Units and formats, in a second tagged block written only when one is
-    // chosen rather than taken from the locale.
-    platform::FuelUnit fuelUnit = platform::FuelUnit::FromLocale;
-    platform::PaperSize paperSize = platform::PaperSize::FromLocale;
-    platform::DateOrder dateOrder = platform::DateOrder::FromLocale;
-    bool operator==(const Settings&) const = default;
-};
-
-inline constexpr size_t kSetupBytes = 34;
-inline constexpr char kSetupLimitsTag[4] = {'C', 'W', 'L', '1'};
-inline constexpr size_t kSetupLimitsBytes = 8;  // tag, reserve, station limit
-inline constexpr char kSetupUnitsTag[4] = {'C', 'W', 'U', '1'};
-inline constexpr size_t kSetupUnitsBytes = 10;  // tag, fuel unit, paper size, date order
-inline constexpr int16_t kMaxFuelReserveMin = 600, kMaxWindStationLimitNm = 20000;
-
-enum class FileLoad { Read, Missing, Short, Damaged };
-
-// Fields present in full are taken; the first incomplete field and all
-// after it keep their defaults. Bytes after the last field are ignored.
-Settings decodeSetup(std::span<const uint8_t> bytes, FileLoad* how = nullptr);
-std::vector<uint8_t> encodeSetup(const Settings& s);
 
 // The program's settings, one for the whole run.
 Settings& settings();
@@ -88,58 +70,10 @@ void applyPrinterSettings();
 
 // --- PREFS.DAT -----------------------------------------------------------------
 
-inline constexpr const char* kPrefsFileName = "PREFS.DAT";
-inline constexpr int kProfileLevels = 7;
-inline constexpr int16_t kPrefsVersion = 3;
-inline constexpr size_t kProfileBytesV1 = 48, kProfileBytesV2 = 52, kProfileBytesV3 = 58;
-
-// VOR classes bits.
-inline constexpr int16_t kVorHigh = 1, kVorLow = 2;
-
-// What the chart shows at one scale level. Flags are 0 off / 1 on; runway
-// lengths and MEA limits are in hundreds of feet.
-struct DisplayProfile {
-    int16_t vorDisplay = 0, vorIdent = 0, vorClasses = 0;
-    int16_t ndbDisplay = 0, ndbIdent = 0;
-    int16_t aptDisplay = 0, aptIdent = 0, aptMinRunway_100ft = 0, aptSecondRunway_100ft = 0;
-    int16_t intDisplay = 0, intIdent = 0;
-    int16_t lowAirways = 0, airwayIdent = 0, highAirways = 0;
-    int16_t reserved28 = 0;
-    int16_t geography = 0;
-    int16_t reserved32 = 0;
-    int16_t cityDisplay = 0, cityName = 0;
-    int16_t suaRestrictedMoa = 0, suaTcaArsa = 0;
-    int16_t reserved42 = 0;
-    float threshold_deg = 0;  // this level applies above this latitude span
-    int16_t meaLower_100ft = 0, meaUpper_100ft = 999;
-    int16_t suaLabels = 0, grid = 0, userWaypoints = 0;
-    bool operator==(const DisplayProfile&) const = default;
-};
-
-using PreferenceTable = std::array<DisplayProfile, kProfileLevels>;
-
-// The compiled-in table used when PREFS.DAT is missing.
-const PreferenceTable& defaultPreferences();
-
 // The seven-level table and the active profile (a copy of the entry of the
 // current level that all chart drawing uses), one each for the whole run.
 PreferenceTable& preferenceTable();
 DisplayProfile& activeProfile();
-
-// The lowest level whose threshold the span exceeds (strictly), else 6.
-int levelForSpan(double span_deg, const PreferenceTable& table = preferenceTable());
-
-// Reads versions 1-3 (a first word below 2 means a version-1 file without a
-// version word; version-2 records are 52 bytes, each followed by a skipped
-// word when the file holds them). nullopt when the file is too short for seven records or has
-// an unknown version.
-std::optional<PreferenceTable> decodePreferences(std::span<const uint8_t> bytes);
-// Always version 3.
-std::vector<uint8_t> encodePreferences(const PreferenceTable& table);
-// One profile in its version-3 record of 58 bytes (the session file keeps
-// the active one so).
-void writeProfile(platform::ByteWriter& out, const DisplayProfile& p);
-[[nodiscard]] DisplayProfile readProfile(platform::ByteReader& in);
 
 // Reads PREFS.DAT into preferenceTable(); a missing or damaged file leaves
 // the table as it is (the defaults at start-up).
@@ -170,11 +104,5 @@ public:
 private:
     DisplayProfile saved_;
 };
-
-// A value in hundreds of feet as the dialog shows it: "%5ld" of 100 x value.
-std::string formatHundreds(int16_t value_100ft);
-// The typed text as a decimal number x 0.01, truncated ("3000" -> 30); text
-// holding no number reads as 0; results beyond 16 bits are clamped.
-int16_t parseHundreds(std::string_view text);
 
 }  // namespace cw::shell

@@ -40,8 +40,8 @@ void writeFile(const std::filesystem::path& dir, const cw::navdb::FileLayout& la
 // A profile that shows the layers named, nothing else.
 struct ChartFixture : ::testing::Test {
     cw::test::TempDir dir;
-    cw::shell::PreferenceTable table{};
-    cw::shell::DisplayProfile active{};
+    cw::chart::PreferenceTable table{};
+    cw::chart::DisplayProfile active{};
     ChartView view{138, 136, 303.7f, 300.3f};  // 2 x 3.4 degrees around Seattle
 
     void SetUp() override {
@@ -107,7 +107,7 @@ TEST_F(ChartFixture, VorMarkSitsAtItsToScreenPointAndTheClassFilterHolds) {
     writeFile(dir.path(), cw::navdb::kVhfFile, {vor(low, "LOW", 'L'), vor(high, "SEA", 'H')},
               cw::navdb::encodeVhfRecord);
     active.vorDisplay = 1;
-    active.vorClasses = cw::shell::kVorHigh;
+    active.vorClasses = cw::chart::kVorHigh;
     EXPECT_FALSE(drawLayer(Layer::Vors, input()));
     const ScreenPoint h = screen(high), l = screen(low);
     EXPECT_EQ(at(h.x, h.y), 3);
@@ -330,7 +330,7 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     c.type = 'C', c.point = {136500, 300750}, c.other = {136500, 300500};
     writeFile(dir.path(), cw::navdb::kSuaHeaderFile, {h}, cw::navdb::encodeAirspaceHeader);
     writeFile(dir.path(), cw::navdb::kSuaSegmentFile, {c}, cw::navdb::encodeAirspaceSegment);
-    table = cw::shell::defaultPreferences();
+    table = cw::chart::defaultPreferences();
     // Level 4 for 2 degrees: VORs, airspace, user waypoints and airports shown.
     selectDisplayProfile(view);
     const int sua = layerColours()[kColourSpecialUseAirspace];
@@ -545,7 +545,7 @@ TEST_F(ChartFixture, CloseInAnAirportShowsItsRunwayDiagramInsteadOfItsOval) {
 }
 
 TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
-    table = cw::shell::defaultPreferences();
+    table = cw::chart::defaultPreferences();
     RedrawOptions o;
     o.dataDir = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
     o.status = false;

@@ -294,8 +294,8 @@ TEST_F(FaaBuild, EveryAirwaySegmentCarriesItsMinimumAltitude) {
 
 TEST_F(FaaBuild, ClassCAndRestrictedAreasAreDrawnInTheirColoursWhereTheCifpPutsThem) {
     using namespace cw::chart;
-    shell::PreferenceTable table{};
-    shell::DisplayProfile active{};
+    PreferenceTable table{};
+    DisplayProfile active{};
     const ChartView view{138.4f, 136.6f, 303.2f, 301.6f};  // 46.6-48.4 N, 121.6-123.2 W
     useProfiles(&table, &active);
     selectDisplayProfile(view);

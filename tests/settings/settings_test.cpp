@@ -329,7 +329,7 @@ TEST_F(SettingsTest, LevelForSpan) {
         int level;
     } cases[] = {{100.0, 0}, {20.01, 0}, {20.0, 1}, {12.0, 2}, {7.5, 2}, {7.0, 3}, {4.0, 4},
                  {2.5, 4},   {1.5, 5},   {1.0, 6},  {0.51, 6}, {0.5, 6}, {0.4, 6}, {0.0, 6}};
-    for (const Case& c : cases) EXPECT_EQ(levelForSpan(c.span), c.level) << c.span;
+    for (const Case& c : cases) EXPECT_EQ(levelForSpan(c.span, preferenceTable()), c.level) << c.span;
 }
 
 // A version-1 file: 22 words and the threshold per level, no version word.

@@ -1,0 +1,88 @@
+#include "session/settings.h"
+
+#include <algorithm>
+
+#include "platform/bytes.h"
+
+namespace cw::session {
+
+using platform::ByteReader;
+using platform::ByteWriter;
+
+Settings decodeSetup(std::span<const uint8_t> bytes, FileLoad* how) {
+    Settings s;
+    ByteReader r(bytes);
+    // A field is taken only when all its bytes are there; the first one cut
+    // short ends the reading, so it and every later field keep the default.
+    auto i16 = [&](int16_t& f) {
+        if (r.remaining() < 2) return false;
+        f = r.i16();
+        return true;
+    };
+    auto i32 = [&](int32_t& f) {
+        if (r.remaining() < 4) return false;
+        f = r.i32();
+        return true;
+    };
+    auto f64 = [&](double& f) {
+        if (r.remaining() < 8) return false;
+        f = r.f64();
+        return true;
+    };
+    bool first = i16(s.displayVariant) && i16(s.printerPort) && i16(s.reserved3) &&
+                 i16(s.reserved4) && i16(s.reserved5);
+    // Fields 6-10 are optional: older files end after field 5.
+    bool endsAfterFirst = first && r.remaining() == 0;
+    bool all = first && i16(s.printerModel) && f64(s.printScaleH) && f64(s.printScaleV) &&
+               i16(s.printMode) && i32(s.userWaypointCounter);
+    if (how) *how = all || endsAfterFirst ? FileLoad::Read : FileLoad::Short;
+    // Tagged blocks follow the classic fields: the planning limits, then the
+    // units. An unknown tag ends the reading; older files have none.
+    while (all && r.remaining() >= 4) {
+        char tag[4];
+        for (char& c : tag) c = static_cast<char>(r.u8());
+        auto is = [&](const char (&want)[4]) { return std::equal(tag, tag + 4, want); };
+        if (is(kSetupLimitsTag) && r.remaining() >= kSetupLimitsBytes - 4) {
+            const int16_t reserve = r.i16(), limit = r.i16();
+            if (reserve >= 0 && reserve <= kMaxFuelReserveMin) s.fuelReserveMin = reserve;
+            if (limit >= 0 && limit <= kMaxWindStationLimitNm) s.windStationLimitNm = limit;
+        } else if (is(kSetupUnitsTag) && r.remaining() >= kSetupUnitsBytes - 4) {
+            const int16_t fuel = r.i16(), paper = r.i16(), dates = r.i16();
+            if (fuel >= 0 && fuel <= 3) s.fuelUnit = static_cast<platform::FuelUnit>(fuel);
+            if (paper >= 0 && paper <= 2) s.paperSize = static_cast<platform::PaperSize>(paper);
+            if (dates >= 0 && dates <= 2) s.dateOrder = static_cast<platform::DateOrder>(dates);
+        } else {
+            break;
+        }
+    }
+    return s;
+}
+
+std::vector<uint8_t> encodeSetup(const Settings& s) {
+    ByteWriter w;
+    w.i16(s.displayVariant);
+    w.i16(s.printerPort);
+    w.i16(s.reserved3);
+    w.i16(s.reserved4);
+    w.i16(s.reserved5);
+    w.i16(s.printerModel);
+    w.f64(s.printScaleH);
+    w.f64(s.printScaleV);
+    w.i16(s.printMode);
+    w.i32(s.userWaypointCounter);
+    const Settings defaults;
+    if (s.fuelReserveMin != defaults.fuelReserveMin || s.windStationLimitNm != defaults.windStationLimitNm) {
+        for (char c : kSetupLimitsTag) w.u8(static_cast<uint8_t>(c));
+        w.i16(s.fuelReserveMin);
+        w.i16(s.windStationLimitNm);
+    }
+    if (s.fuelUnit != defaults.fuelUnit || s.paperSize != defaults.paperSize || s.dateOrder != defaults.dateOrder) {
+        for (char c : kSetupUnitsTag) w.u8(static_cast<uint8_t>(c));
+        w.i16(static_cast<int16_t>(s.fuelUnit));
+        w.i16(static_cast<int16_t>(s.paperSize));
+        w.i16(static_cast<int16_t>(s.dateOrder));
+    }
+    return w.data();
+}
+
+}  // namespace cw::session
