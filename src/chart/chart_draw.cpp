@@ -62,8 +62,7 @@ std::string upper(std::string s) {
 
 // The route's name as the pilot saved it: the file name without folder or
 // extension.
-std::string routeName() {
-    std::string name = route::currentRoute().file_name;
+std::string routeName(std::string name) {
     const size_t slash = name.find_last_of("/\\:");
     if (slash != std::string::npos) name = name.substr(slash + 1);
     const size_t dot = name.rfind('.');
@@ -75,17 +74,15 @@ constexpr int kTitleX = 78, kTitleY = 19;
 
 }  // namespace
 
-std::string chartTitle() {
-    const aircraft::AircraftIdentity& id = aircraft::currentAircraft().identity;
+std::string chartTitle(const std::string& routeFile, const aircraft::AircraftIdentity& id) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%s %s        ", routeName().c_str(), aircraft::trimRight(id.registration).c_str());
+    std::snprintf(buf, sizeof buf, "%s %s        ", routeName(routeFile).c_str(), aircraft::trimRight(id.registration).c_str());
     std::string title = upper(buf);
     if (!title.empty() && title.back() == ' ') title.pop_back();
     return title;
 }
 
-std::string chartStatusField() {
-    const aircraft::AircraftIdentity& id = aircraft::currentAircraft().identity;
+std::string chartStatusField(const aircraft::AircraftIdentity& id) {
     std::string model = aircraft::trimRight(id.make);
     if (!id.model.empty()) model += (model.empty() ? "" : " ") + aircraft::trimRight(id.model);
     char field[32];
@@ -95,9 +92,11 @@ std::string chartStatusField() {
 
 namespace {
 
-void drawTitleLine() {
-    const std::string title = chartTitle();
-    const std::string field = chartStatusField();
+void drawTitleLine(const RedrawOptions& options) {
+    const aircraft::AircraftIdentity none;
+    const aircraft::AircraftIdentity& id = options.aircraft ? *options.aircraft : none;
+    const std::string title = chartTitle(options.route ? options.route->file_name : std::string(), id);
+    const std::string field = chartStatusField(id);
     // Nothing to say without a route name or an aircraft.
     if (title.find_first_not_of(' ') == std::string::npos && field.find_first_not_of(' ') == std::string::npos)
         return;
@@ -127,8 +126,8 @@ std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& opt
     // 6. The route, the title line and the pan hint.
     g.noClip();
     // An interrupted redraw leaves the route out too, as the layers after it.
-    if (!stopped) drawRoute(view);
-    drawTitleLine();
+    if (!stopped && options.route) drawRoute(view, *options.route);
+    drawTitleLine(options);
     if (options.status) ui::showStatus("Use Ctrl arrow keys to pan chart.");
     g.showCursor();
     return stopped;

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "aircraft/aircraft.h"
 #include "chart/chart_view.h"
+#include "route/route.h"
 
 namespace cw::chart {
 
@@ -56,6 +58,10 @@ struct RedrawOptions {
     // The status box and its texts are shown (the program); `cirro chart`
     // leaves the status box out of its picture.
     bool status = true;
+    // The route drawn over the layers and named in the title, and the
+    // aircraft the title names; none when null.
+    const route::Route* route = nullptr;
+    const aircraft::AircraftIdentity* aircraft = nullptr;
 };
 
 // The whole redraw in its order: area and frame, status text, data check,
@@ -63,9 +69,9 @@ struct RedrawOptions {
 std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& options);
 
 // The title line: route name and aircraft, upper case, over the chart's top.
-std::string chartTitle();
+std::string chartTitle(const std::string& routeFile, const aircraft::AircraftIdentity& id);
 // The 15-character field beside the title (the aircraft's make and model),
 // which the route list's RNAV line repeats.
-std::string chartStatusField();
+std::string chartStatusField(const aircraft::AircraftIdentity& id);
 
 }  // namespace cw::chart

@@ -121,6 +121,5 @@ void drawRoute(const ChartView& view, const route::Route& route) {
     g.noClip();
 }
 
-void drawRoute(const ChartView& view) { drawRoute(view, route::currentRoute()); }
 
 }  // namespace cw::chart

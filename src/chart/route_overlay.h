@@ -14,7 +14,5 @@ inline constexpr int kRouteColour = 13, kRouteMarkedColour = 12, kRouteHalo = 15
 // Draws `route` over the chart of `view`, clipped to the chart area; the
 // parts of legs whose ends lie outside the window that cross it show too.
 void drawRoute(const ChartView& view, const route::Route& route);
-// The program's route: what the route editor calls after a change.
-void drawRoute(const ChartView& view);
 
 }  // namespace cw::chart

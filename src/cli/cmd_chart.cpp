@@ -60,7 +60,7 @@ int runChart(const Args& in) {
     if (!out) return fail("no output file: -o FILE.PNG");
     if (window && routePath) return fail("give either --window or --route, not both");
 
-    cw::route::Route& route = cw::route::currentRoute();
+    cw::route::Route route;
     if (routePath) {
         cw::route::RouteFileDamage damage;
         auto file = cw::route::readRouteFile(*routePath, damage);
@@ -96,6 +96,8 @@ int runChart(const Args& in) {
     cw::chart::RedrawOptions options;
     options.dataDir = dir;
     options.status = false;
+    options.route = &route;
+    options.aircraft = &cw::aircraft::currentAircraft().identity;
     cw::chart::renderChart(*window, options);
     const bool toStdout = cw::cli::isStdout(*out);
     // Standard output gets the picture by way of a folder of our own.

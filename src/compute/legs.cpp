@@ -358,9 +358,4 @@ PlanningLimits& planningLimits() {
     return limits;
 }
 
-std::vector<RouteLeg>& currentLegs() {
-    static std::vector<RouteLeg> legs;
-    return legs;
-}
-
 }  // namespace cw::compute

@@ -113,7 +113,5 @@ struct FuelShortage {
 [[nodiscard]] std::string fuelShortageText(const route::Route& route, const FuelShortage& s,
                                            int reserve_min = planningLimits().reserve_min);
 
-// The program's computed legs (rewritten by each computation).
-std::vector<RouteLeg>& currentLegs();
 
 }  // namespace cw::compute

@@ -111,11 +111,6 @@ RouteWaypoint readWaypoint(ByteReader& r) {
     return wp;
 }
 
-Route& currentRoute() {
-    static Route route;
-    return route;
-}
-
 void resetLegSettings(RouteWaypoint& wp, const aircraft::Aircraft& ac) {
     if (ac.basics.mode == aircraft::PerformanceMode::QuickPerformance) {
         wp.power1 = ac.defaults.power_pct;

@@ -108,9 +108,6 @@ struct Route {
     int count() const { return static_cast<int>(waypoints.size()); }
 };
 
-// The program's one route.
-Route& currentRoute();
-
 // Where a waypoint added to the route comes from: a database entry and what
 // the entry's own file supplies beyond the NavRecord.
 struct WaypointSource {

@@ -60,7 +60,9 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     route::Route& route() { return route_; }
+    const route::Route& route() const { return route_; }
     std::vector<compute::RouteLeg>& legs() { return legs_; }
+    const std::vector<compute::RouteLeg>& legs() const { return legs_; }
 
     // The command table: bound once by the shell, run by id from anywhere.
     void bind(CommandId id, Command command);

@@ -18,9 +18,9 @@
 
 namespace cw::shell {
 
-int noCommand() { return 2; }
-
 namespace {
+
+int helpCommand(session::Session&) { return ui::helpCommand(); }
 
 struct Binding {
     CommandId id;
@@ -86,7 +86,7 @@ constexpr Binding kBindings[] = {
     {CommandId::ExportRoute, reports::exportRouteCommand},
     {CommandId::ImportRoute, route::importRouteCommand},
     // Help
-    {CommandId::Help, ui::helpCommand},
+    {CommandId::Help, helpCommand},
 };
 
 }  // namespace
@@ -95,6 +95,10 @@ Command commandFor(CommandId id) {
     for (const Binding& b : kBindings)
         if (b.id == id) return b.command;
     return noCommand;
+}
+
+void bindCommands(session::Session& session) {
+    for (const Binding& b : kBindings) session.bind(b.id, b.command);
 }
 
 }  // namespace cw::shell

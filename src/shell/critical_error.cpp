@@ -22,6 +22,8 @@ bool gHandling = false;
 bool gHeadless = false;
 bool gAfterCriticalError = false;
 bool gStartUpDone = false;
+// The run whose route the restart takes back.
+session::Session* gSession = nullptr;
 
 int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus; }
 
@@ -29,7 +31,7 @@ int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus
 // only a failure here.
 bool saveSessionForRestart() {
     platform::CriticalErrorsAsFailures asFailure;
-    return reports::writeSession(captureSession());
+    return gSession && reports::writeSession(captureSession(*gSession));
 }
 
 void handler(int code) {
@@ -53,7 +55,8 @@ bool criticalErrorRestarts(bool headless, bool afterCriticalError, bool startUpD
     return !afterCriticalError || startUpDone;
 }
 
-void installCriticalErrorHandler(const Options& options) {
+void installCriticalErrorHandler(const Options& options, session::Session& session) {
+    gSession = &session;
     gRestartArgs = restartArguments(options, 'B');
     gRestartArgs.push_back(kAfterCriticalErrorOption);
     gHeadless = options.headless;

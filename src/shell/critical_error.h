@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
+
 namespace cw::shell {
 
 struct Options;
@@ -26,7 +28,7 @@ inline constexpr int kCannotStartStatus = 69;
 // a scripted run has no one to start again for, and ends with
 // kCriticalErrorExitStatus; so does a failure during the start that
 // followed such a restart, so that a lasting fault cannot restart for ever.
-void installCriticalErrorHandler(const Options& options);
+void installCriticalErrorHandler(const Options& options, session::Session& session);
 // The start that followed a restart is over: a later failure restarts again.
 void startUpCompleted();
 // The rule: a window restarts, unless this start follows a restart after a

@@ -55,7 +55,7 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
 
 }  // namespace
 
-reports::Session captureSession() {
+reports::Session captureSession(session::Session& session) {
     reports::Session s;
     s.identity = aircraft::currentAircraft().identity;
     s.user_name = userName();
@@ -64,7 +64,7 @@ reports::Session captureSession() {
     s.left = v.left;
     s.right = v.right;
     s.top = v.top;
-    const route::Route& r = route::currentRoute();
+    const route::Route& r = session.route();
     s.reserved_word = r.reserved_word;
     s.waypoints = r.waypoints;
     s.layer_colours = held().layer_colours;
@@ -77,7 +77,7 @@ reports::Session captureSession() {
     return s;
 }
 
-void applySession(const reports::Session& s) {
+void applySession(session::Session& session, const reports::Session& s) {
     aircraft::Aircraft& ac = aircraft::currentAircraft();
     if (!aircraft::trimRight(s.identity.registration).empty()) {
         const aircraft::AircraftIdentity before = ac.identity;
@@ -95,7 +95,7 @@ void applySession(const reports::Session& s) {
         loading.size() == s.loading.size())
         loading = s.loading;
 
-    route::Route& r = route::currentRoute();
+    route::Route& r = session.route();
     r.waypoints = s.waypoints;
     // Save writes over the route's file without asking: only a name the
     // picker could have given is taken.
@@ -112,7 +112,7 @@ void applySession(const reports::Session& s) {
     navdb::setNavDataCautionShown(s.caution_shown != 0);
 }
 
-bool resumeSession() {
+bool resumeSession(session::Session& session) {
     reports::Session s;
     const reports::SessionRead read = reports::readSession(s);
     if (read == reports::SessionRead::Missing) return true;
@@ -120,21 +120,21 @@ bool resumeSession() {
         ui::showProblemText(reports::sessionRefusedText(read));
         return false;
     }
-    applySession(s);
+    applySession(session, s);
     // Taken once: a later restart that finds no session of its own (or the
     // launcher starting again in mode B) must not bring this older one back.
     std::error_code ec;
     std::filesystem::remove(reports::kSessionFileName, ec);
     // Only the winds file Custom Weather hands over is read back.
     if (s.winds_file == kCustomWindsFile)
-        (void)route::importWindsFrom(s.winds_file);
+        (void)route::importWindsFrom(session, s.winds_file);
     else if (!s.winds_file.empty())
         ui::showProblemText("The session names the winds file " + s.winds_file + ", which is not read.");
     return true;
 }
 
-int handOver(int status) {
-    if (!reports::writeSession(captureSession())) {
+int handOver(session::Session& session, int status) {
+    if (!reports::writeSession(captureSession(session))) {
         // A failed write leaves an earlier session behind, which the restart
         // would take for this one.
         std::error_code ec;
@@ -148,22 +148,22 @@ int handOver(int status) {
     std::exit(status);
 }
 
-int editFileCommand() {
+int editFileCommand(session::Session& session) {
     const std::string name = reports::pickFileToEdit();
     if (name.empty()) return 2;
     if (!reports::writeEditName(name)) {
         ui::showProblemText("The name of the file to edit cannot be written to TEMP1.DAT.");
         return 2;
     }
-    return handOver(kEditFileStatus);
+    return handOver(session, kEditFileStatus);
 }
 
-int wayfetchCommand() { return handOver(kWayfetchStatus); }
+int wayfetchCommand(session::Session& session) { return handOver(session, kWayfetchStatus); }
 
-int contelDuatCommand() { return handOver(kContelDuatStatus); }
+int contelDuatCommand(session::Session& session) { return handOver(session, kContelDuatStatus); }
 
-int dialDuatCommand() {
-    if (!reports::duatRouteUsable(route::currentRoute())) {
+int dialDuatCommand(session::Session& session) {
+    if (!reports::duatRouteUsable(session.route())) {
         ui::showMessage(kMsgDuatRoute);
         return 2;
     }
@@ -174,12 +174,12 @@ int dialDuatCommand() {
         ui::showProblemText("The DUAT set-up cannot be saved in DUAT.DAT.");
         return 2;
     }
-    return call ? handOver(kDialDuatStatus) : 2;
+    return call ? handOver(session, kDialDuatStatus) : 2;
 }
 
-int customWeatherCommand() {
+int customWeatherCommand(session::Session& session) {
     gWindsAfterRestart = kCustomWindsFile;
-    const int result = handOver(kCustomWeatherStatus);
+    const int result = handOver(session, kCustomWeatherStatus);
     gWindsAfterRestart.clear();
     return result;
 }

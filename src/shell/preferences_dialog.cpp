@@ -246,7 +246,7 @@ int chartPreferencesDialog(double span_deg) {
     return done;
 }
 
-int chartPreferencesCommand() {
+int chartPreferencesCommand(session::Session& session) {
     const chart::ChartView& v = chartView();
     return chartPreferencesDialog(static_cast<double>(v.top) - static_cast<double>(v.bottom));
 }

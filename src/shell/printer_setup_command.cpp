@@ -6,7 +6,7 @@
 
 namespace cw::shell {
 
-int printerSetupCommand() {
+int printerSetupCommand(session::Session& session) {
     // The channel holds what SETUP.DAT says (applyPrinterSettings).
     ui::PrinterSettings p = ui::printerSettings();
     if (!chart::printerSetupDialog(p)) return 2;

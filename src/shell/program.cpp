@@ -68,7 +68,7 @@ chart::ChartView& gChart = chart::currentView();
 // chart's blinking marks.
 constexpr int kIdleWaitMs = 500;
 
-void drawChart() { chart::redrawChart(); }
+void drawChart(session::Session& session) { chart::redrawChart(session); }
 
 constexpr int kStartupPictureMs = 1500;
 
@@ -84,7 +84,7 @@ void holdStartupPicture() {
 
 // The route commands and the log reach the chart window and the pilot's
 // name through these, since those live above their libraries.
-void connectRouteScreens() {
+void connectRouteScreens(session::Session& session) {
     route::RouteScreenHooks hooks;
     hooks.chart_edges = [] {
         return route::ChartEdges{gChart.top, gChart.bottom, gChart.left, gChart.right};
@@ -97,9 +97,9 @@ void connectRouteScreens() {
     hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
     route::EditorHooks editor;
-    editor.size_chart_to_route = [] { (void)commandFor(CommandId::SizeMap)(); };
-    editor.draw_chart = [] { drawChart(); };
-    editor.chart_status = [] { return chart::chartStatusField(); };
+    editor.size_chart_to_route = [&session] { (void)session.run(CommandId::SizeMap); };
+    editor.draw_chart = [&session] { drawChart(session); };
+    editor.chart_status = [] { return chart::chartStatusField(aircraft::currentAircraft().identity); };
     editor.modes_changed = [] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
         if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
@@ -112,7 +112,7 @@ void connectRouteScreens() {
 
 // The steps of a start, in their order. Returns false when the program
 // cannot run (the caller ends with `status`).
-bool startUp(const Options& options, int& status) {
+bool startUp(const Options& options, session::Session& session, int& status) {
     // 1. The start mode.
     gStartMode = options.startMode;
 
@@ -202,12 +202,13 @@ bool startUp(const Options& options, int& status) {
     }
 
     // 6. The critical-error handler.
-    installCriticalErrorHandler(options);
+    installCriticalErrorHandler(options, session);
 
     // 7. Session state: printer port LPT1, no route file, empty route.
     quickPlanRequest = 0;
-    route::currentRoute() = route::Route{};
-    connectRouteScreens();
+    session.route() = route::Route{};
+    bindCommands(session);
+    connectRouteScreens(session);
 
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
@@ -261,14 +262,14 @@ bool startUp(const Options& options, int& status) {
 
     // 17. Welcome dialog, or the session of a restart. A session that cannot
     // be taken back (said to the pilot) gives a normal start.
-    const bool resumed = gStartMode != ' ' && !options.withoutSession && resumeSession();
+    const bool resumed = gStartMode != ' ' && !options.withoutSession && resumeSession(session);
     if (options.withoutSession)
         ui::showProblemText("The session could not be saved before the restart: the route on the screen then is "
                             "not back. Your files are as you last saved them.");
     else if (!resumed)
         quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
-    if (resumed && gStartMode == 'A') route::importWindsFrom("DUAT.SES");
+    if (resumed && gStartMode == 'A') route::importWindsFrom(session, "DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
@@ -278,7 +279,7 @@ bool startUp(const Options& options, int& status) {
     ui::kit().showCursor();
 
     // 19-20. The "Route" panel with its icons.
-    openRoutePanel();
+    openRoutePanel(session);
     drawPanelIcons();
     resetCursorPosition();
     // 21. The weight-and-balance block.
@@ -293,7 +294,7 @@ bool startUp(const Options& options, int& status) {
                           on);
     });
     // 23. The chart.
-    if (!quickPlanRequest) drawChart();
+    if (!quickPlanRequest) drawChart(session);
     startUpCompleted();
     return true;
 }
@@ -301,22 +302,22 @@ bool startUp(const Options& options, int& status) {
 // After every command: the route holds at most 50 waypoints. Every command
 // keeps to that itself; should one not, the pilot is told, and Save asks
 // before it writes the shortened route over its file.
-void limitRouteLength() {
-    auto& route = route::currentRoute();
+void limitRouteLength(session::Session& session) {
+    auto& route = session.route();
     if (route.count() <= route::kMaxWaypoints) return;
     ui::showMessage(32);
     route.waypoints.resize(route::kMaxWaypoints);
     route.shortened = true;
-    route::drawRouteList();
+    route::drawRouteList(session);
 }
 
-int runCommand(Command command, bool isExit) {
+int runCommand(session::Session& session, Command command, bool isExit) {
     ui::kit().hideCursor();
-    int result = command();
+    int result = command(session);
     ui::flushLeftPresses();
     ui::flushRightPresses();
-    if (!isExit && result == 1) drawChart();
-    if (!isExit) route::drawRouteList();
+    if (!isExit && result == 1) drawChart(session);
+    if (!isExit) route::drawRouteList(session);
     installMenuBar(&mainMenuBar());
     drawMenuBar();
     ui::kit().showCursor();
@@ -335,12 +336,12 @@ bool gTookInput = false;
 // the same cursor, flush and redraw handling as a menu pick.
 int gPressX = 0, gPressY = 0, gPressMods = 0;
 
-int chartPressCommand() {
+int chartPressCommand(session::Session& session) {
     if (gPressMods & ui::kPressAlt) {
         const chart::GeoOffset at = chart::fromScreen(gChart, gPressX, gPressY);
         return navdb::newUserWaypointAt(at.lat, at.lon);
     }
-    if (auto taken = route::routeChartPress(gChart, gPressX, gPressY, gPressMods)) return *taken;
+    if (auto taken = route::routeChartPress(session, gChart, gPressX, gPressY, gPressMods)) return *taken;
     return chart::chartPress(gPressX, gPressY, gPressMods);
 }
 }  // namespace
@@ -421,7 +422,9 @@ std::optional<Command> eventLoopStep() {
 
 int runProgram(const Options& options) {
     int status = 0;
-    if (!startUp(options, status)) return status;
+    // The run's objects, on the working directory.
+    session::Session session;
+    if (!startUp(options, session, status)) return status;
 
     int result = 1;
     for (;;) {
@@ -439,12 +442,12 @@ int runProgram(const Options& options) {
             command = eventLoopStep();
         }
         if (command) {
-            result = runCommand(*command, *command == exitCommand);
+            result = runCommand(session, *command, *command == exitCommand);
         } else {
             waited = !gTookInput;
         }
         quickPlanRequest = 0;
-        limitRouteLength();
+        limitRouteLength(session);
         if (result == 0) break;
         // Nothing happened: sleep until input comes (or the marks blink).
         if (waited) ui::waitForInput(kIdleWaitMs);

@@ -32,7 +32,7 @@ std::string aboutVersionLine() { return std::string("Version ") + kVersionText; 
 
 std::string aboutDataLine() { return navdb::navDataEffectiveText("."); }
 
-int aboutCommand() {
+int aboutCommand(session::Session& session) {
     static ui::Window w = [] {
         ui::Window a;
         a.left = 200;
@@ -60,7 +60,7 @@ int aboutCommand() {
     return 2;
 }
 
-int exitCommand() { return ui::askYesNo(ui::kMsgExit, ui::kAskWarning) == 1 ? 0 : 2; }
+int exitCommand(session::Session& session) { return ui::askYesNo(ui::kMsgExit, ui::kAskWarning) == 1 ? 0 : 2; }
 
 int userNameCommand() {
     static ui::Window w = [] {

@@ -3,24 +3,26 @@
 // returns a command result (0 leave, 1 redraw the chart, 2 carry on).
 #pragma once
 
+#include "session/session.h"
+
 #include <string>
 
 namespace cw::shell {
 
 // File / About Cirrowend: the version and the navigation data's effective
 // date; Esc closes it. 2.
-int aboutCommand();
+int aboutCommand(session::Session& session);
 // File / Exit: asks the exit question; 0 on yes, 2 on no.
-int exitCommand();
+int exitCommand(session::Session& session);
 // Chart / Preferences: 1 when confirmed with OK (the chart is redrawn),
 // 2 when cancelled. PREFS.DAT is rewritten either way.
-int chartPreferencesCommand();
+int chartPreferencesCommand(session::Session& session);
 // The dialog over a given chart span (degrees of latitude shown).
 int chartPreferencesDialog(double span_deg);
 // The pilot's name for the reports: 2.
 int userNameCommand();
 // File / Printer Setup: the printer choices, kept in SETUP.DAT on OK. 2.
-int printerSetupCommand();
+int printerSetupCommand(session::Session& session);
 
 // The About box's version line and where it starts.
 inline constexpr const char* kVersionText = "3.04";

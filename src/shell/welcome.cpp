@@ -94,10 +94,10 @@ ui::Window& routePanel() {
     return w;
 }
 
-void openRoutePanel() {
-    route::installRouteList();
+void openRoutePanel(session::Session& session) {
+    route::installRouteList(session);
     ui::openWindow(routePanel());
-    route::drawRouteList();
+    route::drawRouteList(session);
 }
 void closeRoutePanel() { ui::closeWindow(routePanel()); }
 

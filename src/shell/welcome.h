@@ -3,6 +3,7 @@
 // chart-pan arrows.
 #pragma once
 
+#include "session/session.h"
 #include "ui/window.h"
 
 namespace cw::shell {
@@ -14,7 +15,7 @@ bool showWelcomeDialog();
 // The panel window (0,35 to 116,999). The route list adds its controls to
 // it before it is opened.
 ui::Window& routePanel();
-void openRoutePanel();
+void openRoutePanel(session::Session& session);
 void closeRoutePanel();
 
 // The three mode icons on row 376 (normal, waypoint information, insert

@@ -14,6 +14,7 @@
 #include "aircraft/screens/aircraft_screens.h"
 #include "memory/swap_store.h"
 #include "platform/backend.h"
+#include "session/session.h"
 #include "temp_dir.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -33,6 +34,7 @@ inline std::vector<std::string>& shownMessages() {
 class AircraftScreenTest : public ::testing::Test {
 protected:
     TempDir dir;
+    session::Session session{dir.path()};
 
     AircraftScreenTest() {
         namespace fs = std::filesystem;

@@ -34,7 +34,7 @@ TEST_F(AircraftScreenTest, SelectLoadsAsTheHighlightMovesAndRemembersTheChoice) 
     for (const auto& c : cases) {
         ASSERT_TRUE(writeDefaultFile(dir.path(), {"Cessna", "172N", "N5172T", "P1"}));
         start(c.script);
-        EXPECT_EQ(selectAircraftCommand(), 1);
+        EXPECT_EQ(selectAircraftCommand(session), 1);
         EXPECT_EQ(reg(), c.expected) << c.script;
         auto d = readDefaultFile(dir.path());
         ASSERT_TRUE(d);
@@ -48,7 +48,7 @@ TEST_F(AircraftScreenTest, SelectUpperCasesTheCurrentModel) {
     a.identity.model = "Skyhawk";
     ASSERT_EQ(saveAircraftFile(dir.path(), a), 0);
     start("key o\n");
-    EXPECT_EQ(selectAircraftCommand(), 1);
+    EXPECT_EQ(selectAircraftCommand(session), 1);
     EXPECT_EQ(currentAircraft().identity.model, "SKYHAWK");
     auto d = readDefaultFile(dir.path());
     ASSERT_TRUE(d);
@@ -143,7 +143,7 @@ TEST_F(AircraftScreenTest, SelectCancelledAfterTheEntryAircraftWentAwayKeepsTheL
     for (const auto& c : cases) {
         ASSERT_TRUE(writeDefaultFile(dir.path(), {"Cessna", "172N", "N5172T", "P1"}));
         start(c.script);
-        EXPECT_EQ(selectAircraftCommand(), 1);
+        EXPECT_EQ(selectAircraftCommand(session), 1);
         EXPECT_FALSE(fileExists(c.gone)) << c.script;
         ASSERT_NE(reg(), "N5172T") << c.script;
         Aircraft on_disk = fromFile(dir.path(), reg());
@@ -164,7 +164,7 @@ TEST_F(AircraftScreenTest, SelectCancelledAfterTheEntryAircraftWentAwayKeepsTheL
 TEST_F(AircraftScreenTest, HighlightOnAnEntryWhoseFileVanishedKeepsThePreviousAircraft) {
     start("key Down\nkey o\n");
     std::filesystem::remove(dir.path() / "N201MJ.AIR");  // listed, but gone from the disk
-    EXPECT_EQ(selectAircraftCommand(), 1);
+    EXPECT_EQ(selectAircraftCommand(session), 1);
     EXPECT_EQ(reg(), "N5172T");
     EXPECT_EQ(currentAircraft().identity, fromFile(dir.path(), "N5172T").identity);
     EXPECT_EQ(readDefaultFile(dir.path())->identity.registration, "N5172T");
@@ -174,7 +174,7 @@ TEST_F(AircraftScreenTest, HighlightOnAnEntryWhoseFileVanishedKeepsThePreviousAi
 TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
     // Baggage 1 is the fifth field: 300 lb puts the loaded CG aft and above the envelope.
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype 300\nkey Tab\nshot loading.png\nkey Esc\nkey Alt-O\n");
-    EXPECT_EQ(weightBalanceCommand(), 2);
+    EXPECT_EQ(weightBalanceCommand(session), 2);
     ASSERT_EQ(shownMessages().size(), 1u);
     EXPECT_EQ(shownMessages()[0], "You are outside of the moment envelope.");
     EXPECT_EQ(currentLoading()[4].weight_lb, 300);

@@ -2,6 +2,8 @@
 // waypoint list and editor on the headless screen, driven by scripts.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <filesystem>
 
 #include "../ui/ui_fixture.h"
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 
 class AirportScreens : public cw::test::UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     int32_t counter = 7;
     AirportScreens() {
         test::writeAirportDatabase(dir.path());
@@ -153,7 +156,7 @@ TEST_F(AirportScreens, NewWaypointFromTheListWithEveryField) {
           "type W\nkey Tab\ntype 128\nkey Tab\ntype 45.3\nkey Tab\ntype 122.9\nkey Tab\ntype 250\nkey Tab\n"
           "type FARM\nkey Tab\ntype 2100\nkey Tab\ntype e5\nkey Tab\ntype grass\n"
           "shot editor.png\nkey Alt-O\nshot list.png\nkey Esc\n");
-    EXPECT_EQ(userWaypointList(), 1);
+    EXPECT_EQ(userWaypointList(session), 1);
     EXPECT_EQ(ui::topWindow(), nullptr);
     const auto u = users();
     ASSERT_EQ(u.size(), 1u);
@@ -177,7 +180,7 @@ TEST_F(AirportScreens, RefusedFieldsKeepTheEditorOpenAndCancelAddsNothing) {
     // The name and identifier start as "User-7" / "U7"; the empty position
     // is refused with a message, then Cancel leaves USER.DAT alone.
     start("key Alt-N\nshot fresh.png\nkey Alt-O\nshot refused.png\nkey Enter\nshot back.png\nkey Alt-C\nkey Esc\n");
-    EXPECT_EQ(userWaypointList(), 1);
+    EXPECT_EQ(userWaypointList(session), 1);
     EXPECT_FALSE(fs::exists(dir.path() / "USER.DAT"));
     EXPECT_EQ(counter, 8);  // the number is used up even so
     EXPECT_GT(count("fresh.png", 232, 214, 272, 230, cw::test::kRed), 20);  // "U7" in the identifier field
@@ -190,7 +193,7 @@ TEST_F(AirportScreens, EditAndDeleteTheSelectedRow) {
     start("key Down\nkey Alt-E\ntype Renamed\nkey Alt-O\n"  // edit row 2
           "key Up\nkey Alt-D\nkey n\n"                         // delete row 1: no
           "key Alt-D\nkey y\nshot after.png\nkey Esc\n");      // yes
-    EXPECT_EQ(userWaypointList(), 1);
+    EXPECT_EQ(userWaypointList(session), 1);
     auto u = users();
     ASSERT_EQ(u.size(), 2u);
     EXPECT_EQ(u[0].name, "Renamed");
@@ -199,7 +202,7 @@ TEST_F(AirportScreens, EditAndDeleteTheSelectedRow) {
     EXPECT_EQ(u[1].name, "Third");
     // Reopened, the list shows both rows.
     start("shot reopened.png\nkey Esc\n");
-    EXPECT_EQ(userWaypointList(), 1);
+    EXPECT_EQ(userWaypointList(session), 1);
     EXPECT_GT(count("reopened.png", 160, 122, 368, 138, cw::test::kBlack), 20);
     EXPECT_EQ(count("reopened.png", 160, 140, 368, 156, cw::test::kBlack), 0);  // row 3 blank
 }
@@ -209,7 +212,7 @@ TEST_F(AirportScreens, ScrollingKeepsTheSelectionInTheTwelveRows) {
     for (int i = 0; i < 30; ++i) many.push_back(user("Point " + std::to_string(i), "P" + std::to_string(i)));
     writeUsers(many);
     start("key PgDn\nkey PgDn\nkey Down\nkey Alt-D\nkey y\nkey Esc\n");
-    EXPECT_EQ(userWaypointList(), 1);
+    EXPECT_EQ(userWaypointList(session), 1);
     auto u = users();
     ASSERT_EQ(u.size(), 29u);
     EXPECT_EQ(u[24].name, "Point 24");
@@ -236,7 +239,7 @@ TEST_F(AirportScreens, ADamagedFileIsReportedWhenTheListOpens) {
     writeUsers({user("Kept", "K1")});
     dir.write("USER.DAT", dir.read("USER.DAT") + std::string(10, 'x'));
     start("shot damaged.png\nkey Enter\nshot list.png\nkey Esc\n");
-    EXPECT_EQ(userWaypointList(), 1);
+    EXPECT_EQ(userWaypointList(session), 1);
     EXPECT_EQ(users().size(), 1u);
     EXPECT_GT(count("damaged.png", 0, 0, 639, 479, cw::test::kYellow), 5000);  // the problem box first
     EXPECT_EQ(count("list.png", 0, 0, 639, 479, cw::test::kYellow), 0);

@@ -43,6 +43,7 @@ struct ChartFixture : ::testing::Test {
     cw::chart::PreferenceTable table{};
     cw::chart::DisplayProfile active{};
     ChartView view{138, 136, 303.7f, 300.3f};  // 2 x 3.4 degrees around Seattle
+    cw::route::Route route;                    // what a redraw draws over the layers
 
     void SetUp() override {
         useProfiles(&table, &active);
@@ -67,12 +68,12 @@ struct ChartFixture : ::testing::Test {
         RedrawOptions o;
         o.dataDir = dir.path();
         o.status = false;
+        o.route = &route;
         if (escWaiting) o.interrupted = [] { return true; };
         return o;
     }
     // The program's route: one leg across the window, south-east to north-west.
-    static void routeAcrossTheWindow() {
-        auto& route = cw::route::currentRoute();
+    void routeAcrossTheWindow() {
         route.waypoints.resize(2);
         route.waypoints[0].lat_code = 136200, route.waypoints[0].lon_code = 303000;
         route.waypoints[1].lat_code = 137800, route.waypoints[1].lon_code = 300800;
@@ -349,7 +350,7 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     EXPECT_GT(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0);
     EXPECT_GT(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
     EXPECT_GT(count(kRouteColour), 0);
-    cw::route::currentRoute().waypoints.clear();
+    route.waypoints.clear();
 }
 
 TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
@@ -366,7 +367,7 @@ TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
     clear();
     EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_GT(count(kRouteColour), 0);
-    cw::route::currentRoute().waypoints.clear();
+    route.waypoints.clear();
     clearRecordedTrack();
 }
 
@@ -466,18 +467,14 @@ TEST_F(ChartFixture, AClickIdentifiesWhatLiesThereForTheStatusLine) {
 }
 
 TEST(ChartTitle, RouteNameAndAircraftUpperCasedWithOneTrailingBlankLess) {
-    auto& route = cw::route::currentRoute();
-    auto& id = cw::aircraft::currentAircraft().identity;
-    const auto savedName = route.file_name;
-    const auto savedId = id;
+    cw::route::Route route;
+    cw::aircraft::AircraftIdentity id;
     route.file_name = "trips/Seattle.rte";
     id.registration = "n123ab";
-    EXPECT_EQ(chartTitle(), "SEATTLE N123AB       ");
+    EXPECT_EQ(chartTitle(route.file_name, id), "SEATTLE N123AB       ");
     route.file_name.clear();
     id.registration.clear();
-    EXPECT_EQ(chartTitle(), "        ");
-    route.file_name = savedName;
-    id = savedId;
+    EXPECT_EQ(chartTitle(route.file_name, id), "        ");
 }
 
 TEST_F(ChartFixture, GridLinesEveryHalfDegreeAtTwoDegrees) {

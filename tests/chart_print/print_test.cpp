@@ -2,6 +2,8 @@
 // port prints nothing, and the Printer Setup dialog's choices.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <filesystem>
 
 #include "chart/screens/print_commands.h"
@@ -23,6 +25,7 @@ void countProblem() {
 
 class PrintChartTest : public UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     PrintChartTest() {
         g_problems = 0;
         ui::setPrinterProblemHandler(countProblem);
@@ -56,7 +59,7 @@ TEST_F(PrintChartTest, PageHoldsExactlyTheChartArea) {
     ui::PrinterSettings s;
     s.model = 2;  // the PNG device of the built-in table
     ui::setPrinterSettings(s);
-    EXPECT_EQ(printChartCommand(), 2);
+    EXPECT_EQ(printChartCommand(session), 2);
     Image page = readPng("PRINTOUT/PRN00001.PNG");
     ASSERT_EQ(page.width, 561);
     ASSERT_EQ(page.height, 424);
@@ -77,7 +80,7 @@ TEST_F(PrintChartTest, PostScriptPageTakesTheOrientation) {
     ui::PrinterSettings s;
     s.mode = 1;
     ui::setPrinterSettings(s);
-    EXPECT_EQ(printChartCommand(), 2);
+    EXPECT_EQ(printChartCommand(session), 2);
     const std::string ps = dir.read("PRINTOUT/PRN00001.PS");
     EXPECT_NE(ps.find("%%Orientation: Landscape"), std::string::npos);
     EXPECT_NE(ps.find("561 424 true [561 0 0 -424 0 424]"), std::string::npos);
@@ -93,7 +96,7 @@ TEST_F(PrintChartTest, UnreadyPortShowsTheProblemAndPrintsNothing) {
         ui::PrinterSettings s;
         s.port = port;
         ui::setPrinterSettings(s);
-        EXPECT_EQ(printChartCommand(), 2);
+        EXPECT_EQ(printChartCommand(session), 2);
         EXPECT_EQ(g_problems, 1) << port;
         // "One Moment Please" was up while the printer was asked.
         EXPECT_GT(statusTextPixels(g_atProblem), 50) << port;

@@ -30,6 +30,7 @@ std::string segment(std::initializer_list<std::pair<double, double>> pts) {
 
 class TrackTest : public UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     ~TrackTest() override { clearRecordedTrack(); }
     int redPixels(int x1, int y1, int x2, int y2) const {
         int n = 0;
@@ -158,10 +159,10 @@ TEST_F(TrackTest, TrackCommandLoadsClearsAndKeepsTheOldTrackOnABadFile) {
           "type BAD.GPX\nkey Enter\nkey Shift-F10\nkey Esc\n"
           "key Alt-C\n");
     ui::setPrintScreenHandler(keepScreen);
-    EXPECT_EQ(trackCommand(), 1);
+    EXPECT_EQ(trackCommand(session), 1);
     ASSERT_TRUE(trackLoaded());
     EXPECT_EQ(recordedTrack().name, "FLOWN.GPX");
-    EXPECT_EQ(trackCommand(), 2);
+    EXPECT_EQ(trackCommand(session), 2);
     EXPECT_EQ(recordedTrack().name, "FLOWN.GPX");
     // The "ERROR" box (virtual 300,300 to 700,500) with its text in red.
     int text = 0;
@@ -170,7 +171,7 @@ TEST_F(TrackTest, TrackCommandLoadsClearsAndKeepsTheOldTrackOnABadFile) {
     EXPECT_GT(text, 100);
     EXPECT_EQ(g_seen.at(200, 150), 1);
     ui::setPrintScreenHandler(nullptr);
-    EXPECT_EQ(trackCommand(), 1);
+    EXPECT_EQ(trackCommand(session), 1);
     EXPECT_FALSE(trackLoaded());
     EXPECT_EQ(ui::topWindow(), nullptr);
 }

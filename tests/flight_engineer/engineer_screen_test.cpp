@@ -41,7 +41,7 @@ TEST_F(Engineer, TypedAltitudesWithinTheirRangeAndTheLimits) {
     for (const Case& c : cases) {
         engineerCondition().limits_on = 1;
         start(c.script + "shot engineer.png\nkey Esc\n");
-        EXPECT_EQ(flightEngineer(), 2);
+        EXPECT_EQ(flightEngineer(session), 2);
         EXPECT_EQ(engineerCondition().pressure_alt_ft, c.altitude) << c.what;
         EXPECT_EQ(ui::topWindow(), nullptr);
     }
@@ -50,11 +50,11 @@ TEST_F(Engineer, TypedAltitudesWithinTheirRangeAndTheLimits) {
 
 TEST_F(Engineer, TypedTemperatureAndPower) {
     start(typeInto(kTempSlider, "-40") + typeInto(kTempSlider, "25") + typeInto(kPowerSlider, "2300") + "key Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().isa_dev_c, 25);  // -40 is the minimum: refused, 25 taken
     EXPECT_EQ(engineerCondition().power_setting, 2300);
     start(typeInto(kTempSlider, "41") + typeInto(kPowerSlider, "abcd") + "key Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     // 41 is beyond the maximum; the temperature stays between openings,
     // the engine setting starts again from the aircraft's default.
     EXPECT_EQ(engineerCondition().isa_dev_c, 25);
@@ -64,10 +64,10 @@ TEST_F(Engineer, TypedTemperatureAndPower) {
 TEST_F(Engineer, ManifoldPressureLimitedByAltitude) {
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Piper", "PA-28R-201", "N2847R", "P2"}));
     start(typeInto(kAltSlider, "9000") + typeInto(kMpSlider, "23.5") + "key Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().mp_tenths, 209);
     start(typeInto(kAltSlider, "1000") + typeInto(kMpSlider, "23.5") + "key Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().mp_tenths, 235);
 }
 
@@ -80,25 +80,25 @@ TEST_F(Engineer, DraggingTheAltitudeKnob) {
     ASSERT_EQ(knobTop(col, kAltSlider), 378);
     // 19 pixels up at 168 ft a pixel: 9192, stored as 9000.
     start("press 246 390\nmove 246 380\nmove 246 371\nshot drag.png\nrelease 246 371\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().pressure_alt_ft, 9000);
     // Far beyond the travel: the maximum, then the limits' ceiling.
     start("press 246 390\nmove 246 200\nrelease 246 200\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().pressure_alt_ft, 13000);
     // A press beside the knob moves nothing.
     start("press 246 330\nmove 246 300\nrelease 246 300\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().pressure_alt_ft, 6000);
 }
 
 TEST_F(Engineer, AutoOptimizeButtons) {
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Piper", "PA-28R-201", "N2847R", "P2"}));
     start("key Alt-R\nshot range.png\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     const EngineerCondition range = engineerCondition();
     start("key Alt-A\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     const EngineerCondition speed = engineerCondition();
     const auto& ac = currentAircraft();
     EXPECT_LT(engineerReadings(ac, range).percent_power, engineerReadings(ac, speed).percent_power);
@@ -106,7 +106,7 @@ TEST_F(Engineer, AutoOptimizeButtons) {
 
 TEST_F(Engineer, GaugesInTheShot) {
     start("shot panel.png\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     const Image img = readPng((dir.path() / "panel.png").string());
     ASSERT_TRUE(img.ok());
     const EngineerReadings r = engineerReadings(currentAircraft(), engineerCondition());
@@ -131,18 +131,18 @@ TEST_F(Engineer, QuickPerformancePowerInPercent) {
     // The power field takes percent up to 100; the manifold-pressure field
     // is not there (its click lands on nothing).
     start(typeInto(kPowerSlider, "75") + typeInto(kMpSlider, "25.0") + "shot quick-engineer.png\nkey Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().power_setting, 75);
     EXPECT_EQ(engineerReadings(currentAircraft(), engineerCondition()).percent_power, 75);
     start(typeInto(kPowerSlider, "101") + "key Esc\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(engineerCondition().power_setting, currentAircraft().defaults.power_pct);
 }
 
 TEST_F(Engineer, RangeBarStopsAt1500Miles) {
     start("shot far.png\nkey Esc\n");
     currentAircraft().basics.usable_fuel = 2000;  // far beyond 10000 NM at this setting
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     ASSERT_GE(engineerReadings(currentAircraft(), engineerCondition()).range_nm, 10000);
     const Image img = readPng((dir.path() / "far.png").string());
     ASSERT_TRUE(img.ok());
@@ -157,7 +157,7 @@ TEST_F(Engineer, RefusedWithoutPerformance) {
     ASSERT_EQ(saveAircraftFile(dir.path(), bare), 0);
     ASSERT_TRUE(writeDefaultFile(dir.path(), bare.identity));
     start("key Enter\n");
-    EXPECT_EQ(flightEngineer(), 2);
+    EXPECT_EQ(flightEngineer(session), 2);
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"You don't have enough performance data points."});
     EXPECT_EQ(ui::topWindow(), nullptr);
 }

@@ -3,6 +3,8 @@
 // the file lists, the Costs list and the welcome text.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include "aircraft/weight_balance.h"
 #include "../aircraft_screens/screens_fixture.h"
 #include "../compute/fixtures.h"
@@ -33,6 +35,7 @@ int count(const platform::Framebuffer& fb, int x1, int y1, int x2, int y2, int c
 
 class PolishTest : public UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     PolishTest() { ui::setPrintScreenHandler(keepScreen); }
     ~PolishTest() override { ui::setPrintScreenHandler(nullptr); }
     // The main loop runs a command with the pointer hidden once and shows it
@@ -51,11 +54,11 @@ TEST_F(PolishTest, PointerComesBackAfterTheFlightPlanWindowClosesWithEsc) {
     aircraft::Aircraft ac = roundAircraft();
     aircraft::currentAircraft() = ac;
     aircraft::currentLoading() = aircraft::buildLoading(ac);
-    route::currentRoute().waypoints = {waypoint("AAA", route::kAirport, 45, -122), waypoint("BBB", route::kAirport, 46, -122)};
+    session.route().waypoints = {waypoint("AAA", route::kAirport, 45, -122), waypoint("BBB", route::kAirport, 46, -122)};
     start("key Shift-F10\nkey Esc\n");
-    EXPECT_TRUE(pointerAfterCommand([] { EXPECT_EQ(reports::flightPlanCommand(), 2); }));
+    EXPECT_TRUE(pointerAfterCommand([&] { EXPECT_EQ(reports::flightPlanCommand(session), 2); }));
     EXPECT_TRUE(g_pointerSeen) << "shown while the log is up";
-    route::currentRoute().waypoints.clear();
+    session.route().waypoints.clear();
 }
 
 TEST_F(PolishTest, PointerStaysAfterThePilotNameDialog) {

@@ -37,6 +37,7 @@ constexpr int kPlotL = 64, kPlotR = 600, kPlotT = 40, kPlotB = 186;
 
 class ProfileView : public test::UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     ProfileView() {
         const fs::path src = fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
         aircraft::aircraftState() = aircraft::AircraftState{};
@@ -52,7 +53,7 @@ protected:
     }
     ~ProfileView() override {
         scr::setShownMessageObserver(nullptr);
-        route::currentRoute().waypoints.clear();
+        session.route().waypoints.clear();
         setProgramGridMora(databaseGridMora("."));
     }
 
@@ -64,17 +65,17 @@ protected:
         return wp;
     }
     void direct() {
-        route::currentRoute().waypoints = {at("KSEA", route::kAirport, 47.449, -122.309, 433),
+        session.route().waypoints = {at("KSEA", route::kAirport, 47.449, -122.309, 433),
                                            at("KPDX", route::kAirport, 45.589, -122.597, 30)};
     }
     // Along the VORs; the OLM - BTG leg's MEA is 8000 when `high_mea`.
     void airways(bool high_mea) {
-        route::currentRoute().waypoints = {at("KSEA", route::kAirport, 47.449, -122.309, 433),
+        session.route().waypoints = {at("KSEA", route::kAirport, 47.449, -122.309, 433),
                                            at("SEA", route::kVor, 47.435, -122.309),
                                            at("OLM", route::kVor, 46.972, -122.902),
                                            at("BTG", route::kVor, 45.747, -122.592),
                                            at("KPDX", route::kAirport, 45.589, -122.597, 30)};
-        auto& w = route::currentRoute().waypoints;
+        auto& w = session.route().waypoints;
         const char* airway[] = {"", "V23", "V165"};
         const int32_t mea[] = {0, 4000, high_mea ? 8000 : 5000};
         for (int i = 1; i <= 2; ++i) {
@@ -85,8 +86,8 @@ protected:
     }
     // The column at the middle of leg i's cruise, colours found there.
     std::vector<unsigned> coloursInLeg(const test::Image& img, int i) {
-        const auto d = waypointDistances(currentLegs());
-        const auto& L = currentLegs()[static_cast<size_t>(i)];
+        const auto d = waypointDistances(session.legs());
+        const auto& L = session.legs()[static_cast<size_t>(i)];
         const double mid = d[static_cast<size_t>(i)] + L.start_dist_nm + L.cruise_dist_nm / 2;
         const int x = kPlotL + static_cast<int>(mid / d.back() * (kPlotR - kPlotL));
         std::vector<unsigned> c;
@@ -98,9 +99,9 @@ protected:
 
 TEST_F(ProfileView, DirectShowsTheComputedPath) {
     start("idle 1\nshot direct.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    ASSERT_EQ(currentLegs().size(), 1u);
-    const auto& L = currentLegs()[0];
+    EXPECT_EQ(profileCommand(session), 2);
+    ASSERT_EQ(session.legs().size(), 1u);
+    const auto& L = session.legs()[0];
     EXPECT_GT(L.start_dist_nm, 0);  // a climb out of Seattle
     EXPECT_GT(L.end_dist_nm, 0);    // a descent into Portland
     EXPECT_EQ(L.cruise_alt_ft, 6500);
@@ -123,13 +124,13 @@ TEST_F(ProfileView, CrowdedIdentifiersAreNotPrintedOverEachOther) {
         {"two points beside the destination", {44.96, 44.98}, {}, 540, 639, kPlotB + 12, kPlotB + 23},
     };
     auto labels = [&](const std::vector<double>& middle, const char* shot) {
-        auto& w = route::currentRoute().waypoints;
+        auto& w = session.route().waypoints;
         w = {at("AAAA", route::kAirport, 40, -120)};
         const char* ids[] = {"BBBB", "CCCC", "DDDD"};
         for (size_t i = 0; i < middle.size(); ++i) w.push_back(at(ids[i], route::kVor, middle[i], -120));
         w.push_back(at("EEEE", route::kAirport, 45, -120));
         start(std::string("idle 1\nshot ") + shot + "\nkey Esc\n");
-        EXPECT_EQ(profileCommand(), 2);
+        EXPECT_EQ(profileCommand(session), 2);
         return test::readPng((dir.path() / shot).string());
     };
     for (const Case& c : cases) {
@@ -150,10 +151,10 @@ TEST_F(ProfileView, HeadingIsMagneticAsInTheLog) {
     // The same leg under two variations: the heading line must follow the
     // variation, as the log's MH does; the wind and ground speed do not.
     start("idle 1\nshot var-east.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    for (auto& wp : route::currentRoute().waypoints) wp.magvar_deg_west = 20;
+    EXPECT_EQ(profileCommand(session), 2);
+    for (auto& wp : session.route().waypoints) wp.magvar_deg_west = 20;
     start("idle 1\nshot var-west.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     const test::Image east = test::readPng((dir.path() / "var-east.png").string());
     const test::Image west = test::readPng((dir.path() / "var-west.png").string());
     ASSERT_TRUE(east.ok() && west.ok());
@@ -172,15 +173,15 @@ TEST_F(ProfileView, HeadingAndGroundSpeedFromTheWindTriangle) {
     // Seattle to Portland, course 186.2 true, at 110 kt with 30 kt from the
     // west: WCA = asin(30 sin(83.8) / 110) = 15.7 to the right, heading
     // 201.9, GS 110 cos(15.7) - 30 cos(83.8) = 102.6 (worked by hand).
-    for (auto& wp : route::currentRoute().waypoints) {
+    for (auto& wp : session.route().waypoints) {
         wp.winds.speed_kt.fill(30);
         wp.winds.direction_deg.fill(270);
     }
     start("idle 1\nshot wind.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    const auto& to = route::currentRoute().waypoints[1];
+    EXPECT_EQ(profileCommand(session), 2);
+    const auto& to = session.route().waypoints[1];
     ASSERT_EQ(legTas(aircraft::currentAircraft(), to, 6500), 110);
-    const RouteLeg& L = currentLegs()[0];
+    const RouteLeg& L = session.legs()[0];
     EXPECT_NEAR(L.cruise_heading_deg, 201.9, 0.5);
     EXPECT_NEAR(L.cruise_gs_kt, 102.6, 0.5);
     // The view prints it magnetic, as the log does (16 east: 185).
@@ -191,14 +192,14 @@ TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
     airways(true);
     // Select the OLM - BTG leg (the third) to see its warning.
     start("key Alt-N\nkey Alt-N\nidle 1\nshot airways-warning.png\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    ASSERT_EQ(currentLegs().size(), 4u);
-    EXPECT_TRUE(belowMinimum(route::currentRoute(), currentLegs(), 2));
-    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 1));
+    EXPECT_EQ(profileCommand(session), 2);
+    ASSERT_EQ(session.legs().size(), 4u);
+    EXPECT_TRUE(belowMinimum(session.route(), session.legs(), 2));
+    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 1));
     airways(false);
     start("idle 1\nshot airways.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 2));
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 2));
 }
 
 TEST_F(ProfileView, DirectLegBelowTheGridMoraIsWarned) {
@@ -208,23 +209,23 @@ TEST_F(ProfileView, DirectLegBelowTheGridMoraIsWarned) {
         return lat == 46 ? 7400 : 2900;
     });
     start("idle 1\nshot mora.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_TRUE(belowMinimum(route::currentRoute(), currentLegs(), 0));
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_TRUE(belowMinimum(session.route(), session.legs(), 0));
     const test::Image img = test::readPng((dir.path() / "mora.png").string());
     ASSERT_TRUE(img.ok());
     EXPECT_TRUE(has(coloursInLeg(img, 0), test::kRed));
-    for (auto& wp : route::currentRoute().waypoints) wp.altitude_ft = 8500;
+    for (auto& wp : session.route().waypoints) wp.altitude_ft = 8500;
     start("idle 1\nshot clear.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 0));
     const test::Image clear = test::readPng((dir.path() / "clear.png").string());
     ASSERT_TRUE(clear.ok());
     EXPECT_FALSE(has(coloursInLeg(clear, 0), test::kRed));
     setProgramGridMora({});
     start("idle 1\nkey Esc\n");
-    for (auto& wp : route::currentRoute().waypoints) wp.altitude_ft = 6500;
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_FALSE(belowMinimum(route::currentRoute(), currentLegs(), 0));  // no cells known: no warning
+    for (auto& wp : session.route().waypoints) wp.altitude_ft = 6500;
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 0));  // no cells known: no warning
 }
 
 TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
@@ -238,20 +239,20 @@ TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
         return n;
     };
     start("idle 1\nshot near.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     EXPECT_EQ(redInFuelLine("near.png"), 0);
     // Seattle to New York non-stop: the fuel runs out on the only leg.
-    route::currentRoute().waypoints[1] = at("KJFK", route::kAirport, 40.640, -73.779, 13);
+    session.route().waypoints[1] = at("KJFK", route::kAirport, 40.640, -73.779, 13);
     start("idle 1\nshot far.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    ASSERT_LT(currentLegs()[0].fuel_remaining, 0);
+    EXPECT_EQ(profileCommand(session), 2);
+    ASSERT_LT(session.legs()[0].fuel_remaining, 0);
     EXPECT_GT(redInFuelLine("far.png"), 50);
     // Seattle to Sacramento: below the reserve, the longer text. It stays
     // inside the panel's frame (x 610), which stays whole.
-    route::currentRoute().waypoints[1] = at("KSMF", route::kAirport, 38.695, -121.591, 27);
+    session.route().waypoints[1] = at("KSMF", route::kAirport, 38.695, -121.591, 27);
     start("idle 1\nshot reserve.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    ASSERT_GT(currentLegs()[0].fuel_remaining, 0);
+    EXPECT_EQ(profileCommand(session), 2);
+    ASSERT_GT(session.legs()[0].fuel_remaining, 0);
     EXPECT_GT(redInFuelLine("reserve.png"), 50);
     const test::Image img = test::readPng((dir.path() / "reserve.png").string());
     for (int y = 298 + 150; y < 298 + 159; ++y) {
@@ -263,7 +264,7 @@ TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
 TEST_F(ProfileView, WarningColourOnScreen) {
     airways(true);
     start("idle 1\nshot w.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     const test::Image img = test::readPng((dir.path() / "w.png").string());
     ASSERT_TRUE(img.ok());
     const auto warned = coloursInLeg(img, 2), clear = coloursInLeg(img, 1);
@@ -278,20 +279,20 @@ TEST_F(ProfileView, AltitudeOfOneLegOrEveryLeg) {
     const std::string alt_field = "click 230 450\n";
     // The second leg (SEA - OLM) alone.
     start("key Alt-N\nidle 1\n" + alt_field + "type 8500\nkey Enter\nidle 1\nshot one-leg.png\nkey Esc\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    auto& w = route::currentRoute().waypoints;
+    EXPECT_EQ(profileCommand(session), 2);
+    auto& w = session.route().waypoints;
     EXPECT_EQ(w[2].altitude_ft, 8500);
     EXPECT_EQ(w[1].altitude_ft, 6500);
     EXPECT_EQ(w[3].altitude_ft, 6500);
-    EXPECT_EQ(currentLegs()[1].cruise_alt_ft, 8500);
+    EXPECT_EQ(session.legs()[1].cruise_alt_ft, 8500);
     // Every leg, and the limits: 15000 is above the trainer's 13000.
     start("key Alt-A\nidle 1\n" + alt_field + "type 15000\nkey Enter\nidle 1\nkey Esc\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     // (The departure's altitude is its field elevation.)
     for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 13000) << w[i].ident;
     // Typed text that is no altitude changes nothing.
     start(alt_field + "type 9x\nkey Enter\nidle 1\nkey Esc\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     EXPECT_EQ(w[1].altitude_ft, 13000);
 }
 
@@ -299,9 +300,9 @@ TEST_F(ProfileView, DraggingTheAltitudeKnobChangesTheLeg) {
     // 6500 of 0..16000: the knob's top at 319 + 95 x 9500 / 16000 = 375;
     // 12 pixels down at 168 ft a pixel: 4484, stored as 4500.
     start("press 246 385\nmove 246 397\nrelease 246 397\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 4500);
-    EXPECT_EQ(currentLegs()[0].cruise_alt_ft, 4500);
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_EQ(session.route().waypoints[1].altitude_ft, 4500);
+    EXPECT_EQ(session.legs()[0].cruise_alt_ft, 4500);
 }
 
 TEST_F(ProfileView, LegWindsAndAddedFuel) {
@@ -311,16 +312,16 @@ TEST_F(ProfileView, LegWindsAndAddedFuel) {
     for (int i = 2; i < 22; ++i) script += "key Tab\n";
     script += "type 5.5\nkey Tab\nshot winds.png\nkey Alt-O\nidle 1\nkey Esc\n";
     start(script);
-    EXPECT_EQ(profileCommand(), 2);
-    const auto& wp = route::currentRoute().waypoints[1];
+    EXPECT_EQ(profileCommand(session), 2);
+    const auto& wp = session.route().waypoints[1];
     EXPECT_EQ(wp.winds.direction_deg[0], 270);
     EXPECT_EQ(wp.winds.speed_kt[0], 25);
     EXPECT_EQ(wp.add_fuel_tenths, 55);
     EXPECT_TRUE(shown().empty());
     // A speed beyond 250 knots is refused with a message and nothing is taken.
     start("key Alt-W\nidle 1\nkey Tab\ntype 400\nkey Alt-O\nidle 1\nkey Enter\nkey Alt-C\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_EQ(route::currentRoute().waypoints[1].winds.speed_kt[0], 25);
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_EQ(session.route().waypoints[1].winds.speed_kt[0], 25);
     ASSERT_EQ(shown().size(), 1u);
 }
 
@@ -333,23 +334,23 @@ TEST_F(ProfileView, ImportedWindsChangeTheLog) {
               "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
               "SEA 1840 1845+05 1850+00 1855-06 1860-18 1865-30 186542 186550 186558\r\n"
               "PDX 1840 1845+05 1850+00 1855-06 1860-18 1865-30 186542 186550 186558\r\n\r\n");
-    auto logOf = [] {
-        route::Route r = route::currentRoute();
+    auto logOf = [&] {
+        route::Route r = session.route();
         std::vector<RouteLeg> legs;
         return reports::makeNavigationLog(r, aircraft::currentAircraft(), aircraft::currentLoading(), legs).lines;
     };
     const auto before = logOf();
     start("key Alt-I\nidle 1\ntype BRIEF.ASC\nkey Enter\nidle 1\nshot imported.png\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    const auto& wp = route::currentRoute().waypoints[1];
+    EXPECT_EQ(profileCommand(session), 2);
+    const auto& wp = session.route().waypoints[1];
     EXPECT_EQ(wp.winds.speed_kt[1], 45);
     EXPECT_EQ(wp.winds.direction_deg[1], 180);
     EXPECT_NE(logOf(), before);
     // A headwind from the south slows the trip.
-    EXPECT_GT(currentLegs()[0].start_time_min + currentLegs()[0].cruise_time_min + currentLegs()[0].end_time_min, 64);
+    EXPECT_GT(session.legs()[0].start_time_min + session.legs()[0].cruise_time_min + session.legs()[0].end_time_min, 64);
     EXPECT_TRUE(shown().empty());  // Seattle's own station: nothing to warn
-    const WindSource* src = windSourceOf(programWindSources(), route::currentRoute().waypoints[0],
-                                         route::currentRoute().waypoints[1]);
+    const WindSource* src = windSourceOf(programWindSources(), session.route().waypoints[0],
+                                         session.route().waypoints[1]);
     ASSERT_NE(src, nullptr);
     EXPECT_EQ(src->station, "SEA");
     // Only Boise's forecast: the leg takes it, and the pilot is told.
@@ -358,10 +359,10 @@ TEST_F(ProfileView, ImportedWindsChangeTheLog) {
               "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\r\n"
               "BOI 2740 2745+05 2750+00 2755-06 2760-18 2765-30 276542 276550 276558\r\n\r\n");
     start("key Alt-I\nidle 1\ntype FAR.ASC\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_TRUE(shown()[0].starts_with("WARNING: the winds of KSEA-KPDX come from BOI, ")) << shown()[0];
-    EXPECT_EQ(route::currentRoute().waypoints[1].winds.direction_deg[1], 270);
+    EXPECT_EQ(session.route().waypoints[1].winds.direction_deg[1], 270);
 }
 
 TEST_F(ProfileView, OptimizerPickFliesEveryLegThere) {
@@ -369,13 +370,13 @@ TEST_F(ProfileView, OptimizerPickFliesEveryLegThere) {
     // Southbound with easterly variation: odd thousands from the highest MEA,
     // 5000, up to half way to the trainer's 13000; the third row is 9000.
     start("key Alt-O\nidle 1\nkey Down\nkey Down\nidle 1\nshot optimizer.png\nkey Enter\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    const auto& w = route::currentRoute().waypoints;
+    EXPECT_EQ(profileCommand(session), 2);
+    const auto& w = session.route().waypoints;
     for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 9000) << w[i].ident;
-    EXPECT_EQ(currentLegs()[2].cruise_alt_ft, 9000);
+    EXPECT_EQ(session.legs()[2].cruise_alt_ft, 9000);
     // Closed without a pick: nothing changes.
     start("key Alt-O\nidle 1\nkey Down\nkey Alt-C\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
+    EXPECT_EQ(profileCommand(session), 2);
     for (size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].altitude_ft, 9000) << w[i].ident;
 }
 
@@ -384,20 +385,20 @@ TEST_F(ProfileView, OptimizerUserAltitude) {
     // Rows 5000, 7000, 9000. A typed 7000 is listed already: the highlight
     // stays on the first row, which Enter then picks.
     start("key Alt-O\nidle 1\ntype 7000\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000);
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_EQ(session.route().waypoints[1].altitude_ft, 5000);
     // A new one is flown, listed in order and highlighted.
     start("key Alt-O\nidle 1\ntype 6500\nkey Enter\nidle 1\nshot user-altitude.png\nkey Enter\nidle 1\nkey Esc\n");
-    EXPECT_EQ(profileCommand(), 2);
-    EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 6500);
+    EXPECT_EQ(profileCommand(session), 2);
+    EXPECT_EQ(session.route().waypoints[1].altitude_ft, 6500);
     // Above the aircraft's ceiling, or not a number: not taken, and the
     // pilot is told what the field takes; Enter dismisses that, and the
     // next Enter picks the highlighted first row.
     for (const char* typed : {"14000", "65x", "-500"}) {
         shown().clear();
         start(std::string("key Alt-O\nidle 1\ntype ") + typed + "\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Enter\nidle 1\nkey Esc\n");
-        EXPECT_EQ(profileCommand(), 2);
-        EXPECT_EQ(route::currentRoute().waypoints[1].altitude_ft, 5000) << typed;
+        EXPECT_EQ(profileCommand(session), 2);
+        EXPECT_EQ(session.route().waypoints[1].altitude_ft, 5000) << typed;
         EXPECT_EQ(shown(), std::vector<std::string>{
                                "The altitude must be whole feet from 1 to 13000, the aircraft's maximum operating altitude."})
             << typed;
@@ -411,7 +412,7 @@ TEST_F(ProfileView, Refusals) {
         const char* message;
     };
     const Case cases[] = {
-        {"one waypoint", [] { route::currentRoute().waypoints.resize(1); }, "No route has been created yet!"},
+        {"one waypoint", [&] { session.route().waypoints.resize(1); }, "No route has been created yet!"},
         {"no maximum altitude", [] { aircraft::currentAircraft().basics.max_altitude_ft = 0; },
          "You don't have enough performance data points."},
         {"no fits", [] { aircraft::currentAircraft().fits[1].valid = 0; },
@@ -430,7 +431,7 @@ TEST_F(ProfileView, Refusals) {
         shown().clear();
         c.setup();
         start("key Enter\n");
-        EXPECT_EQ(profileCommand(), 2) << c.what;
+        EXPECT_EQ(profileCommand(session), 2) << c.what;
         EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(ui::topWindow(), nullptr) << c.what;
     }
@@ -440,7 +441,7 @@ TEST_F(ProfileView, Refusals) {
         shown().clear();
         c.setup();
         start("key Enter\nidle 1\nkey Esc\n");
-        EXPECT_EQ(profileCommand(), 2) << c.what;
+        EXPECT_EQ(profileCommand(session), 2) << c.what;
         EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
     }
     aircraft::currentAircraft() = saved;

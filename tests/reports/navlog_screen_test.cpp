@@ -2,6 +2,8 @@
 // the file from the window (with the overwrite question) and printing.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -19,19 +21,20 @@ namespace fs = std::filesystem;
 
 class LogWindow : public test::UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     LogWindow() {
         aircraft::Aircraft ac = test::roundAircraft();
         aircraft::aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         aircraft::currentAircraft() = ac;
         aircraft::currentLoading() = aircraft::buildLoading(ac);
-        route::currentRoute().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+        session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
     }
-    ~LogWindow() override { route::currentRoute().waypoints.clear(); }
+    ~LogWindow() override { session.route().waypoints.clear(); }
 
     std::vector<std::string> expectedLines() {
-        route::Route r = route::currentRoute();
+        route::Route r = session.route();
         std::vector<compute::RouteLeg> legs;
         return makeNavigationLog(r, aircraft::currentAircraft(), aircraft::currentLoading(), legs).lines;
     }
@@ -42,45 +45,45 @@ TEST_F(LogWindow, SaveWritesTheFileAndAsksBeforeOverwriting) {
     ASSERT_FALSE(lines.empty());
     start("key PgDn\nkey Down\nshot log.png\nkey Alt-S\ntype TRIP\nkey Enter\n"
           "key Alt-S\ntype TRIP\nkey Enter\nkey n\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(dir.read("TRIP.LOG"), navigationLogFileText(lines));
     EXPECT_EQ(ui::topWindow(), nullptr);
     EXPECT_TRUE(shotExists("log.png"));
 }
 
 TEST_F(LogWindow, KeysScrollALongLogWithinItsEnd) {
-    auto& wps = route::currentRoute().waypoints;
+    auto& wps = session.route().waypoints;
     for (int i = 0; i < 20; ++i) wps.insert(wps.end() - 1, test::waypoint("V" + std::to_string(i), route::kVor, 45.0 + 0.05 * i, -122));
     wps.back() = test::waypoint("BBB", route::kAirport, 46.5, -122, 6500, 0);
     const int count = static_cast<int>(expectedLines().size());
     ASSERT_GT(count, 80);
     start("key PgDn\nkey PgDn\nkey Up\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(navigationLogFirstLine(), 37);
     // Paging stops at the last full window; one line more is allowed, a second
     // one goes back to it.
     start("key PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(navigationLogFirstLine(), count - 20);
     start("key PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey Down\nshot end.png\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(navigationLogFirstLine(), count - 19);
     start("key PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey PgDn\nkey Down\nkey Down\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(navigationLogFirstLine(), count - 20);
 }
 
 TEST_F(LogWindow, OverwriteAnsweredYesReplacesTheFile) {
     dir.write("OLD.LOG", "old");
     start("key Alt-S\ntype OLD.LOG\nkey Enter\nkey y\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(dir.read("OLD.LOG"), navigationLogFileText(expectedLines()));
 }
 
 TEST_F(LogWindow, PrintSendsTheTitleBlock) {
     setLogUserNameSource([] { return std::string("J. Pilot"); });
     start("key Alt-P\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     setLogUserNameSource({});
     std::string printed;
     for (const auto& e : fs::directory_iterator(dir.path() / "PRINTOUT")) printed += dir.read("PRINTOUT/" + e.path().filename().string());
@@ -103,7 +106,7 @@ TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
     // Both legs below their airway's MEA: each leg's flag stands past column
     // 79 in the file, and so does the warning naming both legs. BBB is a
     // fuel stop, whose REFUEL mark leaves no room for the flag beside it.
-    auto& wps = route::currentRoute().waypoints;
+    auto& wps = session.route().waypoints;
     wps = {test::waypoint("AAA", route::kAirport, 45.2, -122.5, 6500, 0),
            test::waypoint("BBB", route::kAirport, 46.2, -122.5, 6500, 0),
            test::waypoint("CCC", route::kAirport, 47.4, -122.5, 6500, 0)};
@@ -118,7 +121,7 @@ TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
     ASSERT_EQ(file.back(), "WARNING: below the minimum altitude: AAA-BBB 6500 (MEA 8000), BBB-CCC 6500 (MEA 9000)");
     ui::setPrintScreenHandler(keepWindow);
     start("key Shift-F10\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     ui::setPrintScreenHandler(nullptr);
 
     for (const auto& l : g_shown) EXPECT_LE(l.size(), 79u) << l;
@@ -145,25 +148,25 @@ TEST_F(LogWindow, LongLinesAreFoldedIntoTheWindowNotCutAtItsEdge) {
     EXPECT_EQ(g_shown.back(), "    BBB-CCC 6500 (MEA 9000)");
     // Scrolling counts the window's lines.
     start("key PgDn\nkey PgDn\nkey PgDn\nkey Esc\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(navigationLogFirstLine(), static_cast<int>(g_shown.size()) - 20);
 }
 
 TEST_F(LogWindow, RefusalsShowTheirMessageAndNoWindow) {
-    route::currentRoute().waypoints.resize(1);
+    session.route().waypoints.resize(1);
     start("shot refused.png\nkey Enter\n");
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(ui::topWindow(), nullptr);
     EXPECT_TRUE(shotExists("refused.png"));
     EXPECT_TRUE(navigationLogLines().empty());
 }
 
 TEST_F(LogWindow, WindsTooStrongShowTheWarningOnce) {
-    auto& w = route::currentRoute().waypoints[1].winds;
+    auto& w = session.route().waypoints[1].winds;
     w.speed_kt.fill(150);
     w.direction_deg.fill(90);
     start("key Enter\n");  // the one warning box; a second one would use up the script
-    EXPECT_EQ(showNavigationLog(), 2);
+    EXPECT_EQ(showNavigationLog(session), 2);
     EXPECT_EQ(ui::topWindow(), nullptr);
 }
 

@@ -5,6 +5,8 @@
 // refusals.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <filesystem>
 
 #include "../compute/fixtures.h"
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 
 class OutputWindows : public test::UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     OutputWindows() {
         aircraft::Aircraft ac = test::roundAircraft();
         ac.basics.annual_hours = 200;
@@ -40,12 +43,12 @@ protected:
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         aircraft::currentAircraft() = ac;
         aircraft::currentLoading() = aircraft::buildLoading(ac);
-        route::currentRoute().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
+        session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
         setLogUserNameSource([] { return std::string("J. Pilot"); });
     }
     ~OutputWindows() override {
-        route::currentRoute().waypoints.clear();
+        session.route().waypoints.clear();
         setLogUserNameSource({});
     }
     std::vector<std::string> printouts(const std::string& ext = "") const {
@@ -61,14 +64,14 @@ protected:
 };
 
 TEST_F(OutputWindows, CostingReportPrintsAndSavesItsLines) {
-    route::Route r = route::currentRoute();
+    route::Route r = session.route();
     std::vector<compute::RouteLeg> legs;
     const auto expected = makeCostingReport(r, aircraft::currentAircraft(), aircraft::currentLoading(), "J. Pilot",
                                             todayText(), legs);
     ASSERT_FALSE(expected.refusal);
     start("shot cost.png\nkey Alt-P\nkey Alt-F\ntype TRIP\nkey Enter\n"
           "key Alt-F\ntype TRIP\nkey Enter\nkey n\nkey Esc\n");
-    EXPECT_EQ(costingReportCommand(), 2);
+    EXPECT_EQ(costingReportCommand(session), 2);
     EXPECT_EQ(dir.read("TRIP.CST"), costingFileText(expected.lines));
     const auto printed = printouts();
     ASSERT_EQ(printed.size(), 1u);
@@ -81,14 +84,14 @@ TEST_F(OutputWindows, CostingReportRefusedWithoutAnnualHours) {
     aircraft::currentAircraft().basics.annual_hours = 0;
     EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), aircraft::currentAircraft()), 0);
     start("shot refused.png\nkey Enter\n");
-    EXPECT_EQ(costingReportCommand(), 2);
+    EXPECT_EQ(costingReportCommand(session), 2);
     EXPECT_EQ(ui::topWindow(), nullptr);
     EXPECT_FALSE(fs::exists(dir.path() / "PRINTOUT"));
 }
 
 TEST_F(OutputWindows, FaaFormSavedEqualsThePrintout) {
     start("shot faa.png\nkey Alt-P\nkey Alt-F\ntype PLAN\nkey Enter\nkey Esc\n");
-    EXPECT_EQ(faaFormCommand(), 2);
+    EXPECT_EQ(faaFormCommand(session), 2);
     const std::string saved = dir.read("PLAN.FAA");
     ASSERT_FALSE(saved.empty());
     const auto printed = printouts();
@@ -99,15 +102,15 @@ TEST_F(OutputWindows, FaaFormSavedEqualsThePrintout) {
 }
 
 TEST_F(OutputWindows, FaaFormRefusedWithoutARoute) {
-    route::currentRoute().waypoints.resize(1);
+    session.route().waypoints.resize(1);
     start("key Enter\n");
-    EXPECT_EQ(faaFormCommand(), 2);
+    EXPECT_EQ(faaFormCommand(session), 2);
     EXPECT_EQ(ui::topWindow(), nullptr);
 }
 
 TEST_F(OutputWindows, IcaoFormPrintsEachPageAsAPicture) {
     start("shot icao1.png\nkey Alt-P\nkey Alt-G\nclick 306 100\nshot icao2.png\nkey Alt-P\nkey Esc\n");
-    EXPECT_EQ(icaoPlanCommand(), 2);
+    EXPECT_EQ(icaoPlanCommand(session), 2);
     EXPECT_EQ(icaoPage(), 1);
     // The UHF radio struck out, the others kept.
     EXPECT_EQ(currentIcaoForm().radio, (std::array<bool, 3>{false, true, true}));
@@ -141,7 +144,7 @@ TEST_F(OutputWindows, IcaoFormSaysOneMomentWhilePrinting) {
     dir.write("PRINTERS.CFG", "LPT1 = folder blocker/out\n");
     ui::setPrinterSettings({});
     start("key Alt-P\nshot after.png\nkey Esc\n");
-    EXPECT_EQ(icaoPlanCommand(), 2);
+    EXPECT_EQ(icaoPlanCommand(session), 2);
     ui::setPrinterProblemHandler(nullptr);
     ASSERT_EQ(problems, 1);
     EXPECT_GT(momentPixels(at_problem), 50) << "the text was up while the printer was asked";
@@ -155,53 +158,53 @@ TEST_F(OutputWindows, IcaoFormSaysOneMomentWhilePrinting) {
 
 TEST_F(OutputWindows, IcaoFormCopiesTheRouteAsFiledToday) {
     start("key Alt-C\nkey Esc\n");
-    EXPECT_EQ(icaoPlanCommand(), 2);
+    EXPECT_EQ(icaoPlanCommand(session), 2);
     ASSERT_FALSE(currentIcaoForm().item15.empty());
     EXPECT_EQ(ui::kit().copiedText(), currentIcaoForm().item15);
     // The second page shows no item 15, and has nothing to copy.
     ui::kit().copyText("");
     start("key Alt-G\nkey Alt-C\nkey Esc\n");
-    EXPECT_EQ(icaoPlanCommand(), 2);
+    EXPECT_EQ(icaoPlanCommand(session), 2);
     EXPECT_EQ(ui::kit().copiedText(), "");
 }
 
 TEST_F(OutputWindows, TrimblePickerWritesTheUploadFile) {
     start("type UPLOAD\nkey Enter\n");
-    EXPECT_EQ(trimbleNavigatorCommand(), 2);
-    EXPECT_EQ(dir.read("UPLOAD.TRB"), trimbleFileText(route::currentRoute()));
+    EXPECT_EQ(trimbleNavigatorCommand(session), 2);
+    EXPECT_EQ(dir.read("UPLOAD.TRB"), trimbleFileText(session.route()));
     // A cancelled picker writes nothing; an existing file is replaced without asking.
     dir.write("UPLOAD.TRB", "old");
     start("key Esc\n");
-    EXPECT_EQ(trimbleNavigatorCommand(), 2);
+    EXPECT_EQ(trimbleNavigatorCommand(session), 2);
     EXPECT_EQ(dir.read("UPLOAD.TRB"), "old");
     start("type UPLOAD.TRB\nkey Enter\n");
-    EXPECT_EQ(trimbleNavigatorCommand(), 2);
-    EXPECT_EQ(dir.read("UPLOAD.TRB"), trimbleFileText(route::currentRoute()));
+    EXPECT_EQ(trimbleNavigatorCommand(session), 2);
+    EXPECT_EQ(dir.read("UPLOAD.TRB"), trimbleFileText(session.route()));
     // Without a route there is nothing to upload.
-    route::currentRoute().waypoints.clear();
+    session.route().waypoints.clear();
     start("key Enter\n");
-    EXPECT_EQ(trimbleNavigatorCommand(), 2);
+    EXPECT_EQ(trimbleNavigatorCommand(session), 2);
     EXPECT_EQ(ui::topWindow(), nullptr);
 }
 
 TEST_F(OutputWindows, ExportPickerWritesTheChosenFormat) {
     start("shot export.png\nkey Alt-G\ntype TRIP\nkey Enter\n");
-    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_EQ(exportRouteCommand(session), 2);
     std::string error;
     auto gpx = route::parseGpx(dir.read("TRIP.gpx"), error);
     ASSERT_TRUE(gpx) << error;
     ASSERT_EQ(gpx->routes.size(), 1u);
     EXPECT_EQ(gpx->routes[0].size(), 2u);
     start("key Alt-X\ntype TRIP\nkey Enter\n");
-    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_EQ(exportRouteCommand(session), 2);
     EXPECT_TRUE(dir.read("TRIP.fms").starts_with("I\n1100 Version\n"));
     // A name that no file can have is refused with a message.
     start("key Alt-F\ntype BAD<NAME\nkey Enter\nshot badname.png\nkey Enter\n");
-    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_EQ(exportRouteCommand(session), 2);
     EXPECT_FALSE(fs::exists(dir.path() / "BAD<NAME.fpl"));
     EXPECT_EQ(ui::topWindow(), nullptr);
     start("key Esc\n");  // no format chosen: nothing asked, nothing written
-    EXPECT_EQ(exportRouteCommand(), 2);
+    EXPECT_EQ(exportRouteCommand(session), 2);
     EXPECT_FALSE(fs::exists(dir.path() / "TRIP.fpl"));
 }
 

@@ -2,6 +2,8 @@
 // questions before anything is replaced, and the messages.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <filesystem>
 
 #include "../compute/fixtures.h"
@@ -18,20 +20,21 @@ namespace fs = std::filesystem;
 
 class RouteFilesTest : public test::UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     RouteFilesTest() {
         aircraft::Aircraft ac = test::roundAircraft();
         aircraft::aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         aircraft::currentAircraft() = ac;
         aircraft::currentLoading() = aircraft::buildLoading(ac);
-        Route& r = currentRoute();
+        Route& r = session.route();
         r = Route{};
         r.waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
         setRouteScreenHooks({[] { return ChartEdges{140, 130, 300, 290}; }, [this](const ChartEdges& e) { chart = e; },
                              [this] { ++layer_resets; }, [this] { ++list_resets; }});
     }
     ~RouteFilesTest() override {
-        currentRoute() = Route{};
+        session.route() = Route{};
         setRouteScreenHooks({});
     }
     RouteFile saved(const std::string& name) {
@@ -47,26 +50,26 @@ protected:
 
 TEST_F(RouteFilesTest, SaveWithoutANameIsSaveAs) {
     start("type TRIP\nkey Enter\n");
-    EXPECT_EQ(saveRouteCommand(), 2);
+    EXPECT_EQ(saveRouteCommand(session), 2);
     RouteFile f = saved("TRIP.RTE");
-    EXPECT_EQ(f.waypoints, currentRoute().waypoints);
+    EXPECT_EQ(f.waypoints, session.route().waypoints);
     EXPECT_EQ(f.chart.top, 140);
     EXPECT_EQ(f.identity.registration, "N100RT");
     EXPECT_FALSE(f.loading_block.empty());
-    EXPECT_EQ(fs::path(currentRoute().file_name).filename(), "TRIP.RTE");
+    EXPECT_EQ(fs::path(session.route().file_name).filename(), "TRIP.RTE");
     // Now Save writes to that name without asking (the script is empty).
-    currentRoute().waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
-    EXPECT_EQ(saveRouteCommand(), 2);
+    session.route().waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
+    EXPECT_EQ(saveRouteCommand(session), 2);
     EXPECT_EQ(saved("TRIP.RTE").waypoints.size(), 3u);
 }
 
 TEST_F(RouteFilesTest, SaveAsAsksBeforeOverwriting) {
     dir.write("OLD.RTE", "keep me");
     start("type OLD\nkey Enter\nkey n\ntype OLD\nkey Enter\nkey y\n");
-    EXPECT_EQ(saveRouteAsCommand(), 2);
+    EXPECT_EQ(saveRouteAsCommand(session), 2);
     EXPECT_EQ(dir.read("OLD.RTE"), "keep me");
-    EXPECT_TRUE(currentRoute().file_name.empty());
-    EXPECT_EQ(saveRouteAsCommand(), 2);
+    EXPECT_TRUE(session.route().file_name.empty());
+    EXPECT_EQ(saveRouteAsCommand(session), 2);
     EXPECT_EQ(saved("OLD.RTE").waypoints.size(), 2u);
 }
 
@@ -78,49 +81,49 @@ TEST_F(RouteFilesTest, OpenAsksFirstAndRetriesAMissingFile) {
     ASSERT_TRUE(writeRouteFile(dir.path() / "OTHER.RTE", other, nullptr));
     // No: nothing happens. Yes: a missing name gives the message and the picker again.
     start("key n\nkey y\ntype NOPE\nkey Enter\nshot missing.png\nkey Enter\ntype OTHER\nkey Enter\n");
-    EXPECT_EQ(openRouteCommand(), 2);
-    EXPECT_EQ(currentRoute().count(), 2);
-    EXPECT_EQ(openRouteCommand(), 1);
-    EXPECT_EQ(currentRoute().waypoints, other.waypoints);
-    EXPECT_EQ(currentRoute().reserved_word, 9);
+    EXPECT_EQ(openRouteCommand(session), 2);
+    EXPECT_EQ(session.route().count(), 2);
+    EXPECT_EQ(openRouteCommand(session), 1);
+    EXPECT_EQ(session.route().waypoints, other.waypoints);
+    EXPECT_EQ(session.route().reserved_word, 9);
     EXPECT_EQ(chart.top, 150);
     EXPECT_EQ(layer_resets, 1);
     EXPECT_EQ(list_resets, 1);
-    EXPECT_EQ(fs::path(currentRoute().file_name).filename(), "OTHER.RTE");
+    EXPECT_EQ(fs::path(session.route().file_name).filename(), "OTHER.RTE");
     EXPECT_TRUE(shotExists("missing.png"));
 }
 
 TEST_F(RouteFilesTest, OpenOfADamagedFileKeepsTheWholeWaypointsAndSaysSo) {
-    RouteFile f = routeFileFrom(currentRoute(), {}, aircraft::currentAircraft().identity);
+    RouteFile f = routeFileFrom(session.route(), {}, aircraft::currentAircraft().identity);
     f.waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
     auto bytes = encodeRouteFile(f, nullptr);
     bytes.resize(18 + 2 * kWaypointBytes + 50);  // cut inside the third waypoint
     dir.write("CUT.RTE", std::string(bytes.begin(), bytes.end()));
-    currentRoute().waypoints.clear();
+    session.route().waypoints.clear();
     start("type CUT\nkey Enter\nkey Enter\n");  // the damage box is closed with Enter
-    EXPECT_EQ(openRouteCommand(), 1);
-    EXPECT_EQ(currentRoute().count(), 2);
-    EXPECT_EQ(currentRoute().waypoints[1].ident, "BBB");
+    EXPECT_EQ(openRouteCommand(session), 1);
+    EXPECT_EQ(session.route().count(), 2);
+    EXPECT_EQ(session.route().waypoints[1].ident, "BBB");
 }
 
 TEST_F(RouteFilesTest, SaveOverAFileThatLostWaypointsOnOpenAsksFirst) {
-    RouteFile f = routeFileFrom(currentRoute(), {}, aircraft::currentAircraft().identity);
+    RouteFile f = routeFileFrom(session.route(), {}, aircraft::currentAircraft().identity);
     f.waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
     auto bytes = encodeRouteFile(f, nullptr);
     bytes.resize(18 + 2 * kWaypointBytes + 50);  // the destination cut off
     const std::string cut(bytes.begin(), bytes.end());
     dir.write("CUT.RTE", cut);
-    currentRoute().waypoints.clear();
+    session.route().waypoints.clear();
     // Open (the damage box), Save: no keeps the file, Save again: yes writes.
     start("type CUT\nkey Enter\nkey Enter\nshot asked.png\nkey n\nkey y\n");
-    EXPECT_EQ(openRouteCommand(), 1);
-    EXPECT_EQ(saveRouteCommand(), 2);
+    EXPECT_EQ(openRouteCommand(session), 1);
+    EXPECT_EQ(saveRouteCommand(session), 2);
     EXPECT_TRUE(shotExists("asked.png"));
     EXPECT_EQ(dir.read("CUT.RTE"), cut);
-    EXPECT_EQ(saveRouteCommand(), 2);
+    EXPECT_EQ(saveRouteCommand(session), 2);
     EXPECT_EQ(saved("CUT.RTE").waypoints.size(), 2u);
     // Saved once, the route is whole again: the next Save asks nothing.
-    EXPECT_FALSE(currentRoute().shortened);
+    EXPECT_FALSE(session.route().shortened);
 }
 
 // Appended whole or not at all: a cut would lose the appended destination.
@@ -133,14 +136,14 @@ TEST_F(RouteFilesTest, AppendTakesTheWholeFileOrRefusesWithTheMessage) {
         std::string last;
     } cases[] = {{45, 50, "W4"}, {46, 46, "AAA"}, {47, 47, "AAA"}};
     for (const auto& c : cases) {
-        currentRoute().waypoints.assign(static_cast<size_t>(c.before), test::waypoint("AAA", kAirport, 45, -122));
+        session.route().waypoints.assign(static_cast<size_t>(c.before), test::waypoint("AAA", kAirport, 45, -122));
         layer_resets = 0;
         const bool refused = c.after == c.before;
         fs::remove(dir.path() / "full.png");
         start("type BIG\nkey Enter\n" + std::string(refused ? "shot full.png\nkey Enter\n" : ""));
-        EXPECT_EQ(appendRouteCommand(), 2);
-        EXPECT_EQ(currentRoute().count(), c.after) << c.before;
-        EXPECT_EQ(currentRoute().waypoints.back().ident, c.last) << c.before;
+        EXPECT_EQ(appendRouteCommand(session), 2);
+        EXPECT_EQ(session.route().count(), c.after) << c.before;
+        EXPECT_EQ(session.route().waypoints.back().ident, c.last) << c.before;
         EXPECT_EQ(layer_resets, refused ? 0 : 1) << c.before;
         EXPECT_EQ(shotExists("full.png"), refused) << "the message box waited for its key";
     }
@@ -151,41 +154,41 @@ TEST_F(RouteFilesTest, AppendAnswersItsOwnButtonsHotKey) {
     two.waypoints.push_back(test::waypoint("AAA", kAirport, 45, -122));
     two.waypoints.push_back(test::waypoint("BBB", kVor, 46, -122));
     ASSERT_TRUE(writeRouteFile(dir.path() / "TWO.RTE", routeFileFrom(two, {}, {}), nullptr));
-    currentRoute().waypoints.resize(1, test::waypoint("CCC", kAirport, 44, -122));
+    session.route().waypoints.resize(1, test::waypoint("CCC", kAirport, 44, -122));
     // The dialog's button is "Append" (Alt-A), not "Load".
     start("type TWO\nkey Alt-A\n");
-    EXPECT_EQ(appendRouteCommand(), 2);
-    EXPECT_EQ(currentRoute().count(), 3);
+    EXPECT_EQ(appendRouteCommand(session), 2);
+    EXPECT_EQ(session.route().count(), 3);
 }
 
 TEST_F(RouteFilesTest, DeleteAsksAndRemoves) {
     dir.write("GONE.RTE", "x");
     dir.write("STAY.RTE", "x");
     start("type NOPE\nkey Enter\nkey Enter\ntype GONE\nkey Enter\nkey y\ntype STAY\nkey Enter\nkey n\n");
-    EXPECT_EQ(deleteRouteCommand(), 2);
+    EXPECT_EQ(deleteRouteCommand(session), 2);
     EXPECT_FALSE(fs::exists(dir.path() / "GONE.RTE"));
-    EXPECT_EQ(deleteRouteCommand(), 2);
+    EXPECT_EQ(deleteRouteCommand(session), 2);
     EXPECT_TRUE(fs::exists(dir.path() / "STAY.RTE"));
 }
 
 TEST_F(RouteFilesTest, NewAsksBeforeClearing) {
-    currentRoute().file_name = "TRIP.RTE";
+    session.route().file_name = "TRIP.RTE";
     start("key n\nkey y\n");
-    EXPECT_EQ(newRouteCommand(), 2);
-    EXPECT_EQ(currentRoute().count(), 2);
-    EXPECT_EQ(newRouteCommand(), 1);
-    EXPECT_EQ(currentRoute().count(), 0);
-    EXPECT_TRUE(currentRoute().file_name.empty());
+    EXPECT_EQ(newRouteCommand(session), 2);
+    EXPECT_EQ(session.route().count(), 2);
+    EXPECT_EQ(newRouteCommand(session), 1);
+    EXPECT_EQ(session.route().count(), 0);
+    EXPECT_TRUE(session.route().file_name.empty());
 }
 
 TEST_F(RouteFilesTest, ImportWindsWithoutAForecastSaysSoAndChangesNothing) {
     dir.write("BRIEF.ASC", "No winds in this briefing.\r\n");
-    currentRoute().waypoints[1].winds.speed_kt[0] = 33;
+    session.route().waypoints[1].winds.speed_kt[0] = 33;
     start("type BRIEF.ASC\nkey Enter\nshot nowinds.png\nkey Enter\nkey Esc\n");
-    EXPECT_EQ(importWindsCommand(dir.path()), 2);
-    EXPECT_EQ(currentRoute().waypoints[1].winds.speed_kt[0], 33);
+    EXPECT_EQ(importWindsCommand(session), 2);
+    EXPECT_EQ(session.route().waypoints[1].winds.speed_kt[0], 33);
     EXPECT_TRUE(shotExists("nowinds.png"));
-    EXPECT_EQ(importWindsCommand(dir.path()), 2);  // the picker cancelled
+    EXPECT_EQ(importWindsCommand(session), 2);  // the picker cancelled
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Waypoint, Waypoint Info, the leg drag).
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <filesystem>
 
 #include "../compute/fixtures.h"
@@ -33,20 +35,21 @@ std::string idents(const Route& r) {
 
 class Editor : public test::UiTest {
 protected:
+    cw::session::Session session{dir.path()};
     void SetUp() override {
         if (!fs::exists(kNavData / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
         for (const auto& e : fs::directory_iterator(kNavData)) fs::create_symlink(e.path(), dir.path() / e.path().filename());
         aircraft::currentAircraft() = test::roundAircraft();
-        currentRoute() = Route{};
+        session.route() = Route{};
         // Western Washington and Oregon.
         saved_view = chart::currentView();
         chart::currentView() = {137.8f, 135.3f, 303.4f, 301.6f};
     }
     void TearDown() override {
-        currentRoute() = Route{};
+        session.route() = Route{};
         chart::currentView() = saved_view;
-        if (insertClickMode()) insertWaypointModeCommand();
-        if (infoClickMode()) waypointInfoModeCommand();
+        if (insertClickMode()) insertWaypointModeCommand(session);
+        if (infoClickMode()) waypointInfoModeCommand(session);
     }
     // The screen pixel of a database point.
     chart::ScreenPoint pixelOf(int32_t lat, int32_t lon) {
@@ -54,8 +57,8 @@ protected:
     }
     void twoAirports() {
         start("type KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-O\n");
-        ASSERT_EQ(editRouteCommand(), 1);
-        ASSERT_EQ(idents(currentRoute()), "KSEA KPDX");
+        ASSERT_EQ(editRouteCommand(session), 1);
+        ASSERT_EQ(idents(session.route()), "KSEA KPDX");
     }
     chart::ChartView saved_view;
     // OLM VOR, west of the line from Seattle to Portland, 0.003 degrees
@@ -73,8 +76,8 @@ TEST_F(Editor, EditRouteTypesReplacesInsertsAndDeletes) {
         "key Up\nkey Alt-D\n"            // Delete on BTG removes it
         "type NOSUCHPLACE\nkey Enter\nshot nothing.png\nkey Enter\n"
         "shot list.png\nkey Alt-O\n");
-    EXPECT_EQ(editRouteCommand(), 1);
-    const Route& r = currentRoute();
+    EXPECT_EQ(editRouteCommand(session), 1);
+    const Route& r = session.route();
     EXPECT_EQ(idents(r), "KSEA KPDX");
     EXPECT_EQ(r.waypoints[0].baseKind(), kAirport);
     EXPECT_EQ(r.waypoints[0].name, "Seattle Tacoma Intl");
@@ -115,43 +118,43 @@ TEST(EditRouteRow, ColumnsPerKindAndLegOut) {
 TEST_F(Editor, SeveralMatchesArePickedFromTheList) {
     // "SEATTLE" names two airports: the second row is taken.
     start("type SEATTLE\nkey Enter\nshot pick.png\nkey Down\nkey Enter\nkey Alt-O\n");
-    editRouteCommand();
-    EXPECT_EQ(idents(currentRoute()), "0W0");
+    editRouteCommand(session);
+    EXPECT_EQ(idents(session.route()), "0W0");
     // Esc in the pick list adds nothing.
     start("type SEATTLE\nkey Enter\nkey Esc\nkey Alt-O\n");
-    editRouteCommand();
-    EXPECT_EQ(idents(currentRoute()), "0W0");
+    editRouteCommand(session);
+    EXPECT_EQ(idents(session.route()), "0W0");
 }
 
 TEST_F(Editor, TheListScrollsAndPages) {
-    auto& wps = currentRoute().waypoints;
+    auto& wps = session.route().waypoints;
     for (int i = 0; i < 16; ++i) wps.push_back(test::waypoint("N" + std::to_string(i), kNdb, 46, -122));
     // The cursor starts on the empty row (row 16); appending there scrolls
     // the list by one and the next append goes after it.
     start("type BTG\nkey Enter\ntype KSEA\nkey Enter\nkey Alt-O\n");
-    editRouteCommand();
-    ASSERT_EQ(currentRoute().count(), 18);
+    editRouteCommand(session);
+    ASSERT_EQ(session.route().count(), 18);
     EXPECT_EQ(wps[16].ident, "BTG");
     EXPECT_EQ(wps[17].ident, "KSEA");
     // From the last page, PgUp goes to the top: row 16 is waypoint 16.
-    while (currentRoute().count() < 30) wps.push_back(test::waypoint("M", kNdb, 46, -122));
+    while (session.route().count() < 30) wps.push_back(test::waypoint("M", kNdb, 46, -122));
     start("key PgUp\ntype KPDX\nkey Enter\nkey Alt-O\n");
-    editRouteCommand();
+    editRouteCommand(session);
     EXPECT_EQ(wps[16].ident, "KPDX");
-    EXPECT_EQ(currentRoute().count(), 30);
+    EXPECT_EQ(session.route().count(), 30);
 }
 
 TEST_F(Editor, CancelRestoresTheRoute) {
     twoAirports();
-    const auto before = currentRoute().waypoints;
+    const auto before = session.route().waypoints;
     start("type BTG\nkey Enter\nkey Up\nkey Up\nkey Alt-D\nkey Alt-F\nkey Alt-C\n");
-    EXPECT_EQ(editRouteCommand(), 1);
-    EXPECT_EQ(currentRoute().waypoints, before);
+    EXPECT_EQ(editRouteCommand(session), 1);
+    EXPECT_EQ(session.route().waypoints, before);
     EXPECT_TRUE(fs::exists(dir.path() / "old.rou"));
     // Esc in the untouched field cancels as well.
     start("type BTG\nkey Enter\nkey Esc\n");
-    editRouteCommand();
-    EXPECT_EQ(currentRoute().waypoints, before);
+    editRouteCommand(session);
+    EXPECT_EQ(session.route().waypoints, before);
 }
 
 TEST_F(Editor, StepAndFlipInTheList) {
@@ -160,33 +163,33 @@ TEST_F(Editor, StepAndFlipInTheList) {
           "key Up\nkey Up\nkey Alt-S\n"  // measuring from KPDX: the leg KPDX-BTG
           "key Up\nshot step.png\nkey Enter\n"  // one leg back: KSEA-KPDX
           "key Alt-F\nkey Alt-O\n");
-    editRouteCommand();
+    editRouteCommand(session);
     std::string marks;
-    for (const auto& wp : currentRoute().waypoints) marks += wp.selected ? '1' : '0';
-    EXPECT_EQ(idents(currentRoute()), "BTG KPDX KSEA");
+    for (const auto& wp : session.route().waypoints) marks += wp.selected ? '1' : '0';
+    EXPECT_EQ(idents(session.route()), "BTG KPDX KSEA");
     EXPECT_EQ(marks, "011");  // the marks travel with their waypoints
     EXPECT_TRUE(shotExists("step.png"));
 }
 
 TEST_F(Editor, AFullRouteRefusesAnotherWaypoint) {
-    currentRoute().waypoints.assign(kMaxWaypoints, test::waypoint("AAA", kNdb, 46, -122));
+    session.route().waypoints.assign(kMaxWaypoints, test::waypoint("AAA", kNdb, 46, -122));
     start("type BTG\nkey Enter\nshot full.png\nkey Enter\nkey Alt-O\n");
-    editRouteCommand();
-    EXPECT_EQ(currentRoute().count(), kMaxWaypoints);
-    EXPECT_EQ(currentRoute().waypoints.back().ident, "AAA");
+    editRouteCommand(session);
+    EXPECT_EQ(session.route().count(), kMaxWaypoints);
+    EXPECT_EQ(session.route().waypoints.back().ident, "AAA");
     EXPECT_TRUE(shotExists("full.png"));
 }
 
 TEST_F(Editor, QuickPlanAsksThenBuildsADirectRoute) {
     twoAirports();
-    currentRoute().file_name = "OLD.RTE";
+    session.route().file_name = "OLD.RTE";
     start("key n\n"
           "key y\ntype ZZZZQQ\nkey Enter\nshot notfound.png\nkey Enter\n"
           "type KSEA\nkey Enter\ntype KPDX\nkey Enter\nshot built.png\nkey Alt-D\n");
-    EXPECT_EQ(quickPlanCommand(), 2);  // "no" keeps everything
-    EXPECT_EQ(currentRoute().file_name, "OLD.RTE");
-    EXPECT_EQ(quickPlanCommand(), 1);
-    const Route& r = currentRoute();
+    EXPECT_EQ(quickPlanCommand(session), 2);  // "no" keeps everything
+    EXPECT_EQ(session.route().file_name, "OLD.RTE");
+    EXPECT_EQ(quickPlanCommand(session), 1);
+    const Route& r = session.route();
     EXPECT_EQ(idents(r), "KSEA KPDX");
     EXPECT_TRUE(r.file_name.empty());
     EXPECT_EQ(r.waypoints[1].second_name, "Portland");
@@ -199,8 +202,8 @@ TEST_F(Editor, QuickPlanLooksAtTheChartAndTheLoadingAndKeepsTheRoute) {
     start("type KSEA\nkey Enter\ntype KPDX\nkey Enter\n"
           "key Alt-C\nshot chart.png\nkey Space\nshot back.png\n"
           "key Alt-W\nshot wb.png\nkey Esc\nkey Alt-D\n");
-    EXPECT_EQ(quickPlanCommand(), 1);
-    EXPECT_EQ(idents(currentRoute()), "KSEA KPDX");
+    EXPECT_EQ(quickPlanCommand(session), 1);
+    EXPECT_EQ(idents(session.route()), "KSEA KPDX");
     EXPECT_TRUE(shotExists("chart.png"));
     EXPECT_TRUE(shotExists("wb.png"));
     // The status line's prompt goes once it is answered.
@@ -218,55 +221,55 @@ TEST_F(Editor, QuickPlanLooksAtTheChartAndTheLoadingAndKeepsTheRoute) {
 
 TEST_F(Editor, PanelMarksAndLegSteps) {
     for (const char* id : {"AAA", "BBB", "CCC", "DDD", "EEE"})
-        currentRoute().waypoints.push_back(test::waypoint(id, kNdb, 46, -122));
+        session.route().waypoints.push_back(test::waypoint(id, kNdb, 46, -122));
     start("");
-    auto marks = [] {
+    auto marks = [&] {
         std::string s;
-        for (const auto& wp : currentRoute().waypoints) s += wp.selected ? '1' : '0';
+        for (const auto& wp : session.route().waypoints) s += wp.selected ? '1' : '0';
         return s;
     };
     auto row = [](int i) { return kRouteListTop + i * kRouteListRowHeight + 4; };
-    routeListClick(10, row(1), 0);
+    routeListClick(session, 10, row(1), 0);
     EXPECT_EQ(marks(), "01000");
-    routeListClick(10, row(3), ui::kPressCtrl);  // a range from the last click
+    routeListClick(session, 10, row(3), ui::kPressCtrl);  // a range from the last click
     EXPECT_EQ(marks(), "01110");
-    routeListClick(10, row(2), 0);  // a click toggles
+    routeListClick(session, 10, row(2), 0);  // a click toggles
     EXPECT_EQ(marks(), "01010");
-    routeListClick(10, row(7), 0);  // below the route: every mark goes
+    routeListClick(session, 10, row(7), 0);  // below the route: every mark goes
     EXPECT_EQ(marks(), "00000");
-    nextLegCommand();
+    nextLegCommand(session);
     EXPECT_EQ(marks(), "11000");
-    nextLegCommand();
-    nextLegCommand();
-    nextLegCommand();
-    nextLegCommand();  // stays on the last leg
+    nextLegCommand(session);
+    nextLegCommand(session);
+    nextLegCommand(session);
+    nextLegCommand(session);  // stays on the last leg
     EXPECT_EQ(marks(), "00011");
-    previousLegCommand();
+    previousLegCommand(session);
     EXPECT_EQ(marks(), "00110");
     // A long list scrolls by pages, never past its end.
-    EXPECT_EQ(routeListKey(ui::kNavPageForward), ui::kCarryOn);
+    EXPECT_EQ(routeListKey(session, ui::kNavPageForward), ui::kCarryOn);
     EXPECT_EQ(routeListFirstRow(), 0);  // five waypoints fit
     // Delete Waypoint removes the marked pair.
-    EXPECT_EQ(deleteWaypointCommand(), 1);
-    EXPECT_EQ(idents(currentRoute()), "AAA BBB EEE");
-    for (int i = 0; i < 27; ++i) currentRoute().waypoints.push_back(test::waypoint("X", kNdb, 46, -122));
-    routeListKey(ui::kNavPageForward);
+    EXPECT_EQ(deleteWaypointCommand(session), 1);
+    EXPECT_EQ(idents(session.route()), "AAA BBB EEE");
+    for (int i = 0; i < 27; ++i) session.route().waypoints.push_back(test::waypoint("X", kNdb, 46, -122));
+    routeListKey(session, ui::kNavPageForward);
     EXPECT_EQ(routeListFirstRow(), 30 - kRouteListRows);
-    routeListKey(ui::kNavLineBack);
+    routeListKey(session, ui::kNavLineBack);
     EXPECT_EQ(routeListFirstRow(), 30 - kRouteListRows - 1);
-    routeListKey(ui::kNavPageBack);
+    routeListKey(session, ui::kNavPageBack);
     EXPECT_EQ(routeListFirstRow(), 0);
     // A click then marks the waypoint of the scrolled row.
     routeListFirstRow() = 5;
-    routeListClick(10, row(0), 0);
-    EXPECT_TRUE(currentRoute().waypoints[5].selected);
+    routeListClick(session, 10, row(0), 0);
+    EXPECT_TRUE(session.route().waypoints[5].selected);
 }
 
 TEST_F(Editor, ModeIconsChooseTheClickMode) {
     start("");
     int changes = 0;
     setEditorHooks({{}, {}, {}, [&] { ++changes; }});
-    auto icon = [](int i) { routeListClick(kModeIconX[i] + 4, kModeIconRow + 4, 0); };
+    auto icon = [&](int i) { routeListClick(session, kModeIconX[i] + 4, kModeIconRow + 4, 0); };
     icon(2);
     EXPECT_TRUE(insertClickMode());
     icon(1);
@@ -275,8 +278,8 @@ TEST_F(Editor, ModeIconsChooseTheClickMode) {
     icon(0);
     EXPECT_FALSE(infoClickMode() || insertClickMode());
     EXPECT_EQ(changes, 3);  // the shell's ticks and icons follow each change
-    insertWaypointModeCommand();
-    insertWaypointModeCommand();  // the menu item toggles
+    insertWaypointModeCommand(session);
+    insertWaypointModeCommand(session);  // the menu item toggles
     EXPECT_FALSE(insertClickMode());
     setEditorHooks({});
 }
@@ -284,28 +287,28 @@ TEST_F(Editor, ModeIconsChooseTheClickMode) {
 TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     twoAirports();
     start("");
-    insertWaypointModeCommand();
+    insertWaypointModeCommand(session);
     ASSERT_TRUE(insertClickMode());
     const auto p = pixelOf(kOlmLat, kOlmLon);
-    EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 1);
-    EXPECT_EQ(idents(currentRoute()), "KSEA OLM KPDX");
-    EXPECT_EQ(currentRoute().waypoints[1].baseKind(), kVor);
-    EXPECT_GT(currentRoute().waypoints[1].frequency, 10800);
+    EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 1);
+    EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
+    EXPECT_EQ(session.route().waypoints[1].baseKind(), kVor);
+    EXPECT_GT(session.route().waypoints[1].frequency, 10800);
     // Nothing there: said, and nothing changes.
     int ex = chart::kChartLeft + 5, ey = 30;
     while (chart::identifyAt(chart::currentView(), ".", ex, ey).any() && ex < 600) ex += 7;
     start("shot nothing.png\nkey Enter\n");
-    EXPECT_EQ(routeChartPress(chart::currentView(), ex, ey, 0), 2);
-    EXPECT_EQ(idents(currentRoute()), "KSEA OLM KPDX");
+    EXPECT_EQ(routeChartPress(session, chart::currentView(), ex, ey, 0), 2);
+    EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
     EXPECT_TRUE(shotExists("nothing.png"));
     // An empty route takes the point as its first waypoint.
-    currentRoute() = Route{};
-    EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 1);
-    EXPECT_EQ(idents(currentRoute()), "OLM");
+    session.route() = Route{};
+    EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 1);
+    EXPECT_EQ(idents(session.route()), "OLM");
     // Ctrl and Alt presses stay the chart's.
-    EXPECT_FALSE(routeChartPress(chart::currentView(), p.x, p.y, ui::kPressCtrl));
+    EXPECT_FALSE(routeChartPress(session, chart::currentView(), p.x, p.y, ui::kPressCtrl));
     // The other mode switches this one off.
-    waypointInfoModeCommand();
+    waypointInfoModeCommand(session);
     EXPECT_FALSE(insertClickMode());
     EXPECT_TRUE(infoClickMode());
 }
@@ -335,29 +338,29 @@ TEST_F(Editor, InsertClicksTakeIntersectionsNdbsAndUserWaypoints) {
         // Zoomed in on the point so that nothing else lies under the pointer.
         chart::currentView() = {c.lat * 0.001f + 0.02f, c.lat * 0.001f - 0.02f, c.lon * 0.001f + 0.03f,
                                 c.lon * 0.001f - 0.03f};
-        currentRoute() = Route{};
+        session.route() = Route{};
         const auto p = pixelOf(c.lat, c.lon);
-        EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 1) << c.ident;
-        ASSERT_EQ(currentRoute().count(), 1) << c.ident;
-        EXPECT_EQ(currentRoute().waypoints[0].ident, c.ident);
-        EXPECT_EQ(currentRoute().waypoints[0].kind, c.kind);
+        EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 1) << c.ident;
+        ASSERT_EQ(session.route().count(), 1) << c.ident;
+        EXPECT_EQ(session.route().waypoints[0].ident, c.ident);
+        EXPECT_EQ(session.route().waypoints[0].kind, c.kind);
     }
 }
 
 TEST_F(Editor, WaypointInfoClickDescribesAndChangesNothing) {
     twoAirports();
-    waypointInfoModeCommand();
+    waypointInfoModeCommand(session);
     start("shot info.png\nkey Enter\n");
     const auto p = pixelOf(kOlmLat, kOlmLon);
-    EXPECT_EQ(routeChartPress(chart::currentView(), p.x, p.y, 0), 2);
-    EXPECT_EQ(idents(currentRoute()), "KSEA KPDX");
+    EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 2);
+    EXPECT_EQ(idents(session.route()), "KSEA KPDX");
     EXPECT_TRUE(shotExists("info.png"));
 }
 
 TEST_F(Editor, DraggingALegOntoAPointInsertsIt) {
     twoAirports();
-    const auto a = pixelOf(currentRoute().waypoints[0].lat_code, currentRoute().waypoints[0].lon_code);
-    const auto b = pixelOf(currentRoute().waypoints[1].lat_code, currentRoute().waypoints[1].lon_code);
+    const auto a = pixelOf(session.route().waypoints[0].lat_code, session.route().waypoints[0].lon_code);
+    const auto b = pixelOf(session.route().waypoints[1].lat_code, session.route().waypoints[1].lon_code);
     const int mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
     const auto olm = pixelOf(kOlmLat, kOlmLon);
     auto drag = [&](int x, int y) {
@@ -366,17 +369,17 @@ TEST_F(Editor, DraggingALegOntoAPointInsertsIt) {
               "\nidle 2\n");
         int px = 0, py = 0;
         while (!ui::takeLeftPress(px, py)) ui::waitForInput(10);
-        return routeChartPress(chart::currentView(), px, py, 0);
+        return routeChartPress(session, chart::currentView(), px, py, 0);
     };
     // Released on empty ground: nothing changes.
     EXPECT_EQ(drag(mx + 60, 400), 2);
-    EXPECT_EQ(idents(currentRoute()), "KSEA KPDX");
+    EXPECT_EQ(idents(session.route()), "KSEA KPDX");
     EXPECT_EQ(drag(olm.x, olm.y), 1);
-    EXPECT_EQ(idents(currentRoute()), "KSEA OLM KPDX");
+    EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
     EXPECT_TRUE(shotExists("band.png"));
     // A press away from every leg is the chart's own.
     start("");
-    EXPECT_FALSE(routeChartPress(chart::currentView(), mx + 100, my, 0));
+    EXPECT_FALSE(routeChartPress(session, chart::currentView(), mx + 100, my, 0));
 }
 
 std::string g_topTitle;

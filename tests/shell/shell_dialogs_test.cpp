@@ -24,7 +24,10 @@ int colourCount(const platform::Framebuffer& fb, int x1, int y1, int x2, int y2,
     return n;
 }
 
-class ShellDialogTest : public UiTest {};
+class ShellDialogTest : public UiTest {
+protected:
+    cw::session::Session session{dir.path()};
+};
 
 struct WelcomeCase {
     const char* keys;
@@ -66,7 +69,7 @@ TEST_F(ShellDialogTest, WelcomeDialogLayout) {
 
 TEST_F(ShellDialogTest, RoutePanelAndIcons) {
     start("");
-    openRoutePanel();
+    openRoutePanel(session);
     drawPanelIcons();
     // 0,35 to 116,999 virtual: pixels 0..74 x 16..479.
     EXPECT_EQ(px(2, 300), 1);
@@ -95,7 +98,7 @@ class ExitTest : public ShellDialogTest, public ::testing::WithParamInterface<Ex
 
 TEST_P(ExitTest, AsksTheExitQuestion) {
     start(GetParam().keys);
-    EXPECT_EQ(exitCommand(), GetParam().result);
+    EXPECT_EQ(exitCommand(session), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitTest,
@@ -109,7 +112,7 @@ TEST_F(ShellDialogTest, AboutBoxShowsVersionAndDataDate) {
     EXPECT_EQ(aboutVersionLine(), "Version 3.04");
     start("shot about.png\nkey Shift-F10\nkey Enter\n");
     ui::setPrintScreenHandler(keepScreen);
-    EXPECT_EQ(aboutCommand(), 2);
+    EXPECT_EQ(aboutCommand(session), 2);
     ui::setPrintScreenHandler(nullptr);
     // "Version 3.04" starts at x 240 on row 200, in blue on white.
     EXPECT_GT(colourCount(g_seen, 240, 200, 336, 215, 1), 40);
@@ -120,7 +123,7 @@ TEST_F(ShellDialogTest, AboutBoxShowsVersionAndDataDate) {
 TEST_F(ShellDialogTest, AboutCreditLinesStartBetween148And228) {
     start("key Shift-F10\nkey Esc\n");
     ui::setPrintScreenHandler(keepScreen);
-    EXPECT_EQ(aboutCommand(), 2);
+    EXPECT_EQ(aboutCommand(session), 2);
     ui::setPrintScreenHandler(nullptr);
     // Credit lines from row 120 at 16-pixel spacing, each starting at x 148..228.
     int lines = 0;

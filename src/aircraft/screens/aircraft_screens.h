@@ -5,12 +5,14 @@
 // 1 redraw the chart, 2 carry on); each dialog returns a dialog result.
 #pragma once
 
+#include "session/session.h"
+
 namespace cw::aircraft::screens {
 
 // Menu commands.
-int selectAircraftCommand();   // Aircraft / Select
-int weightBalanceCommand();    // Aircraft / Weight & Balance (F2)
-int flightEngineer();          // Aircraft / Performance (F3)
+int selectAircraftCommand(session::Session& session);   // Aircraft / Select
+int weightBalanceCommand(session::Session& session);    // Aircraft / Weight & Balance (F2)
+int flightEngineer(session::Session& session);          // Aircraft / Performance (F3)
 
 // The dialogs behind the Select Aircraft buttons; usable as commands of
 // their own. Each returns 0x801 done or 0x800 cancelled.

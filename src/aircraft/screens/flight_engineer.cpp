@@ -211,7 +211,7 @@ void setLimits(EngineerScreen& s, bool on) {
 
 }  // namespace
 
-int flightEngineer() {
+int flightEngineer(session::Session& session) {
     installAircraftNotices();
     const Aircraft& ac = currentAircraft();
     if (ac.basics.max_altitude_ft == 0 ||

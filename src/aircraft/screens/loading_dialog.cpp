@@ -123,7 +123,7 @@ int loadingDialog() {
     return kDone;
 }
 
-int weightBalanceCommand() {
+int weightBalanceCommand(session::Session& session) {
     loadingDialog();
     return 2;
 }

@@ -178,7 +178,7 @@ int newAircraftSequence() {
     return kDone;
 }
 
-int selectAircraftCommand() {
+int selectAircraftCommand(session::Session& session) {
     installAircraftNotices();
     auto& st = aircraftState();
     const AircraftIdentity on_entry = st.aircraft.identity;

@@ -107,7 +107,7 @@ int chartPress(int x, int y, int mods) {
     return 2;
 }
 
-void redrawChart() {
+void redrawChart(session::Session& session) {
     RedrawOptions o;
     o.dataDir = kDataDir;
     o.interrupted = [] {
@@ -115,6 +115,8 @@ void redrawChart() {
         return ui::pollInterrupt(x, y);
     };
     o.checkNavData = [] { navdb::checkNavDataAge(); };
+    o.route = &session.route();
+    o.aircraft = &aircraft::currentAircraft().identity;
     renderChart(currentView(), o);
 }
 
@@ -132,21 +134,21 @@ void refreshChartMarks() { toggleLocateMarkers(currentView()); }
 
 void setPanArrowHook(std::function<void(PanDirection, bool)> hook) { panHook() = std::move(hook); }
 
-int redrawChartCommand() { return 1; }
+int redrawChartCommand(session::Session& session) { return 1; }
 
-int bigPictureCommand() {
+int bigPictureCommand(session::Session& session) {
     setChartWindow(bigPictureWindow(kDataDir));
     return 1;
 }
 
-int expandChartCommand() {
+int expandChartCommand(session::Session& session) {
     setChartWindow(expandChart(windowStack(), currentView(), readRegionCode(kDataDir)));
     return 1;
 }
 
-int sizeMapCommand() {
+int sizeMapCommand(session::Session& session) {
     std::vector<CodePoint> points;
-    for (const route::RouteWaypoint& wp : route::currentRoute().waypoints) points.push_back({wp.lat_code, wp.lon_code});
+    for (const route::RouteWaypoint& wp : session.route().waypoints) points.push_back({wp.lat_code, wp.lon_code});
     const auto v = sizeMap(currentView(), points, windowStack());
     if (!v) {
         ui::showMessage(kMsgNoRoute);
@@ -159,18 +161,18 @@ int sizeMapCommand() {
 namespace {
 // Pans keep the profile: only the window moves, and the chart is redrawn
 // at once with the arrow lit.
-int pan(PanDirection d) {
+int pan(session::Session& session, PanDirection d) {
     if (panHook()) panHook()(d, true);
     currentView() = panned(currentView(), d);
-    redrawChart();
+    redrawChart(session);
     if (panHook()) panHook()(d, false);
     return 2;
 }
 }  // namespace
 
-int panWestCommand() { return pan(PanDirection::West); }
-int panEastCommand() { return pan(PanDirection::East); }
-int panNorthCommand() { return pan(PanDirection::North); }
-int panSouthCommand() { return pan(PanDirection::South); }
+int panWestCommand(session::Session& session) { return pan(session, PanDirection::West); }
+int panEastCommand(session::Session& session) { return pan(session, PanDirection::East); }
+int panNorthCommand(session::Session& session) { return pan(session, PanDirection::North); }
+int panSouthCommand(session::Session& session) { return pan(session, PanDirection::South); }
 
 }  // namespace cw::chart

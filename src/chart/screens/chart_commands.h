@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "session/session.h"
 #include "chart/chart_view.h"
 #include "chart/identify_at.h"
 
@@ -21,7 +22,7 @@ ChartHits identifyAndShow(int x, int y);
 std::string hitsText(const ChartHits& hits);
 
 // Draws the whole chart for the current window: layers, route, title.
-void redrawChart();
+void redrawChart(session::Session& session);
 // Only the white chart area and the framed status box (before Quick Plan).
 void clearChartArea();
 
@@ -32,16 +33,16 @@ void refreshChartMarks();
 void setPanArrowHook(std::function<void(PanDirection, bool)> hook);
 
 // --- Commands (return 1 redraw, 2 carry on) ---------------------------------------
-int scaleChartCommand();
-int redrawChartCommand();
-int locateWaypointCommand();
-int bigPictureCommand();
-int sizeMapCommand();
-int expandChartCommand();
-int panWestCommand();
-int panEastCommand();
-int panNorthCommand();
-int panSouthCommand();
+int scaleChartCommand(session::Session& session);
+int redrawChartCommand(session::Session& session);
+int locateWaypointCommand(session::Session& session);
+int bigPictureCommand(session::Session& session);
+int sizeMapCommand(session::Session& session);
+int expandChartCommand(session::Session& session);
+int panWestCommand(session::Session& session);
+int panEastCommand(session::Session& session);
+int panNorthCommand(session::Session& session);
+int panSouthCommand(session::Session& session);
 
 // Every window change ends here: the window set, its profile selected.
 void setChartWindow(const ChartView& v);

@@ -18,7 +18,7 @@ constexpr int kActionLocateField = 242;
 constexpr int kMsgNothingFound = 17;
 }  // namespace
 
-int locateWaypointCommand() {
+int locateWaypointCommand(session::Session& session) {
     static ui::Window w = [] {
         ui::Window d;
         d.left = 250;

@@ -4,7 +4,7 @@
 
 namespace cw::chart {
 
-int printChartCommand() {
+int printChartCommand(session::Session& session) {
     ui::kit().hideCursor();
     ui::showStatus("One Moment Please");
     ui::kit().showCursor();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "ui/printer_channel.h"
 
 namespace cw::chart {
@@ -27,10 +28,10 @@ bool parseScale(const std::string& text, double& scale);
 
 // Print Chart: the chart area of the screen as one page through the printer
 // channel (PostScript or PNG by the chosen device). Returns 2.
-int printChartCommand();
+int printChartCommand(session::Session& session);
 
 // Track: choose a GPX file to draw as the recorded track, or clear it.
 // Returns 1 when the track changed (redraw), else 2.
-int trackCommand();
+int trackCommand(session::Session& session);
 
 }  // namespace cw::chart

@@ -80,7 +80,7 @@ void fillFields(const ChartView& v) {
 
 }  // namespace
 
-int scaleChartCommand() {
+int scaleChartCommand(session::Session& session) {
     ui::Window& w = dialog();
     const ChartView old = currentView();
     fillFields(old);

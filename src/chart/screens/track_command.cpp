@@ -20,7 +20,7 @@ std::string withGpxExtension(std::string name) {
 
 }  // namespace
 
-int trackCommand() {
+int trackCommand(session::Session& session) {
     std::vector<ui::FileButton> buttons = {{"Load", 'L'}};
     if (trackLoaded()) buttons.push_back({"Clear", 'C'});
     ui::Window w = ui::fileDialog("Recorded Track", "*.GPX", std::move(buttons));

@@ -50,9 +50,9 @@ void keepVisible(AltitudeTable& t) {
 
 }  // namespace
 
-int altitudeOptimizerDialog() {
+int altitudeOptimizerDialog(session::Session& session) {
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
-    route::Route& route = route::currentRoute();
+    route::Route& route = session.route();
     if (auto why = optimizerRefusal(route, ac)) {
         showText(*why);
         return kCancelled;
@@ -139,7 +139,7 @@ int altitudeOptimizerDialog() {
     if (r != kDone || table.rows.empty()) return kCancelled;
     applyAltitudeRow(route, table.rows[static_cast<size_t>(table.selected)], ac);
     route::prepareRouteForComputation(route);
-    computeLegs(route, ac, in.fuel_on_board_tenths, currentLegs());
+    computeLegs(route, ac, in.fuel_on_board_tenths, session.legs());
     return kDone;
 }
 

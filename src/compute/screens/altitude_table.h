@@ -3,6 +3,8 @@
 // pilot's, and the pick that flies every leg at the chosen altitude.
 #pragma once
 
+#include "session/session.h"
+
 namespace cw::compute {
 
 // Action numbers of the window (120-124).
@@ -12,6 +14,6 @@ inline constexpr int kActionOptimizer = 420;
 // manifold pressure and shows it. 0x801 when a row was picked (every
 // waypoint then has its altitude and the legs are computed again), 0x800
 // when closed without one or refused (with the message shown).
-int altitudeOptimizerDialog();
+int altitudeOptimizerDialog(session::Session& session);
 
 }  // namespace cw::compute

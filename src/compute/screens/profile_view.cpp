@@ -62,6 +62,7 @@ constexpr int kActionCount = 13;
 enum : int { kCtlPrev = 0, kCtlNext, kCtlAllLegs, kCtlLegData, kCtlWinds, kCtlOptimize, kCtlLog, kCtlFirstField };
 
 struct View {
+    session::Session* session = nullptr;
     Window w;
     int leg = 0;
     scr::SliderColumn col;
@@ -70,20 +71,18 @@ struct View {
 
 bool allLegs(const View& v) { return (v.w.controls[kCtlAllLegs].flags & kPressed) != 0; }
 
-std::vector<RouteLeg>& legs() { return currentLegs(); }
-
 void recompute(View& v) {
-    route::Route& route = route::currentRoute();
+    route::Route& route = v.session->route();
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
     route::prepareRouteForComputation(route);
-    computeLegs(route, ac, v.fuel_on_board, legs());
-    (void)checkLegsFlyable(ac, legs(), [](std::string_view text) { scr::showText(text); });
-    v.leg = std::clamp(v.leg, 0, std::max(0, static_cast<int>(legs().size()) - 1));
+    computeLegs(route, ac, v.fuel_on_board, v.session->legs());
+    (void)checkLegsFlyable(ac, v.session->legs(), [](std::string_view text) { scr::showText(text); });
+    v.leg = std::clamp(v.leg, 0, std::max(0, static_cast<int>(v.session->legs().size()) - 1));
 }
 
 // The selected leg's settings, kept in the waypoint it arrives at.
 route::RouteWaypoint& legEnd(const View& v) {
-    return route::currentRoute().waypoints[static_cast<size_t>(v.leg + 1)];
+    return v.session->route().waypoints[static_cast<size_t>(v.leg + 1)];
 }
 
 scr::SliderColumn columnOfLeg(const View& v) {
@@ -104,7 +103,7 @@ scr::SliderColumn columnOfLeg(const View& v) {
 // when they are on.
 void storeColumn(View& v) {
     const auto& ac = aircraft::currentAircraft();
-    auto& wps = route::currentRoute().waypoints;
+    auto& wps = v.session->route().waypoints;
     const size_t first = allLegs(v) ? 0 : static_cast<size_t>(v.leg + 1);
     const size_t last = allLegs(v) ? wps.size() - 1 : first;
     for (size_t i = first; i <= last; ++i) {
@@ -159,8 +158,8 @@ void thickLine(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void drawGraph(const View& v) {
-    const route::Route& route = route::currentRoute();
-    const std::vector<RouteLeg>& ls = legs();
+    const route::Route& route = v.session->route();
+    const std::vector<RouteLeg>& ls = v.session->legs();
     const std::vector<double> dist = waypointDistances(ls);
     const Scale s = scaleOf(route, ls, dist);
     tk::hidden([&] {
@@ -257,9 +256,9 @@ void figure(int x, int y, const char* label, const std::string& value) {
 }
 
 void drawFigures(const View& v) {
-    const route::Route& route = route::currentRoute();
+    const route::Route& route = v.session->route();
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
-    const std::vector<RouteLeg>& ls = legs();
+    const std::vector<RouteLeg>& ls = v.session->legs();
     if (ls.empty()) return;
     const RouteLeg& L = ls[static_cast<size_t>(v.leg)];
     const auto& from = route.waypoints[static_cast<size_t>(v.leg)];
@@ -345,7 +344,7 @@ void drawAll(View& v) {
 }
 
 void selectLeg(View& v, int leg) {
-    v.leg = std::clamp(leg, 0, std::max(0, static_cast<int>(legs().size()) - 1));
+    v.leg = std::clamp(leg, 0, std::max(0, static_cast<int>(v.session->legs().size()) - 1));
     drawAll(v);
 }
 
@@ -354,7 +353,7 @@ void selectLeg(View& v, int leg) {
 // Direction and speed at the eleven levels, and the fuel added at the leg's
 // end; applied to every leg when "All Legs" is set. 0x801 when taken.
 int legDataDialog(View& v) {
-    auto& wps = route::currentRoute().waypoints;
+    auto& wps = v.session->route().waypoints;
     const route::RouteWaypoint& wp = legEnd(v);
     Window w;
     w.left = 250;
@@ -363,7 +362,7 @@ int legDataDialog(View& v) {
     w.bottom = 960;
     w.frameColour = 1;
     w.bodyColour = kBody;
-    w.title = format("Winds Aloft - %s to %s", route::currentRoute().waypoints[static_cast<size_t>(v.leg)].ident.c_str(),
+    w.title = format("Winds Aloft - %s to %s", v.session->route().waypoints[static_cast<size_t>(v.leg)].ident.c_str(),
                      wp.ident.c_str());
     const int x0 = scr::px(w.left) + 24, y0 = scr::py(w.top) + 30;
     w.labels.push_back(scr::label(x0, y0, "  LEVEL    DIR  SPEED"));
@@ -429,22 +428,23 @@ int legDataDialog(View& v) {
 
 }  // namespace
 
-int profileCommand() {
+int profileCommand(session::Session& session) {
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
-    route::Route& route = route::currentRoute();
+    route::Route& route = session.route();
     if (auto why = optimizerRefusal(route, ac)) {
         scr::showText(*why);
         return 2;
     }
     View v;
+    v.session = &session;
     v.fuel_on_board = reports::fuelOnBoardOf(ac, aircraft::ensureLoading());
     resetWindsWarning();
     {
         OneMomentBox moment;
         route::prepareRouteForComputation(route);
-        computeLegs(route, ac, v.fuel_on_board, legs());
+        computeLegs(route, ac, v.fuel_on_board, session.legs());
     }
-    (void)checkLegsFlyable(ac, legs(), [](std::string_view text) { scr::showText(text); });
+    (void)checkLegsFlyable(ac, session.legs(), [](std::string_view text) { scr::showText(text); });
     v.w.left = 0;
     v.w.top = 0;
     v.w.right = 999;
@@ -490,15 +490,15 @@ int profileCommand() {
                 drawAll(v);
                 break;
             case kWinds:
-                if (route::importWindsCommand() == 1) recompute(v);
+                if (route::importWindsCommand(session) == 1) recompute(v);
                 drawAll(v);
                 break;
             case kOptimize:
-                if (altitudeOptimizerDialog() == kDone) recompute(v);
+                if (altitudeOptimizerDialog(session) == kDone) recompute(v);
                 drawAll(v);
                 break;
             case kLog:
-                (void)reports::flightPlanCommand();
+                (void)reports::flightPlanCommand(session);
                 recompute(v);
                 drawAll(v);
                 break;
@@ -517,10 +517,10 @@ int profileCommand() {
             return kCarryOn;
         }
         if (x >= kPlotL && x <= kPlotR && y >= kPlotT && y <= kPlotB + 30) {
-            const std::vector<double> dist = waypointDistances(legs());
+            const std::vector<double> dist = waypointDistances(session.legs());
             const double d = (x - kPlotL) * std::max(dist.back(), 1.0) / (kPlotR - kPlotL);
             int leg = 0;
-            while (leg + 1 < static_cast<int>(legs().size()) && d > dist[static_cast<size_t>(leg + 1)]) ++leg;
+            while (leg + 1 < static_cast<int>(session.legs().size()) && d > dist[static_cast<size_t>(leg + 1)]) ++leg;
             selectLeg(v, leg);
         }
         return kCarryOn;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "session/session.h"
 #include "compute/legs.h"
 #include "route/route.h"
 
@@ -20,7 +21,7 @@ inline constexpr int kActionProfile = 400;
 inline constexpr int kActionLegData = 440;
 
 // Returns the main loop's result 2 on every path.
-int profileCommand();
+int profileCommand(session::Session& session);
 
 // The distance along the route at each waypoint (NM, first 0), from the
 // computed legs.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "session/session.h"
 #include "navdb/records.h"
 
 namespace cw::navdb {
@@ -26,7 +27,7 @@ int newUserWaypointAt(double lat_offset_deg, double lon_offset_deg);
 
 // The Chart menu's User Waypoint command: the list window with New, Edit
 // and Delete. Returns 1 (the chart's user-waypoint layer is redrawn).
-int userWaypointList();
+int userWaypointList(session::Session& session);
 
 // The number the next new waypoint is named with: `take` returns it and
 // counts on (the shell keeps it in SETUP.DAT and saves it at once). Without

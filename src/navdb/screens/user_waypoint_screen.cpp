@@ -198,7 +198,7 @@ int newUserWaypointAt(double lat_offset_deg, double lon_offset_deg) {
     return newWaypoint(at) ? 1 : 2;
 }
 
-int userWaypointList() {
+int userWaypointList(session::Session& session) {
     ListState s;
     s.records = loadReporting().records;
     ui::Window w;

@@ -11,17 +11,17 @@
 
 namespace cw::reports {
 
-int costingReportCommand() {
+int costingReportCommand(session::Session& session) {
     (void)aircraft::loadAircraft();  // the file may have changed behind the menus
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
-    route::Route& route = route::currentRoute();
+    route::Route& route = session.route();
     if (auto why = costingRefusal(route, ac)) {
         ui::showProblemText(*why);
         return 2;
     }
     auto result = withOneMoment([&] {
         return makeCostingReport(route, ac, aircraft::ensureLoading(), reportUserName(), todayText(),
-                                 compute::currentLegs());
+                                 session.legs());
     });
     if (result.refusal) {
         ui::showProblemText(*result.refusal);

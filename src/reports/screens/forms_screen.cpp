@@ -73,12 +73,12 @@ std::string effectiveDateText() {
 }
 
 // The checks, the computation and the pre-fill both forms start with.
-bool prepare(FormContext& ctx) {
+bool prepare(session::Session& session, FormContext& ctx) {
     (void)aircraft::loadAircraft();
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
-    route::Route& route = route::currentRoute();
+    route::Route& route = session.route();
     auto why = withOneMoment([&] {
-        return prepareForms(route, ac, aircraft::ensureLoading(), reportUserName(), compute::currentLegs(), ctx);
+        return prepareForms(route, ac, aircraft::ensureLoading(), reportUserName(), session.legs(), ctx);
     });
     if (why) ui::showProblemText(*why);
     return !why;
@@ -255,9 +255,9 @@ const FaaForm& currentFaaForm() { return gFaa; }
 const IcaoForm& currentIcaoForm() { return gIcao; }
 int icaoPage() { return gIcaoPage; }
 
-int faaFormCommand() {
+int faaFormCommand(session::Session& session) {
     FormContext ctx;
-    if (!prepare(ctx)) return 2;
+    if (!prepare(session, ctx)) return 2;
     refreshFaa(prefillFaaForm(ctx));
     FaaForm& f = gFaa;
     if (const std::string note = faaRouteOverflowNote(f); !note.empty()) ui::showProblemText(note);
@@ -316,9 +316,9 @@ int faaFormCommand() {
     return 2;
 }
 
-int icaoPlanCommand() {
+int icaoPlanCommand(session::Session& session) {
     FormContext ctx;
-    if (!prepare(ctx)) return 2;
+    if (!prepare(session, ctx)) return 2;
     refreshIcao(prefillIcaoForm(ctx));
     if (const std::string note = icaoRouteOverflowNote(gIcao); !note.empty()) ui::showProblemText(note);
     gIcaoPage = 0;

@@ -18,8 +18,8 @@ namespace cw::reports {
 
 namespace {
 
-bool haveRoute() {
-    if (!route::currentRoute().waypoints.empty()) return true;
+bool haveRoute(session::Session& session) {
+    if (!session.route().waypoints.empty()) return true;
     ui::showProblemText(kNoRouteMessage);
     return false;
 }
@@ -33,19 +33,19 @@ std::string dataCycle() {
 
 }  // namespace
 
-int trimbleNavigatorCommand() {
-    if (!haveRoute()) return 2;
+int trimbleNavigatorCommand(session::Session& session) {
+    if (!haveRoute(session)) return 2;
     // The receiver's file is replaced without asking, as the receiver's
     // loader expects one file per flight.
     const std::string path = ui::chooseFile("Trimble Navigator", "*.TRB", {{"Save", 'S'}}, ui::FileKind::GpsUpload);
     if (path.empty() || !usableReportName(path)) return 2;
-    if (!platform::writeFileAtomically(path, trimbleFileText(route::currentRoute())))
+    if (!platform::writeFileAtomically(path, trimbleFileText(session.route())))
         ui::showProblemText("The file " + path + " could not be written.");
     return 2;
 }
 
-int exportRouteCommand() {
-    if (!haveRoute()) return 2;
+int exportRouteCommand(session::Session& session) {
+    if (!haveRoute(session)) return 2;
     const auto& formats = exportFormats();
     ui::Window w;
     w.left = 280;
@@ -76,7 +76,7 @@ int exportRouteCommand() {
     const ExportFormatInfo& f = formats[static_cast<size_t>(chosen)];
     const std::string pattern = "*" + std::string(f.extension);
     saveReportText("Export Route", pattern, f.extension,
-                   exportText(f.format, route::currentRoute(), utcNowText(), dataCycle()));
+                   exportText(f.format, session.route(), utcNowText(), dataCycle()));
     return 2;
 }
 

@@ -168,17 +168,17 @@ int saveNavigationLog() {
     return ui::kCarryOn;
 }
 
-int showNavigationLog() {
+int showNavigationLog(session::Session& session) {
     LogState& s = state();
     if (s.open) return 2;
     (void)aircraft::loadAircraft();  // the file may have changed behind the menus
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
-    route::Route& route = route::currentRoute();
+    route::Route& route = session.route();
     if (auto why = navigationLogRefusal(route, ac)) {
         ui::showMessage(*why == kNoRouteMessage ? kMsgNoRoute : kMsgNotEnoughPoints);
         return 2;
     }
-    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, aircraft::ensureLoading(), compute::currentLegs(),
+    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, aircraft::ensureLoading(), session.legs(),
                                                                     compute::programGridMora()); });
     if (result.refusal) {
         ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong

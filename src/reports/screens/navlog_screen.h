@@ -3,6 +3,8 @@
 // to a "*.LOG" file from there.
 #pragma once
 
+#include "session/session.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +17,8 @@ inline constexpr int kActionLogPrint = 241;
 inline constexpr int kActionLogSave = 242;
 
 // The menu command (Output "Flight Plan", F10); 2 on every path.
-int showNavigationLog();
-inline int flightPlanCommand() { return showNavigationLog(); }
+int showNavigationLog(session::Session& session);
+inline int flightPlanCommand(session::Session& session) { return showNavigationLog(session); }
 
 // The pilot's name for the printed title block (the shell keeps it).
 void setLogUserNameSource(std::function<std::string()> source);

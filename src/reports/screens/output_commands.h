@@ -5,15 +5,16 @@
 
 #include <string>
 
+#include "session/session.h"
 #include "reports/flight_forms.h"
 
 namespace cw::reports {
 
-int costingReportCommand();
-int faaFormCommand();
-int icaoPlanCommand();
-int trimbleNavigatorCommand();
-int exportRouteCommand();
+int costingReportCommand(session::Session& session);
+int faaFormCommand(session::Session& session);
+int icaoPlanCommand(session::Session& session);
+int trimbleNavigatorCommand(session::Session& session);
+int exportRouteCommand(session::Session& session);
 
 // The forms' fields as the pilot left them in this run (for tests).
 const FaaForm& currentFaaForm();

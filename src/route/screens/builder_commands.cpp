@@ -274,8 +274,8 @@ std::optional<int> pairOrMessage(Route& route, int room) {
 void setBuilderDataDirectory(const fs::path& dir) { dataDir() = dir; }
 const fs::path& builderDataDirectory() { return dataDir(); }
 
-int lowAltitudeAirwaysCommand() {
-    Route& route = currentRoute();
+int lowAltitudeAirwaysCommand(session::Session& session) {
+    Route& route = session.route();
     // The route as it was, put back whenever the build does not finish.
     const Route original = route;
     bool keep_all = false;
@@ -351,8 +351,8 @@ int lowAltitudeAirwaysCommand() {
     }
 }
 
-int greatCircleCommand() {
-    Route& route = currentRoute();
+int greatCircleCommand(session::Session& session) {
+    Route& route = session.route();
     auto k = pairOrMessage(route, 1);
     if (!k) return 2;
     FixStyle style = fixStyle();
@@ -371,8 +371,8 @@ int greatCircleCommand() {
     return 1;  // the new points were drawn over the chart
 }
 
-int pointToPointCommand() {
-    Route& route = currentRoute();
+int pointToPointCommand(session::Session& session) {
+    Route& route = session.route();
     auto k = pairOrMessage(route, 1);
     if (!k) return 2;
     auto spacing = askSpacing("Point to Point", nullptr);

@@ -4,13 +4,15 @@
 // returns the main loop's result (1 redraw, 2 carry on).
 #pragma once
 
+#include "session/session.h"
+
 #include <filesystem>
 
 namespace cw::route {
 
-int greatCircleCommand();
-int lowAltitudeAirwaysCommand();
-int pointToPointCommand();
+int greatCircleCommand(session::Session& session);
+int lowAltitudeAirwaysCommand(session::Session& session);
+int pointToPointCommand(session::Session& session);
 
 // Where the builders read the navigation files (the working directory
 // unless set; tests point it at a database of their own).

@@ -29,6 +29,7 @@ constexpr int kModeY = 422;
 constexpr int kRouteX = 284, kRouteChars = 34;
 
 struct EditState {
+    session::Session* session = nullptr;
     int first = 0;   // first visible row
     int cursor = 0;  // cursor row, 0..16
     bool insert = false;
@@ -41,7 +42,7 @@ struct EditState {
 int cursorIndex(const EditState& st) { return st.first + st.cursor; }
 
 void drawRows(const EditState& st) {
-    const Route& route = currentRoute();
+    const Route& route = st.session->route();
     ui::tk::hidden([&] {
         // The field's frame reaches past its row; a moved field leaves none behind.
         ui::tk::fill(kRowX - 3, kRowTop - 3, kRowX + 8 * kRowChars + 3, kRowTop + kRows * kRowHeight, 15);
@@ -63,7 +64,7 @@ void drawRows(const EditState& st) {
 
 // Moves the text field to the cursor row with that row's identifier.
 void placeField(EditState& st) {
-    const Route& route = currentRoute();
+    const Route& route = st.session->route();
     ui::Control& f = st.window->controls[static_cast<size_t>(st.field)];
     f.y = kRowTop + st.cursor * kRowHeight;
     const int i = cursorIndex(st);
@@ -76,7 +77,7 @@ void placeField(EditState& st) {
 
 // Cursor to waypoint index i (0..count), scrolling the list as needed.
 void moveTo(EditState& st, int i) {
-    const int count = currentRoute().count();
+    const int count = st.session->route().count();
     i = std::clamp(i, 0, count);
     if (i < st.first) st.first = i;
     if (i >= st.first + kRows) st.first = i - kRows + 1;
@@ -95,7 +96,7 @@ int enterText(EditState& st) {
         return ui::kCarryOn;
     }
     auto rec = findWaypoint(text, kSearchAll, 17);  // "Unable to find anything with your selection."
-    if (rec && addSearchResult(*rec, index, st.insert)) {
+    if (rec && addSearchResult(*st.session, *rec, index, st.insert)) {
         moveTo(st, index + 1);
         return ui::kCarryOn;
     }
@@ -114,9 +115,9 @@ int enterRouteString(EditState& st) {
         placeField(st);
         return ui::kCarryOn;
     }
-    currentRoute().waypoints = std::move(parsed.route->waypoints);
+    st.session->route().waypoints = std::move(parsed.route->waypoints);
     st.first = 0;
-    moveTo(st, currentRoute().count());
+    moveTo(st, st.session->route().count());
     return ui::kCarryOn;
 }
 
@@ -126,7 +127,7 @@ int deleteAtCursor(EditState& st) {
         drawRows(st);
         return ui::kCarryOn;
     }
-    Route& route = currentRoute();
+    Route& route = st.session->route();
     const int i = cursorIndex(st);
     if (i >= route.count()) return ui::kCarryOn;
     clearMarks(route);
@@ -139,7 +140,7 @@ int deleteAtCursor(EditState& st) {
 // Marks the leg from the cursor's waypoint (an RNAV fix alone) and shows
 // its measuring line; Up and Down move it, Enter, Esc or an Alt key end it.
 int stepMeasuring(EditState& st) {
-    Route& route = currentRoute();
+    Route& route = st.session->route();
     if (route.count() == 0) return ui::kCarryOn;
     int i = std::clamp(cursorIndex(st), 0, std::max(0, route.count() - 2));
     for (;;) {
@@ -151,7 +152,7 @@ int stepMeasuring(EditState& st) {
         if (i >= st.first + kRows) st.first = i - kRows + 1;
         st.cursor = i - st.first;
         drawRows(st);
-        measureSelection();
+        measureSelection(*st.session);
         int key = ui::readKey();
         while (key == ui::key::None || key == ui::key::Consumed) {
             if (ui::closeRequest()) return ui::kClosedFromOutside;
@@ -167,7 +168,7 @@ int stepMeasuring(EditState& st) {
 }
 
 int airportInfoAtCursor(EditState& st) {
-    const Route& route = currentRoute();
+    const Route& route = st.session->route();
     const int i = cursorIndex(st);
     if (i < route.count() && route.waypoints[static_cast<size_t>(i)].baseKind() == kAirport) {
         const auto& wp = route.waypoints[static_cast<size_t>(i)];
@@ -203,11 +204,12 @@ std::string editRowText(const RouteWaypoint& wp, bool last) {
     return padText(wp.ident, 5) + " " + padText(wp.name, 20) + " " + padText(desc, 17) + " " + leg;
 }
 
-int editRouteCommand() {
-    Route& route = currentRoute();
+int editRouteCommand(session::Session& session) {
+    Route& route = session.route();
     const std::vector<RouteWaypoint> saved = route.waypoints;
     (void)backupRoute(route, editorDataDir());
     EditState st;
+    st.session = &session;
     st.first = std::max(0, route.count() - 16);
     st.cursor = std::min(route.count() - st.first, kRows - 1);
 
@@ -300,7 +302,7 @@ int editRouteCommand() {
     // The copy taken at the start is exact even when old.rou could not be
     // written (a stale file from an earlier session must not come back).
     if (result == ui::kCancelled) route.waypoints = saved;
-    drawRouteList();
+    drawRouteList(session);
     return 1;
 }
 

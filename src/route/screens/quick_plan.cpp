@@ -31,18 +31,13 @@ constexpr int kMsgLoseRoute = 64;     // "You will lose your current route if yo
 
 enum RouteType : int { kDirect = 0, kGreatCircle = 1, kAirways = 2, kPointToPoint = 3 };
 
+// Kept for the run in the session, as the fields' buffers are.
 struct QuickPlanState {
     std::optional<navdb::NavRecord> ends[2];  // departure, destination
     std::string shown[2];                     // each field's text when its end was chosen
     int type = kDirect;
     ui::Window* window = nullptr;
 };
-
-// Kept for the run, as the fields' buffers are (start-up clears them).
-QuickPlanState& state() {
-    static QuickPlanState st;
-    return st;
-}
 
 constexpr int kFirstOption = 3;  // control index of the first route-type button
 
@@ -57,8 +52,8 @@ void showTypes(QuickPlanState& st) {
 // A route the loading cannot fly with its reserve: say where, and offer
 // the stops that would (the pilot can still take them out again). Asked
 // when the pilot turns to the figures or is done, not at every build.
-void offerFuelStops() {
-    Route& route = currentRoute();
+void offerFuelStops(session::Session& session) {
+    Route& route = session.route();
     const aircraft::Aircraft& ac = aircraft::currentAircraft();
     if (route.count() < 2 || route.count() >= kMaxWaypoints || !aircraft::isPerformanceUsable(ac)) return;
     Route work = route;
@@ -71,17 +66,17 @@ void offerFuelStops() {
     const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory());
     if (plan.enough) route.waypoints = work.waypoints;
     else ui::showProblemText(plan.problem);  // the route stays as built
-    drawRouteList();
+    drawRouteList(session);
 }
 
-void build(QuickPlanState& st) {
+void build(session::Session& session, QuickPlanState& st) {
     if (!st.ends[0] || !st.ends[1]) return;
-    Route& route = currentRoute();
+    Route& route = session.route();
     route.waypoints.clear();
-    (void)addSearchResult(*st.ends[0], 0, false);
-    (void)addSearchResult(*st.ends[1], 1, false);
+    (void)addSearchResult(session, *st.ends[0], 0, false);
+    (void)addSearchResult(session, *st.ends[1], 1, false);
     markRange(route, 0, 1);
-    drawRouteList();
+    drawRouteList(session);
     const EditorHooks& hooks = editorHooks();
     if (hooks.size_chart_to_route) hooks.size_chart_to_route();
     if (st.type != kDirect) {
@@ -92,9 +87,9 @@ void build(QuickPlanState& st) {
         ui::closeWindow(*st.window);
         if (hooks.draw_chart) hooks.draw_chart();
         switch (st.type) {
-            case kGreatCircle: (void)greatCircleCommand(); break;
-            case kAirways: (void)lowAltitudeAirwaysCommand(); break;
-            default: (void)pointToPointCommand(); break;
+            case kGreatCircle: (void)greatCircleCommand(session); break;
+            case kAirways: (void)lowAltitudeAirwaysCommand(session); break;
+            default: (void)pointToPointCommand(session); break;
         }
         if (hooks.size_chart_to_route) hooks.size_chart_to_route();
         if (hooks.draw_chart) hooks.draw_chart();
@@ -102,10 +97,10 @@ void build(QuickPlanState& st) {
         st.window->focus = focus;  // where the pilot was, not the first field
         ui::drawControls(*st.window);
     }
-    drawRouteList();
+    drawRouteList(session);
 }
 
-int enterEnd(QuickPlanState& st, int which) {
+int enterEnd(session::Session& session, QuickPlanState& st, int which) {
     ui::Control& f = st.window->controls[static_cast<size_t>(which)];
     std::string text = f.text;
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -117,14 +112,14 @@ int enterEnd(QuickPlanState& st, int which) {
         ui::drawControl(*st.window, which);
         // On to the destination once the departure is known.
         if (which == 0 && !st.ends[1]) st.window->focus = 1;
-        build(st);
+        build(session, st);
     }
     return ui::kCarryOn;
 }
 
 // The route typed as filed replaces the route; a word that cannot be
 // placed is shown and nothing changes.
-int enterRouteString(QuickPlanState& st) {
+int enterRouteString(session::Session& session, QuickPlanState& st) {
     ui::Control& f = st.window->controls[static_cast<size_t>(kRouteField)];
     if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
     auto parsed = parseRouteString(f.text, builderDataDirectory(), aircraft::currentAircraft());
@@ -132,7 +127,7 @@ int enterRouteString(QuickPlanState& st) {
         ui::showProblemText(parsed.problem);
         return ui::kCarryOn;
     }
-    Route& route = currentRoute();
+    Route& route = session.route();
     route.waypoints = std::move(parsed.route->waypoints);
     // The ends show in their fields; the route types build from them no more.
     for (int which = 0; which < 2; ++which) {
@@ -144,13 +139,13 @@ int enterRouteString(QuickPlanState& st) {
     }
     routeListFirstRow() = 0;
     if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
-    drawRouteList();
+    drawRouteList(session);
     return ui::kCarryOn;
 }
 
 // Before the log or the profile: an automatic route may have passed the limit.
-void cutToFifty() {
-    if (cutToLimit(currentRoute())) ui::showMessage(ui::kMsgTooManyWaypoints);
+void cutToFifty(session::Session& session) {
+    if (cutToLimit(session.route())) ui::showMessage(ui::kMsgTooManyWaypoints);
 }
 
 void lookAtChart(QuickPlanState& st) {
@@ -171,15 +166,15 @@ void lookAtChart(QuickPlanState& st) {
 
 }  // namespace
 
-int quickPlanCommand() {
-    Route& route = currentRoute();
+int quickPlanCommand(session::Session& session) {
+    Route& route = session.route();
     if (route.count() > 0 && ui::askYesNo(kMsgLoseRoute, ui::kAskWarning) != 1) return 2;
-    QuickPlanState& st = state();
+    QuickPlanState& st = session.screenState<QuickPlanState>();
     st = QuickPlanState{};
     route.file_name.clear();
     route.waypoints.clear();
     routeListFirstRow() = 0;
-    drawRouteList();
+    drawRouteList(session);
 
     ui::Window w;
     w.left = 150;
@@ -215,25 +210,25 @@ int quickPlanCommand() {
     ui::registerAction(kActQuick, 13, [&](int off) -> int {
         switch (off) {
             case 0:
-            case 1: return enterEnd(st, off);
+            case 1: return enterEnd(session, st, off);
             case 2: case 3: case 4: case 5:
                 st.type = off - 2;
                 showTypes(st);
-                build(st);
+                build(session, st);
                 break;
-            case 6: build(st); break;
+            case 6: build(session, st); break;
             case 7:
             case 8:
-                cutToFifty();
-                offerFuelStops();
-                (void)(off == 7 ? reports::flightPlanCommand() : compute::profileCommand());
+                cutToFifty(session);
+                offerFuelStops(session);
+                (void)(off == 7 ? reports::flightPlanCommand(session) : compute::profileCommand(session));
                 break;
-            case 9: (void)aircraft::screens::weightBalanceCommand(); break;
+            case 9: (void)aircraft::screens::weightBalanceCommand(session); break;
             case 10: lookAtChart(st); break;
             case 11:
-                offerFuelStops();
+                offerFuelStops(session);
                 return ui::kDone;
-            case 12: return enterRouteString(st);
+            case 12: return enterRouteString(session, st);
         }
         return ui::kCarryOn;
     });
@@ -244,7 +239,7 @@ int quickPlanCommand() {
     ui::registerAction(kActQuick, 13, {});
     (void)result;  // done or cancelled: the route stands as built
     st.window = nullptr;
-    drawRouteList();
+    drawRouteList(session);
     return 1;
 }
 

@@ -38,8 +38,7 @@ chart::ScreenPoint screenOf(const chart::ChartView& view, const RouteWaypoint& w
 
 // The leg nearest (x, y): its first waypoint's index and the distance in
 // pixels; index -1 for a route without legs.
-std::pair<int, double> nearestLeg(const chart::ChartView& view, int x, int y) {
-    const Route& route = currentRoute();
+std::pair<int, double> nearestLeg(const Route& route, const chart::ChartView& view, int x, int y) {
     int best = -1;
     double best_d = std::numeric_limits<double>::infinity();
     for (int i = 0; i + 1 < route.count(); ++i) {
@@ -117,7 +116,7 @@ constexpr int kMsgNoWaypointThere = 27;  // "I was unable to determine which way
 
 // Inserts what lies at (x, y) as waypoint `index`; false when nothing does
 // (said when `say_nothing`).
-bool insertHitAt(const chart::ChartView& view, int x, int y, int index, bool say_nothing) {
+bool insertHitAt(session::Session& session, const chart::ChartView& view, int x, int y, int index, bool say_nothing) {
     const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
     const Hit hit = nearestHit(view, hits, x, y);
     const auto rec = hit.identified ? recordOf(hit) : std::nullopt;
@@ -125,15 +124,15 @@ bool insertHitAt(const chart::ChartView& view, int x, int y, int index, bool say
         if (say_nothing) ui::showMessage(kMsgNoWaypointThere);
         return false;
     }
-    const bool changed = addSearchResult(*rec, index, true);
-    drawRouteList(index);
+    const bool changed = addSearchResult(session, *rec, index, true);
+    drawRouteList(session, index);
     return changed;
 }
 
-int insertClick(const chart::ChartView& view, int x, int y) {
-    const int legs = currentRoute().count() - 1;
-    const int index = legs < 1 ? currentRoute().count() : nearestLeg(view, x, y).first + 1;
-    return insertHitAt(view, x, y, index, true) ? 1 : 2;
+int insertClick(session::Session& session, const chart::ChartView& view, int x, int y) {
+    const int legs = session.route().count() - 1;
+    const int index = legs < 1 ? session.route().count() : nearestLeg(session.route(), view, x, y).first + 1;
+    return insertHitAt(session, view, x, y, index, true) ? 1 : 2;
 }
 
 void showDescription(const std::string& text) {
@@ -177,8 +176,8 @@ void drawBand(chart::ScreenPoint a, chart::ScreenPoint b, int x, int y) {
     kit.rasterOp(op);
 }
 
-int dragLeg(const chart::ChartView& view, int leg, int x, int y) {
-    const Route& route = currentRoute();
+int dragLeg(session::Session& session, const chart::ChartView& view, int leg, int x, int y) {
+    const Route& route = session.route();
     const auto a = screenOf(view, route.waypoints[static_cast<size_t>(leg)]);
     const auto b = screenOf(view, route.waypoints[static_cast<size_t>(leg + 1)]);
     int px = x, py = y;
@@ -197,17 +196,17 @@ int dragLeg(const chart::ChartView& view, int leg, int x, int y) {
     drawBand(a, b, px, py);
     // Released over the leg itself: no point was meant.
     if (std::hypot(nx - x, ny - y) < kLegGrabPixels) return 2;
-    return insertHitAt(view, nx, ny, leg + 1, false) ? 1 : 2;
+    return insertHitAt(session, view, nx, ny, leg + 1, false) ? 1 : 2;
 }
 
 }  // namespace
 
-std::optional<int> routeChartPress(const chart::ChartView& view, int x, int y, int mods) {
+std::optional<int> routeChartPress(session::Session& session, const chart::ChartView& view, int x, int y, int mods) {
     if (mods & (ui::kPressAlt | ui::kPressCtrl)) return std::nullopt;
-    if (insertClickMode()) return insertClick(view, x, y);
+    if (insertClickMode()) return insertClick(session, view, x, y);
     if (infoClickMode()) return infoClick(view, x, y);
-    const auto [leg, d] = nearestLeg(view, x, y);
-    if (leg >= 0 && d <= kLegGrabPixels) return dragLeg(view, leg, x, y);
+    const auto [leg, d] = nearestLeg(session.route(), view, x, y);
+    if (leg >= 0 && d <= kLegGrabPixels) return dragLeg(session, view, leg, x, y);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "chart/chart_view.h"
+#include "session/session.h"
 
 namespace cw::route {
 
@@ -12,6 +13,6 @@ namespace cw::route {
 // (ui::kPress*). Returns the command result (0/1/2) when the route editor
 // takes the gesture, nullopt when the chart's own zoom box and identify
 // should handle it.
-std::optional<int> routeChartPress(const chart::ChartView& view, int x, int y, int mods);
+std::optional<int> routeChartPress(session::Session& session, const chart::ChartView& view, int x, int y, int mods);
 
 }  // namespace cw::route

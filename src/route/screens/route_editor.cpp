@@ -65,12 +65,12 @@ void setClickMode(ClickMode mode) {
     if (editorHooks().modes_changed) editorHooks().modes_changed();
 }
 
-int insertWaypointModeCommand() {
+int insertWaypointModeCommand(session::Session& session) {
     setClickMode(gInsertMode ? ClickMode::Normal : ClickMode::Insert);
     return 2;
 }
 
-int waypointInfoModeCommand() {
+int waypointInfoModeCommand(session::Session& session) {
     setClickMode(gInfoMode ? ClickMode::Normal : ClickMode::Info);
     return 2;
 }
@@ -191,10 +191,10 @@ std::optional<navdb::NavRecord> findWaypoint(std::string_view text, SearchKinds 
     return std::nullopt;
 }
 
-bool addSearchResult(const navdb::NavRecord& rec, int index, bool insert) {
+bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int index, bool insert) {
     AddResult r = AddResult::TooMany;
     withChartSquare(rec.position, [&] {
-        r = addWaypointAt(currentRoute(), index, insert, waypointSourceFor(editorDataDir(), rec),
+        r = addWaypointAt(session.route(), index, insert, waypointSourceFor(editorDataDir(), rec),
                           aircraft::currentAircraft(), editorDataDir());
     });
     if (r == AddResult::TooMany) ui::showMessage(ui::kMsgTooManyWaypoints);
@@ -217,33 +217,33 @@ void showAirportInfoAt(const navdb::GeoPosition& where, std::string_view ident) 
 
 // --- Measuring and the Route menu's commands ---------------------------------------
 
-void measureSelection() {
+void measureSelection(session::Session& session) {
     const std::string status = editorHooks().chart_status ? editorHooks().chart_status() : std::string();
-    if (auto text = compute::measureSelectionText(currentRoute(), aircraft::currentAircraft(),
+    if (auto text = compute::measureSelectionText(session.route(), aircraft::currentAircraft(),
                                                   aircraft::engineerCondition(), status))
         ui::showStatus(*text);
 }
 
-int deleteWaypointCommand() {
-    Route& route = currentRoute();
+int deleteWaypointCommand(session::Session& session) {
+    Route& route = session.route();
     if (markedCount(route) == 0) {
         ui::showMessage(6);  // "You must select at least one waypoint."
         return 2;
     }
     (void)deleteMarkedWaypoints(route, editorDataDir());
-    drawRouteList();
+    drawRouteList(session);
     return 1;
 }
 
-int flipRouteCommand() {
-    flipRoute(currentRoute(), aircraft::currentAircraft());
-    drawRouteList();
+int flipRouteCommand(session::Session& session) {
+    flipRoute(session.route(), aircraft::currentAircraft());
+    drawRouteList(session);
     return 1;
 }
 
 namespace {
-int stepLeg(int direction) {
-    Route& route = currentRoute();
+int stepLeg(session::Session& session, int direction) {
+    Route& route = session.route();
     if (route.count() < 2) return 2;
     const int last_leg = route.count() - 2;
     int first = -1;
@@ -259,13 +259,13 @@ int stepLeg(int direction) {
         leg = direction > 0 ? 0 : last_leg;                 // none: from the end the key points from
     clearMarks(route);
     markRange(route, leg, leg + 1);
-    drawRouteList(direction > 0 ? leg + 1 : leg);
-    measureSelection();
+    drawRouteList(session, direction > 0 ? leg + 1 : leg);
+    measureSelection(session);
     return 2;
 }
 }  // namespace
 
-int previousLegCommand() { return stepLeg(-1); }
-int nextLegCommand() { return stepLeg(+1); }
+int previousLegCommand(session::Session& session) { return stepLeg(session, -1); }
+int nextLegCommand(session::Session& session) { return stepLeg(session, +1); }
 
 }  // namespace cw::route

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/session.h"
 #include "navdb/nav_record.h"
 #include "route/route.h"
 #include "route/route_edit.h"
@@ -41,14 +42,14 @@ const EditorHooks& editorHooks();
 std::filesystem::path editorDataDir();
 
 // --- Menu and key commands ---------------------------------------------------
-int quickPlanCommand();
-int editRouteCommand();
-int insertWaypointModeCommand();  // toggles the Insert Waypoint click mode
-int waypointInfoModeCommand();    // toggles the Waypoint Info click mode
-int deleteWaypointCommand();      // deletes the marked waypoints
-int flipRouteCommand();
-int previousLegCommand();         // marks the leg before the marked one and measures it
-int nextLegCommand();
+int quickPlanCommand(session::Session& session);
+int editRouteCommand(session::Session& session);
+int insertWaypointModeCommand(session::Session& session);  // toggles the Insert Waypoint click mode
+int waypointInfoModeCommand(session::Session& session);    // toggles the Waypoint Info click mode
+int deleteWaypointCommand(session::Session& session);      // deletes the marked waypoints
+int flipRouteCommand(session::Session& session);
+int previousLegCommand(session::Session& session);         // marks the leg before the marked one and measures it
+int nextLegCommand(session::Session& session);
 
 // The two chart-click modes; at most one is on.
 bool insertClickMode();
@@ -60,10 +61,10 @@ void setClickMode(ClickMode mode);
 // Controls the panel window carries for the list (scroll bar, key and
 // pointer handlers), and their handlers; installRouteList registers them.
 std::vector<ui::Control> routeListControls();
-void installRouteList();
+void installRouteList(session::Session& session);
 // Draws the rows (the panel must be open); scrolls so that `keepVisible`
 // (a waypoint index) shows when it is not -1.
-void drawRouteList(int keepVisible = -1);
+void drawRouteList(session::Session& session, int keepVisible = -1);
 int& routeListFirstRow();
 inline constexpr int kRouteListRows = 20;
 inline constexpr int kRouteListTop = 38, kRouteListRowHeight = 16, kRouteListX = 4;
@@ -72,12 +73,12 @@ inline constexpr int kRouteListTop = 38, kRouteListRowHeight = 16, kRouteListX =
 inline constexpr int kModeIconRow = 376;
 inline constexpr int kModeIconX[3] = {8, 30, 52};
 // The pointer and key handlers of the list (pixel position, navigation code).
-int routeListClick(int x, int y, int mods);
-int routeListKey(int code);
+int routeListClick(session::Session& session, int x, int y, int mods);
+int routeListKey(session::Session& session, int code);
 
 // Shows the measuring line of the marked waypoints in the status line
 // (nothing with fewer than two marks, unless one RNAV fix is marked).
-void measureSelection();
+void measureSelection(session::Session& session);
 
 // --- Searching what the pilot typed --------------------------------------------
 enum SearchKinds : int { kSearchAll = 0, kSearchAirportsAndUsers = 1 };
@@ -93,7 +94,7 @@ std::string pickRowText(const navdb::NavRecord& rec);
 // Adds a found record at `index` through the adder of its kind (insert or
 // replace/append as addWaypointAt), with the 50-waypoint message on refusal.
 // True when the route changed.
-bool addSearchResult(const navdb::NavRecord& rec, int index, bool insert);
+bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int index, bool insert);
 
 // The text cut or blank-padded to n characters (the lists' columns).
 std::string padText(std::string_view s, size_t n);

@@ -54,9 +54,9 @@ std::optional<RouteFile> pickExistingRoute(const char* title, const char* button
     }
 }
 
-bool writeRoute(const std::string& path) {
+bool writeRoute(session::Session& session, const std::string& path) {
     const ChartEdges edges = hooks().chart_edges ? hooks().chart_edges() : ChartEdges{142.0f, 115.0f, 307.5f, 243.5f};
-    const Route& route = currentRoute();
+    const Route& route = session.route();
     const aircraft::FlightLoading& loading = aircraft::ensureLoading();
     // A medium that fails (write-protected, gone) is said like any failed
     // save: the restart of a critical error would take the route with it.
@@ -72,8 +72,8 @@ bool writeRoute(const std::string& path) {
 
 void setRouteScreenHooks(RouteScreenHooks h) { hooks() = std::move(h); }
 
-int newRouteCommand() {
-    Route& route = currentRoute();
+int newRouteCommand(session::Session& session) {
+    Route& route = session.route();
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     route.waypoints.clear();
     route.file_name.clear();
@@ -82,33 +82,33 @@ int newRouteCommand() {
     return 1;
 }
 
-int saveRouteAsCommand() {
+int saveRouteAsCommand(session::Session& session) {
     const std::string path = pickRoute("Save Route", "Save", 'S');
     if (path.empty()) return 2;
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return 2;
-    if (writeRoute(path)) {
-        currentRoute().file_name = path;
-        currentRoute().shortened = false;
+    if (writeRoute(session, path)) {
+        session.route().file_name = path;
+        session.route().shortened = false;
     }
     return 2;
 }
 
-int saveRouteCommand() {
-    Route& route = currentRoute();
-    if (route.file_name.empty()) return saveRouteAsCommand();
+int saveRouteCommand(session::Session& session) {
+    Route& route = session.route();
+    if (route.file_name.empty()) return saveRouteAsCommand(session);
     std::error_code ec;
     if (route.shortened && std::filesystem::exists(route.file_name, ec) &&
         !ui::askYesNoText("This route lost waypoints when it was read. Saving replaces " + route.file_name +
                               " with the shorter route. Save anyway?",
                           ui::kAskWarning))
         return 2;
-    if (writeRoute(route.file_name)) route.shortened = false;
+    if (writeRoute(session, route.file_name)) route.shortened = false;
     return 2;
 }
 
-int openRouteCommand() {
-    Route& route = currentRoute();
+int openRouteCommand(session::Session& session) {
+    Route& route = session.route();
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     std::string path;
     RouteFileDamage damage;
@@ -140,8 +140,8 @@ int openRouteCommand() {
     return 1;
 }
 
-int importRouteCommand() {
-    Route& route = currentRoute();
+int importRouteCommand(session::Session& session) {
+    Route& route = session.route();
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     // Routes other programs and devices wrote, told apart by their extension.
     const std::string path = ui::chooseFile("Import Route", "*.*", {{"Import", 'I'}});
@@ -164,23 +164,23 @@ int importRouteCommand() {
     return 1;
 }
 
-int appendRouteCommand() {
+int appendRouteCommand(session::Session& session) {
     std::string path;
     auto file = pickExistingRoute("Append Route", "Append", 'A', path);
     if (!file) return 2;
     // All or nothing: an appended route cut short would lose its destination.
-    if (currentRoute().count() + static_cast<int>(file->waypoints.size()) > kMaxWaypoints) {
+    if (session.route().count() + static_cast<int>(file->waypoints.size()) > kMaxWaypoints) {
         ui::showProblemText(std::string(kTooManyWaypointsMessage) + " " + path + " has " +
                             std::to_string(file->waypoints.size()) + " and the route " +
-                            std::to_string(currentRoute().count()) + "; nothing was appended.");
+                            std::to_string(session.route().count()) + "; nothing was appended.");
         return 2;
     }
-    (void)appendWaypoints(currentRoute(), *file);
+    (void)appendWaypoints(session.route(), *file);
     resetChartLayers();
     return 2;
 }
 
-int deleteRouteCommand() {
+int deleteRouteCommand(session::Session& session) {
     for (;;) {
         const std::string path = pickRoute("Delete Route", "Delete", 'D');
         if (path.empty()) return 2;

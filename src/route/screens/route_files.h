@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "session/session.h"
 #include "route/route.h"
 
 namespace cw::route {
@@ -19,14 +20,14 @@ struct RouteScreenHooks {
 void setRouteScreenHooks(RouteScreenHooks hooks);
 
 // Menu commands; they return the main loop's result (1 redraw, 2 carry on).
-int newRouteCommand();
-int openRouteCommand();     // 1 when a route was loaded, else 2
-int saveRouteCommand();     // Save As when the route has no file name yet
-int saveRouteAsCommand();
-int appendRouteCommand();
+int newRouteCommand(session::Session& session);
+int openRouteCommand(session::Session& session);     // 1 when a route was loaded, else 2
+int saveRouteCommand(session::Session& session);     // Save As when the route has no file name yet
+int saveRouteAsCommand(session::Session& session);
+int appendRouteCommand(session::Session& session);
 // A .gpx, .fpl or .fms route read as cirro import reads it, in place of the
 // route; a file it cannot read is named with what is wrong. 1 when read.
-int importRouteCommand();
-int deleteRouteCommand();
+int importRouteCommand(session::Session& session);
+int deleteRouteCommand(session::Session& session);
 
 }  // namespace cw::route

@@ -22,7 +22,7 @@ constexpr int kRowChars = 5;
 // The scroll bar beside the rows (18 pixels wide, inside the panel's frame).
 constexpr int kScrollX = 52;
 
-int maxFirstRow() { return std::max(0, currentRoute().count() - kRouteListRows); }
+int maxFirstRow(const Route& route) { return std::max(0, route.count() - kRouteListRows); }
 
 int rowAt(int x, int y) {
     if (x < 0 || x >= kScrollX || y < kRouteListTop || y >= kRouteListTop + kRouteListRows * kRouteListRowHeight)
@@ -39,19 +39,19 @@ std::vector<ui::Control> routeListControls() {
             ui::keyHandler(kActPanel), ui::pointerHandler(kActPanel)};
 }
 
-void installRouteList() {
-    ui::registerKeyAction(kActPanel, 1, [](int, int code) { return routeListKey(code); });
+void installRouteList(session::Session& session) {
+    ui::registerKeyAction(kActPanel, 1, [&session](int, int code) { return routeListKey(session, code); });
     ui::registerPointerAction(kActPanel, 1,
-                              [](int, int x, int y) { return routeListClick(x, y, ui::lastPressModifiers()); });
+                              [&session](int, int x, int y) { return routeListClick(session, x, y, ui::lastPressModifiers()); });
 }
 
-void drawRouteList(int keepVisible) {
-    const Route& route = currentRoute();
+void drawRouteList(session::Session& session, int keepVisible) {
+    const Route& route = session.route();
     if (keepVisible >= 0) {
         if (keepVisible < gFirstRow) gFirstRow = keepVisible;
         if (keepVisible >= gFirstRow + kRouteListRows) gFirstRow = keepVisible - kRouteListRows + 1;
     }
-    gFirstRow = std::clamp(gFirstRow, 0, maxFirstRow());
+    gFirstRow = std::clamp(gFirstRow, 0, maxFirstRow(route));
     if (!ui::graphicsStarted()) return;
     ui::tk::hidden([&] {
         for (int row = 0; row < kRouteListRows; ++row) {
@@ -69,7 +69,7 @@ void drawRouteList(int keepVisible) {
     });
 }
 
-int routeListClick(int x, int y, int mods) {
+int routeListClick(session::Session& session, int x, int y, int mods) {
     if (y >= kModeIconRow && y < kModeIconRow + 12) {
         constexpr ClickMode kModes[3] = {ClickMode::Normal, ClickMode::Info, ClickMode::Insert};
         for (int i = 0; i < 3; ++i)
@@ -78,7 +78,7 @@ int routeListClick(int x, int y, int mods) {
     }
     const int row = rowAt(x, y);
     if (row < 0) return ui::kCarryOn;
-    Route& route = currentRoute();
+    Route& route = session.route();
     const int i = gFirstRow + row;
     if (i >= route.count()) {
         clearMarks(route);
@@ -91,12 +91,12 @@ int routeListClick(int x, int y, int mods) {
         wp.selected = wp.selected ? 0 : 1;
         gLastClicked = i;
     }
-    drawRouteList();
-    measureSelection();
+    drawRouteList(session);
+    measureSelection(session);
     return ui::kCarryOn;
 }
 
-int routeListKey(int code) {
+int routeListKey(session::Session& session, int code) {
     int first = gFirstRow;
     switch (code) {
         case ui::kNavLineBack: --first; break;
@@ -105,8 +105,8 @@ int routeListKey(int code) {
         case ui::kNavPageForward: first += kRouteListRows; break;
         default: return ui::kCarryOn;
     }
-    gFirstRow = std::clamp(first, 0, maxFirstRow());
-    drawRouteList();
+    gFirstRow = std::clamp(first, 0, maxFirstRow(session.route()));
+    drawRouteList(session);
     return ui::kCarryOn;
 }
 

@@ -12,14 +12,15 @@ namespace {
 constexpr ui::MessageId kMsgNoWinds = 29;
 }
 
-int importWindsFrom(const std::filesystem::path& path, const std::filesystem::path& data_dir) {
+int importWindsFrom(session::Session& session, const std::filesystem::path& path) {
+    const std::filesystem::path& data_dir = session.folder();
     std::vector<compute::WindSource> sources;
-    switch (compute::importWinds(path, currentRoute(), compute::airportStationLocator(data_dir), &sources)) {
+    switch (compute::importWinds(path, session.route(), compute::airportStationLocator(data_dir), &sources)) {
         case compute::WindsImport::Imported: {
             compute::programWindSources() = std::move(sources);
             // A station hundreds of miles away sets a leg's winds only when
             // the pilot has been told.
-            const std::string far = compute::farWindStationsWarning(currentRoute(), compute::programWindSources());
+            const std::string far = compute::farWindStationsWarning(session.route(), compute::programWindSources());
             if (!far.empty()) aircraft::screens::showText(far);
             return 1;
         }
@@ -29,10 +30,10 @@ int importWindsFrom(const std::filesystem::path& path, const std::filesystem::pa
     return 2;
 }
 
-int importWindsCommand(const std::filesystem::path& data_dir) {
+int importWindsCommand(session::Session& session) {
     const std::string path = ui::chooseFile("Import Winds", "*.ASC", {{"Import", 'I'}});
     if (path.empty()) return 2;
-    return importWindsFrom(path, data_dir);
+    return importWindsFrom(session, path);
 }
 
 }  // namespace cw::route

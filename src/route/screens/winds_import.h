@@ -4,14 +4,17 @@
 
 #include <filesystem>
 
+#include "session/session.h"
+
 namespace cw::route {
 
 // Weather menu "Import Winds"; stations are placed with the airport index
-// in `data_dir`. 1 when the winds changed (the route panel redraws), else 2.
-int importWindsCommand(const std::filesystem::path& data_dir = ".");
+// in the session's folder. 1 when the winds changed (the route panel
+// redraws), else 2.
+int importWindsCommand(session::Session& session);
 
 // The same for a named file (the DUAT session file after a restart); shows
 // the no-winds message when the file holds no usable forecast.
-int importWindsFrom(const std::filesystem::path& path, const std::filesystem::path& data_dir = ".");
+int importWindsFrom(session::Session& session, const std::filesystem::path& path);
 
 }  // namespace cw::route
