@@ -47,7 +47,6 @@ constexpr size_t kCostBytes = 32;
 constexpr size_t kPointBytes = 16;
 constexpr size_t kFitBytes = 50;
 constexpr size_t kCruiseDefaultsBytes = 10;
-constexpr size_t kRegistrationBytes = 9;
 
 void writeBasics(ByteWriter& out, const AircraftBasics& b) {
     fixedText(out, b.equipment_code, 4);
@@ -564,54 +563,6 @@ bool writeDefaultFile(const fs::path& dir, const AircraftIdentity& id) {
         out.text(*s, s->size());
     }
     return platform::writeFileAtomically(dir / "DEFAULT.DAT", out.data());
-}
-
-AircraftState& aircraftState() {
-    static AircraftState state;
-    return state;
-}
-
-int loadAircraft() {
-    auto& st = aircraftState();
-    FileDamage damage;
-    std::string reg = trimRight(st.aircraft.identity.registration);
-    static std::string last_loaded;  // registration of the aircraft the loading was built for
-    Aircraft fresh;
-    if (loadAircraftFile(st.dir, reg, fresh, &damage) != 0) return -1;
-    // The file's own name is its registration, as the list shows it: a
-    // renamed file keeps its old one inside until the pilot saves the
-    // aircraft, which then goes back into the same file.
-    const std::string name = aircraftPath(st.dir, reg).filename().string();
-    fresh.identity.registration = name.substr(0, std::min(name.find('.'), kRegistrationBytes - 1));
-    // A different aircraft brings its own stations: the flight loading is rebuilt.
-    if (!st.loaded || reg != last_loaded || currentLoading().size() != fresh.stations.size()) currentLoading().clear();
-    last_loaded = reg;
-    st.aircraft = std::move(fresh);
-    st.loaded = true;
-    if (damage.damaged) notify("The aircraft file " + reg + ".AIR is damaged (" + damage.what + "); the rest was loaded.");
-    resetCondition();
-    return 0;
-}
-
-int saveAircraft() { return saveAircraftFile(aircraftState().dir, aircraftState().aircraft); }
-
-bool startupSelectAircraft() {
-    auto& st = aircraftState();
-    st.list = scanAircraft(st.dir);
-    st.loaded = false;
-    if (st.list.entries.empty()) return false;
-    if (auto d = readDefaultFile(st.dir)) {
-        st.aircraft.identity = d->identity;
-    } else {
-        st.aircraft.identity = st.list.entries.front();
-    }
-    bool ok = loadAircraft() == 0;
-    for (size_t i = 0; !ok && i < st.list.entries.size(); ++i) {
-        st.aircraft.identity = st.list.entries[i];
-        ok = loadAircraft() == 0;
-    }
-    if (ok) positionList(st.list, st.aircraft.identity.registration);
-    return ok;
 }
 
 BasicDataSave saveBasicData(AircraftState& st, std::string_view registration_on_entry) {

@@ -230,7 +230,10 @@ struct DefaultFile {
 // Rewrites DEFAULT.DAT for `id`, keeping the reserved word of the old file.
 [[nodiscard]] bool writeDefaultFile(const std::filesystem::path& dir, const AircraftIdentity& id);
 
-// --- The program's one aircraft ------------------------------------------
+// --- The aircraft a run has loaded and its list ----------------------------
+
+// The registration field's bytes in the file, terminator included.
+inline constexpr size_t kRegistrationBytes = 9;
 
 struct AircraftState {
     std::filesystem::path dir = ".";  // where the aircraft files are
@@ -238,16 +241,6 @@ struct AircraftState {
     bool loaded = false;
     AircraftList list;
 };
-AircraftState& aircraftState();
-inline Aircraft& currentAircraft() { return aircraftState().aircraft; }
-
-// Loads the file of the current identity's registration into the current
-// aircraft and resets the flight-engineer condition. 0, or -1 (kept as was).
-[[nodiscard]] int loadAircraft();
-[[nodiscard]] int saveAircraft();
-// Start-up: scan, take DEFAULT.DAT or the first entry, load it (or the
-// first entry that loads), position the list. False when nothing loaded.
-bool startupSelectAircraft();
 
 // --- Edits that the dialogs perform --------------------------------------
 

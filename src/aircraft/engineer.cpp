@@ -7,16 +7,6 @@
 
 namespace cw::aircraft {
 
-EngineerCondition& engineerCondition() {
-    static EngineerCondition cond;
-    return cond;
-}
-
-EngineerRanges& engineerRanges() {
-    static EngineerRanges ranges;
-    return ranges;
-}
-
 double isaTemperature(int32_t altitude_ft) { return 15.0 + altitude_ft * (-0.0019812); }
 
 double densityAltitude(int32_t altitude_ft, int16_t isa_dev_c) {
@@ -58,8 +48,6 @@ void resetCondition(const Aircraft& ac, EngineerCondition& cond, EngineerRanges&
     cond.pressure_alt_ft = ac.defaults.altitude_ft;
     if (cond.power_setting > r.power_max) cond.power_setting = static_cast<int16_t>(r.power_max - 100);
 }
-
-void resetCondition() { resetCondition(currentAircraft(), engineerCondition(), engineerRanges()); }
 
 void applyLimits(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& r) {
     if (cond.limits_on) {

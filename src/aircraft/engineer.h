@@ -26,9 +26,6 @@ struct EngineerRanges {
     int32_t alt_max_ft = 15000, alt_min_ft = 0;
 };
 
-EngineerCondition& engineerCondition();
-EngineerRanges& engineerRanges();
-
 // ISA temperature at a pressure altitude, degrees C.
 [[nodiscard]] double isaTemperature(int32_t altitude_ft);
 [[nodiscard]] double densityAltitude(int32_t altitude_ft, int16_t isa_dev_c);
@@ -41,7 +38,6 @@ EngineerRanges& engineerRanges();
 
 // Ranges and condition from the aircraft (on load and when the screen opens).
 void resetCondition(const Aircraft& ac, EngineerCondition& cond, EngineerRanges& ranges);
-void resetCondition();  // the program's condition from the loaded aircraft
 // With limits on: altitude cut to the maximum operating altitude and, unless
 // type "P3", manifold pressure cut to what is available there. The
 // manifold-pressure minimum follows the current pressure down to the floor.

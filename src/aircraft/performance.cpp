@@ -82,11 +82,6 @@ int32_t lookupPerformance(const Aircraft& ac, int32_t altitude_ft, int16_t isa_d
     return truncToInt32(s + 0.5L);
 }
 
-int32_t lookupPerformance(int32_t altitude_ft, int16_t isa_dev_c, int16_t power_or_rpm, int16_t mp_tenths,
-                          PerformanceOutput output) {
-    return lookupPerformance(currentAircraft(), altitude_ft, isa_dev_c, power_or_rpm, mp_tenths, output);
-}
-
 bool solveNormalEquations(std::vector<std::vector<long double>>& a, std::vector<long double>& solution) {
     const size_t n = a.size();
     std::vector<size_t> perm(n + 1);

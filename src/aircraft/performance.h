@@ -16,9 +16,6 @@ namespace cw::aircraft {
 // tenths of a fuel unit per hour.
 [[nodiscard]] int32_t lookupPerformance(const Aircraft& ac, int32_t altitude_ft, int16_t isa_dev_c,
                                         int16_t power_or_rpm, int16_t mp_tenths, PerformanceOutput output);
-// The same on the loaded aircraft.
-[[nodiscard]] int32_t lookupPerformance(int32_t altitude_ft, int16_t isa_dev_c, int16_t power_or_rpm,
-                                        int16_t mp_tenths, PerformanceOutput output);
 
 // Refits the three outputs from the points; sets each flag and the
 // aircraft's solutions-valid flag. Raises kNotEnoughPointsMessage and returns

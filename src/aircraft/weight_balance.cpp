@@ -148,17 +148,6 @@ LoadingBlockRead readLoadingBlock(ByteReader& in, FlightLoading& loading) {
     return LoadingBlockRead::Taken;
 }
 
-FlightLoading& currentLoading() {
-    static FlightLoading loading;
-    return loading;
-}
-
-FlightLoading& ensureLoading() {
-    FlightLoading& loading = currentLoading();
-    if (loading.empty()) loading = buildLoading(currentAircraft());
-    return loading;
-}
-
 int16_t typedTenths(double value) {
     double t = std::trunc(value * 10 + (value < 0 ? -1e-7 : 1e-7));
     return static_cast<int16_t>(std::clamp(t, -32768.0, 32767.0));

@@ -82,13 +82,6 @@ enum class LoadingBlockRead { Taken, CountMismatch, Damaged };
 // the end when the block runs past it: Damaged).
 [[nodiscard]] LoadingBlockRead readLoadingBlock(platform::ByteReader& in, FlightLoading& loading);
 
-// The flight's loading, owned with the route; built from the aircraft when
-// the route has none yet. Loading a different aircraft empties it.
-FlightLoading& currentLoading();
-// The current loading, built from the loaded aircraft's stations when empty
-// (a route reader calls this before readLoadingBlock).
-FlightLoading& ensureLoading();
-
 // Typed decimal figures to tenths, truncated as the entry fields do, without
 // losing a tenth to binary representation (47.3 gives 473, not 472).
 [[nodiscard]] int16_t typedTenths(double value);

@@ -61,6 +61,7 @@ int runChart(const Args& in) {
     if (window && routePath) return fail("give either --window or --route, not both");
 
     cw::route::Route route;
+    cw::aircraft::AircraftIdentity identity;
     if (routePath) {
         cw::route::RouteFileDamage damage;
         auto file = cw::route::readRouteFile(*routePath, damage);
@@ -68,7 +69,7 @@ int runChart(const Args& in) {
         if (damage.damaged) std::cerr << "cirro: " << *routePath << ": " << damage.what << "\n";
         route.waypoints = file->waypoints;
         route.file_name = fs::path(*routePath).filename().string();
-        if (file->has_identity) cw::aircraft::currentAircraft().identity = file->identity;
+        if (file->has_identity) identity = file->identity;
         std::vector<cw::chart::CodePoint> points;
         for (const auto& wp : route.waypoints) points.push_back({wp.lat_code, wp.lon_code});
         cw::chart::WindowStack stack;
@@ -97,7 +98,7 @@ int runChart(const Args& in) {
     options.dataDir = dir;
     options.status = false;
     options.route = &route;
-    options.aircraft = &cw::aircraft::currentAircraft().identity;
+    options.aircraft = &identity;
     cw::chart::renderChart(*window, options);
     const bool toStdout = cw::cli::isStdout(*out);
     // Standard output gets the picture by way of a folder of our own.

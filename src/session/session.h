@@ -8,10 +8,14 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "aircraft/aircraft.h"
+#include "aircraft/engineer.h"
+#include "aircraft/weight_balance.h"
 #include "compute/legs.h"
 #include "route/route.h"
 
@@ -64,6 +68,29 @@ public:
     std::vector<compute::RouteLeg>& legs() { return legs_; }
     const std::vector<compute::RouteLeg>& legs() const { return legs_; }
 
+    // The aircraft, its list and where its files are; the flight's loading,
+    // owned with the route; the flight engineer's condition and ranges.
+    aircraft::AircraftState& aircraftState() { return aircraft_; }
+    aircraft::Aircraft& aircraft() { return aircraft_.aircraft; }
+    const aircraft::Aircraft& aircraft() const { return aircraft_.aircraft; }
+    aircraft::FlightLoading& loading() { return loading_; }
+    // The loading, built from the loaded aircraft's stations when empty (a
+    // route reader calls this before readLoadingBlock).
+    aircraft::FlightLoading& ensureLoading();
+    aircraft::EngineerCondition& engineerCondition() { return condition_; }
+    aircraft::EngineerRanges& engineerRanges() { return ranges_; }
+
+    // Loads the file of the current identity's registration into the
+    // aircraft and resets the flight-engineer condition; a different
+    // aircraft empties the loading. 0, or -1 (kept as was).
+    [[nodiscard]] int loadAircraft();
+    [[nodiscard]] int saveAircraft();
+    // Start-up: scan, take DEFAULT.DAT or the first entry, load it (or the
+    // first entry that loads), position the list. False when nothing loaded.
+    bool startupSelectAircraft();
+    // The engineer's ranges and condition from the loaded aircraft.
+    void resetCondition();
+
     // The command table: bound once by the shell, run by id from anywhere.
     void bind(CommandId id, Command command);
     Command command(CommandId id) const;
@@ -83,6 +110,11 @@ private:
     std::filesystem::path folder_;
     route::Route route_;
     std::vector<compute::RouteLeg> legs_;
+    aircraft::AircraftState aircraft_;
+    aircraft::FlightLoading loading_;
+    std::string loading_for_;  // registration of the aircraft the loading was built for
+    aircraft::EngineerCondition condition_;
+    aircraft::EngineerRanges ranges_;
     std::array<Command, static_cast<size_t>(CommandId::Count)> commands_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> screens_;
 };

@@ -57,7 +57,7 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
 
 reports::Session captureSession(session::Session& session) {
     reports::Session s;
-    s.identity = aircraft::currentAircraft().identity;
+    s.identity = session.aircraft().identity;
     s.user_name = userName();
     const chart::ChartView& v = chartView();
     s.bottom = v.bottom;
@@ -73,16 +73,16 @@ reports::Session captureSession(session::Session& session) {
     s.caution_shown = navdb::navDataCautionShown() ? 1 : 0;
     s.route_file = r.file_name;
     s.winds_file = gWindsAfterRestart;
-    s.loading = aircraft::ensureLoading();
+    s.loading = session.ensureLoading();
     return s;
 }
 
 void applySession(session::Session& session, const reports::Session& s) {
-    aircraft::Aircraft& ac = aircraft::currentAircraft();
+    aircraft::Aircraft& ac = session.aircraft();
     if (!aircraft::trimRight(s.identity.registration).empty()) {
         const aircraft::AircraftIdentity before = ac.identity;
         ac.identity = s.identity;
-        if (aircraft::loadAircraft() != 0) {
+        if (session.loadAircraft() != 0) {
             ac.identity = before;
             ui::showProblemText("The aircraft " + aircraft::trimRight(s.identity.registration) +
                                 " of the last session is not on file; the current aircraft stays loaded.");
@@ -90,7 +90,7 @@ void applySession(session::Session& session, const reports::Session& s) {
     }
     // The loading belongs to the aircraft it was made for: taken only when
     // the stations still match.
-    aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    aircraft::FlightLoading& loading = session.ensureLoading();
     if (aircraft::trimRight(ac.identity.registration) == aircraft::trimRight(s.identity.registration) &&
         loading.size() == s.loading.size())
         loading = s.loading;

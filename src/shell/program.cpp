@@ -99,7 +99,7 @@ void connectRouteScreens(session::Session& session) {
     route::EditorHooks editor;
     editor.size_chart_to_route = [&session] { (void)session.run(CommandId::SizeMap); };
     editor.draw_chart = [&session] { drawChart(session); };
-    editor.chart_status = [] { return chart::chartStatusField(aircraft::currentAircraft().identity); };
+    editor.chart_status = [&session] { return chart::chartStatusField(session.aircraft().identity); };
     editor.modes_changed = [] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
         if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
@@ -217,7 +217,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     loadPrefs();
     chart::useProfiles(&preferenceTable(), &activeProfile());
     // 10. The last aircraft.
-    aircraft::startupSelectAircraft();
+    session.startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
     bool setupWritten = true;
     loadAndRewriteSetup(&setupWritten);

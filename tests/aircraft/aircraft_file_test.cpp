@@ -11,6 +11,7 @@
 #include "aircraft/engineer.h"
 #include "fixtures.h"
 #include "platform/files.h"
+#include "session/session.h"
 #include "temp_dir.h"
 
 namespace cw::aircraft {
@@ -39,6 +40,7 @@ size_t pointsCountOffset(size_t stations, size_t env) { return envelopeCountOffs
 class AircraftFiles : public ::testing::Test {
 protected:
     cw::test::TempDir dir;
+    cw::session::Session session{dir.path()};
     std::vector<std::string> notices;
     void SetUp() override {
         setNoticeHandler([this](std::string_view t) { notices.emplace_back(t); });
@@ -381,15 +383,15 @@ TEST_F(AircraftFiles, RenamedFileIsListedUnderItsNewStem) {
     EXPECT_EQ(list.entries[2].registration, "G-ABCD");
     EXPECT_EQ(dir.read("G-ABCD.AIR"), renamed);  // listing only reads
     // Loaded as the program does, it goes by its name, not what the file says.
-    AircraftState& st = aircraftState();
+    AircraftState& st = session.aircraftState();
     const AircraftState before = st;
     st.dir = dir.path();
     st.aircraft.identity.registration = "G-ABCD";
-    ASSERT_EQ(loadAircraft(), 0);
+    ASSERT_EQ(session.loadAircraft(), 0);
     EXPECT_EQ(st.aircraft.identity.registration, "G-ABCD");
     EXPECT_EQ(st.aircraft.identity.make, "Zephyr");
     // Saved, it is mended in its own file; no file of the old name appears.
-    ASSERT_EQ(saveAircraft(), 0);
+    ASSERT_EQ(session.saveAircraft(), 0);
     EXPECT_NE(dir.read("G-ABCD.AIR"), renamed);
     EXPECT_FALSE(fs::exists(dir.path() / "N1.AIR"));
     Aircraft again;
@@ -425,8 +427,8 @@ class GlobalAircraft : public AircraftFiles {
 protected:
     void SetUp() override {
         AircraftFiles::SetUp();
-        aircraftState() = AircraftState{};
-        aircraftState().dir = dir.path();
+        session.aircraftState() = AircraftState{};
+        session.aircraftState().dir = dir.path();
     }
 };
 
@@ -434,18 +436,18 @@ TEST_F(GlobalAircraft, StartupTakesDefaultFileThenFallsBack) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1", "Bravo")), 0);
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N2", "Alpha")), 0);
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Bravo", "T-172", "N1", "P1"}));
-    ASSERT_TRUE(startupSelectAircraft());
-    EXPECT_EQ(currentAircraft().identity.registration, "N1");
-    EXPECT_EQ(aircraftState().list.selected, 1);
-    EXPECT_EQ(engineerCondition().pressure_alt_ft, 6000);  // condition reset from the defaults
+    ASSERT_TRUE(session.startupSelectAircraft());
+    EXPECT_EQ(session.aircraft().identity.registration, "N1");
+    EXPECT_EQ(session.aircraftState().list.selected, 1);
+    EXPECT_EQ(session.engineerCondition().pressure_alt_ft, 6000);  // condition reset from the defaults
 
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Gone", "X", "GONE", "P1"}));
-    ASSERT_TRUE(startupSelectAircraft());
-    EXPECT_EQ(currentAircraft().identity.registration, "N2");  // first entry that loads
+    ASSERT_TRUE(session.startupSelectAircraft());
+    EXPECT_EQ(session.aircraft().identity.registration, "N2");  // first entry that loads
 
     fs::remove(dir.path() / "N1.AIR");
     fs::remove(dir.path() / "N2.AIR");
-    EXPECT_FALSE(startupSelectAircraft());
+    EXPECT_FALSE(session.startupSelectAircraft());
 }
 
 TEST_F(GlobalAircraft, AFileTooShortForItsIdentityDoesNotLoad) {
@@ -454,8 +456,8 @@ TEST_F(GlobalAircraft, AFileTooShortForItsIdentityDoesNotLoad) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1", "Bravo")), 0);
     dir.write("JUNK.AIR", "abc");
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Junk", "X", "JUNK", "P1"}));
-    ASSERT_TRUE(startupSelectAircraft());
-    EXPECT_EQ(currentAircraft().identity.registration, "N1");
+    ASSERT_TRUE(session.startupSelectAircraft());
+    EXPECT_EQ(session.aircraft().identity.registration, "N1");
     Aircraft kept = sampleAircraft("N2");
     EXPECT_EQ(loadAircraftFile(dir.path(), "JUNK", kept), -1);
     EXPECT_EQ(kept.identity.registration, "N2");
@@ -464,10 +466,10 @@ TEST_F(GlobalAircraft, AFileTooShortForItsIdentityDoesNotLoad) {
 TEST_F(GlobalAircraft, ChangingOnlyTheRegistrationLeavesOneFile) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1")), 0);
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N2")), 0);
-    auto& st = aircraftState();
+    auto& st = session.aircraftState();
     st.list = scanAircraft(dir.path());
     st.aircraft.identity.registration = "N1";
-    ASSERT_EQ(loadAircraft(), 0);
+    ASSERT_EQ(session.loadAircraft(), 0);
     st.aircraft.identity.registration = "n9xy";
     EXPECT_EQ(saveBasicData(st, "N1"), BasicDataSave::Saved);
     EXPECT_FALSE(fs::exists(dir.path() / "N1.AIR"));
@@ -479,7 +481,7 @@ TEST_F(GlobalAircraft, ChangingOnlyTheRegistrationLeavesOneFile) {
 TEST_F(GlobalAircraft, RegistrationRules) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1")), 0);
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N2")), 0);
-    auto& st = aircraftState();
+    auto& st = session.aircraftState();
     st.list = scanAircraft(dir.path());
     struct Case {
         const char* typed;
@@ -502,7 +504,7 @@ TEST_F(GlobalAircraft, RegistrationRules) {
 
 TEST_F(GlobalAircraft, LastAircraftCannotBeDeleted) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1")), 0);
-    auto& st = aircraftState();
+    auto& st = session.aircraftState();
     st.list = scanAircraft(dir.path());
     EXPECT_EQ(deleteListedAircraft(st, 0), DeleteResult::LastAircraft);
     EXPECT_TRUE(fs::exists(dir.path() / "N1.AIR"));

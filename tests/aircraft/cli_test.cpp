@@ -7,6 +7,7 @@
 
 #include "aircraft/aircraft.h"
 #include "platform/files.h"
+#include "session/session.h"
 #include "temp_dir.h"
 
 namespace {
@@ -30,6 +31,7 @@ long field(const std::string& out, const std::string& label) {
 class SampleAircraft : public ::testing::Test {
 protected:
     cw::test::TempDir dir;
+    cw::session::Session session{dir.path()};
     void SetUp() override {
         for (const auto& e : fs::directory_iterator(kSamples)) fs::copy(e.path(), dir.path() / e.path().filename());
     }
@@ -55,12 +57,12 @@ TEST_F(SampleAircraft, ListShowsEveryModeAndUsability) {
 }
 
 TEST_F(SampleAircraft, DefaultSelectsTheTrainer) {
-    auto& st = cw::aircraft::aircraftState();
+    auto& st = session.aircraftState();
     st = {};
     st.dir = dir.path();
-    ASSERT_TRUE(cw::aircraft::startupSelectAircraft());
-    EXPECT_EQ(cw::aircraft::currentAircraft().identity.registration, "N5172T");
-    EXPECT_EQ(cw::aircraft::currentAircraft().fuel_units, 1);
+    ASSERT_TRUE(session.startupSelectAircraft());
+    EXPECT_EQ(session.aircraft().identity.registration, "N5172T");
+    EXPECT_EQ(session.aircraft().fuel_units, 1);
 }
 
 TEST_F(SampleAircraft, PerformanceFiguresArePlausible) {

@@ -44,9 +44,9 @@ protected:
                 if (e.path().extension() == ".FNT" || e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
                     fs::copy_file(e.path(), dir.path() / e.path().filename(), ec);
         memory::swapStart(false);
-        aircraft::aircraftState() = aircraft::AircraftState{};
-        aircraft::aircraftState().dir = dir.path();
-        aircraft::currentLoading().clear();
+        session.aircraftState() = aircraft::AircraftState{};
+        session.aircraftState().dir = dir.path();
+        session.loading().clear();
         shownMessages().clear();
         aircraft::screens::setShownMessageObserver([](const char* t) { shownMessages().emplace_back(t); });
     }
@@ -76,7 +76,7 @@ protected:
         ui::startInputDevices();
         ui::kit().setLeaveHandler([] { throw ScriptEnded(); });
         ui::resetInput();
-        ASSERT_TRUE(aircraft::startupSelectAircraft());
+        ASSERT_TRUE(session.startupSelectAircraft());
     }
 
     bool fileExists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }

@@ -11,7 +11,7 @@ namespace {
 using namespace cw::aircraft;
 using namespace cw::aircraft::screens;
 
-std::string reg() { return currentAircraft().identity.registration; }
+std::string reg(session::Session& s) { return s.aircraft().identity.registration; }
 
 Aircraft fromFile(const std::filesystem::path& dir, const std::string& r) {
     Aircraft a;
@@ -35,7 +35,7 @@ TEST_F(AircraftScreenTest, SelectLoadsAsTheHighlightMovesAndRemembersTheChoice) 
         ASSERT_TRUE(writeDefaultFile(dir.path(), {"Cessna", "172N", "N5172T", "P1"}));
         start(c.script);
         EXPECT_EQ(selectAircraftCommand(session), 1);
-        EXPECT_EQ(reg(), c.expected) << c.script;
+        EXPECT_EQ(reg(session), c.expected) << c.script;
         auto d = readDefaultFile(dir.path());
         ASSERT_TRUE(d);
         EXPECT_EQ(d->identity.registration, c.expected) << c.script;
@@ -49,7 +49,7 @@ TEST_F(AircraftScreenTest, SelectUpperCasesTheCurrentModel) {
     ASSERT_EQ(saveAircraftFile(dir.path(), a), 0);
     start("key o\n");
     EXPECT_EQ(selectAircraftCommand(session), 1);
-    EXPECT_EQ(currentAircraft().identity.model, "SKYHAWK");
+    EXPECT_EQ(session.aircraft().identity.model, "SKYHAWK");
     auto d = readDefaultFile(dir.path());
     ASSERT_TRUE(d);
     EXPECT_EQ(d->identity.model, "SKYHAWK");
@@ -58,11 +58,11 @@ TEST_F(AircraftScreenTest, SelectUpperCasesTheCurrentModel) {
 
 TEST_F(AircraftScreenTest, BasicDataRenameLeavesOneFile) {
     start("key Tab\nkey Tab\ntype n999zz\nshot basic.png\nkey Alt-S\n");
-    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_EQ(basicDataDialog(session), ui::kDone);
     EXPECT_FALSE(fileExists("N5172T.AIR"));
     ASSERT_TRUE(fileExists("N999ZZ.AIR"));
     EXPECT_EQ(fromFile(dir.path(), "N999ZZ").identity.make, "Cessna");
-    EXPECT_EQ(aircraftState().list.entries.size(), 3u);
+    EXPECT_EQ(session.aircraftState().list.entries.size(), 3u);
     EXPECT_TRUE(shownMessages().empty());
 }
 
@@ -78,11 +78,11 @@ TEST_F(AircraftScreenTest, BasicDataRegistrationRules) {
         shownMessages().clear();
         const auto before = dir.read("N5172T.AIR");
         start(std::string("key Tab\nkey Tab\n") + c.typed + "\nkey Alt-S\nkey Esc\nkey Alt-C\n");
-        EXPECT_EQ(basicDataDialog(), ui::kCancelled) << c.typed;
+        EXPECT_EQ(basicDataDialog(session), ui::kCancelled) << c.typed;
         ASSERT_EQ(shownMessages().size(), 1u) << c.typed;
         EXPECT_EQ(shownMessages()[0], c.message);
         EXPECT_EQ(dir.read("N5172T.AIR"), before);
-        EXPECT_EQ(reg(), "N5172T");
+        EXPECT_EQ(reg(session), "N5172T");
     }
 }
 
@@ -90,8 +90,8 @@ TEST_F(AircraftScreenTest, BasicDataUnitsAndNumbers) {
     // Climb rate is the 7th field; the unit button takes effect at once.
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\ntype 750x\nkey Tab\nkey Alt-S\n");
     // Change the unit before the dialog so the radio state is saved too.
-    currentAircraft().fuel_units = 1;
-    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    session.aircraft().fuel_units = 1;
+    EXPECT_EQ(basicDataDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.climb_rate_fpm, 750);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.taxi_fuel_tenths, 14);
 }
@@ -101,10 +101,10 @@ TEST_F(AircraftScreenTest, BasicDataShowsAndKeepsTheIcaoTypeDesignator) {
     std::string to_last;
     for (int i = 0; i < 16; ++i) to_last += "key Tab\n";
     start(to_last + "shot icao.png\nkey Alt-S\n");
-    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_EQ(basicDataDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.icao_type, "C172");
     start(to_last + "key End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype c72r\nkey Alt-S\n");
-    EXPECT_EQ(basicDataDialog(), ui::kDone);
+    EXPECT_EQ(basicDataDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").basics.icao_type, "C72R");
     EXPECT_TRUE(shownMessages().empty());
 }
@@ -113,7 +113,7 @@ TEST_F(AircraftScreenTest, DeleteRefusesTheLastAircraft) {
     std::filesystem::remove(dir.path() / "N201MJ.AIR");
     std::filesystem::remove(dir.path() / "N2847R.AIR");
     start("key y\nkey Esc\n");
-    EXPECT_EQ(deleteSelectedAircraft(), ui::kCancelled);
+    EXPECT_EQ(deleteSelectedAircraft(session), ui::kCancelled);
     ASSERT_EQ(shownMessages().size(), 2u);
     EXPECT_EQ(shownMessages()[0], "Do you really want to delete this aircraft?");
     EXPECT_EQ(shownMessages()[1], "You cannot delete the last airplane.");
@@ -122,10 +122,10 @@ TEST_F(AircraftScreenTest, DeleteRefusesTheLastAircraft) {
 
 TEST_F(AircraftScreenTest, DeleteRemovesTheFileAndLoadsAnother) {
     start("key y\n");
-    EXPECT_EQ(deleteSelectedAircraft(), ui::kDone);
+    EXPECT_EQ(deleteSelectedAircraft(session), ui::kDone);
     EXPECT_FALSE(fileExists("N5172T.AIR"));
-    EXPECT_EQ(aircraftState().list.entries.size(), 2u);
-    EXPECT_EQ(reg(), "N201MJ");
+    EXPECT_EQ(session.aircraftState().list.entries.size(), 2u);
+    EXPECT_EQ(reg(session), "N201MJ");
 }
 
 TEST_F(AircraftScreenTest, SelectCancelledAfterTheEntryAircraftWentAwayKeepsTheLoadedOne) {
@@ -145,14 +145,14 @@ TEST_F(AircraftScreenTest, SelectCancelledAfterTheEntryAircraftWentAwayKeepsTheL
         start(c.script);
         EXPECT_EQ(selectAircraftCommand(session), 1);
         EXPECT_FALSE(fileExists(c.gone)) << c.script;
-        ASSERT_NE(reg(), "N5172T") << c.script;
-        Aircraft on_disk = fromFile(dir.path(), reg());
-        EXPECT_EQ(currentAircraft().identity, on_disk.identity) << c.script;
-        EXPECT_EQ(currentAircraft().points, on_disk.points) << c.script;
+        ASSERT_NE(reg(session), "N5172T") << c.script;
+        Aircraft on_disk = fromFile(dir.path(), reg(session));
+        EXPECT_EQ(session.aircraft().identity, on_disk.identity) << c.script;
+        EXPECT_EQ(session.aircraft().points, on_disk.points) << c.script;
         auto d = readDefaultFile(dir.path());
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->identity.registration, reg()) << c.script;
-        EXPECT_EQ(aircraftState().list.entries[aircraftState().list.selected].registration, reg()) << c.script;
+        EXPECT_EQ(d->identity.registration, reg(session)) << c.script;
+        EXPECT_EQ(session.aircraftState().list.entries[session.aircraftState().list.selected].registration, reg(session)) << c.script;
         // Restore the sample for the next case.
         if (!fileExists("N5172T.AIR"))
             std::filesystem::copy_file(std::filesystem::path(CIRRO_SOURCE_DATA_DIR) / "aircraft" / "N5172T.AIR",
@@ -165,10 +165,10 @@ TEST_F(AircraftScreenTest, HighlightOnAnEntryWhoseFileVanishedKeepsThePreviousAi
     start("key Down\nkey o\n");
     std::filesystem::remove(dir.path() / "N201MJ.AIR");  // listed, but gone from the disk
     EXPECT_EQ(selectAircraftCommand(session), 1);
-    EXPECT_EQ(reg(), "N5172T");
-    EXPECT_EQ(currentAircraft().identity, fromFile(dir.path(), "N5172T").identity);
+    EXPECT_EQ(reg(session), "N5172T");
+    EXPECT_EQ(session.aircraft().identity, fromFile(dir.path(), "N5172T").identity);
     EXPECT_EQ(readDefaultFile(dir.path())->identity.registration, "N5172T");
-    EXPECT_EQ(aircraftState().list.entries[aircraftState().list.selected].registration, "N5172T");
+    EXPECT_EQ(session.aircraftState().list.entries[session.aircraftState().list.selected].registration, "N5172T");
 }
 
 TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
@@ -177,27 +177,27 @@ TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
     EXPECT_EQ(weightBalanceCommand(session), 2);
     ASSERT_EQ(shownMessages().size(), 1u);
     EXPECT_EQ(shownMessages()[0], "You are outside of the moment envelope.");
-    EXPECT_EQ(currentLoading()[4].weight_lb, 300);
-    EXPECT_EQ(loadingTotals(currentLoading()).weight_lb, 2330);
+    EXPECT_EQ(session.loading()[4].weight_lb, 300);
+    EXPECT_EQ(loadingTotals(session.loading()).weight_lb, 2330);
 }
 
 TEST_F(AircraftScreenTest, LoadingScreenOkHotKeyTakesTheWeightBeingTyped) {
     // Alt-O straight from the field: the 300 lb still counts and is checked.
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype 300\nkey Alt-O\nkey Enter\n");
-    EXPECT_EQ(loadingDialog(), ui::kDone);
-    EXPECT_EQ(currentLoading()[4].weight_lb, 300);
+    EXPECT_EQ(loadingDialog(session), ui::kDone);
+    EXPECT_EQ(session.loading()[4].weight_lb, 300);
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"You are outside of the moment envelope."});
 }
 
 TEST_F(AircraftScreenTest, LoadingScreenCancelPutsTheWeightsBack) {
     start("key Tab\nkey Tab\nkey Tab\ntype 100\nkey Tab\nkey Alt-C\n");
-    EXPECT_EQ(loadingDialog(), ui::kCancelled);
-    EXPECT_EQ(currentLoading(), buildLoading(currentAircraft()));
+    EXPECT_EQ(loadingDialog(session), ui::kCancelled);
+    EXPECT_EQ(session.loading(), buildLoading(session.aircraft()));
 }
 
 TEST_F(AircraftScreenTest, CheckDataClickAtTheChartsTopLeft) {
     start("click 371 65\nshot check.png\nkey Alt-O\n");
-    EXPECT_EQ(checkDataDialog(), ui::kDone);
+    EXPECT_EQ(checkDataDialog(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N5172T");
     ASSERT_EQ(a.envelope.size(), 6u);
     EXPECT_EQ(a.envelope.back().arm_tenths, 340);
@@ -208,7 +208,7 @@ TEST_F(AircraftScreenTest, CheckDataStationsAndEnvelope) {
     // Insert a station from the three entry fields (the fifth field on), then remove the envelope.
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype Cargo Pod\nkey Tab\ntype 45\nkey Tab\ntype 47.3\nkey Alt-I\n"
           "key Alt-R\nkey Alt-O\n");
-    EXPECT_EQ(checkDataDialog(), ui::kDone);
+    EXPECT_EQ(checkDataDialog(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N5172T");
     ASSERT_EQ(a.stations.size(), 7u);
     EXPECT_EQ(a.stations.back().description, "Cargo Pod");
@@ -219,7 +219,7 @@ TEST_F(AircraftScreenTest, CheckDataStationsAndEnvelope) {
 
 TEST_F(AircraftScreenTest, CostLineTypedWithAnUnknownKindIsOther) {
     start("key Enter\ntype Fuel tax\nkey Tab\ntype 12.34\nkey Tab\ntype x\nkey Enter\nshot costs.png\nkey o\n");
-    EXPECT_EQ(costsDialog(), ui::kDone);
+    EXPECT_EQ(costsDialog(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N5172T");
     ASSERT_EQ(a.costs.size(), 8u);
     EXPECT_EQ(a.costs.back().description, "Fuel tax");
@@ -230,7 +230,7 @@ TEST_F(AircraftScreenTest, CostLineTypedWithAnUnknownKindIsOther) {
 
 TEST_F(AircraftScreenTest, CostRowEditAbandonedWithEsc) {
     start("key Enter\ntype Nothing\nkey Esc\nkey Esc\nkey o\n");
-    EXPECT_EQ(costsDialog(), ui::kDone);
+    EXPECT_EQ(costsDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").costs.size(), 7u);
 }
 
@@ -238,8 +238,8 @@ TEST_F(AircraftScreenTest, AltitudeTableAddsThreePointsAndRefits) {
     start("key a\ntype 2500\nkey Tab\ntype 80\nkey Tab\ntype 114\nkey Tab\ntype 9.0\nkey Tab\n"
           "type 76\nkey Tab\ntype 113\nkey Tab\ntype 8.6\nkey Tab\ntype 72\nkey Tab\ntype 112\nkey Tab\ntype 8.2\n"
           "key Tab\nshot altitude.png\nkey o\n");
-    const size_t before = currentAircraft().points.size();
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    const size_t before = session.aircraft().points.size();
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N5172T");
     ASSERT_EQ(a.points.size(), before + 3);
     int found = 0;
@@ -264,8 +264,8 @@ TEST_F(AircraftScreenTest, TheHighlightFollowsTheRowJustEntered) {
     start("key a\ntype 2500\nkey Tab\ntype 80\nkey Tab\ntype 114\nkey Tab\ntype 9.0\nkey Tab\n"
           "type 76\nkey Tab\ntype 113\nkey Tab\ntype 8.6\nkey Tab\ntype 72\nkey Tab\ntype 112\nkey Tab\ntype 8.2\n"
           "key Tab\nkey d\nkey o\n");
-    const auto before = currentAircraft().points;
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    const auto before = session.aircraft().points;
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").points, before);
 }
 
@@ -275,7 +275,7 @@ TEST_F(AircraftScreenTest, FixedPitchRowTakesThePressureAtTheUntruncatedDensityA
     start("key p\nkey Delete\nkey Delete\nkey Delete\nkey Delete\nkey Delete\nkey Delete\ntype 2020\nkey Enter\n"
           "key a\ntype 2400\nkey Tab\ntype 70\nkey Tab\ntype 105\nkey Tab\ntype 7.5\nkey Tab\ntype 68\nkey Tab\n"
           "type 104\nkey Tab\ntype 7.2\nkey Tab\ntype 65\nkey Tab\ntype 103\nkey Tab\ntype 6.9\nkey Tab\nkey o\n");
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     int found = 0;
     for (const auto& p : fromFile(dir.path(), "N5172T").points)
         if (p.altitude_ft == 2020) {
@@ -286,7 +286,7 @@ TEST_F(AircraftScreenTest, FixedPitchRowTakesThePressureAtTheUntruncatedDensityA
 }
 
 TEST_F(AircraftScreenTest, APageHoldsFifteenRows) {
-    Aircraft& a = currentAircraft();
+    Aircraft& a = session.aircraft();
     // The page is full; leaving refits, and one altitude alone cannot be fitted.
     start("key a\nkey Esc\nkey o\nkey Esc\n");
     a.points.clear();
@@ -295,7 +295,7 @@ TEST_F(AircraftScreenTest, APageHoldsFifteenRows) {
             a.points.push_back({static_cast<int16_t>(60 + r), static_cast<int16_t>(2100 + 20 * r), 0, d,
                                 static_cast<int16_t>(100 + r - d / 10), static_cast<int16_t>(70 + r), 2000});
     sortPoints(a.points, a.basics.mode);
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     EXPECT_EQ(shownMessages(), (std::vector<std::string>{"You may not add any more lines to this screen.",
                                                          "You don't have enough performance data points."}));
     Aircraft saved = fromFile(dir.path(), "N5172T");
@@ -309,7 +309,7 @@ TEST_F(AircraftScreenTest, EditRefusedByAFullPoolKeepsTheRow) {
     // and the row stays as it was.
     start("key e\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Enter\nkey o\n"
           "key Enter\n");
-    Aircraft& a = currentAircraft();
+    Aircraft& a = session.aircraft();
     a.points.clear();
     a.points.push_back({70, 2400, 0, 0, 105, 75, 1000});
     for (int16_t i = 0; i < 310; ++i)
@@ -317,7 +317,7 @@ TEST_F(AircraftScreenTest, EditRefusedByAFullPoolKeepsTheRow) {
                             static_cast<int16_t>(20 * (i % 3) - 20), static_cast<int16_t>(90 + i % 40),
                             static_cast<int16_t>(60 + i % 20), 3000 + 1000 * (i / 50)});
     sortPoints(a.points, a.basics.mode);
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     ASSERT_FALSE(shownMessages().empty());
     EXPECT_EQ(shownMessages()[0], "You may not add any more lines to this screen.");
     Aircraft saved = fromFile(dir.path(), "N5172T");
@@ -330,10 +330,10 @@ TEST_F(AircraftScreenTest, PercentPowerRowGetsThePagesPower) {
     start("key a\ntype 12000\nkey Tab\ntype 2200\nkey Tab\ntype 16.9\nkey Tab\ntype 7.4\nkey Tab\ntype 132\nkey Tab\n"
           "type 17.5\nkey Tab\ntype 7.4\nkey Tab\ntype 134\nkey Tab\ntype 18.1\nkey Tab\ntype 7.4\nkey Tab\ntype 135\n"
           "key Tab\nshot power.png\nkey o\n");
-    aircraftState().aircraft.identity.registration = "N2847R";
-    ASSERT_EQ(loadAircraft(), 0);
-    const size_t before = currentAircraft().points.size();
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    session.aircraftState().aircraft.identity.registration = "N2847R";
+    ASSERT_EQ(session.loadAircraft(), 0);
+    const size_t before = session.aircraft().points.size();
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N2847R");
     ASSERT_EQ(a.points.size(), before + 3);
     int found = 0;
@@ -348,9 +348,9 @@ TEST_F(AircraftScreenTest, PercentPowerRowGetsThePagesPower) {
 
 TEST_F(AircraftScreenTest, QuickTableFieldsAreReadBack) {
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\ntype 131\nshot quick.png\nkey Alt-O\n");
-    aircraftState().aircraft.identity.registration = "N201MJ";
-    ASSERT_EQ(loadAircraft(), 0);
-    EXPECT_EQ(performanceEntryDialog(), ui::kDone);
+    session.aircraftState().aircraft.identity.registration = "N201MJ";
+    ASSERT_EQ(session.loadAircraft(), 0);
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N201MJ");
     EXPECT_EQ(a.quick.tas_kt[0][0], 131);
     EXPECT_EQ(a.quick.tas_kt[0][1], 134);
@@ -360,16 +360,16 @@ TEST_F(AircraftScreenTest, QuickTableFieldsAreReadBack) {
 
 TEST_F(AircraftScreenTest, DefaultsCapManifoldPressureAtTheEngineerAltitude) {
     start("key Tab\nkey Tab\ntype 25.0\nkey Alt-O\n");
-    aircraftState().aircraft.identity.registration = "N2847R";
-    ASSERT_EQ(loadAircraft(), 0);
-    ASSERT_EQ(engineerCondition().pressure_alt_ft, 6000);
-    EXPECT_EQ(defaultsDialog(), ui::kDone);
+    session.aircraftState().aircraft.identity.registration = "N2847R";
+    ASSERT_EQ(session.loadAircraft(), 0);
+    ASSERT_EQ(session.engineerCondition().pressure_alt_ft, 6000);
+    EXPECT_EQ(defaultsDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N2847R").defaults.mp_tenths, 239);
 }
 
 TEST_F(AircraftScreenTest, NewPerfTableDiscardsThePointsAndStoresTheMode) {
     start("key y\nclick 224 212\nkey o\n");
-    EXPECT_EQ(newPerformanceTable(), ui::kDone);
+    EXPECT_EQ(newPerformanceTable(session), ui::kDone);
     Aircraft a = fromFile(dir.path(), "N5172T");
     EXPECT_TRUE(a.points.empty());
     EXPECT_EQ(a.basics.mode, PerformanceMode::PercentPower);
@@ -378,20 +378,20 @@ TEST_F(AircraftScreenTest, NewPerfTableDiscardsThePointsAndStoresTheMode) {
 
 TEST_F(AircraftScreenTest, AbandoningANewAircraftLeavesEverythingAsItWas) {
     start("key Alt-C\nkey y\n");
-    EXPECT_EQ(newAircraftSequence(), ui::kCancelled);
+    EXPECT_EQ(newAircraftSequence(session), ui::kCancelled);
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"Do you want to abandon the input of this aircraft?"});
-    EXPECT_EQ(aircraftState().list.entries.size(), 3u);
-    EXPECT_EQ(reg(), "N5172T");
+    EXPECT_EQ(session.aircraftState().list.entries.size(), 3u);
+    EXPECT_EQ(reg(session), "N5172T");
     EXPECT_EQ(scanAircraft(dir.path()).entries.size(), 3u);
 }
 
 TEST_F(AircraftScreenTest, NewAircraftAbandonedAfterBasicDataRemovesItsFile) {
     // Basic Data saved with registration N77, then Costs cancelled and the input abandoned.
     start("type Beech\nkey Tab\ntype A36\nkey Tab\ntype N77\nkey Alt-S\nkey Alt-C\nkey y\n");
-    EXPECT_EQ(newAircraftSequence(), ui::kCancelled);
+    EXPECT_EQ(newAircraftSequence(session), ui::kCancelled);
     EXPECT_FALSE(fileExists("N77.AIR"));
     EXPECT_EQ(scanAircraft(dir.path()).entries.size(), 3u);
-    EXPECT_EQ(reg(), "N5172T");
+    EXPECT_EQ(reg(session), "N5172T");
 }
 
 TEST_F(AircraftScreenTest, AnsweringNoToTheAbandonQuestionRepeatsTheStep) {
@@ -399,11 +399,11 @@ TEST_F(AircraftScreenTest, AnsweringNoToTheAbandonQuestionRepeatsTheStep) {
     // and repeated, then cancelled again and the input abandoned.
     start("key Alt-C\nkey n\ntype Beech\nkey Tab\ntype A36\nkey Tab\ntype N77\nkey Alt-S\n"
           "key Alt-C\nkey n\nkey Alt-C\nkey y\n");
-    EXPECT_EQ(newAircraftSequence(), ui::kCancelled);
+    EXPECT_EQ(newAircraftSequence(session), ui::kCancelled);
     EXPECT_EQ(shownMessages(), std::vector<std::string>(3, "Do you want to abandon the input of this aircraft?"));
     EXPECT_FALSE(fileExists("N77.AIR"));
-    EXPECT_EQ(aircraftState().list.entries.size(), 3u);
-    EXPECT_EQ(reg(), "N5172T");
+    EXPECT_EQ(session.aircraftState().list.entries.size(), 3u);
+    EXPECT_EQ(reg(session), "N5172T");
 }
 
 TEST_F(AircraftScreenTest, NewAircraftSequenceRunsEveryStep) {
@@ -415,7 +415,7 @@ TEST_F(AircraftScreenTest, NewAircraftSequenceRunsEveryStep) {
           "key o\n"
           "key o\nkey Esc\n"
           "type 8000\nkey Tab\ntype 2500\nkey Tab\ntype 23.5\nkey Alt-O\n");
-    EXPECT_EQ(newAircraftSequence(), ui::kDone);
+    EXPECT_EQ(newAircraftSequence(session), ui::kDone);
     ASSERT_TRUE(fileExists("N36AB.AIR"));
     Aircraft a = fromFile(dir.path(), "N36AB");
     EXPECT_EQ(a.identity.make, "Beech");
@@ -426,8 +426,8 @@ TEST_F(AircraftScreenTest, NewAircraftSequenceRunsEveryStep) {
     EXPECT_EQ(a.defaults.rpm, 2500);
     EXPECT_EQ(a.defaults.mp_tenths, 235);  // below the 23.9 inHg available at the engineer's 6000 ft
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"You don't have enough performance data points."});
-    EXPECT_EQ(aircraftState().list.entries.size(), 4u);
-    EXPECT_EQ(aircraftState().list.entries[aircraftState().list.selected].registration, "N36AB");
+    EXPECT_EQ(session.aircraftState().list.entries.size(), 4u);
+    EXPECT_EQ(session.aircraftState().list.entries[session.aircraftState().list.selected].registration, "N36AB");
 }
 
 }  // namespace

@@ -39,36 +39,36 @@ TEST_F(Engineer, TypedAltitudesWithinTheirRangeAndTheLimits) {
         {"an ordinary altitude", typeInto(kAltSlider, "8500"), 8500},
     };
     for (const Case& c : cases) {
-        engineerCondition().limits_on = 1;
+        session.engineerCondition().limits_on = 1;
         start(c.script + "shot engineer.png\nkey Esc\n");
         EXPECT_EQ(flightEngineer(session), 2);
-        EXPECT_EQ(engineerCondition().pressure_alt_ft, c.altitude) << c.what;
+        EXPECT_EQ(session.engineerCondition().pressure_alt_ft, c.altitude) << c.what;
         EXPECT_EQ(ui::topWindow(), nullptr);
     }
-    engineerCondition().limits_on = 1;
+    session.engineerCondition().limits_on = 1;
 }
 
 TEST_F(Engineer, TypedTemperatureAndPower) {
     start(typeInto(kTempSlider, "-40") + typeInto(kTempSlider, "25") + typeInto(kPowerSlider, "2300") + "key Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().isa_dev_c, 25);  // -40 is the minimum: refused, 25 taken
-    EXPECT_EQ(engineerCondition().power_setting, 2300);
+    EXPECT_EQ(session.engineerCondition().isa_dev_c, 25);  // -40 is the minimum: refused, 25 taken
+    EXPECT_EQ(session.engineerCondition().power_setting, 2300);
     start(typeInto(kTempSlider, "41") + typeInto(kPowerSlider, "abcd") + "key Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
     // 41 is beyond the maximum; the temperature stays between openings,
     // the engine setting starts again from the aircraft's default.
-    EXPECT_EQ(engineerCondition().isa_dev_c, 25);
-    EXPECT_EQ(engineerCondition().power_setting, currentAircraft().defaults.rpm);
+    EXPECT_EQ(session.engineerCondition().isa_dev_c, 25);
+    EXPECT_EQ(session.engineerCondition().power_setting, session.aircraft().defaults.rpm);
 }
 
 TEST_F(Engineer, ManifoldPressureLimitedByAltitude) {
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Piper", "PA-28R-201", "N2847R", "P2"}));
     start(typeInto(kAltSlider, "9000") + typeInto(kMpSlider, "23.5") + "key Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().mp_tenths, 209);
+    EXPECT_EQ(session.engineerCondition().mp_tenths, 209);
     start(typeInto(kAltSlider, "1000") + typeInto(kMpSlider, "23.5") + "key Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().mp_tenths, 235);
+    EXPECT_EQ(session.engineerCondition().mp_tenths, 235);
 }
 
 TEST_F(Engineer, DraggingTheAltitudeKnob) {
@@ -81,26 +81,26 @@ TEST_F(Engineer, DraggingTheAltitudeKnob) {
     // 19 pixels up at 168 ft a pixel: 9192, stored as 9000.
     start("press 246 390\nmove 246 380\nmove 246 371\nshot drag.png\nrelease 246 371\nkey Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().pressure_alt_ft, 9000);
+    EXPECT_EQ(session.engineerCondition().pressure_alt_ft, 9000);
     // Far beyond the travel: the maximum, then the limits' ceiling.
     start("press 246 390\nmove 246 200\nrelease 246 200\nkey Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().pressure_alt_ft, 13000);
+    EXPECT_EQ(session.engineerCondition().pressure_alt_ft, 13000);
     // A press beside the knob moves nothing.
     start("press 246 330\nmove 246 300\nrelease 246 300\nkey Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().pressure_alt_ft, 6000);
+    EXPECT_EQ(session.engineerCondition().pressure_alt_ft, 6000);
 }
 
 TEST_F(Engineer, AutoOptimizeButtons) {
     ASSERT_TRUE(writeDefaultFile(dir.path(), {"Piper", "PA-28R-201", "N2847R", "P2"}));
     start("key Alt-R\nshot range.png\nkey Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    const EngineerCondition range = engineerCondition();
+    const EngineerCondition range = session.engineerCondition();
     start("key Alt-A\nkey Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    const EngineerCondition speed = engineerCondition();
-    const auto& ac = currentAircraft();
+    const EngineerCondition speed = session.engineerCondition();
+    const auto& ac = session.aircraft();
     EXPECT_LT(engineerReadings(ac, range).percent_power, engineerReadings(ac, speed).percent_power);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Engineer, GaugesInTheShot) {
     EXPECT_EQ(flightEngineer(session), 2);
     const Image img = readPng((dir.path() / "panel.png").string());
     ASSERT_TRUE(img.ok());
-    const EngineerReadings r = engineerReadings(currentAircraft(), engineerCondition());
+    const EngineerReadings r = engineerReadings(session.aircraft(), session.engineerCondition());
     ASSERT_GT(r.range_nm, 0);
     ASSERT_LT(r.range_nm, 1500);
     const int end = static_cast<int>(r.range_nm * 256 / 1500.0 + 305);
@@ -132,18 +132,18 @@ TEST_F(Engineer, QuickPerformancePowerInPercent) {
     // is not there (its click lands on nothing).
     start(typeInto(kPowerSlider, "75") + typeInto(kMpSlider, "25.0") + "shot quick-engineer.png\nkey Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().power_setting, 75);
-    EXPECT_EQ(engineerReadings(currentAircraft(), engineerCondition()).percent_power, 75);
+    EXPECT_EQ(session.engineerCondition().power_setting, 75);
+    EXPECT_EQ(engineerReadings(session.aircraft(), session.engineerCondition()).percent_power, 75);
     start(typeInto(kPowerSlider, "101") + "key Esc\n");
     EXPECT_EQ(flightEngineer(session), 2);
-    EXPECT_EQ(engineerCondition().power_setting, currentAircraft().defaults.power_pct);
+    EXPECT_EQ(session.engineerCondition().power_setting, session.aircraft().defaults.power_pct);
 }
 
 TEST_F(Engineer, RangeBarStopsAt1500Miles) {
     start("shot far.png\nkey Esc\n");
-    currentAircraft().basics.usable_fuel = 2000;  // far beyond 10000 NM at this setting
+    session.aircraft().basics.usable_fuel = 2000;  // far beyond 10000 NM at this setting
     EXPECT_EQ(flightEngineer(session), 2);
-    ASSERT_GE(engineerReadings(currentAircraft(), engineerCondition()).range_nm, 10000);
+    ASSERT_GE(engineerReadings(session.aircraft(), session.engineerCondition()).range_nm, 10000);
     const Image img = readPng((dir.path() / "far.png").string());
     ASSERT_TRUE(img.ok());
     EXPECT_EQ(img.pixel(561, 335), kBlue);

@@ -52,8 +52,8 @@ protected:
 
 TEST_F(PolishTest, PointerComesBackAfterTheFlightPlanWindowClosesWithEsc) {
     aircraft::Aircraft ac = roundAircraft();
-    aircraft::currentAircraft() = ac;
-    aircraft::currentLoading() = aircraft::buildLoading(ac);
+    session.aircraft() = ac;
+    session.loading() = aircraft::buildLoading(ac);
     session.route().waypoints = {waypoint("AAA", route::kAirport, 45, -122), waypoint("BBB", route::kAirport, 46, -122)};
     start("key Shift-F10\nkey Esc\n");
     EXPECT_TRUE(pointerAfterCommand([&] { EXPECT_EQ(reports::flightPlanCommand(session), 2); }));
@@ -167,12 +167,12 @@ class CostsListTest : public AircraftScreenTest {};
 
 TEST_F(CostsListTest, TypeLetterStaysInItsColumnWithAMargin) {
     start("key Shift-F10\nkey Esc\n");
-    auto& costs = aircraft::aircraftState().aircraft.costs;
+    auto& costs = session.aircraftState().aircraft.costs;
     ASSERT_GE(costs.size(), 2u);
     costs[0].amount_cents = 12345678;  // 123456.78: wider than the cost column
     costs[1].amount_cents = -50;       // -0.50
     ui::setPrintScreenHandler(keepScreen);
-    aircraft::screens::costsDialog();
+    aircraft::screens::costsDialog(session);
     ui::setPrintScreenHandler(nullptr);
     for (int row = 0; row < 2; ++row) {
         const int y = 116 + 16 * row;

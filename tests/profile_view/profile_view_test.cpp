@@ -40,13 +40,13 @@ protected:
     cw::session::Session session{dir.path()};
     ProfileView() {
         const fs::path src = fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
-        aircraft::aircraftState() = aircraft::AircraftState{};
-        aircraft::aircraftState().dir = dir.path();
-        EXPECT_EQ(aircraft::loadAircraftFile(src, "N5172T", aircraft::currentAircraft()), 0);
-        aircraft::aircraftState().loaded = true;
-        aircraft::currentLoading() = aircraft::buildLoading(aircraft::currentAircraft());
-        aircraft::engineerCondition() = aircraft::EngineerCondition{};
-        aircraft::resetCondition();
+        session.aircraftState() = aircraft::AircraftState{};
+        session.aircraftState().dir = dir.path();
+        EXPECT_EQ(aircraft::loadAircraftFile(src, "N5172T", session.aircraft()), 0);
+        session.aircraftState().loaded = true;
+        session.loading() = aircraft::buildLoading(session.aircraft());
+        session.engineerCondition() = aircraft::EngineerCondition{};
+        session.resetCondition();
         shown().clear();
         scr::setShownMessageObserver([](const char* t) { shown().emplace_back(t); });
         direct();
@@ -59,7 +59,7 @@ protected:
 
     route::RouteWaypoint at(const char* id, int16_t kind, double lat, double lon, int16_t elev = 0) {
         route::RouteWaypoint wp = test::waypoint(id, kind, lat, lon, 6500, elev);
-        route::resetLegSettings(wp, aircraft::currentAircraft());
+        route::resetLegSettings(wp, session.aircraft());
         wp.altitude_ft = 6500;
         wp.magvar_deg_west = -16;
         return wp;
@@ -180,7 +180,7 @@ TEST_F(ProfileView, HeadingAndGroundSpeedFromTheWindTriangle) {
     start("idle 1\nshot wind.png\nkey Esc\n");
     EXPECT_EQ(profileCommand(session), 2);
     const auto& to = session.route().waypoints[1];
-    ASSERT_EQ(legTas(aircraft::currentAircraft(), to, 6500), 110);
+    ASSERT_EQ(legTas(session.aircraft(), to, 6500), 110);
     const RouteLeg& L = session.legs()[0];
     EXPECT_NEAR(L.cruise_heading_deg, 201.9, 0.5);
     EXPECT_NEAR(L.cruise_gs_kt, 102.6, 0.5);
@@ -337,7 +337,7 @@ TEST_F(ProfileView, ImportedWindsChangeTheLog) {
     auto logOf = [&] {
         route::Route r = session.route();
         std::vector<RouteLeg> legs;
-        return reports::makeNavigationLog(r, aircraft::currentAircraft(), aircraft::currentLoading(), legs).lines;
+        return reports::makeNavigationLog(r, session.aircraft(), session.loading(), legs).lines;
     };
     const auto before = logOf();
     start("key Alt-I\nidle 1\ntype BRIEF.ASC\nkey Enter\nidle 1\nshot imported.png\nkey Esc\n");
@@ -413,21 +413,21 @@ TEST_F(ProfileView, Refusals) {
     };
     const Case cases[] = {
         {"one waypoint", [&] { session.route().waypoints.resize(1); }, "No route has been created yet!"},
-        {"no maximum altitude", [] { aircraft::currentAircraft().basics.max_altitude_ft = 0; },
+        {"no maximum altitude", [&] { session.aircraft().basics.max_altitude_ft = 0; },
          "You don't have enough performance data points."},
-        {"no fits", [] { aircraft::currentAircraft().fits[1].valid = 0; },
+        {"no fits", [&] { session.aircraft().fits[1].valid = 0; },
          "You don't have enough performance data points."},
     };
     const Case shown_over_the_view[] = {
-        {"no climb speed", [] { aircraft::currentAircraft().basics.climb_speed_kt = 0; },
+        {"no climb speed", [&] { session.aircraft().basics.climb_speed_kt = 0; },
          "The aircraft's normal climb speed is 0 knots: enter it in the aircraft's basic data."},
-        {"no descent speed", [] { aircraft::currentAircraft().basics.descent_speed_kt = 0; },
+        {"no descent speed", [&] { session.aircraft().basics.descent_speed_kt = 0; },
          "The aircraft's normal descent speed is 0 knots: enter it in the aircraft's basic data."},
     };
-    const aircraft::Aircraft saved = aircraft::currentAircraft();
+    const aircraft::Aircraft saved = session.aircraft();
     for (const Case& c : cases) {
         direct();
-        aircraft::currentAircraft() = saved;
+        session.aircraft() = saved;
         shown().clear();
         c.setup();
         start("key Enter\n");
@@ -437,14 +437,14 @@ TEST_F(ProfileView, Refusals) {
     }
     for (const Case& c : shown_over_the_view) {
         direct();
-        aircraft::currentAircraft() = saved;
+        session.aircraft() = saved;
         shown().clear();
         c.setup();
         start("key Enter\nidle 1\nkey Esc\n");
         EXPECT_EQ(profileCommand(session), 2) << c.what;
         EXPECT_EQ(shown(), std::vector<std::string>{c.message}) << c.what;
     }
-    aircraft::currentAircraft() = saved;
+    session.aircraft() = saved;
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ protected:
     cw::session::Session session{dir.path()};
     LogWindow() {
         aircraft::Aircraft ac = test::roundAircraft();
-        aircraft::aircraftState().dir = dir.path();
+        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
-        aircraft::currentAircraft() = ac;
-        aircraft::currentLoading() = aircraft::buildLoading(ac);
+        session.aircraft() = ac;
+        session.loading() = aircraft::buildLoading(ac);
         session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
     }
@@ -36,7 +36,7 @@ protected:
     std::vector<std::string> expectedLines() {
         route::Route r = session.route();
         std::vector<compute::RouteLeg> legs;
-        return makeNavigationLog(r, aircraft::currentAircraft(), aircraft::currentLoading(), legs).lines;
+        return makeNavigationLog(r, session.aircraft(), session.loading(), legs).lines;
     }
 };
 

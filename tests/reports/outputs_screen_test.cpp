@@ -39,10 +39,10 @@ protected:
         ac.basics.colour = "Red";
         ac.basics.equipment_code = "/G";
         ac.costs = {{"Insurance", 240000, 2}, {"Oil", 150, 1}, {"Avgas", 650, 4}};
-        aircraft::aircraftState().dir = dir.path();
+        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
-        aircraft::currentAircraft() = ac;
-        aircraft::currentLoading() = aircraft::buildLoading(ac);
+        session.aircraft() = ac;
+        session.loading() = aircraft::buildLoading(ac);
         session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
         setLogUserNameSource([] { return std::string("J. Pilot"); });
@@ -66,7 +66,7 @@ protected:
 TEST_F(OutputWindows, CostingReportPrintsAndSavesItsLines) {
     route::Route r = session.route();
     std::vector<compute::RouteLeg> legs;
-    const auto expected = makeCostingReport(r, aircraft::currentAircraft(), aircraft::currentLoading(), "J. Pilot",
+    const auto expected = makeCostingReport(r, session.aircraft(), session.loading(), "J. Pilot",
                                             todayText(), legs);
     ASSERT_FALSE(expected.refusal);
     start("shot cost.png\nkey Alt-P\nkey Alt-F\ntype TRIP\nkey Enter\n"
@@ -81,8 +81,8 @@ TEST_F(OutputWindows, CostingReportPrintsAndSavesItsLines) {
 }
 
 TEST_F(OutputWindows, CostingReportRefusedWithoutAnnualHours) {
-    aircraft::currentAircraft().basics.annual_hours = 0;
-    EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), aircraft::currentAircraft()), 0);
+    session.aircraft().basics.annual_hours = 0;
+    EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), session.aircraft()), 0);
     start("shot refused.png\nkey Enter\n");
     EXPECT_EQ(costingReportCommand(session), 2);
     EXPECT_EQ(ui::topWindow(), nullptr);

@@ -23,10 +23,10 @@ protected:
     cw::session::Session session{dir.path()};
     RouteFilesTest() {
         aircraft::Aircraft ac = test::roundAircraft();
-        aircraft::aircraftState().dir = dir.path();
+        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
-        aircraft::currentAircraft() = ac;
-        aircraft::currentLoading() = aircraft::buildLoading(ac);
+        session.aircraft() = ac;
+        session.loading() = aircraft::buildLoading(ac);
         Route& r = session.route();
         r = Route{};
         r.waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
@@ -74,7 +74,7 @@ TEST_F(RouteFilesTest, SaveAsAsksBeforeOverwriting) {
 }
 
 TEST_F(RouteFilesTest, OpenAsksFirstAndRetriesAMissingFile) {
-    RouteFile other = routeFileFrom(Route{}, ChartEdges{150, 120, 310, 280}, aircraft::currentAircraft().identity);
+    RouteFile other = routeFileFrom(Route{}, ChartEdges{150, 120, 310, 280}, session.aircraft().identity);
     other.waypoints = {test::waypoint("XXX", kVor, 40, -100), test::waypoint("YYY", kVor, 41, -100),
                        test::waypoint("ZZZ", kAirport, 42, -100)};
     other.reserved_word = 9;
@@ -94,7 +94,7 @@ TEST_F(RouteFilesTest, OpenAsksFirstAndRetriesAMissingFile) {
 }
 
 TEST_F(RouteFilesTest, OpenOfADamagedFileKeepsTheWholeWaypointsAndSaysSo) {
-    RouteFile f = routeFileFrom(session.route(), {}, aircraft::currentAircraft().identity);
+    RouteFile f = routeFileFrom(session.route(), {}, session.aircraft().identity);
     f.waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
     auto bytes = encodeRouteFile(f, nullptr);
     bytes.resize(18 + 2 * kWaypointBytes + 50);  // cut inside the third waypoint
@@ -107,7 +107,7 @@ TEST_F(RouteFilesTest, OpenOfADamagedFileKeepsTheWholeWaypointsAndSaysSo) {
 }
 
 TEST_F(RouteFilesTest, SaveOverAFileThatLostWaypointsOnOpenAsksFirst) {
-    RouteFile f = routeFileFrom(session.route(), {}, aircraft::currentAircraft().identity);
+    RouteFile f = routeFileFrom(session.route(), {}, session.aircraft().identity);
     f.waypoints.push_back(test::waypoint("CCC", kAirport, 47, -122));
     auto bytes = encodeRouteFile(f, nullptr);
     bytes.resize(18 + 2 * kWaypointBytes + 50);  // the destination cut off

@@ -23,9 +23,9 @@ protected:
         setBuilderDataDirectory(dir.path());
         fixture.write(dir.path());
         aircraft::Aircraft ac = test::roundAircraft();
-        aircraft::aircraftState().dir = dir.path();
+        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
-        aircraft::currentAircraft() = ac;
+        session.aircraft() = ac;
         session.route() = Route{};
         session.route().waypoints = {test::waypointAt("KDEP", kAirport, kEq - 20, 200300),
                                     test::waypointAt("KARR", kAirport, kEq - 20, 196700)};
@@ -151,7 +151,7 @@ TEST_F(BuilderScreens, SeattleToPortlandOnTheScreenIsTheRouteOfTheCommandLine) {
     session.route().waypoints = {test::waypointAt("KSEA", kAirport, 137447, 302312),
                                 test::waypointAt("KPDX", kAirport, 135588, 302594)};
     ASSERT_TRUE(writeRouteFile(dir.path() / "D.RTE",
-                               routeFileFrom(session.route(), {}, aircraft::currentAircraft().identity), nullptr));
+                               routeFileFrom(session.route(), {}, session.aircraft().identity), nullptr));
     start("key b\n");
     EXPECT_EQ(lowAltitudeAirwaysCommand(session), 1);
     const std::string cirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";

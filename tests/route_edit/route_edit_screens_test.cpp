@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(kNavData / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
         for (const auto& e : fs::directory_iterator(kNavData)) fs::create_symlink(e.path(), dir.path() / e.path().filename());
-        aircraft::currentAircraft() = test::roundAircraft();
+        session.aircraft() = test::roundAircraft();
         session.route() = Route{};
         // Western Washington and Oregon.
         saved_view = chart::currentView();
@@ -198,7 +198,7 @@ TEST_F(Editor, QuickPlanAsksThenBuildsADirectRoute) {
 
 TEST_F(Editor, QuickPlanLooksAtTheChartAndTheLoadingAndKeepsTheRoute) {
     // Chart: the dialog gives way until a key; W & B opens the loading.
-    aircraft::aircraftState().loaded = true;
+    session.aircraftState().loaded = true;
     start("type KSEA\nkey Enter\ntype KPDX\nkey Enter\n"
           "key Alt-C\nshot chart.png\nkey Space\nshot back.png\n"
           "key Alt-W\nshot wb.png\nkey Esc\nkey Alt-D\n");
@@ -216,7 +216,7 @@ TEST_F(Editor, QuickPlanLooksAtTheChartAndTheLoadingAndKeepsTheRoute) {
     };
     EXPECT_GT(darkInStatusLine("chart.png"), 50);
     EXPECT_EQ(darkInStatusLine("back.png"), 0);
-    aircraft::aircraftState().loaded = false;
+    session.aircraftState().loaded = false;
 }
 
 TEST_F(Editor, PanelMarksAndLegSteps) {

@@ -16,16 +16,16 @@ int flightEngineer(session::Session& session);          // Aircraft / Performanc
 
 // The dialogs behind the Select Aircraft buttons; usable as commands of
 // their own. Each returns 0x801 done or 0x800 cancelled.
-int basicDataDialog();
-int costsDialog();
-int checkDataDialog();
-int performanceEntryDialog();  // the entry screen of the aircraft's mode
-int defaultsDialog();
-int whichInputModeDialog();
-int newAircraftSequence();
-int deleteSelectedAircraft();
-int newPerformanceTable();
-int loadingDialog();
+int basicDataDialog(session::Session& session);
+int costsDialog(session::Session& session);
+int checkDataDialog(session::Session& session);
+int performanceEntryDialog(session::Session& session);  // the entry screen of the aircraft's mode
+int defaultsDialog(session::Session& session);
+int whichInputModeDialog(session::Session& session);
+int newAircraftSequence(session::Session& session);
+int deleteSelectedAircraft(session::Session& session);
+int newPerformanceTable(session::Session& session);
+int loadingDialog(session::Session& session);
 
 // Routes the model's notices (fit failures, save failures, damaged files)
 // to the message boxes. The commands install it themselves.

@@ -104,10 +104,10 @@ void drawUnitWords(int16_t fuel_units) {
 
 }  // namespace
 
-int basicDataDialog() {
+int basicDataDialog(session::Session& session) {
     installAircraftNotices();
-    auto& st = aircraftState();
-    (void)loadAircraft();  // unsaved edits made elsewhere are dropped
+    auto& st = session.aircraftState();
+    (void)session.loadAircraft();  // unsaved edits made elsewhere are dropped
     const std::string reg_on_entry = st.aircraft.identity.registration;
     Window w;
     w.left = 31;
@@ -159,15 +159,15 @@ int basicDataDialog() {
     registerAction(kActBasic, 4, {});
     if (r != kDone) {
         st.aircraft.identity.registration = reg_on_entry;
-        (void)loadAircraft();
+        (void)session.loadAircraft();
         return kCancelled;
     }
     return kDone;
 }
 
-int defaultsDialog() {
+int defaultsDialog(session::Session& session) {
     installAircraftNotices();
-    Aircraft& a = currentAircraft();
+    Aircraft& a = session.aircraft();
     const bool quick = a.basics.mode == PerformanceMode::QuickPerformance;
     const bool p1 = isFixedPitch(a.identity);
     Window w;
@@ -209,9 +209,9 @@ int defaultsDialog() {
         a.defaults.rpm = asInt16(fieldLong(w.controls[1]));
         if (fields > 2)
             a.defaults.mp_tenths =
-                defaultManifoldPressure(fieldDouble(w.controls[2]), a.identity, engineerCondition().pressure_alt_ft);
+                defaultManifoldPressure(fieldDouble(w.controls[2]), a.identity, session.engineerCondition().pressure_alt_ft);
     }
-    (void)saveAircraft();
+    (void)session.saveAircraft();
     return kDone;
 }
 

@@ -25,10 +25,10 @@ enum { cMax = 1, cMin, cFwd, cAft, cDesc, cWeight, cArm };
 
 }  // namespace
 
-int checkDataDialog() {
+int checkDataDialog(session::Session& session) {
     installAircraftNotices();
-    auto& st = aircraftState();
-    (void)loadAircraft();
+    auto& st = session.aircraftState();
+    (void)session.loadAircraft();
     Aircraft& a = st.aircraft;
     int selected = 0, top = 0, editing = -1;
     Window w;
@@ -186,10 +186,10 @@ int checkDataDialog() {
     registerPointerAction(kActCheck, 1, {});
     if (r == kDone) {
         takeLimits();
-        (void)saveAircraft();
+        (void)session.saveAircraft();
         return kDone;
     }
-    (void)loadAircraft();
+    (void)session.loadAircraft();
     return kCancelled;
 }
 

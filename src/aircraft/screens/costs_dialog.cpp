@@ -82,9 +82,9 @@ bool editRow(int y, CostItem& item) {
 
 }  // namespace
 
-int costsDialog() {
+int costsDialog(session::Session& session) {
     installAircraftNotices();
-    auto& st = aircraftState();
+    auto& st = session.aircraftState();
     Aircraft& a = st.aircraft;
     CostList list{a.costs};
     Window w;
@@ -165,10 +165,10 @@ int costsDialog() {
     registerKeyAction(kActCosts, 1, {});
     registerPointerAction(kActCosts, 1, {});
     if (r == kDone) {
-        (void)saveAircraft();
+        (void)session.saveAircraft();
         return kDone;
     }
-    (void)loadAircraft();
+    (void)session.loadAircraft();
     return kCancelled;
 }
 

@@ -156,14 +156,15 @@ void drawThermometer(double oat) {
 }
 
 struct EngineerScreen {
+    session::Session* session = nullptr;
     Window w;
     SliderColumn col;
 };
 
 void refresh(EngineerScreen& s) {
-    const Aircraft& ac = currentAircraft();
-    EngineerCondition& cond = engineerCondition();
-    EngineerRanges& ranges = engineerRanges();
+    const Aircraft& ac = s.session->aircraft();
+    EngineerCondition& cond = s.session->engineerCondition();
+    EngineerRanges& ranges = s.session->engineerRanges();
     applyLimits(ac, cond, ranges);
     s.col = columnOf(ac, cond, ranges);
     const EngineerReadings r = engineerReadings(ac, cond);
@@ -200,7 +201,7 @@ void drawPanels(const SliderColumn& col) {
 }
 
 void setLimits(EngineerScreen& s, bool on) {
-    engineerCondition().limits_on = on ? 1 : 0;
+    s.session->engineerCondition().limits_on = on ? 1 : 0;
     auto& std_b = s.w.controls[kStandardButton];
     auto& ovr_b = s.w.controls[kOverrideButton];
     std_b.flags = on ? (std_b.flags | kPressed) : (std_b.flags & ~kPressed);
@@ -213,15 +214,16 @@ void setLimits(EngineerScreen& s, bool on) {
 
 int flightEngineer(session::Session& session) {
     installAircraftNotices();
-    const Aircraft& ac = currentAircraft();
+    const Aircraft& ac = session.aircraft();
     if (ac.basics.max_altitude_ft == 0 ||
         (ac.basics.mode != PerformanceMode::QuickPerformance && !isPerformanceUsable(ac))) {
         showText(kNotEnoughPointsMessage);
         return 2;
     }
-    resetCondition();
+    session.resetCondition();
     EngineerScreen s;
-    s.col = columnOf(ac, engineerCondition(), engineerRanges());
+    s.session = &session;
+    s.col = columnOf(ac, session.engineerCondition(), session.engineerRanges());
     s.w.left = 45;
     s.w.top = 63;
     s.w.right = 955;
@@ -230,7 +232,7 @@ int flightEngineer(session::Session& session) {
     s.w.bodyColour = kBody;
     s.w.title = format("Flight Engineer - %s", trimRight(ac.identity.make).c_str());
     addSliderFields(s.col, s.w, kActFields);
-    const bool on = engineerCondition().limits_on != 0;
+    const bool on = session.engineerCondition().limits_on != 0;
     s.w.controls.push_back(pushButton(350, 390, "Standard", 0, kActStandard, letterKeys('s')));
     s.w.controls.push_back(pushButton(448, 390, "Override", 0, kActStandard + 1, letterKeys('o')));
     s.w.controls[kStandardButton].flags = on ? kPressed : 0;
@@ -243,7 +245,7 @@ int flightEngineer(session::Session& session) {
     registerAction(kActFields, 4, [&](int i) -> int {
         SliderColumn col = s.col;
         if (takeTypedValue(col, i, s.w.controls[static_cast<size_t>(kFirstField + i)].text)) {
-            storeColumn(col, engineerCondition());
+            storeColumn(col, session.engineerCondition());
             refresh(s);
         } else {
             updateSliderFields(s.col, s.w, kFirstField);
@@ -256,7 +258,7 @@ int flightEngineer(session::Session& session) {
     });
     registerAction(kActOptimize, 2, [&](int off) -> int {
         SliderColumn shown = s.col;
-        autoOptimize(currentAircraft(), engineerCondition(), engineerRanges(),
+        autoOptimize(session.aircraft(), session.engineerCondition(), session.engineerRanges(),
                      off == 0 ? OptimizeFor::Range : OptimizeFor::AirSpeed, [&](int16_t power) {
                          shown.value[kPowerSlider] = power;
                          drawSlider(shown, kPowerSlider);
@@ -265,11 +267,11 @@ int flightEngineer(session::Session& session) {
         return kCarryOn;
     });
     registerPointerAction(kActPointer, 1, [&](int, int x, int y) -> int {
-        applyLimits(currentAircraft(), engineerCondition(), engineerRanges());
-        s.col = columnOf(currentAircraft(), engineerCondition(), engineerRanges());
+        applyLimits(session.aircraft(), session.engineerCondition(), session.engineerRanges());
+        s.col = columnOf(session.aircraft(), session.engineerCondition(), session.engineerRanges());
         const int i = knobAt(s.col, x, y);
         if (i < 0) return kCarryOn;
-        if (dragSlider(s.col, i, y)) storeColumn(s.col, engineerCondition());
+        if (dragSlider(s.col, i, y)) storeColumn(s.col, session.engineerCondition());
         refresh(s);
         return kCarryOn;
     });

@@ -58,16 +58,16 @@ void warn(const Aircraft& a, const FlightLoading& loading) {
 
 }  // namespace
 
-int loadingDialog() {
+int loadingDialog(session::Session& session) {
     installAircraftNotices();
-    auto& st = aircraftState();
+    auto& st = session.aircraftState();
     if (!st.loaded) {
         showText(ui::messageText(1));
         return kCancelled;
     }
-    (void)loadAircraft();
+    (void)session.loadAircraft();
     const Aircraft& a = st.aircraft;
-    FlightLoading& loading = ensureLoading();
+    FlightLoading& loading = session.ensureLoading();
     const FlightLoading on_entry = loading;
     const int rows = std::min<int>(kRows, static_cast<int>(loading.size()));
     Window w;
@@ -124,7 +124,7 @@ int loadingDialog() {
 }
 
 int weightBalanceCommand(session::Session& session) {
-    loadingDialog();
+    loadingDialog(session);
     return 2;
 }
 

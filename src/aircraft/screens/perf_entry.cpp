@@ -142,8 +142,8 @@ void recalculate(Aircraft& a) {
     closeWindow(w);
 }
 
-int tableScreen(bool altitude_mode) {
-    auto& st = aircraftState();
+int tableScreen(session::Session& session, bool altitude_mode) {
+    auto& st = session.aircraftState();
     Aircraft& a = st.aircraft;
     const bool p1 = isFixedPitch(a.identity);
     long page = altitude_mode ? 2000 : 100;
@@ -367,12 +367,12 @@ int tableScreen(bool altitude_mode) {
     registerPointerAction(kActPerf, 1, {});
     recalculate(a);
     closeWindow(w);
-    (void)saveAircraft();
+    (void)session.saveAircraft();
     return kDone;
 }
 
-int quickScreen() {
-    auto& st = aircraftState();
+int quickScreen(session::Session& session) {
+    auto& st = session.aircraftState();
     Aircraft& a = st.aircraft;
     QuickPerformanceTable& q = a.quick;
     Window w;
@@ -459,20 +459,20 @@ int quickScreen() {
         q.tas_change_below_pct = fieldDouble(w.controls[kTemp + 2]);
         q.tas_change_above_pct = fieldDouble(w.controls[kTemp + 3]);
     } else {
-        (void)loadAircraft();
+        (void)session.loadAircraft();
     }
-    (void)saveAircraft();
+    (void)session.saveAircraft();
     return r == kDone ? kDone : kCancelled;
 }
 
 }  // namespace
 
-int performanceEntryDialog() {
+int performanceEntryDialog(session::Session& session) {
     installAircraftNotices();
-    switch (currentAircraft().basics.mode) {
-        case PerformanceMode::PercentPower: return tableScreen(false);
-        case PerformanceMode::QuickPerformance: return quickScreen();
-        default: return tableScreen(true);
+    switch (session.aircraft().basics.mode) {
+        case PerformanceMode::PercentPower: return tableScreen(session, false);
+        case PerformanceMode::QuickPerformance: return quickScreen(session);
+        default: return tableScreen(session, true);
     }
 }
 

@@ -38,43 +38,45 @@ void drawList(const AircraftList& list) {
 // Makes `id` current and loads it. When its file cannot be loaded the
 // previous aircraft stays, under its own identity: a save must never write
 // one aircraft's data under another's registration.
-bool loadKeepingPrevious(AircraftState& st, const AircraftIdentity& id) {
+bool loadKeepingPrevious(session::Session& session, const AircraftIdentity& id) {
+    AircraftState& st = session.aircraftState();
     const AircraftIdentity previous = st.aircraft.identity;
     st.aircraft.identity = id;
-    if (loadAircraft() == 0) return true;
+    if (session.loadAircraft() == 0) return true;
     st.aircraft.identity = previous;
     return false;
 }
 
 // Makes entry i current and loads it (the highlight follows the list).
-void selectEntry(AircraftState& st, int i) {
+void selectEntry(session::Session& session, int i) {
+    AircraftState& st = session.aircraftState();
     int count = static_cast<int>(st.list.entries.size());
     if (count == 0) return;
     i = std::clamp(i, 0, count - 1);
     st.list.selected = i;
     if (i < st.list.top) st.list.top = i;
     if (i >= st.list.top + kListVisibleRows) st.list.top = i - kListVisibleRows + 1;
-    loadKeepingPrevious(st, st.list.entries[i]);
+    loadKeepingPrevious(session, st.list.entries[i]);
     drawList(st.list);
 }
 
-bool requireAircraft() {
-    if (aircraftState().loaded || !aircraftState().list.entries.empty()) return true;
+bool requireAircraft(session::Session& session) {
+    if (session.aircraftState().loaded || !session.aircraftState().list.entries.empty()) return true;
     showText(ui::messageText(1));
     return false;
 }
 
 // The model is upper-cased in the current identity itself, so DEFAULT.DAT
 // and the route files record it as the status line shows it.
-void showAircraftStatus() {
-    auto& id = currentAircraft().identity;
+void showAircraftStatus(session::Session& session) {
+    auto& id = session.aircraft().identity;
     for (char& c : id.model) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     showStatus(format("%s %s      ", trimRight(id.make).c_str(), id.model.c_str()));
 }
 
 }  // namespace
 
-int whichInputModeDialog() {
+int whichInputModeDialog(session::Session& session) {
     Window w;
     w.left = 300;
     w.top = 300;
@@ -83,7 +85,7 @@ int whichInputModeDialog() {
     w.frameColour = 1;
     w.bodyColour = 7;
     w.title = "Which Input Mode";
-    auto mode = static_cast<int>(currentAircraft().basics.mode);
+    auto mode = static_cast<int>(session.aircraft().basics.mode);
     if (mode < 0 || mode > 2) mode = 0;
     const int x = px(300) + 30, y0 = py(300) + 40;
     w.controls = {optionButton(x, y0, "ALTITUDE", kActMode + 0, mode == 0),
@@ -105,30 +107,30 @@ int whichInputModeDialog() {
     closeWindow(w);
     registerAction(kActMode, 4, {});
     if (r != kDone) return kCancelled;
-    currentAircraft().basics.mode = static_cast<PerformanceMode>(mode);
-    (void)saveAircraft();
+    session.aircraft().basics.mode = static_cast<PerformanceMode>(mode);
+    (void)session.saveAircraft();
     return kDone;
 }
 
-int newPerformanceTable() {
-    if (!requireAircraft()) return kCancelled;
+int newPerformanceTable(session::Session& session) {
+    if (!requireAircraft(session)) return kCancelled;
     if (!askText("You will lose all of your current performance data, is this OK?")) return kCancelled;
-    Aircraft& ac = currentAircraft();
+    Aircraft& ac = session.aircraft();
     ac.points.clear();
     ac.solutions_valid = false;
     // The old fits described the data just discarded: nothing computes with them.
     for (auto& f : ac.fits) f.valid = 0;
-    if (whichInputModeDialog() != kDone) {
-        (void)saveAircraft();
+    if (whichInputModeDialog(session) != kDone) {
+        (void)session.saveAircraft();
         return kCancelled;
     }
     if (ac.basics.mode == PerformanceMode::QuickPerformance) ac.quick = initQuickTable();
-    (void)saveAircraft();
+    (void)session.saveAircraft();
     return kDone;
 }
 
-int deleteSelectedAircraft() {
-    auto& st = aircraftState();
+int deleteSelectedAircraft(session::Session& session) {
+    auto& st = session.aircraftState();
     if (st.list.entries.empty()) return kCancelled;
     if (!askText("Do you really want to delete this aircraft?")) return kCancelled;
     if (st.list.entries.size() == 1) {
@@ -142,23 +144,23 @@ int deleteSelectedAircraft() {
     if (was_loaded) {
         int next = std::min(victim, static_cast<int>(st.list.entries.size()) - 1);
         st.aircraft.identity = st.list.entries[next];
-        (void)loadAircraft();
+        (void)session.loadAircraft();
         positionList(st.list, st.aircraft.identity.registration);
     }
     return kDone;
 }
 
-int newAircraftSequence() {
-    auto& st = aircraftState();
+int newAircraftSequence(session::Session& session) {
+    auto& st = session.aircraftState();
     const AircraftList list_before = st.list;
     const AircraftIdentity before = st.aircraft.identity;
     const bool loaded_before = st.loaded;
     st.aircraft = newAircraftRecord();
     st.list.entries.push_back(st.aircraft.identity);
-    const std::function<int()> steps[] = {basicDataDialog, costsDialog, checkDataDialog, whichInputModeDialog,
+    const std::function<int(session::Session&)> steps[] = {basicDataDialog, costsDialog, checkDataDialog, whichInputModeDialog,
                                           performanceEntryDialog, defaultsDialog};
     for (const auto& step : steps) {
-        while (step() != kDone) {
+        while (step(session) != kDone) {
             if (!askText("Do you want to abandon the input of this aircraft?")) continue;
             std::string reg = trimRight(st.aircraft.identity.registration);
             if (!reg.empty() && isSafeRegistration(reg) && findInList(list_before, reg) < 0) {
@@ -169,7 +171,7 @@ int newAircraftSequence() {
             st.list.top = list_before.top;
             st.list.selected = std::min<int>(list_before.selected, std::max<int>(0, st.list.entries.size() - 1));
             st.aircraft.identity = before;
-            st.loaded = loaded_before && loadAircraft() == 0;
+            st.loaded = loaded_before && session.loadAircraft() == 0;
             return kCancelled;
         }
     }
@@ -180,7 +182,7 @@ int newAircraftSequence() {
 
 int selectAircraftCommand(session::Session& session) {
     installAircraftNotices();
-    auto& st = aircraftState();
+    auto& st = session.aircraftState();
     const AircraftIdentity on_entry = st.aircraft.identity;
     Window w;
     w.left = 100;
@@ -211,14 +213,14 @@ int selectAircraftCommand(session::Session& session) {
     auto redraw = [&] { drawList(st.list); };
     registerAction(kActSelect, 10, [&](int off) -> int {
         switch (off) {
-            case 0: newAircraftSequence(); break;
-            case 1: deleteSelectedAircraft(); break;
-            case 2: if (requireAircraft()) basicDataDialog(); break;
-            case 3: if (requireAircraft()) costsDialog(); break;
-            case 4: if (requireAircraft()) checkDataDialog(); break;
-            case 5: if (requireAircraft()) performanceEntryDialog(); break;
-            case 6: newPerformanceTable(); break;
-            case 7: if (requireAircraft()) defaultsDialog(); break;
+            case 0: newAircraftSequence(session); break;
+            case 1: deleteSelectedAircraft(session); break;
+            case 2: if (requireAircraft(session)) basicDataDialog(session); break;
+            case 3: if (requireAircraft(session)) costsDialog(session); break;
+            case 4: if (requireAircraft(session)) checkDataDialog(session); break;
+            case 5: if (requireAircraft(session)) performanceEntryDialog(session); break;
+            case 6: newPerformanceTable(session); break;
+            case 7: if (requireAircraft(session)) defaultsDialog(session); break;
             case 8: return kDone;
             case 9: return kCancelled;
         }
@@ -228,13 +230,13 @@ int selectAircraftCommand(session::Session& session) {
     registerKeyAction(kActSelect, 1, [&](int, int code) -> int {
         int step = code == kNavLineBack ? -1 : code == kNavLineForward ? 1 : code == kNavPageBack ? -kListVisibleRows
                  : code == kNavPageForward ? kListVisibleRows : 0;
-        if (step) selectEntry(st, st.list.selected + step);
+        if (step) selectEntry(session, st.list.selected + step);
         return kCarryOn;
     });
     registerPointerAction(kActSelect, 1, [&](int, int x, int y) -> int {
         if (x >= kListX && x < kListX + 8 * kRowChars && y >= kListY && y < kListY + kListVisibleRows * kRowH) {
             int i = st.list.top + (y - kListY) / kRowH;
-            if (i < static_cast<int>(st.list.entries.size())) selectEntry(st, i);
+            if (i < static_cast<int>(st.list.entries.size())) selectEntry(session, i);
         }
         return kCarryOn;
     });
@@ -245,10 +247,10 @@ int selectAircraftCommand(session::Session& session) {
     registerAction(kActSelect, 10, {});
     registerKeyAction(kActSelect, 1, {});
     registerPointerAction(kActSelect, 1, {});
-    if (r != kDone) (void)loadKeepingPrevious(st, on_entry);
+    if (r != kDone) (void)loadKeepingPrevious(session, on_entry);
     if (st.loaded) {
         positionList(st.list, st.aircraft.identity.registration);
-        showAircraftStatus();
+        showAircraftStatus(session);
         (void)writeDefaultFile(st.dir, st.aircraft.identity);
     }
     return 1;

@@ -116,7 +116,7 @@ void redrawChart(session::Session& session) {
     };
     o.checkNavData = [] { navdb::checkNavDataAge(); };
     o.route = &session.route();
-    o.aircraft = &aircraft::currentAircraft().identity;
+    o.aircraft = &session.aircraft().identity;
     renderChart(currentView(), o);
 }
 

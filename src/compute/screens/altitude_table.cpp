@@ -51,7 +51,7 @@ void keepVisible(AltitudeTable& t) {
 }  // namespace
 
 int altitudeOptimizerDialog(session::Session& session) {
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    const aircraft::Aircraft& ac = session.aircraft();
     route::Route& route = session.route();
     if (auto why = optimizerRefusal(route, ac)) {
         showText(*why);
@@ -59,8 +59,8 @@ int altitudeOptimizerDialog(session::Session& session) {
     }
     OptimizerInput in;
     in.aircraft = &ac;
-    in.fuel_on_board_tenths = reports::fuelOnBoardOf(ac, aircraft::ensureLoading());
-    in.mp_tenths = aircraft::engineerCondition().mp_tenths;
+    in.fuel_on_board_tenths = reports::fuelOnBoardOf(ac, session.ensureLoading());
+    in.mp_tenths = session.engineerCondition().mp_tenths;
     in.mora = programGridMora();
     AltitudeTable table;
     {

@@ -73,7 +73,7 @@ bool allLegs(const View& v) { return (v.w.controls[kCtlAllLegs].flags & kPressed
 
 void recompute(View& v) {
     route::Route& route = v.session->route();
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    const aircraft::Aircraft& ac = v.session->aircraft();
     route::prepareRouteForComputation(route);
     computeLegs(route, ac, v.fuel_on_board, v.session->legs());
     (void)checkLegsFlyable(ac, v.session->legs(), [](std::string_view text) { scr::showText(text); });
@@ -86,14 +86,14 @@ route::RouteWaypoint& legEnd(const View& v) {
 }
 
 scr::SliderColumn columnOfLeg(const View& v) {
-    const auto& ac = aircraft::currentAircraft();
+    const auto& ac = v.session->aircraft();
     const auto& wp = legEnd(v);
-    aircraft::EngineerCondition c = aircraft::engineerCondition();
+    aircraft::EngineerCondition c = v.session->engineerCondition();
     c.power_setting = wp.power1;
     c.mp_tenths = wp.power2;
     c.isa_dev_c = wp.winds.isa_dev_c;
     c.pressure_alt_ft = wp.altitude_ft;
-    aircraft::EngineerRanges r = aircraft::engineerRanges();
+    aircraft::EngineerRanges r = v.session->engineerRanges();
     r.mp_min = std::min(r.mp_floor, c.mp_tenths);
     return scr::columnOf(ac, c, r);
 }
@@ -102,13 +102,13 @@ scr::SliderColumn columnOfLeg(const View& v) {
 // the engineer's limits (altitude ceiling, manifold pressure available)
 // when they are on.
 void storeColumn(View& v) {
-    const auto& ac = aircraft::currentAircraft();
+    const auto& ac = v.session->aircraft();
     auto& wps = v.session->route().waypoints;
     const size_t first = allLegs(v) ? 0 : static_cast<size_t>(v.leg + 1);
     const size_t last = allLegs(v) ? wps.size() - 1 : first;
     for (size_t i = first; i <= last; ++i) {
-        aircraft::EngineerCondition c = aircraft::engineerCondition();
-        aircraft::EngineerRanges r = aircraft::engineerRanges();
+        aircraft::EngineerCondition c = v.session->engineerCondition();
+        aircraft::EngineerRanges r = v.session->engineerRanges();
         scr::storeColumn(v.col, c);
         aircraft::applyLimits(ac, c, r);
         auto& wp = wps[i];
@@ -257,7 +257,7 @@ void figure(int x, int y, const char* label, const std::string& value) {
 
 void drawFigures(const View& v) {
     const route::Route& route = v.session->route();
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    const aircraft::Aircraft& ac = v.session->aircraft();
     const std::vector<RouteLeg>& ls = v.session->legs();
     if (ls.empty()) return;
     const RouteLeg& L = ls[static_cast<size_t>(v.leg)];
@@ -322,7 +322,7 @@ void drawFigures(const View& v) {
 
 void drawColumn(View& v) {
     v.col = columnOfLeg(v);
-    const auto& ac = aircraft::currentAircraft();
+    const auto& ac = v.session->aircraft();
     const auto& wp = legEnd(v);
     const int32_t pct = std::clamp<int32_t>(
         aircraft::lookupPerformance(ac, wp.altitude_ft, wp.winds.isa_dev_c, wp.power1, wp.power2,
@@ -429,7 +429,7 @@ int legDataDialog(View& v) {
 }  // namespace
 
 int profileCommand(session::Session& session) {
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    const aircraft::Aircraft& ac = session.aircraft();
     route::Route& route = session.route();
     if (auto why = optimizerRefusal(route, ac)) {
         scr::showText(*why);
@@ -437,7 +437,7 @@ int profileCommand(session::Session& session) {
     }
     View v;
     v.session = &session;
-    v.fuel_on_board = reports::fuelOnBoardOf(ac, aircraft::ensureLoading());
+    v.fuel_on_board = reports::fuelOnBoardOf(ac, session.ensureLoading());
     resetWindsWarning();
     {
         OneMomentBox moment;

@@ -12,15 +12,15 @@
 namespace cw::reports {
 
 int costingReportCommand(session::Session& session) {
-    (void)aircraft::loadAircraft();  // the file may have changed behind the menus
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    (void)session.loadAircraft();  // the file may have changed behind the menus
+    const aircraft::Aircraft& ac = session.aircraft();
     route::Route& route = session.route();
     if (auto why = costingRefusal(route, ac)) {
         ui::showProblemText(*why);
         return 2;
     }
     auto result = withOneMoment([&] {
-        return makeCostingReport(route, ac, aircraft::ensureLoading(), reportUserName(), todayText(),
+        return makeCostingReport(route, ac, session.ensureLoading(), reportUserName(), todayText(),
                                  session.legs());
     });
     if (result.refusal) {

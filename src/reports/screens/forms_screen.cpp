@@ -74,11 +74,11 @@ std::string effectiveDateText() {
 
 // The checks, the computation and the pre-fill both forms start with.
 bool prepare(session::Session& session, FormContext& ctx) {
-    (void)aircraft::loadAircraft();
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    (void)session.loadAircraft();
+    const aircraft::Aircraft& ac = session.aircraft();
     route::Route& route = session.route();
     auto why = withOneMoment([&] {
-        return prepareForms(route, ac, aircraft::ensureLoading(), reportUserName(), session.legs(), ctx);
+        return prepareForms(route, ac, session.ensureLoading(), reportUserName(), session.legs(), ctx);
     });
     if (why) ui::showProblemText(*why);
     return !why;

@@ -149,10 +149,10 @@ int scrollNavigationLog(int code) {
     return ui::kCarryOn;
 }
 
-int printNavigationLog() {
+int printNavigationLog(session::Session& session) {
     if (!ui::printerReady()) return ui::kCarryOn;  // the channel has shown the printer problem
     const LogState& s = state();
-    ui::printText(navigationLogPrintText(s.lines, reportUserName(), todayText(), aircraft::currentAircraft().identity.make));
+    ui::printText(navigationLogPrintText(s.lines, reportUserName(), todayText(), session.aircraft().identity.make));
     (void)ui::endPrintJob();
     return ui::kCarryOn;
 }
@@ -171,14 +171,14 @@ int saveNavigationLog() {
 int showNavigationLog(session::Session& session) {
     LogState& s = state();
     if (s.open) return 2;
-    (void)aircraft::loadAircraft();  // the file may have changed behind the menus
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    (void)session.loadAircraft();  // the file may have changed behind the menus
+    const aircraft::Aircraft& ac = session.aircraft();
     route::Route& route = session.route();
     if (auto why = navigationLogRefusal(route, ac)) {
         ui::showMessage(*why == kNoRouteMessage ? kMsgNoRoute : kMsgNotEnoughPoints);
         return 2;
     }
-    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, aircraft::ensureLoading(), session.legs(),
+    auto result = withOneMoment([&] { return makeNavigationLog(route, ac, session.ensureLoading(), session.legs(),
                                                                     compute::programGridMora()); });
     if (result.refusal) {
         ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong
@@ -196,7 +196,7 @@ int showNavigationLog(session::Session& session) {
     drawTitles();
     drawLines();
     ui::registerKeyAction(kActionLogKeys, 1, [](int, int code) { return scrollNavigationLog(code); });
-    ui::registerAction(kActionLogPrint, 1, [](int) { return printNavigationLog(); });
+    ui::registerAction(kActionLogPrint, 1, [&session](int) { return printNavigationLog(session); });
     ui::registerAction(kActionLogSave, 1, [](int) {
         const int r = saveNavigationLog();
         drawTitles();

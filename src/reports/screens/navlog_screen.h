@@ -35,7 +35,7 @@ int navigationLogFirstLine();
 // Moves the window by a scroll code (2, 3, 4, 5) and redraws; 0x803.
 int scrollNavigationLog(int code);
 // Prints the title block and the lines; 0x803.
-int printNavigationLog();
+int printNavigationLog(session::Session& session);
 // Asks for a name and writes the file; 0x803.
 int saveNavigationLog();
 

@@ -293,8 +293,8 @@ int lowAltitudeAirwaysCommand(session::Session& session) {
         return 2;
     }
     for (;;) {
-        (void)aircraft::loadAircraft();
-        const aircraft::Aircraft& ac = aircraft::currentAircraft();
+        (void)session.loadAircraft();
+        const aircraft::Aircraft& ac = session.aircraft();
         const Route before_ends = route;
         auto ends = insertVictorEnds(route, *k, *graph, dataDir(), ac);
         if (!ends) {
@@ -363,7 +363,7 @@ int greatCircleCommand(session::Session& session) {
         ui::showProblemText(splitRefusedText(size, *spacing));
         return 2;
     }
-    const SplitResult res = buildGreatCircleRoute(route, *k, *spacing, style, dataDir(), aircraft::currentAircraft(),
+    const SplitResult res = buildGreatCircleRoute(route, *k, *spacing, style, dataDir(), session.aircraft(),
                                                   [](const navdb::GeoPosition& p, int colour) {
                                                       tk::hidden([&] { drawChartPoint(p, colour); });
                                                   });
@@ -379,7 +379,7 @@ int pointToPointCommand(session::Session& session) {
     if (!spacing) return 2;
     // Which navaids it takes is known only once built: built on a copy.
     Route built = route;
-    const SplitResult res = buildPointToPointRoute(built, *k, *spacing, dataDir(), aircraft::currentAircraft(),
+    const SplitResult res = buildPointToPointRoute(built, *k, *spacing, dataDir(), session.aircraft(),
                                                    [](const navdb::GeoPosition& p, int colour) {
                                                        tk::hidden([&] { drawChartPoint(p, colour); });
                                                    });

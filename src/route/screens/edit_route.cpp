@@ -109,7 +109,7 @@ int enterText(EditState& st) {
 int enterRouteString(EditState& st) {
     const ui::Control& f = st.window->controls[static_cast<size_t>(st.route_field)];
     if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
-    auto parsed = parseRouteString(f.text, builderDataDirectory(), aircraft::currentAircraft());
+    auto parsed = parseRouteString(f.text, builderDataDirectory(), st.session->aircraft());
     if (!parsed.route) {
         ui::showProblemText(parsed.problem);
         placeField(st);
@@ -254,7 +254,7 @@ int editRouteCommand(session::Session& session) {
                 break;
             case 2: return deleteAtCursor(st);
             case 3:
-                flipRoute(route, aircraft::currentAircraft());
+                flipRoute(route, session.aircraft());
                 break;
             case 4: return airportInfoAtCursor(st);
             case 5: return stepMeasuring(st);

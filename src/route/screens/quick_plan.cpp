@@ -54,11 +54,11 @@ void showTypes(QuickPlanState& st) {
 // when the pilot turns to the figures or is done, not at every build.
 void offerFuelStops(session::Session& session) {
     Route& route = session.route();
-    const aircraft::Aircraft& ac = aircraft::currentAircraft();
+    const aircraft::Aircraft& ac = session.aircraft();
     if (route.count() < 2 || route.count() >= kMaxWaypoints || !aircraft::isPerformanceUsable(ac)) return;
     Route work = route;
     std::vector<compute::RouteLeg> legs;
-    const aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    const aircraft::FlightLoading& loading = session.ensureLoading();
     if (reports::computeRouteLegs(work, ac, loading, legs)) return;
     const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs);
     if (!shortage.any()) return;
@@ -122,7 +122,7 @@ int enterEnd(session::Session& session, QuickPlanState& st, int which) {
 int enterRouteString(session::Session& session, QuickPlanState& st) {
     ui::Control& f = st.window->controls[static_cast<size_t>(kRouteField)];
     if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
-    auto parsed = parseRouteString(f.text, builderDataDirectory(), aircraft::currentAircraft());
+    auto parsed = parseRouteString(f.text, builderDataDirectory(), session.aircraft());
     if (!parsed.route) {
         ui::showProblemText(parsed.problem);
         return ui::kCarryOn;

@@ -195,7 +195,7 @@ bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int
     AddResult r = AddResult::TooMany;
     withChartSquare(rec.position, [&] {
         r = addWaypointAt(session.route(), index, insert, waypointSourceFor(editorDataDir(), rec),
-                          aircraft::currentAircraft(), editorDataDir());
+                          session.aircraft(), editorDataDir());
     });
     if (r == AddResult::TooMany) ui::showMessage(ui::kMsgTooManyWaypoints);
     return r != AddResult::TooMany;
@@ -219,8 +219,8 @@ void showAirportInfoAt(const navdb::GeoPosition& where, std::string_view ident) 
 
 void measureSelection(session::Session& session) {
     const std::string status = editorHooks().chart_status ? editorHooks().chart_status() : std::string();
-    if (auto text = compute::measureSelectionText(session.route(), aircraft::currentAircraft(),
-                                                  aircraft::engineerCondition(), status))
+    if (auto text = compute::measureSelectionText(session.route(), session.aircraft(),
+                                                  session.engineerCondition(), status))
         ui::showStatus(*text);
 }
 
@@ -236,7 +236,7 @@ int deleteWaypointCommand(session::Session& session) {
 }
 
 int flipRouteCommand(session::Session& session) {
-    flipRoute(session.route(), aircraft::currentAircraft());
+    flipRoute(session.route(), session.aircraft());
     drawRouteList(session);
     return 1;
 }

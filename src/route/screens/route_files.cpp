@@ -57,11 +57,11 @@ std::optional<RouteFile> pickExistingRoute(const char* title, const char* button
 bool writeRoute(session::Session& session, const std::string& path) {
     const ChartEdges edges = hooks().chart_edges ? hooks().chart_edges() : ChartEdges{142.0f, 115.0f, 307.5f, 243.5f};
     const Route& route = session.route();
-    const aircraft::FlightLoading& loading = aircraft::ensureLoading();
+    const aircraft::FlightLoading& loading = session.ensureLoading();
     // A medium that fails (write-protected, gone) is said like any failed
     // save: the restart of a critical error would take the route with it.
     platform::CriticalErrorsAsFailures asFailure;
-    if (writeRouteFile(path, routeFileFrom(route, edges, aircraft::currentAircraft().identity), &loading)) return true;
+    if (writeRouteFile(path, routeFileFrom(route, edges, session.aircraft().identity), &loading)) return true;
     const std::string device(platform::criticalErrorText(asFailure.code()));
     ui::showProblemText((device.empty() ? "" : device + ": ") + "The route could not be saved to " + path +
                         "; the old file is unchanged.");
@@ -121,10 +121,10 @@ int openRouteCommand(session::Session& session) {
     route.reserved_word = file->reserved_word;
     if (hooks().reset_route_list) hooks().reset_route_list();
     if (file->has_identity) {
-        aircraft::Aircraft& ac = aircraft::currentAircraft();
+        aircraft::Aircraft& ac = session.aircraft();
         const aircraft::AircraftIdentity before = ac.identity;
         ac.identity = file->identity;
-        if (aircraft::loadAircraft() != 0) {
+        if (session.loadAircraft() != 0) {
             // The route keeps its waypoints; the aircraft stays the one loaded.
             ac.identity = before;
             ui::showProblemText("The aircraft " + aircraft::trimRight(file->identity.registration) +
@@ -133,7 +133,7 @@ int openRouteCommand(session::Session& session) {
     }
     if (!file->loading_block.empty()) {
         platform::ByteReader r(file->loading_block);
-        (void)aircraft::readLoadingBlock(r, aircraft::ensureLoading());
+        (void)aircraft::readLoadingBlock(r, session.ensureLoading());
     }
     resetChartLayers();
     route.file_name = path;
@@ -154,7 +154,7 @@ int importRouteCommand(session::Session& session) {
         return 2;
     }
     const std::filesystem::path& data = builderDataDirectory();
-    Route imported = reports::routeFromGpxPoints(points, reports::databaseMatcher(data), aircraft::currentAircraft(), data);
+    Route imported = reports::routeFromGpxPoints(points, reports::databaseMatcher(data), session.aircraft(), data);
     route.waypoints = std::move(imported.waypoints);
     route.file_name.clear();  // Save asks for a name: the imported file is no route file
     route.shortened = false;
