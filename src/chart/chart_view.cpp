@@ -44,11 +44,6 @@ ChartView bigPictureWindow(const std::filesystem::path& dataDir) {
     return defaultWindowForRegion(readRegionCode(dataDir));
 }
 
-ChartView& currentView() {
-    static ChartView view;
-    return view;
-}
-
 WindowCodes windowCodes(const ChartView& v) {
     return {static_cast<int32_t>(v.top * 1000.0f), static_cast<int32_t>(v.bottom * 1000.0f),
             static_cast<int32_t>(v.left * 1000.0f), static_cast<int32_t>(v.right * 1000.0f)};
@@ -113,11 +108,6 @@ std::optional<ChartView> WindowStack::pop() {
     if (depth_ == 0) return std::nullopt;
     --depth_;
     return saved_[static_cast<size_t>(depth_)];
-}
-
-WindowStack& windowStack() {
-    static WindowStack stack;
-    return stack;
 }
 
 ChartView expandChart(WindowStack& stack, const ChartView& current, int regionCode) {

@@ -34,9 +34,6 @@ int readRegionCode(const std::filesystem::path& dataDir);
 // right) when it reads whole, else the region's default window.
 ChartView bigPictureWindow(const std::filesystem::path& dataDir);
 
-// The program's one chart window; the chart's commands are its only writers.
-ChartView& currentView();
-
 // The window's edges as 32-bit codes (edge x 1000, truncated): what every
 // drawing layer compares record codes with.
 struct WindowCodes {
@@ -87,8 +84,6 @@ private:
     std::array<ChartView, kSlots> saved_{};
     int depth_ = 0;
 };
-// The program's one window stack (not saved between runs).
-WindowStack& windowStack();
 
 // Expand Chart: the last window pushed, else the region's default; below
 // region 0x100 a window already covering the default steps out to the

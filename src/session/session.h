@@ -16,6 +16,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/engineer.h"
 #include "aircraft/weight_balance.h"
+#include "chart/chart_view.h"
 #include "compute/legs.h"
 #include "route/route.h"
 
@@ -91,6 +92,10 @@ public:
     // The engineer's ranges and condition from the loaded aircraft.
     void resetCondition();
 
+    // The chart's window and the windows Expand Chart goes back through.
+    chart::ChartView& view() { return view_; }
+    chart::WindowStack& windowStack() { return windows_; }
+
     // The command table: bound once by the shell, run by id from anywhere.
     void bind(CommandId id, Command command);
     Command command(CommandId id) const;
@@ -115,6 +120,8 @@ private:
     std::string loading_for_;  // registration of the aircraft the loading was built for
     aircraft::EngineerCondition condition_;
     aircraft::EngineerRanges ranges_;
+    chart::ChartView view_;
+    chart::WindowStack windows_;
     std::array<Command, static_cast<size_t>(CommandId::Count)> commands_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> screens_;
 };

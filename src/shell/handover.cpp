@@ -59,7 +59,7 @@ reports::Session captureSession(session::Session& session) {
     reports::Session s;
     s.identity = session.aircraft().identity;
     s.user_name = userName();
-    const chart::ChartView& v = chartView();
+    const chart::ChartView& v = session.view();
     s.bottom = v.bottom;
     s.left = v.left;
     s.right = v.right;
@@ -105,7 +105,7 @@ void applySession(session::Session& session, const reports::Session& s) {
                             ", which is on no drive of the program; Save will ask for a name.");
     r.reserved_word = s.reserved_word;
 
-    chartView() = chart::ChartView{s.top, s.bottom, s.left, s.right};
+    session.view() = chart::ChartView{s.top, s.bottom, s.left, s.right};
     activeProfile() = profileFrom(s.display_profile);
     held().layer_colours = s.layer_colours;
     held().adapter = s.adapter;

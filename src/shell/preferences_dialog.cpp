@@ -247,7 +247,7 @@ int chartPreferencesDialog(double span_deg) {
 }
 
 int chartPreferencesCommand(session::Session& session) {
-    const chart::ChartView& v = chartView();
+    const chart::ChartView& v = session.view();
     return chartPreferencesDialog(static_cast<double>(v.top) - static_cast<double>(v.bottom));
 }
 

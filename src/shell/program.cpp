@@ -62,7 +62,6 @@ void stopSwapStore() {
 char gStartMode = ' ';
 bool gRunning = false;  // between start-up and shutdown
 bool gLeaveRequested = false;  // the window was closed
-chart::ChartView& gChart = chart::currentView();
 
 // The wait of an idle main loop: long enough to sleep, short enough for the
 // chart's blinking marks.
@@ -86,14 +85,15 @@ void holdStartupPicture() {
 // name through these, since those live above their libraries.
 void connectRouteScreens(session::Session& session) {
     route::RouteScreenHooks hooks;
-    hooks.chart_edges = [] {
-        return route::ChartEdges{gChart.top, gChart.bottom, gChart.left, gChart.right};
+    hooks.chart_edges = [&session] {
+        const chart::ChartView& v = session.view();
+        return route::ChartEdges{v.top, v.bottom, v.left, v.right};
     };
-    hooks.set_chart_edges = [](const route::ChartEdges& e) {
+    hooks.set_chart_edges = [&session](const route::ChartEdges& e) {
         // A damaged file's window would break the chart's edge order.
-        if (e.top > e.bottom && e.left > e.right) gChart = {e.top, e.bottom, e.left, e.right};
+        if (e.top > e.bottom && e.left > e.right) session.view() = {e.top, e.bottom, e.left, e.right};
     };
-    hooks.reset_chart_layers = [] { chart::selectDisplayProfile(gChart); };
+    hooks.reset_chart_layers = [&session] { chart::selectDisplayProfile(session.view()); };
     hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
     route::EditorHooks editor;
@@ -227,7 +227,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
-    gChart = chart::bigPictureWindow(std::filesystem::current_path());
+    session.view() = chart::bigPictureWindow(std::filesystem::current_path());
 
     // 14. Line style 4: dotted.
     static constexpr int dotted[] = {1, 1};
@@ -284,7 +284,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
-    chart::selectDisplayProfile(gChart);
+    chart::selectDisplayProfile(session.view());
     chart::setPanArrowHook([](chart::PanDirection d, bool on) {
         using chart::PanDirection;
         highlightPanArrow(d == PanDirection::North   ? PanArrow::North
@@ -326,8 +326,6 @@ int runCommand(session::Session& session, Command command, bool isExit) {
 
 }  // namespace
 
-chart::ChartView& chartView() { return gChart; }
-
 namespace {
 // Whether the last pass took any input; the main loop sleeps only when not.
 bool gTookInput = false;
@@ -338,22 +336,22 @@ int gPressX = 0, gPressY = 0, gPressMods = 0;
 
 int chartPressCommand(session::Session& session) {
     if (gPressMods & ui::kPressAlt) {
-        const chart::GeoOffset at = chart::fromScreen(gChart, gPressX, gPressY);
+        const chart::GeoOffset at = chart::fromScreen(session.view(), gPressX, gPressY);
         return navdb::newUserWaypointAt(at.lat, at.lon);
     }
-    if (auto taken = route::routeChartPress(session, gChart, gPressX, gPressY, gPressMods)) return *taken;
-    return chart::chartPress(gPressX, gPressY, gPressMods);
+    if (auto taken = route::routeChartPress(session, session.view(), gPressX, gPressY, gPressMods)) return *taken;
+    return chart::chartPress(session, gPressX, gPressY, gPressMods);
 }
 }  // namespace
 
-std::optional<Command> eventLoopStep() {
+std::optional<Command> eventLoopStep(session::Session& session) {
     std::optional<Command> chosen;
     gTookInput = false;
     // 1. The chart's transient marks: the Locate crosses blink.
-    chart::refreshChartMarks();
+    chart::refreshChartMarks(session);
     int x = 0, y = 0;
     ui::pointerPosition(x, y);
-    showCursorPosition(gChart, x, y);
+    showCursorPosition(session.view(), x, y);
 
     if (ui::takeLeftPress(x, y)) {
         gTookInput = true;
@@ -439,7 +437,7 @@ int runProgram(const Options& options) {
             chart::clearChartArea();
             command = commandFor(CommandId::QuickPlan);
         } else {
-            command = eventLoopStep();
+            command = eventLoopStep(session);
         }
         if (command) {
             result = runCommand(session, *command, *command == exitCommand);

@@ -24,9 +24,6 @@ void shutdown();
 void showCriticalError(int code);
 
 // One pass of input handling; the command to run, or none.
-std::optional<Command> eventLoopStep();
-
-// The session's chart window (until the chart subsystem owns it).
-chart::ChartView& chartView();
+std::optional<Command> eventLoopStep(session::Session& session);
 
 }  // namespace cw::shell

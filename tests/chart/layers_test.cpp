@@ -3,6 +3,8 @@
 // 180 degree meridians, airspace circles, interruption and damaged files.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -454,16 +456,16 @@ TEST_F(ChartFixture, AClickIdentifiesWhatLiesThereForTheStatusLine) {
     // The program's files are in the working directory (the fixture's).
     const GeoPosition sea{137000, 302000};
     writeFile(dir.path(), cw::navdb::kVhfFile, {vor(sea, "SEA")}, cw::navdb::encodeVhfRecord);
-    currentView() = view;
+    cw::session::Session session{dir.path()};
+    session.view() = view;
     const ScreenPoint p = screen(sea);
-    const ChartHits hits = identifyAndShow(p.x, p.y);
+    const ChartHits hits = identifyAndShow(session, p.x, p.y);
     EXPECT_EQ(hits.vor.text, "VOR: SEA, Frequency: 116.80, Var: E19");
     EXPECT_EQ(hitsText(hits), hits.vor.text);
     EXPECT_TRUE(hits.airport.text.empty());
-    EXPECT_FALSE(identifyAndShow(p.x + 200, p.y).any());
+    EXPECT_FALSE(identifyAndShow(session, p.x + 200, p.y).any());
     // Ctrl+click identifies at once and asks for no redraw.
-    EXPECT_EQ(chartPress(p.x, p.y, cw::ui::kPressCtrl), 2);
-    currentView() = ChartView{};
+    EXPECT_EQ(chartPress(session, p.x, p.y, cw::ui::kPressCtrl), 2);
 }
 
 TEST(ChartTitle, RouteNameAndAircraftUpperCasedWithOneTrailingBlankLess) {

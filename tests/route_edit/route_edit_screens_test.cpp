@@ -42,25 +42,22 @@ protected:
         session.aircraft() = test::roundAircraft();
         session.route() = Route{};
         // Western Washington and Oregon.
-        saved_view = chart::currentView();
-        chart::currentView() = {137.8f, 135.3f, 303.4f, 301.6f};
+        session.view() = {137.8f, 135.3f, 303.4f, 301.6f};
     }
     void TearDown() override {
         session.route() = Route{};
-        chart::currentView() = saved_view;
         if (insertClickMode()) insertWaypointModeCommand(session);
         if (infoClickMode()) waypointInfoModeCommand(session);
     }
     // The screen pixel of a database point.
     chart::ScreenPoint pixelOf(int32_t lat, int32_t lon) {
-        return chart::toScreen(chart::windowCodes(chart::currentView()), lat, lon);
+        return chart::toScreen(chart::windowCodes(session.view()), lat, lon);
     }
     void twoAirports() {
         start("type KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-O\n");
         ASSERT_EQ(editRouteCommand(session), 1);
         ASSERT_EQ(idents(session.route()), "KSEA KPDX");
     }
-    chart::ChartView saved_view;
     // OLM VOR, west of the line from Seattle to Portland, 0.003 degrees
     // from Olympia airport (the same pixel).
     static constexpr int32_t kOlmLat = 136971, kOlmLon = 302901;
@@ -290,23 +287,23 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     insertWaypointModeCommand(session);
     ASSERT_TRUE(insertClickMode());
     const auto p = pixelOf(kOlmLat, kOlmLon);
-    EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 1);
+    EXPECT_EQ(routeChartPress(session, session.view(), p.x, p.y, 0), 1);
     EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
     EXPECT_EQ(session.route().waypoints[1].baseKind(), kVor);
     EXPECT_GT(session.route().waypoints[1].frequency, 10800);
     // Nothing there: said, and nothing changes.
     int ex = chart::kChartLeft + 5, ey = 30;
-    while (chart::identifyAt(chart::currentView(), ".", ex, ey).any() && ex < 600) ex += 7;
+    while (chart::identifyAt(session.view(), ".", ex, ey).any() && ex < 600) ex += 7;
     start("shot nothing.png\nkey Enter\n");
-    EXPECT_EQ(routeChartPress(session, chart::currentView(), ex, ey, 0), 2);
+    EXPECT_EQ(routeChartPress(session, session.view(), ex, ey, 0), 2);
     EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
     EXPECT_TRUE(shotExists("nothing.png"));
     // An empty route takes the point as its first waypoint.
     session.route() = Route{};
-    EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 1);
+    EXPECT_EQ(routeChartPress(session, session.view(), p.x, p.y, 0), 1);
     EXPECT_EQ(idents(session.route()), "OLM");
     // Ctrl and Alt presses stay the chart's.
-    EXPECT_FALSE(routeChartPress(session, chart::currentView(), p.x, p.y, ui::kPressCtrl));
+    EXPECT_FALSE(routeChartPress(session, session.view(), p.x, p.y, ui::kPressCtrl));
     // The other mode switches this one off.
     waypointInfoModeCommand(session);
     EXPECT_FALSE(insertClickMode());
@@ -336,11 +333,11 @@ TEST_F(Editor, InsertClicksTakeIntersectionsNdbsAndUserWaypoints) {
                  {home_at.lat_code, home_at.lon_code, "HOME", kUserWaypoint}};
     for (const auto& c : cases) {
         // Zoomed in on the point so that nothing else lies under the pointer.
-        chart::currentView() = {c.lat * 0.001f + 0.02f, c.lat * 0.001f - 0.02f, c.lon * 0.001f + 0.03f,
+        session.view() = {c.lat * 0.001f + 0.02f, c.lat * 0.001f - 0.02f, c.lon * 0.001f + 0.03f,
                                 c.lon * 0.001f - 0.03f};
         session.route() = Route{};
         const auto p = pixelOf(c.lat, c.lon);
-        EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 1) << c.ident;
+        EXPECT_EQ(routeChartPress(session, session.view(), p.x, p.y, 0), 1) << c.ident;
         ASSERT_EQ(session.route().count(), 1) << c.ident;
         EXPECT_EQ(session.route().waypoints[0].ident, c.ident);
         EXPECT_EQ(session.route().waypoints[0].kind, c.kind);
@@ -352,7 +349,7 @@ TEST_F(Editor, WaypointInfoClickDescribesAndChangesNothing) {
     waypointInfoModeCommand(session);
     start("shot info.png\nkey Enter\n");
     const auto p = pixelOf(kOlmLat, kOlmLon);
-    EXPECT_EQ(routeChartPress(session, chart::currentView(), p.x, p.y, 0), 2);
+    EXPECT_EQ(routeChartPress(session, session.view(), p.x, p.y, 0), 2);
     EXPECT_EQ(idents(session.route()), "KSEA KPDX");
     EXPECT_TRUE(shotExists("info.png"));
 }
@@ -369,7 +366,7 @@ TEST_F(Editor, DraggingALegOntoAPointInsertsIt) {
               "\nidle 2\n");
         int px = 0, py = 0;
         while (!ui::takeLeftPress(px, py)) ui::waitForInput(10);
-        return routeChartPress(session, chart::currentView(), px, py, 0);
+        return routeChartPress(session, session.view(), px, py, 0);
     };
     // Released on empty ground: nothing changes.
     EXPECT_EQ(drag(mx + 60, 400), 2);
@@ -379,7 +376,7 @@ TEST_F(Editor, DraggingALegOntoAPointInsertsIt) {
     EXPECT_TRUE(shotExists("band.png"));
     // A press away from every leg is the chart's own.
     start("");
-    EXPECT_FALSE(routeChartPress(session, chart::currentView(), mx + 100, my, 0));
+    EXPECT_FALSE(routeChartPress(session, session.view(), mx + 100, my, 0));
 }
 
 std::string g_topTitle;
@@ -397,7 +394,7 @@ TEST_F(Editor, AirportInformationOpensForAirportsSharingALatitude) {
         g_topTitle.clear();
         ui::setPrintScreenHandler([] { g_topTitle = ui::topWindow() ? ui::topWindow()->title : ""; });
         start("key Shift-F10\nkey Esc\n");
-        showAirportInfoAt(apt->position, apt->ident);
+        showAirportInfoAt(session, apt->position, apt->ident);
         ui::setPrintScreenHandler(nullptr);
         EXPECT_EQ(g_topTitle, "Airport Information") << ident;
     }

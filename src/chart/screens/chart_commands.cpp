@@ -48,8 +48,8 @@ void clampToBand(int& x, int& y) {
 
 }  // namespace
 
-void setChartWindow(const ChartView& v) {
-    currentView() = v;
+void setChartWindow(session::Session& session, const ChartView& v) {
+    session.view() = v;
     selectDisplayProfile(v);
 }
 
@@ -63,8 +63,8 @@ std::string hitsText(const ChartHits& hits) {
     return text;
 }
 
-ChartHits identifyAndShow(int x, int y) {
-    ChartHits hits = identifyAt(currentView(), kDataDir, x, y);
+ChartHits identifyAndShow(session::Session& session, int x, int y) {
+    ChartHits hits = identifyAt(session.view(), kDataDir, x, y);
     const std::string text = hitsText(hits);
     ui::kit().hideCursor();
     ui::showStatus(text.empty() ? "Nothing found at that point." : text);
@@ -72,9 +72,9 @@ ChartHits identifyAndShow(int x, int y) {
     return hits;
 }
 
-int chartPress(int x, int y, int mods) {
+int chartPress(session::Session& session, int x, int y, int mods) {
     if (mods & ui::kPressCtrl) {
-        identifyAndShow(x, y);
+        identifyAndShow(session, x, y);
         ui::flushLeftPresses();
         return 2;
     }
@@ -97,12 +97,12 @@ int chartPress(int x, int y, int mods) {
     clampToBand(px, py);
     if (shown) xorBox(x0, y0, cx, cy);
     ui::flushLeftPresses();
-    const ZoomResult r = zoomBox(currentView(), x0, y0, px, py, windowStack());
+    const ZoomResult r = zoomBox(session.view(), x0, y0, px, py, session.windowStack());
     switch (r.kind) {
-        case ZoomResult::Click: identifyAndShow(x, y); return 2;
+        case ZoomResult::Click: identifyAndShow(session, x, y); return 2;
         case ZoomResult::TooClose: ui::showMessage(kMsgTooClose); return 2;
         case ZoomResult::Flat: return 2;
-        case ZoomResult::Zoomed: setChartWindow(r.window); return 1;
+        case ZoomResult::Zoomed: setChartWindow(session, r.window); return 1;
     }
     return 2;
 }
@@ -117,7 +117,7 @@ void redrawChart(session::Session& session) {
     o.checkNavData = [] { navdb::checkNavDataAge(); };
     o.route = &session.route();
     o.aircraft = &session.aircraft().identity;
-    renderChart(currentView(), o);
+    renderChart(session.view(), o);
 }
 
 void clearChartArea() {
@@ -130,31 +130,31 @@ void clearChartArea() {
     g.showCursor();
 }
 
-void refreshChartMarks() { toggleLocateMarkers(currentView()); }
+void refreshChartMarks(session::Session& session) { toggleLocateMarkers(session.view()); }
 
 void setPanArrowHook(std::function<void(PanDirection, bool)> hook) { panHook() = std::move(hook); }
 
 int redrawChartCommand(session::Session& session) { return 1; }
 
 int bigPictureCommand(session::Session& session) {
-    setChartWindow(bigPictureWindow(kDataDir));
+    setChartWindow(session, bigPictureWindow(kDataDir));
     return 1;
 }
 
 int expandChartCommand(session::Session& session) {
-    setChartWindow(expandChart(windowStack(), currentView(), readRegionCode(kDataDir)));
+    setChartWindow(session, expandChart(session.windowStack(), session.view(), readRegionCode(kDataDir)));
     return 1;
 }
 
 int sizeMapCommand(session::Session& session) {
     std::vector<CodePoint> points;
     for (const route::RouteWaypoint& wp : session.route().waypoints) points.push_back({wp.lat_code, wp.lon_code});
-    const auto v = sizeMap(currentView(), points, windowStack());
+    const auto v = sizeMap(session.view(), points, session.windowStack());
     if (!v) {
         ui::showMessage(kMsgNoRoute);
         return 2;
     }
-    setChartWindow(*v);
+    setChartWindow(session, *v);
     return 1;
 }
 
@@ -163,7 +163,7 @@ namespace {
 // at once with the arrow lit.
 int pan(session::Session& session, PanDirection d) {
     if (panHook()) panHook()(d, true);
-    currentView() = panned(currentView(), d);
+    session.view() = panned(session.view(), d);
     redrawChart(session);
     if (panHook()) panHook()(d, false);
     return 2;

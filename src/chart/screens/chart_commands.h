@@ -12,12 +12,12 @@ namespace cw::chart {
 // A left press in the chart area (x >= 75, 17 <= y <= 440) that no mode
 // took: the rubber-band zoom, or a click that identifies what is there.
 // Ctrl held: identify at once. Returns the command result (1 redraw, 2 carry on).
-int chartPress(int x, int y, int mods);
+int chartPress(session::Session& session, int x, int y, int mods);
 
 // The click entry point: identifies what lies at the pixel (x, y) of the
 // current window and shows the hits in the status line. The route editor's
 // click modes call identifyAt (identify_at.h) themselves for the records.
-ChartHits identifyAndShow(int x, int y);
+ChartHits identifyAndShow(session::Session& session, int x, int y);
 // The status-line text of a set of hits ("" when nothing was hit).
 std::string hitsText(const ChartHits& hits);
 
@@ -27,7 +27,7 @@ void redrawChart(session::Session& session);
 void clearChartArea();
 
 // Once per pass of the main loop: the Locate markers blink.
-void refreshChartMarks();
+void refreshChartMarks(session::Session& session);
 
 // The shell's pan-arrow highlight (the left panel is the shell's).
 void setPanArrowHook(std::function<void(PanDirection, bool)> hook);
@@ -45,6 +45,6 @@ int panNorthCommand(session::Session& session);
 int panSouthCommand(session::Session& session);
 
 // Every window change ends here: the window set, its profile selected.
-void setChartWindow(const ChartView& v);
+void setChartWindow(session::Session& session, const ChartView& v);
 
 }  // namespace cw::chart

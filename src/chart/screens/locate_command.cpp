@@ -44,7 +44,7 @@ int locateWaypointCommand(session::Session& session) {
 
     // The old crosses go (drawn once more in white), then the new search.
     markerPhase() = 0;
-    toggleLocateMarkers(currentView());
+    toggleLocateMarkers(session.view());
     locatedPositions().clear();
     if (typed.find_first_not_of(' ') == std::string::npos) return 2;
     locatedPositions() = navdb::locateMatches(".", typed);
@@ -52,13 +52,13 @@ int locateWaypointCommand(session::Session& session) {
         ui::showMessage(kMsgNothingFound);
         return 2;
     }
-    if (!anyLocatedInside(currentView())) {
+    if (!anyLocatedInside(session.view())) {
         // Centre on the first, keeping the span; the markers blink after the redraw.
         const auto& first = locatedPositions().front();
-        setChartWindow(centredOn(currentView(), first.lat_code * 0.001f, first.lon_code * 0.001f));
+        setChartWindow(session, centredOn(session.view(), first.lat_code * 0.001f, first.lon_code * 0.001f));
         return 1;
     }
-    toggleLocateMarkers(currentView());
+    toggleLocateMarkers(session.view());
     return 2;
 }
 

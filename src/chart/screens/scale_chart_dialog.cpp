@@ -82,7 +82,7 @@ void fillFields(const ChartView& v) {
 
 int scaleChartCommand(session::Session& session) {
     ui::Window& w = dialog();
-    const ChartView old = currentView();
+    const ChartView old = session.view();
     fillFields(old);
     // Enter in a field is OK.
     ui::registerAction(kActionScaleField, 1, [](int) { return int{ui::kDone}; });
@@ -114,11 +114,11 @@ int scaleChartCommand(session::Session& session) {
             ui::drawControls(w);
             continue;
         }
-        currentView() = v;
+        session.view() = v;
         break;
     }
     ui::closeWindow(w);
-    selectDisplayProfile(currentView());
+    selectDisplayProfile(session.view());
     return result == ui::kDone ? 1 : 2;
 }
 

@@ -65,8 +65,8 @@ FixStyle& fixStyle() {
 }
 
 // A database point on the chart, when it lies inside the chart area.
-void drawChartPoint(const navdb::GeoPosition& p, int colour) {
-    const chart::ScreenPoint s = chart::toScreen(chart::windowCodes(chart::currentView()), p.lat_code, p.lon_code);
+void drawChartPoint(const chart::ChartView& view, const navdb::GeoPosition& p, int colour) {
+    const chart::ScreenPoint s = chart::toScreen(chart::windowCodes(view), p.lat_code, p.lon_code);
     if (s.x < chart::kChartLeft + 1 || s.x > chart::kChartLeft + chart::kChartWidth - 2 || s.y < chart::kChartTop + 1 ||
         s.y > chart::kChartTop + chart::kChartHeight - 2)
         return;
@@ -185,18 +185,22 @@ bool askWidth(const VictorEnds& ends, int& width, bool& keep_all, bool& nearest)
 // are drawn in colour 4 and examined ones in 15, progress in the status box.
 class ScreenObserver : public VictorObserver {
 public:
+    explicit ScreenObserver(const chart::ChartView& view) : view_(view) {}
     bool interrupted() override {
         int x = 0, y = 0;
         return ui::pollInterrupt(x, y);
     }
-    void reached(const navdb::GeoPosition& p) override { drawChartPoint(p, 4); }
-    void expanded(const navdb::GeoPosition& p) override { drawChartPoint(p, 15); }
+    void reached(const navdb::GeoPosition& p) override { drawChartPoint(view_, p, 4); }
+    void expanded(const navdb::GeoPosition& p) override { drawChartPoint(view_, p, 15); }
     void progress(int percent) override {
         char buf[48];
         std::snprintf(buf, sizeof buf, "Building Route: %02d%% Complete", percent);
         ui::showStatus(buf);
     }
     void internalError() override { ui::showMessage(kMsgInternalError); }
+
+private:
+    const chart::ChartView& view_;
 };
 
 // --- The spacing dialog ------------------------------------------------------------
@@ -310,7 +314,7 @@ int lowAltitudeAirwaysCommand(session::Session& session) {
         }
         corridorWidth() = width;
         nearestPointsOnly() = nearest;
-        ScreenObserver obs;
+        ScreenObserver obs(session.view());
         AirwayPath path;
         std::optional<EndsSearch> chosen;
         tk::hidden([&] {
@@ -364,8 +368,8 @@ int greatCircleCommand(session::Session& session) {
         return 2;
     }
     const SplitResult res = buildGreatCircleRoute(route, *k, *spacing, style, dataDir(), session.aircraft(),
-                                                  [](const navdb::GeoPosition& p, int colour) {
-                                                      tk::hidden([&] { drawChartPoint(p, colour); });
+                                                  [&session](const navdb::GeoPosition& p, int colour) {
+                                                      tk::hidden([&] { drawChartPoint(session.view(), p, colour); });
                                                   });
     if (res.no_vor) ui::showMessage(kMsgNoVortacs);
     return 1;  // the new points were drawn over the chart
@@ -380,8 +384,8 @@ int pointToPointCommand(session::Session& session) {
     // Which navaids it takes is known only once built: built on a copy.
     Route built = route;
     const SplitResult res = buildPointToPointRoute(built, *k, *spacing, dataDir(), session.aircraft(),
-                                                   [](const navdb::GeoPosition& p, int colour) {
-                                                       tk::hidden([&] { drawChartPoint(p, colour); });
+                                                   [&session](const navdb::GeoPosition& p, int colour) {
+                                                       tk::hidden([&] { drawChartPoint(session.view(), p, colour); });
                                                    });
     if (const SplitSize size = pointToPointSplitSize(route, *k, res.inserted); !size.fits())
         ui::showProblemText(splitRefusedText(size, *spacing));

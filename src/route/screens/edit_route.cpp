@@ -172,7 +172,7 @@ int airportInfoAtCursor(EditState& st) {
     const int i = cursorIndex(st);
     if (i < route.count() && route.waypoints[static_cast<size_t>(i)].baseKind() == kAirport) {
         const auto& wp = route.waypoints[static_cast<size_t>(i)];
-        showAirportInfoAt({wp.lat_code, wp.lon_code}, wp.ident);
+        showAirportInfoAt(*st.session, {wp.lat_code, wp.lon_code}, wp.ident);
     }
     return ui::kCarryOn;
 }

@@ -151,7 +151,7 @@ void showDescription(const std::string& text) {
     ui::closeWindow(w);
 }
 
-int infoClick(const chart::ChartView& view, int x, int y) {
+int infoClick(session::Session& session, const chart::ChartView& view, int x, int y) {
     const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
     const Hit hit = nearestHit(view, hits, x, y);
     if (!hit.identified) {
@@ -159,7 +159,7 @@ int infoClick(const chart::ChartView& view, int x, int y) {
         return 2;
     }
     if (hit.kind == navdb::kKindAirport && hit.identified->apt)
-        showAirportInfoAt(hit.identified->apt->position, hit.identified->apt->ident);
+        showAirportInfoAt(session, hit.identified->apt->position, hit.identified->apt->ident);
     else
         showDescription(hit.identified->text);
     return 2;
@@ -204,7 +204,7 @@ int dragLeg(session::Session& session, const chart::ChartView& view, int leg, in
 std::optional<int> routeChartPress(session::Session& session, const chart::ChartView& view, int x, int y, int mods) {
     if (mods & (ui::kPressAlt | ui::kPressCtrl)) return std::nullopt;
     if (insertClickMode()) return insertClick(session, view, x, y);
-    if (infoClickMode()) return infoClick(view, x, y);
+    if (infoClickMode()) return infoClick(session, view, x, y);
     const auto [leg, d] = nearestLeg(session.route(), view, x, y);
     if (leg >= 0 && d <= kLegGrabPixels) return dragLeg(session, view, leg, x, y);
     return std::nullopt;

@@ -34,8 +34,7 @@ constexpr float kSquareHalfDeg = 0.25f;
 // The chart window set to a small square around a position for the span of
 // one call, then restored.
 template <class F>
-void withChartSquare(const navdb::GeoPosition& p, F&& f) {
-    chart::ChartView& view = chart::currentView();
+void withChartSquare(chart::ChartView& view, const navdb::GeoPosition& p, F&& f) {
     const chart::ChartView saved = view;
     const float lat = static_cast<float>(p.lat_code * 0.001), lon = static_cast<float>(p.lon_code * 0.001);
     view = {lat + kSquareHalfDeg, lat - kSquareHalfDeg, lon + kSquareHalfDeg, lon - kSquareHalfDeg};
@@ -193,7 +192,7 @@ std::optional<navdb::NavRecord> findWaypoint(std::string_view text, SearchKinds 
 
 bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int index, bool insert) {
     AddResult r = AddResult::TooMany;
-    withChartSquare(rec.position, [&] {
+    withChartSquare(session.view(), rec.position, [&] {
         r = addWaypointAt(session.route(), index, insert, waypointSourceFor(editorDataDir(), rec),
                           session.aircraft(), editorDataDir());
     });
@@ -201,7 +200,7 @@ bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int
     return r != AddResult::TooMany;
 }
 
-void showAirportInfoAt(const navdb::GeoPosition& where, std::string_view ident) {
+void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& where, std::string_view ident) {
     // Opened just south of the airport: at its latitude the search can land
     // after an airport stored before it at the same one.
     auto file = navdb::openAtLatitude(editorDataDir(), navdb::kAptFile, where.lat_code - 1);
@@ -209,7 +208,7 @@ void showAirportInfoAt(const navdb::GeoPosition& where, std::string_view ident) 
     while (auto apt = navdb::decodeAs(file->next(), navdb::decodeAptRecord)) {
         if (apt->position.lat_code > where.lat_code) break;
         if (apt->position == where && apt->ident == ident) {
-            withChartSquare(where, [&] { navdb::showAirportInfo(*apt); });
+            withChartSquare(session.view(), where, [&] { navdb::showAirportInfo(*apt); });
             return;
         }
     }

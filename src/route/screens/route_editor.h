@@ -105,6 +105,6 @@ std::string editRowText(const RouteWaypoint& wp, bool last);
 
 // The airport information window for an airport waypoint or record, with
 // the chart window set to a small square around it for the call.
-void showAirportInfoAt(const navdb::GeoPosition& where, std::string_view ident);
+void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& where, std::string_view ident);
 
 }  // namespace cw::route
