@@ -4,7 +4,7 @@
 #include "cli/cli_util.h"
 #include "cli/command_line.h"
 #include "cli/output.h"
-#include "shell/settings.h"
+#include "session/session.h"
 #include "platform/mapped_file.h"
 
 namespace {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // The pilot's planning limits (fuel reserve, wind-station distance) and
     // units from SETUP.DAT in the working directory (units not chosen from
     // the locale), as the program uses them.
-    (void)cw::shell::loadSetup();
+    (void)cw::session::Session(".").loadSetup();
     for (const auto& c : cw::cli::registeredCommands()) {
         if (c.name != word) continue;
         int status = c.run(cw::cli::Args(args.begin() + 1, args.end()));

@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "platform/bytes.h"
-#include "shell/instance_lock.h"
+#include "session/instance_lock.h"
 
 namespace cw::cli {
 
@@ -106,7 +106,7 @@ bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, co
 
 void startWritingIn(const std::filesystem::path& dir, const std::string& shared) {
     (void)platform::removeStaleTemporaries(dir);
-    if (auto pid = shell::instanceRunning(dir))
+    if (auto pid = session::instanceRunning(dir))
         std::cerr << "cirro: note: Cirrowend is running in " << dir.string()
                   << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string()) << "; it shares "
                   << shared << "\n";

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/framebuffer.h"
 #include "route/route.h"
-#include "shell/settings.h"
+#include "session/session.h"
 #include "ui/draw.h"
 
 namespace {
@@ -90,8 +90,9 @@ int runChart(const Args& in) {
     if (!started) return fail("cannot start drawing: " + gfxError, 1);
 
     // The pilot's chart preferences when the working directory has them.
-    cw::shell::loadPrefs();
-    cw::chart::useProfiles(&cw::shell::preferenceTable(), &cw::shell::activeProfile());
+    cw::session::Session session;
+    (void)session.loadPrefs();
+    cw::chart::useProfiles(&session.preferences(), &session.activeProfile());
     cw::chart::selectDisplayProfile(*window);
     cw::ui::kit().framebuffer().clear(15);
     cw::chart::RedrawOptions options;
@@ -100,6 +101,7 @@ int runChart(const Args& in) {
     options.route = &route;
     options.aircraft = &identity;
     cw::chart::renderChart(*window, options);
+    cw::chart::useProfiles(nullptr, nullptr);  // the session's table goes with it
     const bool toStdout = cw::cli::isStdout(*out);
     // Standard output gets the picture by way of a folder of our own.
     fs::path scratch;

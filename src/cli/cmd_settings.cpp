@@ -7,7 +7,7 @@
 #include "cli/command_line.h"
 #include "platform/files.h"
 #include "platform/locale_units.h"
-#include "shell/settings.h"
+#include "session/session.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool take(const std::optional<std::string>& text, std::optional<E> (*parse)(std:
 }
 
 int runSettings(const Args& in) {
-    namespace sh = cw::shell;
+    namespace sh = cw::session;
     cw::cli::CommandLine line("settings", kSettingsUsage, kSettingsSummary);
     std::optional<std::string> reserve_text, limit_text;
     line.option("--reserve", reserve_text, "MIN", "minutes of fuel kept at the end of a flight");
@@ -47,7 +47,9 @@ int runSettings(const Args& in) {
     line.option("--paper", paper_text, "SIZE", "printed pages on letter or a4 paper, or as the locale says");
     line.option("--dates", dates_text, "ORDER", "dates as mm/dd/yy or dd/mm/yy, or as the locale says");
     if (auto rc = line.parse(in)) return *rc;
-    sh::Settings& s = sh::settings();  // cirro read SETUP.DAT at start
+    sh::Session session;
+    (void)session.loadSetup();
+    sh::Settings& s = session.settings();
     if (reserve_text) {
         auto v = cw::cli::parseLong(*reserve_text);
         if (!v || *v < 0 || *v > sh::kMaxFuelReserveMin) return fail("bad reserve '" + *reserve_text + "' (minutes, 0 to 600)");
@@ -66,9 +68,9 @@ int runSettings(const Args& in) {
     if (reserve_text || limit_text || fuel_text || paper_text || dates_text) {
         // Saved beside a running program's own changes, which the save keeps.
         cw::cli::startWritingIn(".", sh::kSetupFileName);
-        if (!sh::saveSetup()) return fail(std::string("cannot write ") + sh::kSetupFileName, 1);
+        if (!session.saveSetup()) return fail(std::string("cannot write ") + sh::kSetupFileName, 1);
     }
-    sh::applyPlanningSettings();
+    session.applyPlanningSettings();
     const pf::Units& u = pf::units();
     std::printf("fuel reserve: %d min\nwind station limit: %d NM\n", s.fuelReserveMin, s.windStationLimitNm);
     std::printf("fuel unit: %s\npaper: %s\ndates: %s\n", shown(s.fuelUnit, u.fuel, pf::fuelUnitName).c_str(),

@@ -17,8 +17,10 @@
 #include "aircraft/engineer.h"
 #include "aircraft/weight_balance.h"
 #include "chart/chart_view.h"
+#include "chart/display_profile.h"
 #include "compute/legs.h"
 #include "route/route.h"
+#include "session/settings.h"
 
 namespace cw::session {
 
@@ -96,6 +98,44 @@ public:
     chart::ChartView& view() { return view_; }
     chart::WindowStack& windowStack() { return windows_; }
 
+    // The chart's seven display profiles and the active one (a copy of the
+    // entry of the current level that all chart drawing uses).
+    chart::PreferenceTable& preferences() { return preferences_; }
+    chart::DisplayProfile& activeProfile() { return active_; }
+    // Reads PREFS.DAT into the table; a missing or damaged file leaves the
+    // table as it is (the defaults at start).
+    FileLoad loadPrefs();
+    // Writes the table to PREFS.DAT. False when it cannot be written.
+    [[nodiscard]] bool savePrefs();
+    // Copies the active profile into the entry of the level for `span_deg`,
+    // then writes PREFS.DAT; the other entries are taken as the file has
+    // them now, which another program may have changed.
+    [[nodiscard]] bool savePreferences(double span_deg);
+
+    // SETUP.DAT's settings.
+    Settings& settings() { return settings_; }
+    // Reads SETUP.DAT (defaults where it is missing or short) and hands its
+    // planning limits and units to the computations.
+    FileLoad loadSetup();
+    // Writes SETUP.DAT (all fields). False when it cannot be written; the
+    // old file is then kept. Programs sharing the folder save one after the
+    // other, and fields another one changed since this one read the file are
+    // taken from the file first, so neither loses a change.
+    [[nodiscard]] bool saveSetup();
+    // The next user waypoint number, taken and saved under the same lock, so
+    // two programs never take the same one.
+    int32_t takeUserWaypointNumber();
+    // Start-up: load, then write back at once so the file always exists. A
+    // folder that cannot be written is no critical error here: the settings
+    // stay in memory for the run and `written` says so.
+    FileLoad loadAndRewriteSetup(bool* written = nullptr);
+    // Hands the planning limits and units of the settings to the computations.
+    void applyPlanningSettings();
+
+    // The pilot's name on the printed log, report and forms; empty when none
+    // is known.
+    std::string& userName() { return user_name_; }
+
     // The command table: bound once by the shell, run by id from anywhere.
     void bind(CommandId id, Command command);
     Command command(CommandId id) const;
@@ -122,6 +162,13 @@ private:
     aircraft::EngineerRanges ranges_;
     chart::ChartView view_;
     chart::WindowStack windows_;
+    chart::PreferenceTable preferences_ = chart::defaultPreferences();
+    chart::DisplayProfile active_ = chart::defaultPreferences()[0];
+    Settings settings_;
+    // SETUP.DAT as this session last read or wrote it: what differs from it
+    // in settings_ is this session's own change, the rest is the file's.
+    Settings setup_seen_;
+    std::string user_name_;
     std::array<Command, static_cast<size_t>(CommandId::Count)> commands_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> screens_;
 };

@@ -1,8 +1,12 @@
 #include "session/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/bytes.h"
+#include "platform/dos_errors.h"
+#include "platform/files.h"
+#include "session/session.h"
 
 namespace cw::session {
 
@@ -83,6 +87,113 @@ std::vector<uint8_t> encodeSetup(const Settings& s) {
         w.i16(static_cast<int16_t>(s.dateOrder));
     }
     return w.data();
+}
+
+// --- The session's SETUP.DAT and PREFS.DAT -------------------------------------
+
+namespace {
+
+// Another program (cirro, a second window) may have changed other fields
+// since `base` was read: they are taken, so that a save keeps both programs'
+// changes. Numbers taken from the user waypoint counter are added to the file's.
+void takeOtherProgramsChanges(Settings& mine, const Settings& base, const Settings& file) {
+    auto field = [&](auto member) {
+        if (mine.*member == base.*member) mine.*member = file.*member;
+    };
+    field(&Settings::displayVariant);
+    field(&Settings::printerPort);
+    field(&Settings::reserved3);
+    field(&Settings::reserved4);
+    field(&Settings::reserved5);
+    field(&Settings::printerModel);
+    field(&Settings::printScaleH);
+    field(&Settings::printScaleV);
+    field(&Settings::printMode);
+    field(&Settings::fuelReserveMin);
+    field(&Settings::windStationLimitNm);
+    field(&Settings::fuelUnit);
+    field(&Settings::paperSize);
+    field(&Settings::dateOrder);
+    mine.userWaypointCounter = file.userWaypointCounter + (mine.userWaypointCounter - base.userWaypointCounter);
+}
+
+}  // namespace
+
+FileLoad Session::loadSetup() {
+    auto bytes = platform::readWholeFile(folder_ / kSetupFileName);
+    FileLoad how = FileLoad::Missing;
+    settings_ = bytes ? decodeSetup(*bytes, &how) : Settings{};
+    setup_seen_ = settings_;
+    applyPlanningSettings();
+    return how;
+}
+
+void Session::applyPlanningSettings() {
+    compute::planningLimits() = {settings_.fuelReserveMin, settings_.windStationLimitNm};
+    static const platform::Units locale = platform::unitsFromLocale();
+    platform::setUnits(settings_.fuelUnit, settings_.paperSize, settings_.dateOrder, locale);
+}
+
+bool Session::saveSetup() {
+    const platform::UpdateLock lock(folder_);
+    if (auto bytes = platform::readWholeFile(folder_ / kSetupFileName)) {
+        const Settings file = decodeSetup(*bytes);
+        takeOtherProgramsChanges(settings_, setup_seen_, file);
+        setup_seen_ = file;
+        applyPlanningSettings();
+    }
+    if (!platform::writeFileAtomically(folder_ / kSetupFileName, encodeSetup(settings_))) return false;
+    setup_seen_ = settings_;
+    return true;
+}
+
+int32_t Session::takeUserWaypointNumber() {
+    const platform::UpdateLock lock(folder_);
+    if (auto bytes = platform::readWholeFile(folder_ / kSetupFileName)) {
+        const Settings file = decodeSetup(*bytes);
+        takeOtherProgramsChanges(settings_, setup_seen_, file);
+        setup_seen_ = file;
+        applyPlanningSettings();
+    }
+    const int32_t n = settings_.userWaypointCounter++;
+    (void)saveSetup();
+    return n;
+}
+
+FileLoad Session::loadAndRewriteSetup(bool* written) {
+    const platform::UpdateLock lock(folder_);
+    FileLoad how = loadSetup();
+    bool ok = false;
+    {
+        platform::CriticalErrorsAsFailures quiet;
+        ok = saveSetup();
+    }
+    if (!ok)
+        std::fprintf(stderr, "%s could not be written; the settings stay as they are for this run.\n",
+                     kSetupFileName);
+    if (written) *written = ok;
+    return how;
+}
+
+FileLoad Session::loadPrefs() {
+    auto bytes = platform::readWholeFile(folder_ / chart::kPrefsFileName);
+    if (!bytes) return FileLoad::Missing;
+    auto table = chart::decodePreferences(*bytes);
+    if (!table) return FileLoad::Damaged;
+    preferences_ = *table;
+    return FileLoad::Read;
+}
+
+bool Session::savePrefs() {
+    return platform::writeFileAtomically(folder_ / chart::kPrefsFileName, chart::encodePreferences(preferences_));
+}
+
+bool Session::savePreferences(double span_deg) {
+    const platform::UpdateLock lock(folder_);
+    if (auto bytes = platform::readWholeFile(folder_ / chart::kPrefsFileName))
+        if (auto table = chart::decodePreferences(*bytes)) preferences_ = *table;
+    preferences_[chart::levelForSpan(span_deg, preferences_)] = active_;
+    return savePrefs();
 }
 
 }  // namespace cw::session

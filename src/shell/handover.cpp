@@ -58,7 +58,7 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
 reports::Session captureSession(session::Session& session) {
     reports::Session s;
     s.identity = session.aircraft().identity;
-    s.user_name = userName();
+    s.user_name = session.userName();
     const chart::ChartView& v = session.view();
     s.bottom = v.bottom;
     s.left = v.left;
@@ -68,7 +68,7 @@ reports::Session captureSession(session::Session& session) {
     s.reserved_word = r.reserved_word;
     s.waypoints = r.waypoints;
     s.layer_colours = held().layer_colours;
-    s.display_profile = profileWords(activeProfile());
+    s.display_profile = profileWords(session.activeProfile());
     s.adapter = held().adapter;
     s.caution_shown = navdb::navDataCautionShown() ? 1 : 0;
     s.route_file = r.file_name;
@@ -106,7 +106,7 @@ void applySession(session::Session& session, const reports::Session& s) {
     r.reserved_word = s.reserved_word;
 
     session.view() = chart::ChartView{s.top, s.bottom, s.left, s.right};
-    activeProfile() = profileFrom(s.display_profile);
+    session.activeProfile() = profileFrom(s.display_profile);
     held().layer_colours = s.layer_colours;
     held().adapter = s.adapter;
     navdb::setNavDataCautionShown(s.caution_shown != 0);

@@ -52,13 +52,13 @@ constexpr std::array<Box, 21> kBoxes = {{
     {362, 330, "USER WAYPOINTS", &DisplayProfile::userWaypoints, 0},
 }};
 
-bool isSet(const Box& b) {
-    const int16_t v = activeProfile().*(b.field);
+bool isSet(const DisplayProfile& p, const Box& b) {
+    const int16_t v = p.*(b.field);
     return b.bit ? (v & b.bit) != 0 : v != 0;
 }
 
-void toggle(const Box& b) {
-    int16_t& v = activeProfile().*(b.field);
+void toggle(DisplayProfile& p, const Box& b) {
+    int16_t& v = p.*(b.field);
     if (b.bit) v = static_cast<int16_t>(v ^ b.bit);
     else v = v ? 0 : 1;
 }
@@ -132,8 +132,8 @@ const std::array<UnitRow, 3> kUnitRows = {{
 }};
 constexpr int kUnitOptionX = 200, kUnitOptionStep = 76;
 
-void unitsDialog() {
-    Settings& s = settings();
+void unitsDialog(session::Session& session) {
+    Settings& s = session.settings();
     std::array<int, 3> chosen = {static_cast<int>(s.fuelUnit), static_cast<int>(s.paperSize),
                                  static_cast<int>(s.dateOrder)};
     ui::Window w;
@@ -180,8 +180,8 @@ void unitsDialog() {
     s.fuelUnit = static_cast<platform::FuelUnit>(chosen[0]);
     s.paperSize = static_cast<platform::PaperSize>(chosen[1]);
     s.dateOrder = static_cast<platform::DateOrder>(chosen[2]);
-    applyPlanningSettings();
-    if (!saveSetup())
+    session.applyPlanningSettings();
+    if (!session.saveSetup())
         ui::showProblemText("The units could not be saved in SETUP.DAT (is the disk full?); they are used for this "
                             "run only.");
 }
@@ -201,34 +201,34 @@ void drawSeparators() {
 
 }  // namespace
 
-int chartPreferencesDialog(double span_deg) {
+int chartPreferencesDialog(session::Session& session, double span_deg) {
     static ui::Window w = buildDialog();
-    PreferencesEdit edit;
-    DisplayProfile& p = activeProfile();
+    PreferencesEdit edit(session);
+    DisplayProfile& p = session.activeProfile();
     w.controls[kMeaLowerIndex].text = formatHundreds(p.meaLower_100ft);
     w.controls[kMeaUpperIndex].text = formatHundreds(p.meaUpper_100ft);
     w.controls[kRunwayIndex].text = formatHundreds(p.aptMinRunway_100ft);
     for (int i = 0; i < static_cast<int>(kBoxes.size()); ++i) {
         ui::Control& c = w.controls[static_cast<size_t>(boxControl(i))];
-        c.flags = isSet(kBoxes[static_cast<size_t>(i)]) ? ui::kPressed : 0;
+        c.flags = isSet(p, kBoxes[static_cast<size_t>(i)]) ? ui::kPressed : 0;
     }
-    ui::registerAction(ui::kActionPrefsFirst, static_cast<int>(kBoxes.size()), [](int box) {
+    ui::registerAction(ui::kActionPrefsFirst, static_cast<int>(kBoxes.size()), [&p](int box) {
         const Box& b = kBoxes[static_cast<size_t>(box)];
-        toggle(b);
+        toggle(p, b);
         ui::Control& c = w.controls[static_cast<size_t>(boxControl(box))];
-        c.flags = isSet(b) ? ui::kPressed : 0;
+        c.flags = isSet(p, b) ? ui::kPressed : 0;
         return int{ui::kCarryOn};
     });
-    ui::registerAction(ui::kActionPrefsPilotName, 1, [](int) {
-        userNameCommand();
+    ui::registerAction(ui::kActionPrefsPilotName, 1, [&session](int) {
+        userNameCommand(session);
         return int{ui::kCarryOn};
     });
     ui::registerAction(ui::kActionPrefsDatabase, 1, [](int) {
         databaseFolderCommand();
         return int{ui::kCarryOn};
     });
-    ui::registerAction(ui::kActionPrefsUnits, 1, [](int) {
-        unitsDialog();
+    ui::registerAction(ui::kActionPrefsUnits, 1, [&session](int) {
+        unitsDialog(session);
         return int{ui::kCarryOn};
     });
     ui::openWindow(w);
@@ -248,7 +248,7 @@ int chartPreferencesDialog(double span_deg) {
 
 int chartPreferencesCommand(session::Session& session) {
     const chart::ChartView& v = session.view();
-    return chartPreferencesDialog(static_cast<double>(v.top) - static_cast<double>(v.bottom));
+    return chartPreferencesDialog(session, static_cast<double>(v.top) - static_cast<double>(v.bottom));
 }
 
 }  // namespace cw::shell

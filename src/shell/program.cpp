@@ -27,7 +27,7 @@
 #include "shell/database_dialog.h"
 #include "shell/cursor_readout.h"
 #include "shell/handover.h"
-#include "shell/instance_lock.h"
+#include "session/instance_lock.h"
 #include "shell/menus.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -107,7 +107,6 @@ void connectRouteScreens(session::Session& session) {
         drawPanelIcons();
     };
     route::setEditorHooks(std::move(editor));
-    reports::setLogUserNameSource([] { return userName(); });
 }
 
 // The steps of a start, in their order. Returns false when the program
@@ -212,18 +211,18 @@ bool startUp(const Options& options, session::Session& session, int& status) {
 
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
-    if (loadUserName().empty() && !options.headless && gStartMode == ' ') userNameCommand();
+    if (loadUserName(session).empty() && !options.headless && gStartMode == ' ') userNameCommand(session);
     // 9. The preferences (the chart chooses its profiles from them).
-    loadPrefs();
-    chart::useProfiles(&preferenceTable(), &activeProfile());
+    session.loadPrefs();
+    chart::useProfiles(&session.preferences(), &session.activeProfile());
     // 10. The last aircraft.
     session.startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
     bool setupWritten = true;
-    loadAndRewriteSetup(&setupWritten);
+    loadAndRewriteSetup(session, &setupWritten);
     // New user waypoints are numbered on across runs: the counter is saved
     // as soon as a number is taken.
-    navdb::setUserWaypointCounterSource(takeUserWaypointNumber);
+    navdb::setUserWaypointCounterSource([&session] { return session.takeUserWaypointNumber(); });
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
@@ -247,7 +246,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     if (!databaseProblem.empty()) ui::showProblemText(databaseProblem);
 
     // A second program here shares routes and settings with the first.
-    if (auto other = takeInstanceLock()) {
+    if (auto other = session::takeInstanceLock()) {
         const std::string who = *other > 0 ? " (process " + std::to_string(*other) + ")" : "";
         if (!ui::askYesNoText("Cirrowend is already running in this directory" + who +
                                   ". Routes and settings are shared. Start anyway?",
@@ -459,7 +458,7 @@ void shutdown() {
     gRunning = false;
     ui::kit().hideCursor();
     closeRoutePanel();
-    releaseInstanceLock();
+    session::releaseInstanceLock();
     stopSwapStore();
     restoreCriticalErrorHandler();
     ui::stopGraphics();

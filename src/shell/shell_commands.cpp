@@ -62,7 +62,7 @@ int aboutCommand(session::Session& session) {
 
 int exitCommand(session::Session& session) { return ui::askYesNo(ui::kMsgExit, ui::kAskWarning) == 1 ? 0 : 2; }
 
-int userNameCommand() {
+int userNameCommand(session::Session& session) {
     static ui::Window w = [] {
         ui::Window d;
         d.left = 250;
@@ -77,14 +77,14 @@ int userNameCommand() {
                       ui::pushButton(400, 248, "OK", 0, ui::kActionDone, ui::letterKeys('o')), ui::closeBox()};
         return d;
     }();
-    w.controls[0].text = userName();
+    w.controls[0].text = session.userName();
     // Enter in the field accepts the name.
     ui::registerAction(ui::kActionUserNameField, 1, [](int) { return int{ui::kDone}; });
     ui::openWindow(w);
     const int result = ui::runDialog();
     const std::string typed = w.controls[0].text;
     ui::closeWindow(w);
-    if (result == ui::kDone && !saveUserName(typed))
+    if (result == ui::kDone && !saveUserName(session, typed))
         ui::showProblemText("Your name could not be saved in USER.NAM; it is kept until you leave.");
     return 2;
 }

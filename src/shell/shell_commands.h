@@ -18,9 +18,9 @@ int exitCommand(session::Session& session);
 // 2 when cancelled. PREFS.DAT is rewritten either way.
 int chartPreferencesCommand(session::Session& session);
 // The dialog over a given chart span (degrees of latitude shown).
-int chartPreferencesDialog(double span_deg);
+int chartPreferencesDialog(session::Session& session, double span_deg);
 // The pilot's name for the reports: 2.
-int userNameCommand();
+int userNameCommand(session::Session& session);
 // File / Printer Setup: the printer choices, kept in SETUP.DAT on OK. 2.
 int printerSetupCommand(session::Session& session);
 

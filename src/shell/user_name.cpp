@@ -8,11 +8,6 @@
 namespace cw::shell {
 namespace {
 
-std::string& stored() {
-    static std::string name;
-    return name;
-}
-
 std::string accountName() {
     const passwd* pw = ::getpwuid(::getuid());
     if (!pw) return {};
@@ -37,22 +32,22 @@ std::string cleanUserName(std::string_view name) {
     return out;
 }
 
-const std::string& loadUserName() {
-    auto bytes = platform::readWholeFile(kUserNameFile);
+const std::string& loadUserName(session::Session& session) {
+    std::string& stored = session.userName();
+    auto bytes = platform::readWholeFile(session.folder() / kUserNameFile);
     if (bytes) {
         std::string text(bytes->begin(), bytes->end());
-        stored() = cleanUserName(text.substr(0, text.find_first_of("\r\n")));
+        stored = cleanUserName(text.substr(0, text.find_first_of("\r\n")));
     } else {
-        stored() = cleanUserName(accountName());
+        stored = cleanUserName(accountName());
     }
-    return stored();
+    return stored;
 }
 
-bool saveUserName(std::string_view name) {
-    stored() = cleanUserName(name);
-    return platform::writeFileAtomically(kUserNameFile, stored() + "\n");
+bool saveUserName(session::Session& session, std::string_view name) {
+    std::string& stored = session.userName();
+    stored = cleanUserName(name);
+    return platform::writeFileAtomically(session.folder() / kUserNameFile, stored + "\n");
 }
-
-const std::string& userName() { return stored(); }
 
 }  // namespace cw::shell

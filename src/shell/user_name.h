@@ -7,21 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "session/session.h"
+
 namespace cw::shell {
 
 inline constexpr const char* kUserNameFile = "USER.NAM";
 inline constexpr size_t kUserNameMax = 25;
 
-// Reads USER.NAM (or the account's name when the file is missing) into
-// userName() and returns it. Control characters are dropped and the text is
-// cut to 25 characters.
-const std::string& loadUserName();
-// Cleans and stores the name in userName() and USER.NAM. False when the
+// Reads USER.NAM in the session's folder (or the account's name when the
+// file is missing) into the session's user name and returns it. Control
+// characters are dropped and the text is cut to 25 characters.
+const std::string& loadUserName(session::Session& session);
+// Cleans and stores the name in the session and USER.NAM. False when the
 // file cannot be written (the name still holds for this run).
-[[nodiscard]] bool saveUserName(std::string_view name);
-
-// The name for this run; empty when none is known.
-const std::string& userName();
+[[nodiscard]] bool saveUserName(session::Session& session, std::string_view name);
 
 // The cleaned form every name passes through.
 std::string cleanUserName(std::string_view name);

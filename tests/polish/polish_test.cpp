@@ -66,12 +66,12 @@ TEST_F(PolishTest, PointerStaysAfterThePilotNameDialog) {
     // still up afterwards (seen with Shift-F10).
     start("type Jane\nkey Enter\n");
     ui::kit().showCursor();
-    EXPECT_EQ(shell::userNameCommand(), 2);
+    EXPECT_EQ(shell::userNameCommand(session), 2);
     EXPECT_TRUE(ui::kit().cursorVisible());
 
-    shell::activeProfile() = shell::defaultPreferences()[3];
+    session.activeProfile() = shell::defaultPreferences()[3];
     start("key Alt-P\ntype Jane\nkey Enter\nkey Shift-F10\nkey Esc\n");
-    EXPECT_TRUE(pointerAfterCommand([] { shell::chartPreferencesDialog(5.0); }));
+    EXPECT_TRUE(pointerAfterCommand([&] { shell::chartPreferencesDialog(session, 5.0); }));
     EXPECT_TRUE(g_pointerSeen) << "shown in Chart Preferences after the name was set";
 }
 
@@ -127,9 +127,9 @@ TEST(StartupPicture, PointerMotionDoesNotSkipIt) {
 }
 
 TEST_F(PolishTest, PreferencesBoxesClearTheVorAndNdbCaptions) {
-    shell::activeProfile() = shell::defaultPreferences()[3];
+    session.activeProfile() = shell::defaultPreferences()[3];
     start("key Shift-F10\nkey Esc\n");
-    shell::chartPreferencesDialog(5.0);
+    shell::chartPreferencesDialog(session, 5.0);
     // The captions' cells (SYSTEM16, blue): no box frame (black) inside them.
     EXPECT_GT(count(g_seen, 100, 92, 123, 107, 1), 20);
     EXPECT_EQ(count(g_seen, 100, 92, 123, 107, 0), 0) << "VOR";

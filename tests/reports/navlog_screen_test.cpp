@@ -81,10 +81,10 @@ TEST_F(LogWindow, OverwriteAnsweredYesReplacesTheFile) {
 }
 
 TEST_F(LogWindow, PrintSendsTheTitleBlock) {
-    setLogUserNameSource([] { return std::string("J. Pilot"); });
+    session.userName() = "J. Pilot";
     start("key Alt-P\nkey Esc\n");
     EXPECT_EQ(showNavigationLog(session), 2);
-    setLogUserNameSource({});
+    session.userName().clear();
     std::string printed;
     for (const auto& e : fs::directory_iterator(dir.path() / "PRINTOUT")) printed += dir.read("PRINTOUT/" + e.path().filename().string());
     EXPECT_TRUE(printed.starts_with("                            Cirrowend (V3.0) Flightplan\r\n\r\nName: J. Pilot "))

@@ -45,11 +45,11 @@ protected:
         session.loading() = aircraft::buildLoading(ac);
         session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
-        setLogUserNameSource([] { return std::string("J. Pilot"); });
+        session.userName() = "J. Pilot";
     }
     ~OutputWindows() override {
         session.route().waypoints.clear();
-        setLogUserNameSource({});
+        session.userName().clear();
     }
     std::vector<std::string> printouts(const std::string& ext = "") const {
         std::vector<std::string> out;

@@ -19,13 +19,9 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        settings() = Settings{};
-        preferenceTable() = defaultPreferences();
-        activeProfile() = defaultPreferences()[0];
-    }
     std::vector<uint8_t> file(const char* name) { return *cw::platform::readWholeFile(name); }
     cw::test::TempDir dir;
+    cw::session::Session session{dir.path()};
 };
 
 std::vector<uint8_t> words(std::initializer_list<int16_t> ws) {
@@ -38,18 +34,18 @@ std::vector<uint8_t> words(std::initializer_list<int16_t> ws) {
 
 TEST_F(SettingsTest, SetupOfFiveWordsTakesDefaultsForTheRest) {
     dir.write("SETUP.DAT", std::string("\x02\x00\x01\x00\x07\x00\x08\x00\x09\x00", 10));
-    EXPECT_EQ(loadSetup(), FileLoad::Read);
+    EXPECT_EQ(session.loadSetup(), FileLoad::Read);
     Settings expected;
     expected.displayVariant = 2;
     expected.printerPort = 1;
     expected.reserved3 = 7;
     expected.reserved4 = 8;
     expected.reserved5 = 9;
-    EXPECT_EQ(settings(), expected);
-    EXPECT_EQ(settings().printerModel, 0);
-    EXPECT_EQ(settings().printScaleH, 1.0);
-    EXPECT_EQ(settings().printScaleV, 1.0);
-    EXPECT_EQ(settings().userWaypointCounter, 0);
+    EXPECT_EQ(session.settings(), expected);
+    EXPECT_EQ(session.settings().printerModel, 0);
+    EXPECT_EQ(session.settings().printScaleH, 1.0);
+    EXPECT_EQ(session.settings().printScaleV, 1.0);
+    EXPECT_EQ(session.settings().userWaypointCounter, 0);
 }
 
 TEST_F(SettingsTest, SetupFieldsCutShortKeepTheirDefaults) {
@@ -112,11 +108,11 @@ TEST_F(SettingsTest, PlanningLimitsFollowTheClassicFieldsOnlyWhenSet) {
     }
     // Loading hands them to the computations' screens.
     dir.write("SETUP.DAT", std::string(bytes.begin(), bytes.end()));
-    EXPECT_EQ(loadSetup(), FileLoad::Read);
+    EXPECT_EQ(session.loadSetup(), FileLoad::Read);
     EXPECT_EQ(cw::compute::planningLimits().reserve_min, 45);
     EXPECT_EQ(cw::compute::planningLimits().wind_station_limit_nm, 200);
     std::filesystem::remove(dir.path() / "SETUP.DAT");
-    EXPECT_EQ(loadSetup(), FileLoad::Missing);
+    EXPECT_EQ(session.loadSetup(), FileLoad::Missing);
     EXPECT_EQ(cw::compute::planningLimits().reserve_min, 30);
 }
 
@@ -167,10 +163,10 @@ TEST_F(SettingsTest, UnitsFollowTheirOwnBlockOnlyWhenChosen) {
     }
     // Loading hands them to the reports: chosen ones as they are.
     dir.write("SETUP.DAT", std::string(units.begin(), units.end()));
-    EXPECT_EQ(loadSetup(), FileLoad::Read);
+    EXPECT_EQ(session.loadSetup(), FileLoad::Read);
     EXPECT_EQ(cw::platform::units(), (cw::platform::Units{FuelUnit::Kilograms, PaperSize::A4, DateOrder::DayMonth}));
     std::filesystem::remove(dir.path() / "SETUP.DAT");
-    EXPECT_EQ(loadSetup(), FileLoad::Missing);
+    EXPECT_EQ(session.loadSetup(), FileLoad::Missing);
     EXPECT_EQ(cw::platform::units(), cw::platform::Units{});  // the test runs in the C locale
 }
 
@@ -236,12 +232,12 @@ TEST(LocaleUnits, FuelFromEitherAircraftUnitAndDatesInEitherOrder) {
 }
 
 TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {
-    EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Missing);
+    EXPECT_EQ(loadAndRewriteSetup(session), FileLoad::Missing);
     EXPECT_EQ(file("SETUP.DAT"), encodeSetup(Settings{}));
 
     // A short file comes back whole, its reserved words unchanged.
     dir.write("SETUP.DAT", std::string("\x00\x00\x02\x00\xFE\xFF\x2A\x00\x00\x80", 10));
-    EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Read);
+    EXPECT_EQ(loadAndRewriteSetup(session), FileLoad::Read);
     std::vector<uint8_t> back = file("SETUP.DAT");
     ASSERT_EQ(back.size(), kSetupBytes);
     ByteReader r(back);
@@ -258,10 +254,10 @@ TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {
 
 TEST_F(SettingsTest, SetupThatCannotBeWrittenKeepsTheRunGoing) {
     fs::create_directory("SETUP.DAT");
-    EXPECT_EQ(loadSetup(), FileLoad::Missing);  // a directory reads as nothing
-    EXPECT_FALSE(saveSetup());
-    EXPECT_EQ(loadAndRewriteSetup(), FileLoad::Missing);
-    EXPECT_EQ(settings(), Settings{});
+    EXPECT_EQ(session.loadSetup(), FileLoad::Missing);  // a directory reads as nothing
+    EXPECT_FALSE(session.saveSetup());
+    EXPECT_EQ(loadAndRewriteSetup(session), FileLoad::Missing);
+    EXPECT_EQ(session.settings(), Settings{});
 }
 
 // Another program (cirro settings, a second window) saved SETUP.DAT after
@@ -269,27 +265,27 @@ TEST_F(SettingsTest, SetupThatCannotBeWrittenKeepsTheRunGoing) {
 // user waypoint number is taken on from the other's.
 TEST_F(SettingsTest, ASaveKeepsWhatAnotherProgramChangedSince) {
     ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(Settings{})));
-    ASSERT_EQ(loadSetup(), FileLoad::Read);
+    ASSERT_EQ(session.loadSetup(), FileLoad::Read);
     Settings other;
     other.fuelReserveMin = 45;
     other.userWaypointCounter = 7;
     ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(other)));
 
-    settings().printerPort = 2;
-    EXPECT_EQ(takeUserWaypointNumber(), 7);
+    session.settings().printerPort = 2;
+    EXPECT_EQ(session.takeUserWaypointNumber(), 7);
     Settings saved = decodeSetup(file("SETUP.DAT"));
     EXPECT_EQ(saved.printerPort, 2);
     EXPECT_EQ(saved.fuelReserveMin, 45);
     EXPECT_EQ(saved.userWaypointCounter, 8);
-    EXPECT_EQ(settings(), saved);
+    EXPECT_EQ(session.settings(), saved);
     EXPECT_EQ(cw::compute::planningLimits().reserve_min, 45);
 
     // A field both changed takes this program's value, the one saved last.
     saved.printerPort = 1;
     saved.windStationLimitNm = 200;
     ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(saved)));
-    settings().printerPort = 0;
-    ASSERT_TRUE(saveSetup());
+    session.settings().printerPort = 0;
+    ASSERT_TRUE(session.saveSetup());
     saved = decodeSetup(file("SETUP.DAT"));
     EXPECT_EQ(saved.printerPort, 0);
     EXPECT_EQ(saved.windStationLimitNm, 200);
@@ -329,7 +325,7 @@ TEST_F(SettingsTest, LevelForSpan) {
         int level;
     } cases[] = {{100.0, 0}, {20.01, 0}, {20.0, 1}, {12.0, 2}, {7.5, 2}, {7.0, 3}, {4.0, 4},
                  {2.5, 4},   {1.5, 5},   {1.0, 6},  {0.51, 6}, {0.5, 6}, {0.4, 6}, {0.0, 6}};
-    for (const Case& c : cases) EXPECT_EQ(levelForSpan(c.span, preferenceTable()), c.level) << c.span;
+    for (const Case& c : cases) EXPECT_EQ(levelForSpan(c.span, session.preferences()), c.level) << c.span;
 }
 
 // A version-1 file: 22 words and the threshold per level, no version word.
@@ -346,9 +342,9 @@ TEST_F(SettingsTest, VersionOnePreferencesReadAndSavedAsVersionThree) {
     std::vector<uint8_t> v1 = versionOneFile();
     ASSERT_EQ(v1.size(), 7 * kProfileBytesV1);
     dir.write("PREFS.DAT", std::string(v1.begin(), v1.end()));
-    ASSERT_EQ(loadPrefs(), FileLoad::Read);
+    ASSERT_EQ(session.loadPrefs(), FileLoad::Read);
     for (int level = 0; level < kProfileLevels; ++level) {
-        const DisplayProfile& p = preferenceTable()[level];
+        const DisplayProfile& p = session.preferences()[level];
         EXPECT_EQ(p.vorDisplay, level % 2);
         EXPECT_EQ(p.vorIdent, (1 + level) % 2);
         EXPECT_EQ(p.aptMinRunway_100ft, 10 * level);
@@ -359,14 +355,14 @@ TEST_F(SettingsTest, VersionOnePreferencesReadAndSavedAsVersionThree) {
         EXPECT_EQ(p.grid, 0);
         EXPECT_EQ(p.userWaypoints, 0);
     }
-    PreferenceTable read = preferenceTable();
-    ASSERT_TRUE(savePrefs());
+    PreferenceTable read = session.preferences();
+    ASSERT_TRUE(session.savePrefs());
     std::vector<uint8_t> v3 = file("PREFS.DAT");
     EXPECT_EQ(v3.size(), 2 + 7 * kProfileBytesV3);
     EXPECT_EQ(ByteReader(v3).i16(), 3);
-    preferenceTable() = defaultPreferences();
-    ASSERT_EQ(loadPrefs(), FileLoad::Read);
-    EXPECT_EQ(preferenceTable(), read);
+    session.preferences() = defaultPreferences();
+    ASSERT_EQ(session.loadPrefs(), FileLoad::Read);
+    EXPECT_EQ(session.preferences(), read);
 }
 
 TEST_F(SettingsTest, VersionTwoSkipsTheWordAfterEachRecord) {
@@ -405,14 +401,14 @@ TEST_F(SettingsTest, DamagedPreferencesLeaveTheTable) {
     PreferenceTable mine = defaultPreferences();
     mine[2].grid = 1;
     for (const auto& bytes : damaged) {
-        preferenceTable() = mine;
+        session.preferences() = mine;
         dir.write("PREFS.DAT", std::string(bytes.begin(), bytes.end()));
-        EXPECT_EQ(loadPrefs(), FileLoad::Damaged) << bytes.size();
-        EXPECT_EQ(preferenceTable(), mine) << bytes.size();
+        EXPECT_EQ(session.loadPrefs(), FileLoad::Damaged) << bytes.size();
+        EXPECT_EQ(session.preferences(), mine) << bytes.size();
     }
     fs::remove("PREFS.DAT");
-    EXPECT_EQ(loadPrefs(), FileLoad::Missing);
-    EXPECT_EQ(preferenceTable(), mine);
+    EXPECT_EQ(session.loadPrefs(), FileLoad::Missing);
+    EXPECT_EQ(session.preferences(), mine);
 }
 
 TEST_F(SettingsTest, Version3RoundTripKeepsEveryField) {
@@ -450,12 +446,12 @@ TEST_F(SettingsTest, HundredsFieldsReadAndShow) {
 }
 
 TEST_F(SettingsTest, CancelRestoresTheProfileAndStillSaves) {
-    activeProfile() = preferenceTable()[1];
-    PreferencesEdit edit;
-    activeProfile().vorDisplay = 0;
-    activeProfile().aptMinRunway_100ft = parseHundreds("3000");
+    session.activeProfile() = session.preferences()[1];
+    PreferencesEdit edit(session);
+    session.activeProfile().vorDisplay = 0;
+    session.activeProfile().aptMinRunway_100ft = parseHundreds("3000");
     EXPECT_EQ(edit.finish(false, 20.0), 2);
-    EXPECT_EQ(activeProfile(), defaultPreferences()[1]);
+    EXPECT_EQ(session.activeProfile(), defaultPreferences()[1]);
     ASSERT_TRUE(fs::exists("PREFS.DAT"));
     auto saved = decodePreferences(file("PREFS.DAT"));
     ASSERT_TRUE(saved.has_value());
@@ -463,34 +459,34 @@ TEST_F(SettingsTest, CancelRestoresTheProfileAndStillSaves) {
 }
 
 TEST_F(SettingsTest, ConfirmStoresTheProfileAtTheLevelOfTheSpan) {
-    activeProfile() = preferenceTable()[1];
-    PreferencesEdit edit;
-    activeProfile().aptMinRunway_100ft = parseHundreds("3000");
-    activeProfile().grid = 1;
+    session.activeProfile() = session.preferences()[1];
+    PreferencesEdit edit(session);
+    session.activeProfile().aptMinRunway_100ft = parseHundreds("3000");
+    session.activeProfile().grid = 1;
     EXPECT_EQ(edit.finish(true, 20.0), 1);
-    EXPECT_EQ(preferenceTable()[1].aptMinRunway_100ft, 30);
-    EXPECT_EQ(formatHundreds(preferenceTable()[1].aptMinRunway_100ft), " 3000");
-    preferenceTable() = defaultPreferences();
-    ASSERT_EQ(loadPrefs(), FileLoad::Read);
-    EXPECT_EQ(preferenceTable()[1].aptMinRunway_100ft, 30);
-    EXPECT_EQ(preferenceTable()[1].grid, 1);
-    EXPECT_EQ(preferenceTable()[0], defaultPreferences()[0]);
+    EXPECT_EQ(session.preferences()[1].aptMinRunway_100ft, 30);
+    EXPECT_EQ(formatHundreds(session.preferences()[1].aptMinRunway_100ft), " 3000");
+    session.preferences() = defaultPreferences();
+    ASSERT_EQ(session.loadPrefs(), FileLoad::Read);
+    EXPECT_EQ(session.preferences()[1].aptMinRunway_100ft, 30);
+    EXPECT_EQ(session.preferences()[1].grid, 1);
+    EXPECT_EQ(session.preferences()[0], defaultPreferences()[0]);
 }
 
 // Saving one level's profile keeps the levels another program saved since.
 TEST_F(SettingsTest, SavingALevelKeepsTheOthersAsTheFileHasThem) {
-    ASSERT_TRUE(savePrefs());
+    ASSERT_TRUE(session.savePrefs());
     PreferenceTable other = defaultPreferences();
     other[0].grid = 1;
     ASSERT_TRUE(cw::platform::writeFileAtomically("PREFS.DAT", encodePreferences(other)));
-    activeProfile() = preferenceTable()[1];
-    activeProfile().vorDisplay = 0;
-    ASSERT_TRUE(savePreferences(20.0));
+    session.activeProfile() = session.preferences()[1];
+    session.activeProfile().vorDisplay = 0;
+    ASSERT_TRUE(session.savePreferences(20.0));
     auto saved = decodePreferences(file("PREFS.DAT"));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ((*saved)[0].grid, 1);
     EXPECT_EQ((*saved)[1].vorDisplay, 0);
-    EXPECT_EQ(*saved, preferenceTable());
+    EXPECT_EQ(*saved, session.preferences());
 }
 
 }  // namespace

@@ -140,27 +140,27 @@ TEST_F(ShellDialogTest, AboutCreditLinesStartBetween148And228) {
 }
 
 TEST_F(ShellDialogTest, PreferencesRunwayFieldStoresHundreds) {
-    activeProfile() = defaultPreferences()[3];
+    session.activeProfile() = defaultPreferences()[3];
     // Click into the runway field, type 3000, OK with Alt-O.
     start("click 480 190\ntype 3000\nkey Alt-O\n");
-    EXPECT_EQ(chartPreferencesDialog(5.0), 1);
-    EXPECT_EQ(activeProfile().aptMinRunway_100ft, 30);
-    EXPECT_EQ(formatHundreds(activeProfile().aptMinRunway_100ft), " 3000");
+    EXPECT_EQ(chartPreferencesDialog(session, 5.0), 1);
+    EXPECT_EQ(session.activeProfile().aptMinRunway_100ft, 30);
+    EXPECT_EQ(formatHundreds(session.activeProfile().aptMinRunway_100ft), " 3000");
     // Saved into the level of a 5-degree span (level 3).
-    EXPECT_EQ(loadPrefs(), FileLoad::Read);
-    EXPECT_EQ(preferenceTable()[3].aptMinRunway_100ft, 30);
+    EXPECT_EQ(session.loadPrefs(), FileLoad::Read);
+    EXPECT_EQ(session.preferences()[3].aptMinRunway_100ft, 30);
 }
 
 TEST_F(ShellDialogTest, PreferencesCheckBoxesToggleAndCancelRestores) {
-    activeProfile() = defaultPreferences()[3];
-    activeProfile().userWaypoints = 0;  // so that the click below crosses the box
-    const DisplayProfile before = activeProfile();
+    session.activeProfile() = defaultPreferences()[3];
+    session.activeProfile().userWaypoints = 0;  // so that the click below crosses the box
+    const DisplayProfile before = session.activeProfile();
     // VOR DISPLAY off, LOW class off, user waypoints on, then Esc.
     start("click 124 107\nclick 204 146\nclick 364 332\nshot prefs.png\nkey Shift-F10\nkey Esc\n");
     ui::setPrintScreenHandler(keepScreen);
-    EXPECT_EQ(chartPreferencesDialog(5.0), 2);
+    EXPECT_EQ(chartPreferencesDialog(session, 5.0), 2);
     ui::setPrintScreenHandler(nullptr);
-    EXPECT_EQ(activeProfile(), before);
+    EXPECT_EQ(session.activeProfile(), before);
     // While the dialog was up the boxes showed the toggled state.
     EXPECT_EQ(colourCount(g_seen, 123, 106, 128, 111, 1), 0);  // VOR DISPLAY cleared
     EXPECT_GT(colourCount(g_seen, 363, 331, 368, 336, 1), 3);  // USER WAYPOINTS crossed
@@ -169,35 +169,35 @@ TEST_F(ShellDialogTest, PreferencesCheckBoxesToggleAndCancelRestores) {
 }
 
 TEST_F(ShellDialogTest, PreferencesOkKeepsToggles) {
-    activeProfile() = defaultPreferences()[3];
+    session.activeProfile() = defaultPreferences()[3];
     start("click 124 107\nclick 204 146\nkey Alt-O\n");
-    EXPECT_EQ(chartPreferencesDialog(5.0), 1);
-    EXPECT_EQ(activeProfile().vorDisplay, 0);
-    EXPECT_EQ(activeProfile().vorClasses, kVorHigh | kVorLow);
+    EXPECT_EQ(chartPreferencesDialog(session, 5.0), 1);
+    EXPECT_EQ(session.activeProfile().vorDisplay, 0);
+    EXPECT_EQ(session.activeProfile().vorClasses, kVorHigh | kVorLow);
 }
 
 TEST_F(ShellDialogTest, PreferencesCheckBoxesAnswerTabAndEnter) {
-    activeProfile() = defaultPreferences()[3];
+    session.activeProfile() = defaultPreferences()[3];
     // Enter on the focused VOR DISPLAY box, Tab to IDENTIFIER, Enter, OK.
     start("key Enter\nkey Tab\nkey Enter\nkey Alt-O\n");
-    EXPECT_EQ(chartPreferencesDialog(5.0), 1);
-    EXPECT_EQ(activeProfile().vorDisplay, 0);
-    EXPECT_EQ(activeProfile().vorIdent, 0);
-    EXPECT_EQ(activeProfile().vorClasses, kVorHigh);
+    EXPECT_EQ(chartPreferencesDialog(session, 5.0), 1);
+    EXPECT_EQ(session.activeProfile().vorDisplay, 0);
+    EXPECT_EQ(session.activeProfile().vorIdent, 0);
+    EXPECT_EQ(session.activeProfile().vorClasses, kVorHigh);
 }
 
 TEST_F(ShellDialogTest, PreferencesCheckBoxesIgnoreTypedLetters) {
-    activeProfile() = defaultPreferences()[3];
-    const DisplayProfile before = activeProfile();
+    session.activeProfile() = defaultPreferences()[3];
+    const DisplayProfile before = session.activeProfile();
     start("type dihlDIHL \nkey Esc\n");
-    EXPECT_EQ(chartPreferencesDialog(5.0), 2);
-    EXPECT_EQ(activeProfile(), before);
+    EXPECT_EQ(chartPreferencesDialog(session, 5.0), 2);
+    EXPECT_EQ(session.activeProfile(), before);
 }
 
 TEST_F(ShellDialogTest, PilotNameIsSaved) {
     start("type Jane Pilot\nkey Enter\n");
-    EXPECT_EQ(userNameCommand(), 2);
-    EXPECT_EQ(userName(), "Jane Pilot");
+    EXPECT_EQ(userNameCommand(session), 2);
+    EXPECT_EQ(session.userName(), "Jane Pilot");
     std::ifstream in(dir.path() / "USER.NAM");
     std::string line;
     std::getline(in, line);

@@ -20,7 +20,7 @@ int costingReportCommand(session::Session& session) {
         return 2;
     }
     auto result = withOneMoment([&] {
-        return makeCostingReport(route, ac, session.ensureLoading(), reportUserName(), todayText(),
+        return makeCostingReport(route, ac, session.ensureLoading(), session.userName(), todayText(),
                                  session.legs());
     });
     if (result.refusal) {

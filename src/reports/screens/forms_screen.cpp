@@ -78,7 +78,7 @@ bool prepare(session::Session& session, FormContext& ctx) {
     const aircraft::Aircraft& ac = session.aircraft();
     route::Route& route = session.route();
     auto why = withOneMoment([&] {
-        return prepareForms(route, ac, session.ensureLoading(), reportUserName(), session.legs(), ctx);
+        return prepareForms(route, ac, session.ensureLoading(), session.userName(), session.legs(), ctx);
     });
     if (why) ui::showProblemText(*why);
     return !why;
@@ -293,7 +293,7 @@ int faaFormCommand(session::Session& session) {
     fs.add(w, 132, 384, f.colour, W::colour);
     w.controls.push_back(ui::pushButton(200, 440, "Print", 0, kActionFaaPrint, ui::letterKeys('p')));
     w.controls.push_back(ui::pushButton(360, 440, "File", 0, kActionFaaFile, ui::letterKeys('f')));
-    const std::string user = reportUserName();
+    const std::string user = session.userName();
     const std::string date = effectiveDateText();
     ui::registerAction(kActionFaaPrint, 1, [&](int) {
         fs.takeBack(w);

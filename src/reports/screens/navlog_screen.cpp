@@ -36,7 +36,6 @@ struct LogState {
     std::vector<std::string> lines;
     std::vector<std::string> shown;  // the lines folded to the window's width
     int first = 0;
-    std::function<std::string()> user_name;
 };
 
 LogState& state() {
@@ -132,8 +131,6 @@ void drawLines() {
 
 }  // namespace
 
-void setLogUserNameSource(std::function<std::string()> source) { state().user_name = std::move(source); }
-std::string reportUserName() { return state().user_name ? state().user_name() : std::string(); }
 
 const std::vector<std::string>& navigationLogLines() { return state().lines; }
 const std::vector<std::string>& navigationLogWindowLines() { return state().shown; }
@@ -152,7 +149,7 @@ int scrollNavigationLog(int code) {
 int printNavigationLog(session::Session& session) {
     if (!ui::printerReady()) return ui::kCarryOn;  // the channel has shown the printer problem
     const LogState& s = state();
-    ui::printText(navigationLogPrintText(s.lines, reportUserName(), todayText(), session.aircraft().identity.make));
+    ui::printText(navigationLogPrintText(s.lines, session.userName(), todayText(), session.aircraft().identity.make));
     (void)ui::endPrintJob();
     return ui::kCarryOn;
 }

@@ -20,10 +20,6 @@ inline constexpr int kActionLogSave = 242;
 int showNavigationLog(session::Session& session);
 inline int flightPlanCommand(session::Session& session) { return showNavigationLog(session); }
 
-// The pilot's name for the printed title block (the shell keeps it).
-void setLogUserNameSource(std::function<std::string()> source);
-// That name, for every report that prints it (empty when none is known).
-std::string reportUserName();
 
 // While the window is open (for its handlers and tests): the lines and the
 // first visible one.

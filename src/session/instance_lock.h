@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace cw::shell {
+namespace cw::session {
 
 inline constexpr const char* kInstanceLockFile = "CIRROWEND.LCK";
 
@@ -23,4 +23,4 @@ std::optional<long> instanceRunning(const std::filesystem::path& dir);
 // Gives the lock up (shutdown).
 void releaseInstanceLock();
 
-}  // namespace cw::shell
+}  // namespace cw::session

@@ -1,4 +1,4 @@
-#include "shell/instance_lock.h"
+#include "session/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <charconv>
 #include <string>
 
-namespace cw::shell {
+namespace cw::session {
 
 namespace {
 int gLockFd = -1;
@@ -56,4 +56,4 @@ void releaseInstanceLock() {
     gLockFd = -1;
 }
 
-}  // namespace cw::shell
+}  // namespace cw::session
