@@ -24,7 +24,7 @@
 #include "chart/chart_draw.h"
 #include "chart/layer_band.h"
 #include "chart/profile.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
 #include "ui/draw.h"
 #include "navdb/reader.h"
 #ifdef CIRRO_BENCH_SQLITE
@@ -50,8 +50,8 @@ const Window kWindows[] = {
 };
 
 void usePreferences(const ChartView& v) {
-    static cw::shell::PreferenceTable table = cw::shell::defaultPreferences();
-    static cw::shell::DisplayProfile active;
+    static cw::chart::PreferenceTable table = cw::chart::defaultPreferences();
+    static cw::chart::DisplayProfile active;
     useProfiles(&table, &active);
     selectDisplayProfile(v);
 }

@@ -14,6 +14,7 @@
 #include "route/screens/route_files.h"
 #include "shell/handover.h"
 #include "shell/shell_commands.h"
+#include "shell/welcome.h"
 #include "ui/help.h"
 
 namespace cw::shell {
@@ -21,6 +22,15 @@ namespace cw::shell {
 namespace {
 
 int helpCommand(session::Session&) { return ui::helpCommand(); }
+
+// A pan lights the panel's arrow while the chart redraws.
+template <PanArrow arrow, Command pan>
+int litPan(session::Session& session) {
+    highlightPanArrow(arrow, true);
+    const int result = pan(session);
+    highlightPanArrow(arrow, false);
+    return result;
+}
 
 struct Binding {
     CommandId id;
@@ -54,10 +64,11 @@ constexpr Binding kBindings[] = {
     {CommandId::BigPicture, chart::bigPictureCommand},
     {CommandId::SizeMap, chart::sizeMapCommand},
     {CommandId::ExpandChart, chart::expandChartCommand},
-    {CommandId::PanWest, chart::panWestCommand},
-    {CommandId::PanEast, chart::panEastCommand},
-    {CommandId::PanNorth, chart::panNorthCommand},
-    {CommandId::PanSouth, chart::panSouthCommand},
+    {CommandId::PanWest, litPan<PanArrow::West, chart::panWestCommand>},
+    {CommandId::PanEast, litPan<PanArrow::East, chart::panEastCommand>},
+    {CommandId::PanNorth, litPan<PanArrow::North, chart::panNorthCommand>},
+    {CommandId::PanSouth, litPan<PanArrow::South, chart::panSouthCommand>},
+    {CommandId::DrawChart, chart::drawChartCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},

@@ -9,7 +9,7 @@
 #include "reports/duat.h"
 #include "reports/screens/duat_screens.h"
 #include "route/route.h"
-#include "route/screens/winds_import.h"
+#include "compute/screens/winds_import.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/user_name.h"
@@ -127,7 +127,7 @@ bool resumeSession(session::Session& session) {
     std::filesystem::remove(reports::kSessionFileName, ec);
     // Only the winds file Custom Weather hands over is read back.
     if (s.winds_file == kCustomWindsFile)
-        (void)route::importWindsFrom(session, s.winds_file);
+        (void)compute::importWindsFrom(session, s.winds_file);
     else if (!s.winds_file.empty())
         ui::showProblemText("The session names the winds file " + s.winds_file + ", which is not read.");
     return true;

@@ -21,7 +21,7 @@
 #include "route/screens/route_chart.h"
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
-#include "route/screens/winds_import.h"
+#include "compute/screens/winds_import.h"
 #include "platform/files.h"
 #include "shell/critical_error.h"
 #include "shell/database_dialog.h"
@@ -97,8 +97,6 @@ void connectRouteScreens(session::Session& session) {
     hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
     route::setRouteScreenHooks(std::move(hooks));
     route::EditorHooks editor;
-    editor.size_chart_to_route = [&session] { (void)session.run(CommandId::SizeMap); };
-    editor.draw_chart = [&session] { drawChart(session); };
     editor.chart_status = [&session] { return chart::chartStatusField(session.aircraft().identity); };
     editor.modes_changed = [] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
@@ -268,7 +266,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     else if (!resumed)
         quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
-    if (resumed && gStartMode == 'A') route::importWindsFrom(session, "DUAT.SES");
+    if (resumed && gStartMode == 'A') compute::importWindsFrom(session, "DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
@@ -284,14 +282,6 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
     chart::selectDisplayProfile(session.view());
-    chart::setPanArrowHook([](chart::PanDirection d, bool on) {
-        using chart::PanDirection;
-        highlightPanArrow(d == PanDirection::North   ? PanArrow::North
-                          : d == PanDirection::South ? PanArrow::South
-                          : d == PanDirection::West  ? PanArrow::West
-                                                     : PanArrow::East,
-                          on);
-    });
     // 23. The chart.
     if (!quickPlanRequest) drawChart(session);
     startUpCompleted();

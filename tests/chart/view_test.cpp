@@ -7,7 +7,7 @@
 
 #include "chart/chart_view.h"
 #include "chart/profile.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
 #include "temp_dir.h"
 
 using namespace cw::chart;
@@ -197,7 +197,7 @@ TEST(ChartBigPicture, SavedWindowComesBackAndABadFileGivesTheRegionDefault) {
 }
 
 TEST(ChartProfile, LevelAndGeographyFileBySpan) {
-    const auto& table = cw::shell::defaultPreferences();
+    const auto& table = cw::chart::defaultPreferences();
     struct Case {
         double span;
         int level;
@@ -209,8 +209,8 @@ TEST(ChartProfile, LevelAndGeographyFileBySpan) {
         EXPECT_EQ(worldFileFor(c.span).name, c.world) << c.span;
     }
     // The selection copies the level into the active profile.
-    cw::shell::PreferenceTable t = table;
-    cw::shell::DisplayProfile active;
+    cw::chart::PreferenceTable t = table;
+    cw::chart::DisplayProfile active;
     useProfiles(&t, &active);
     selectDisplayProfile({140, 115, 320, 250});
     EXPECT_EQ(active, t[0]);

@@ -11,7 +11,7 @@
 #include "aircraft/weight_balance.h"
 #include "route/route.h"
 #include "route/screens/route_files.h"
-#include "route/screens/winds_import.h"
+#include "compute/screens/winds_import.h"
 
 namespace cw::route {
 namespace {
@@ -185,10 +185,10 @@ TEST_F(RouteFilesTest, ImportWindsWithoutAForecastSaysSoAndChangesNothing) {
     dir.write("BRIEF.ASC", "No winds in this briefing.\r\n");
     session.route().waypoints[1].winds.speed_kt[0] = 33;
     start("type BRIEF.ASC\nkey Enter\nshot nowinds.png\nkey Enter\nkey Esc\n");
-    EXPECT_EQ(importWindsCommand(session), 2);
+    EXPECT_EQ(compute::importWindsCommand(session), 2);
     EXPECT_EQ(session.route().waypoints[1].winds.speed_kt[0], 33);
     EXPECT_TRUE(shotExists("nowinds.png"));
-    EXPECT_EQ(importWindsCommand(session), 2);  // the picker cancelled
+    EXPECT_EQ(compute::importWindsCommand(session), 2);  // the picker cancelled
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "route/route.h"
 #include "route/screens/route_chart.h"
 #include "route/screens/route_editor.h"
+#include "aircraft/screens/aircraft_screens.h"
 #include "ui/input.h"
 
 namespace cw::route {
@@ -43,6 +44,8 @@ protected:
         session.route() = Route{};
         // Western Washington and Oregon.
         session.view() = {137.8f, 135.3f, 303.4f, 301.6f};
+        // Quick Plan's W & B button asks the session for the loading screen.
+        session.bind(session::CommandId::WeightBalance, aircraft::screens::weightBalanceCommand);
     }
     void TearDown() override {
         session.route() = Route{};
@@ -265,7 +268,7 @@ TEST_F(Editor, PanelMarksAndLegSteps) {
 TEST_F(Editor, ModeIconsChooseTheClickMode) {
     start("");
     int changes = 0;
-    setEditorHooks({{}, {}, {}, [&] { ++changes; }});
+    setEditorHooks({{}, [&] { ++changes; }});
     auto icon = [&](int i) { routeListClick(session, kModeIconX[i] + 4, kModeIconRow + 4, 0); };
     icon(2);
     EXPECT_TRUE(insertClickMode());

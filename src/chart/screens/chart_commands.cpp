@@ -19,11 +19,6 @@ namespace {
 // The program's files are in its working directory.
 const std::filesystem::path kDataDir = ".";
 
-std::function<void(PanDirection, bool)>& panHook() {
-    static std::function<void(PanDirection, bool)> hook;
-    return hook;
-}
-
 constexpr int kMsgTooClose = 4, kMsgNoRoute = 24;
 
 // The rubber band: clipped to the chart, drawn and erased by exclusive-or.
@@ -132,9 +127,12 @@ void clearChartArea() {
 
 void refreshChartMarks(session::Session& session) { toggleLocateMarkers(session.view()); }
 
-void setPanArrowHook(std::function<void(PanDirection, bool)> hook) { panHook() = std::move(hook); }
-
 int redrawChartCommand(session::Session& session) { return 1; }
+
+int drawChartCommand(session::Session& session) {
+    redrawChart(session);
+    return 2;
+}
 
 int bigPictureCommand(session::Session& session) {
     setChartWindow(session, bigPictureWindow(kDataDir));
@@ -160,12 +158,10 @@ int sizeMapCommand(session::Session& session) {
 
 namespace {
 // Pans keep the profile: only the window moves, and the chart is redrawn
-// at once with the arrow lit.
+// at once (the shell lights the panel's arrow around it).
 int pan(session::Session& session, PanDirection d) {
-    if (panHook()) panHook()(d, true);
     session.view() = panned(session.view(), d);
     redrawChart(session);
-    if (panHook()) panHook()(d, false);
     return 2;
 }
 }  // namespace

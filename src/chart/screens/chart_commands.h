@@ -29,12 +29,10 @@ void clearChartArea();
 // Once per pass of the main loop: the Locate markers blink.
 void refreshChartMarks(session::Session& session);
 
-// The shell's pan-arrow highlight (the left panel is the shell's).
-void setPanArrowHook(std::function<void(PanDirection, bool)> hook);
-
 // --- Commands (return 1 redraw, 2 carry on) ---------------------------------------
 int scaleChartCommand(session::Session& session);
 int redrawChartCommand(session::Session& session);
+int drawChartCommand(session::Session& session);  // the full redraw at once; 2
 int locateWaypointCommand(session::Session& session);
 int bigPictureCommand(session::Session& session);
 int sizeMapCommand(session::Session& session);

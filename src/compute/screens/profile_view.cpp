@@ -16,9 +16,8 @@
 #include "compute/screens/altitude_table.h"
 #include "compute/screens/one_moment.h"
 #include "reports/navlog.h"
-#include "reports/screens/navlog_screen.h"
+#include "compute/screens/winds_import.h"
 #include "reports/trip_estimate.h"
-#include "route/screens/winds_import.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -490,7 +489,7 @@ int profileCommand(session::Session& session) {
                 drawAll(v);
                 break;
             case kWinds:
-                if (route::importWindsCommand(session) == 1) recompute(v);
+                if (importWindsCommand(session) == 1) recompute(v);
                 drawAll(v);
                 break;
             case kOptimize:
@@ -498,7 +497,7 @@ int profileCommand(session::Session& session) {
                 drawAll(v);
                 break;
             case kLog:
-                (void)reports::flightPlanCommand(session);
+                (void)session.run(session::CommandId::FlightPlan);
                 recompute(v);
                 drawAll(v);
                 break;

@@ -5,13 +5,10 @@
 #include <algorithm>
 
 #include "aircraft/performance.h"
-#include "aircraft/screens/aircraft_screens.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
-#include "compute/screens/profile_view.h"
 #include "reports/flight_figures.h"
 #include "reports/fuel_stops.h"
-#include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
 #include "route/route_string.h"
 #include "route/screens/route_editor.h"
@@ -77,22 +74,21 @@ void build(session::Session& session, QuickPlanState& st) {
     (void)addSearchResult(session, *st.ends[1], 1, false);
     markRange(route, 0, 1);
     drawRouteList(session);
-    const EditorHooks& hooks = editorHooks();
-    if (hooks.size_chart_to_route) hooks.size_chart_to_route();
+    (void)session.run(session::CommandId::SizeMap);
     if (st.type != kDirect) {
         // The builders draw what they look at over the chart: let the pilot
         // watch it on the chart of this route, not over this dialog, and
         // see the chart sized around the route they built.
         const int focus = st.window->focus;
         ui::closeWindow(*st.window);
-        if (hooks.draw_chart) hooks.draw_chart();
+        (void)session.run(session::CommandId::DrawChart);
         switch (st.type) {
             case kGreatCircle: (void)greatCircleCommand(session); break;
             case kAirways: (void)lowAltitudeAirwaysCommand(session); break;
             default: (void)pointToPointCommand(session); break;
         }
-        if (hooks.size_chart_to_route) hooks.size_chart_to_route();
-        if (hooks.draw_chart) hooks.draw_chart();
+        (void)session.run(session::CommandId::SizeMap);
+        (void)session.run(session::CommandId::DrawChart);
         ui::openWindow(*st.window);
         st.window->focus = focus;  // where the pilot was, not the first field
         ui::drawControls(*st.window);
@@ -138,7 +134,7 @@ int enterRouteString(session::Session& session, QuickPlanState& st) {
         ui::drawControl(*st.window, which);
     }
     routeListFirstRow() = 0;
-    if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
+    (void)session.run(session::CommandId::SizeMap);
     drawRouteList(session);
     return ui::kCarryOn;
 }
@@ -148,9 +144,9 @@ void cutToFifty(session::Session& session) {
     if (cutToLimit(session.route())) ui::showMessage(ui::kMsgTooManyWaypoints);
 }
 
-void lookAtChart(QuickPlanState& st) {
+void lookAtChart(session::Session& session, QuickPlanState& st) {
     ui::closeWindow(*st.window);
-    if (editorHooks().draw_chart) editorHooks().draw_chart();
+    (void)session.run(session::CommandId::DrawChart);
     ui::showStatus("Press any key, or hit left mouse button");
     ui::flushKeys();
     ui::flushLeftPresses();
@@ -221,10 +217,10 @@ int quickPlanCommand(session::Session& session) {
             case 8:
                 cutToFifty(session);
                 offerFuelStops(session);
-                (void)(off == 7 ? reports::flightPlanCommand(session) : compute::profileCommand(session));
+                (void)session.run(off == 7 ? session::CommandId::FlightPlan : session::CommandId::Profile);
                 break;
-            case 9: (void)aircraft::screens::weightBalanceCommand(session); break;
-            case 10: lookAtChart(st); break;
+            case 9: (void)session.run(session::CommandId::WeightBalance); break;
+            case 10: lookAtChart(session, st); break;
             case 11:
                 offerFuelStops(session);
                 return ui::kDone;

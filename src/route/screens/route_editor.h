@@ -27,11 +27,10 @@ enum : int {
     kActPanel = 135,   // 135-136 the route list of the left panel
 };
 
-// What the editor needs from the chart and the shell, which live above this
-// library; the shell binds them at start-up. Unbound hooks do nothing.
+// What the editor needs from the shell, which lives above this library;
+// the shell binds them at start-up. Unbound hooks do nothing. (Size Map and
+// the chart redraw are the session's commands.)
 struct EditorHooks {
-    std::function<void()> size_chart_to_route;   // Size Map on the new route
-    std::function<void()> draw_chart;            // the full chart redraw
     std::function<std::string()> chart_status;   // the chart's 15-character status field
     std::function<void()> modes_changed;         // menu check flags and panel icons follow the modes
 };

@@ -159,7 +159,7 @@ int importRouteCommand(session::Session& session) {
     route.file_name.clear();  // Save asks for a name: the imported file is no route file
     route.shortened = false;
     if (hooks().reset_route_list) hooks().reset_route_list();
-    if (editorHooks().size_chart_to_route) editorHooks().size_chart_to_route();
+    (void)session.run(session::CommandId::SizeMap);
     resetChartLayers();
     return 1;
 }

@@ -1,4 +1,4 @@
-#include "route/screens/winds_import.h"
+#include "compute/screens/winds_import.h"
 
 #include "aircraft/screens/screen_util.h"
 #include "compute/winds.h"
@@ -6,7 +6,7 @@
 #include "ui/file_picker.h"
 #include "ui/messages.h"
 
-namespace cw::route {
+namespace cw::compute {
 
 namespace {
 constexpr ui::MessageId kMsgNoWinds = 29;
@@ -14,18 +14,18 @@ constexpr ui::MessageId kMsgNoWinds = 29;
 
 int importWindsFrom(session::Session& session, const std::filesystem::path& path) {
     const std::filesystem::path& data_dir = session.folder();
-    std::vector<compute::WindSource> sources;
-    switch (compute::importWinds(path, session.route(), compute::airportStationLocator(data_dir), &sources)) {
-        case compute::WindsImport::Imported: {
-            compute::programWindSources() = std::move(sources);
+    std::vector<WindSource> sources;
+    switch (importWinds(path, session.route(), airportStationLocator(data_dir), &sources)) {
+        case WindsImport::Imported: {
+            programWindSources() = std::move(sources);
             // A station hundreds of miles away sets a leg's winds only when
             // the pilot has been told.
-            const std::string far = compute::farWindStationsWarning(session.route(), compute::programWindSources());
+            const std::string far = farWindStationsWarning(session.route(), programWindSources());
             if (!far.empty()) aircraft::screens::showText(far);
             return 1;
         }
-        case compute::WindsImport::NoWinds: ui::showMessage(kMsgNoWinds); return 2;
-        case compute::WindsImport::NoFile: return 2;
+        case WindsImport::NoWinds: ui::showMessage(kMsgNoWinds); return 2;
+        case WindsImport::NoFile: return 2;
     }
     return 2;
 }
@@ -36,4 +36,4 @@ int importWindsCommand(session::Session& session) {
     return importWindsFrom(session, path);
 }
 
-}  // namespace cw::route
+}  // namespace cw::compute

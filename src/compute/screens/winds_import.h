@@ -6,7 +6,7 @@
 
 #include "session/session.h"
 
-namespace cw::route {
+namespace cw::compute {
 
 // Weather menu "Import Winds"; stations are placed with the airport index
 // in the session's folder. 1 when the winds changed (the route panel
@@ -17,4 +17,4 @@ int importWindsCommand(session::Session& session);
 // the no-winds message when the file holds no usable forecast.
 int importWindsFrom(session::Session& session, const std::filesystem::path& path);
 
-}  // namespace cw::route
+}  // namespace cw::compute
