@@ -94,14 +94,14 @@ void connectRouteScreens(session::Session& session) {
         if (e.top > e.bottom && e.left > e.right) session.view() = {e.top, e.bottom, e.left, e.right};
     };
     hooks.reset_chart_layers = [&session] { chart::selectDisplayProfile(session.view()); };
-    hooks.reset_route_list = [] { route::routeListFirstRow() = 0; };
+    hooks.reset_route_list = [&session] { route::routeListFirstRow(session) = 0; };
     route::setRouteScreenHooks(std::move(hooks));
     route::EditorHooks editor;
     editor.chart_status = [&session] { return chart::chartStatusField(session.aircraft().identity); };
-    editor.modes_changed = [] {
+    editor.modes_changed = [&session] {
         // The Route menu's ticks and the panel's mode icons follow the click modes.
-        if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode() ? 1 : 0;
-        if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode() ? 1 : 0;
+        if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode(session) ? 1 : 0;
+        if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode(session) ? 1 : 0;
         drawPanelIcons();
     };
     route::setEditorHooks(std::move(editor));

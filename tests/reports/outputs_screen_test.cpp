@@ -98,7 +98,7 @@ TEST_F(OutputWindows, FaaFormSavedEqualsThePrintout) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0], saved + "\f");
     EXPECT_NE(saved.find("| IFR|    N100RT|      T-1/G|         100|       AAA|"), std::string::npos) << saved;
-    EXPECT_EQ(currentFaaForm().colour, "Red");
+    EXPECT_EQ(formsState(session).faa.colour, "Red");
 }
 
 TEST_F(OutputWindows, FaaFormRefusedWithoutARoute) {
@@ -111,14 +111,14 @@ TEST_F(OutputWindows, FaaFormRefusedWithoutARoute) {
 TEST_F(OutputWindows, IcaoFormPrintsEachPageAsAPicture) {
     start("shot icao1.png\nkey Alt-P\nkey Alt-G\nclick 306 100\nshot icao2.png\nkey Alt-P\nkey Esc\n");
     EXPECT_EQ(icaoPlanCommand(session), 2);
-    EXPECT_EQ(icaoPage(), 1);
+    EXPECT_EQ(formsState(session).icao_page, 1);
     // The UHF radio struck out, the others kept.
-    EXPECT_EQ(currentIcaoForm().radio, (std::array<bool, 3>{false, true, true}));
+    EXPECT_EQ(formsState(session).icao.radio, (std::array<bool, 3>{false, true, true}));
     const auto pages = printouts();
     ASSERT_EQ(pages.size(), 2u);
     for (const auto& p : pages) EXPECT_TRUE(p.starts_with("%!PS") || p.starts_with("\x89PNG")) << p.substr(0, 8);
-    EXPECT_EQ(currentIcaoForm().item15, "N0100A065 DCT");
-    EXPECT_EQ(currentIcaoForm().departure, "AAA");
+    EXPECT_EQ(formsState(session).icao.item15, "N0100A065 DCT");
+    EXPECT_EQ(formsState(session).icao.departure, "AAA");
     EXPECT_TRUE(shotExists("icao1.png"));
     EXPECT_TRUE(shotExists("icao2.png"));
 }
@@ -159,8 +159,8 @@ TEST_F(OutputWindows, IcaoFormSaysOneMomentWhilePrinting) {
 TEST_F(OutputWindows, IcaoFormCopiesTheRouteAsFiledToday) {
     start("key Alt-C\nkey Esc\n");
     EXPECT_EQ(icaoPlanCommand(session), 2);
-    ASSERT_FALSE(currentIcaoForm().item15.empty());
-    EXPECT_EQ(ui::kit().copiedText(), currentIcaoForm().item15);
+    ASSERT_FALSE(formsState(session).icao.item15.empty());
+    EXPECT_EQ(ui::kit().copiedText(), formsState(session).icao.item15);
     // The second page shows no item 15, and has nothing to copy.
     ui::kit().copyText("");
     start("key Alt-G\nkey Alt-C\nkey Esc\n");

@@ -20,7 +20,7 @@ class BuilderScreens : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
     BuilderScreens() {
-        setBuilderDataDirectory(dir.path());
+        setBuilderDataDirectory(session, dir.path());
         fixture.write(dir.path());
         aircraft::Aircraft ac = test::roundAircraft();
         session.aircraftState().dir = dir.path();
@@ -32,7 +32,7 @@ protected:
     }
     ~BuilderScreens() override {
         session.route() = Route{};
-        setBuilderDataDirectory(".");
+        setBuilderDataDirectory(session, ".");
     }
     std::vector<std::string> idents() const {
         std::vector<std::string> out;
@@ -147,7 +147,7 @@ TEST_F(BuilderScreens, PointToPointInsertsTheVorOnTheLeg) {
 TEST_F(BuilderScreens, SeattleToPortlandOnTheScreenIsTheRouteOfTheCommandLine) {
     const std::filesystem::path bundled = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
     if (!std::filesystem::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
-    setBuilderDataDirectory(bundled);
+    setBuilderDataDirectory(session, bundled);
     session.route().waypoints = {test::waypointAt("KSEA", kAirport, 137447, 302312),
                                 test::waypointAt("KPDX", kAirport, 135588, 302594)};
     ASSERT_TRUE(writeRouteFile(dir.path() / "D.RTE",
@@ -176,7 +176,7 @@ TEST_F(BuilderScreens, SeattleToPortlandOnTheScreenIsTheRouteOfTheCommandLine) {
 TEST_F(BuilderScreens, TheNearestPointsCheckBoxBuildsThroughTheNearestAirwayPoints) {
     const std::filesystem::path bundled = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
     if (!std::filesystem::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
-    setBuilderDataDirectory(bundled);
+    setBuilderDataDirectory(session, bundled);
     const Route trip = session.route() = Route{{test::waypointAt("KSEA", kAirport, 137447, 302312),
                                               test::waypointAt("KPDX", kAirport, 135588, 302594)}};
     start("key a\nshot nearest.png\nkey b\n");

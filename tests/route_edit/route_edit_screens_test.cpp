@@ -49,8 +49,8 @@ protected:
     }
     void TearDown() override {
         session.route() = Route{};
-        if (insertClickMode()) insertWaypointModeCommand(session);
-        if (infoClickMode()) waypointInfoModeCommand(session);
+        if (insertClickMode(session)) insertWaypointModeCommand(session);
+        if (infoClickMode(session)) waypointInfoModeCommand(session);
     }
     // The screen pixel of a database point.
     chart::ScreenPoint pixelOf(int32_t lat, int32_t lon) {
@@ -248,19 +248,19 @@ TEST_F(Editor, PanelMarksAndLegSteps) {
     EXPECT_EQ(marks(), "00110");
     // A long list scrolls by pages, never past its end.
     EXPECT_EQ(routeListKey(session, ui::kNavPageForward), ui::kCarryOn);
-    EXPECT_EQ(routeListFirstRow(), 0);  // five waypoints fit
+    EXPECT_EQ(routeListFirstRow(session), 0);  // five waypoints fit
     // Delete Waypoint removes the marked pair.
     EXPECT_EQ(deleteWaypointCommand(session), 1);
     EXPECT_EQ(idents(session.route()), "AAA BBB EEE");
     for (int i = 0; i < 27; ++i) session.route().waypoints.push_back(test::waypoint("X", kNdb, 46, -122));
     routeListKey(session, ui::kNavPageForward);
-    EXPECT_EQ(routeListFirstRow(), 30 - kRouteListRows);
+    EXPECT_EQ(routeListFirstRow(session), 30 - kRouteListRows);
     routeListKey(session, ui::kNavLineBack);
-    EXPECT_EQ(routeListFirstRow(), 30 - kRouteListRows - 1);
+    EXPECT_EQ(routeListFirstRow(session), 30 - kRouteListRows - 1);
     routeListKey(session, ui::kNavPageBack);
-    EXPECT_EQ(routeListFirstRow(), 0);
+    EXPECT_EQ(routeListFirstRow(session), 0);
     // A click then marks the waypoint of the scrolled row.
-    routeListFirstRow() = 5;
+    routeListFirstRow(session) = 5;
     routeListClick(session, 10, row(0), 0);
     EXPECT_TRUE(session.route().waypoints[5].selected);
 }
@@ -271,16 +271,16 @@ TEST_F(Editor, ModeIconsChooseTheClickMode) {
     setEditorHooks({{}, [&] { ++changes; }});
     auto icon = [&](int i) { routeListClick(session, kModeIconX[i] + 4, kModeIconRow + 4, 0); };
     icon(2);
-    EXPECT_TRUE(insertClickMode());
+    EXPECT_TRUE(insertClickMode(session));
     icon(1);
-    EXPECT_TRUE(infoClickMode());
-    EXPECT_FALSE(insertClickMode());
+    EXPECT_TRUE(infoClickMode(session));
+    EXPECT_FALSE(insertClickMode(session));
     icon(0);
-    EXPECT_FALSE(infoClickMode() || insertClickMode());
+    EXPECT_FALSE(infoClickMode(session) || insertClickMode(session));
     EXPECT_EQ(changes, 3);  // the shell's ticks and icons follow each change
     insertWaypointModeCommand(session);
     insertWaypointModeCommand(session);  // the menu item toggles
-    EXPECT_FALSE(insertClickMode());
+    EXPECT_FALSE(insertClickMode(session));
     setEditorHooks({});
 }
 
@@ -288,7 +288,7 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     twoAirports();
     start("");
     insertWaypointModeCommand(session);
-    ASSERT_TRUE(insertClickMode());
+    ASSERT_TRUE(insertClickMode(session));
     const auto p = pixelOf(kOlmLat, kOlmLon);
     EXPECT_EQ(routeChartPress(session, session.view(), p.x, p.y, 0), 1);
     EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
@@ -309,8 +309,8 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     EXPECT_FALSE(routeChartPress(session, session.view(), p.x, p.y, ui::kPressCtrl));
     // The other mode switches this one off.
     waypointInfoModeCommand(session);
-    EXPECT_FALSE(insertClickMode());
-    EXPECT_TRUE(infoClickMode());
+    EXPECT_FALSE(insertClickMode(session));
+    EXPECT_TRUE(infoClickMode(session));
 }
 
 TEST_F(Editor, InsertClicksTakeIntersectionsNdbsAndUserWaypoints) {
@@ -326,7 +326,7 @@ TEST_F(Editor, InsertClicksTakeIntersectionsNdbsAndUserWaypoints) {
         "USER.DAT", navdb::fileImage(navdb::kUserFile, 1, std::vector{home}, navdb::encodeUserRecord)));
     const navdb::GeoPosition home_at = navdb::packedToGeo(home.position);
     start("");
-    setClickMode(ClickMode::Insert);
+    setClickMode(session, ClickMode::Insert);
     struct Case {
         int32_t lat, lon;
         const char* ident;

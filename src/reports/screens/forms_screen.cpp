@@ -25,9 +25,6 @@ namespace cw::reports {
 
 namespace {
 
-FaaForm gFaa;
-IcaoForm gIcao;
-int gIcaoPage = 0;
 
 // Where the ICAO form says "One Moment Please" while a page prints: right
 // of its buttons, below the printed part of the screen.
@@ -90,8 +87,7 @@ void keepCountries(std::string& remark, const std::string& fresh) {
     if (remark.find_first_not_of(' ') == std::string::npos || remark.starts_with("Countries:")) remark = fresh;
 }
 
-void refreshFaa(const FaaForm& fresh) {
-    FaaForm& f = gFaa;
+void refreshFaa(FaaForm& f, const FaaForm& fresh) {
     // What the route gives is filled afresh; what the pilot typed stays.
     f.type = fresh.type;
     f.ident = fresh.ident;
@@ -109,8 +105,7 @@ void refreshFaa(const FaaForm& fresh) {
     f.colour = fresh.colour;
 }
 
-void refreshIcao(const IcaoForm& fresh) {
-    IcaoForm& f = gIcao;
+void refreshIcao(IcaoForm& f, const IcaoForm& fresh) {
     f.ident = fresh.ident;
     f.aircraft_type = fresh.aircraft_type;
     f.equipment = fresh.equipment;
@@ -172,8 +167,7 @@ void boxedIcao(ui::Window& w, FieldSet& fs, int x, int y, const char* label, std
     fs.add(w, x, y + kIcaoBoxBelowLabel, text, width);
 }
 
-ui::Window icaoPageOne(FieldSet& fs) {
-    IcaoForm& f = gIcao;
+ui::Window icaoPageOne(IcaoForm& f, FieldSet& fs) {
     ui::Window w = fullWindow("International Flight Plan");
     int y = 22;
     boxedIcao(w, fs, 8, y, "PRIORITY", f.priority, 2);
@@ -220,8 +214,7 @@ void toggles(ui::Window& w, int x, int y, const char* label, const char* letters
                                             kActionIcaoToggle));
 }
 
-ui::Window icaoPageTwo(FieldSet& fs, std::vector<std::pair<int, bool*>>& toggle_refs) {
-    IcaoForm& f = gIcao;
+ui::Window icaoPageTwo(IcaoForm& f, FieldSet& fs, std::vector<std::pair<int, bool*>>& toggle_refs) {
     ui::Window w = fullWindow("International Flight Plan - Supplementary Information");
     boxed(w, fs, 8, 30, "18 OTHER INFORMATION", f.other_info, 60);
     boxed(w, fs, 8, 80, "19 ENDURANCE", f.endurance, 4);
@@ -251,15 +244,13 @@ void showIcaoMoment(const std::string& text) {
 
 }  // namespace
 
-const FaaForm& currentFaaForm() { return gFaa; }
-const IcaoForm& currentIcaoForm() { return gIcao; }
-int icaoPage() { return gIcaoPage; }
+FormsState& formsState(session::Session& session) { return session.screenState<FormsState>(); }
 
 int faaFormCommand(session::Session& session) {
     FormContext ctx;
     if (!prepare(session, ctx)) return 2;
-    refreshFaa(prefillFaaForm(ctx));
-    FaaForm& f = gFaa;
+    FaaForm& f = formsState(session).faa;
+    refreshFaa(f, prefillFaaForm(ctx));
     if (const std::string note = faaRouteOverflowNote(f); !note.empty()) ui::showProblemText(note);
     using W = FaaFieldWidths;
     ui::Window w = fullWindow("FAA Form");
@@ -297,12 +288,12 @@ int faaFormCommand(session::Session& session) {
     const std::string date = effectiveDateText();
     ui::registerAction(kActionFaaPrint, 1, [&](int) {
         fs.takeBack(w);
-        printReportText(faaFormPrintText(gFaa, user, date));
+        printReportText(faaFormPrintText(f, user, date));
         return ui::kCarryOn;
     });
     ui::registerAction(kActionFaaFile, 1, [&](int) {
         fs.takeBack(w);
-        saveReportText("Save FAA report", "*.FAA", ui::FileKind::FaaForm, faaFormText(gFaa, user, date));
+        saveReportText("Save FAA report", "*.FAA", ui::FileKind::FaaForm, faaFormText(f, user, date));
         return ui::kCarryOn;
     });
     ui::openWindow(w);
@@ -319,19 +310,20 @@ int faaFormCommand(session::Session& session) {
 int icaoPlanCommand(session::Session& session) {
     FormContext ctx;
     if (!prepare(session, ctx)) return 2;
-    refreshIcao(prefillIcaoForm(ctx));
-    if (const std::string note = icaoRouteOverflowNote(gIcao); !note.empty()) ui::showProblemText(note);
-    gIcaoPage = 0;
+    FormsState& forms = formsState(session);
+    refreshIcao(forms.icao, prefillIcaoForm(ctx));
+    if (const std::string note = icaoRouteOverflowNote(forms.icao); !note.empty()) ui::showProblemText(note);
+    forms.icao_page = 0;
     for (;;) {
         FieldSet fs;
         std::vector<std::pair<int, bool*>> toggle_refs;
-        ui::Window w = gIcaoPage == 0 ? icaoPageOne(fs) : icaoPageTwo(fs, toggle_refs);
+        ui::Window w = forms.icao_page == 0 ? icaoPageOne(forms.icao, fs) : icaoPageTwo(forms.icao, fs, toggle_refs);
         w.controls.push_back(ui::pushButton(200, 448, "Print", 0, kActionIcaoPrint, ui::letterKeys('p')));
         w.controls.push_back(
-            ui::pushButton(360, 448, gIcaoPage == 0 ? "Page 2" : "Page 1", 5, kActionIcaoPage, ui::letterKeys('g')));
+            ui::pushButton(360, 448, forms.icao_page == 0 ? "Page 2" : "Page 1", 5, kActionIcaoPage, ui::letterKeys('g')));
         // The route as filed today goes to the clipboard, for a filing web
         // page or an electronic flight bag.
-        if (gIcaoPage == 0) w.controls.push_back(ui::pushButton(40, 448, "Copy", 0, kActionIcaoCopy, ui::letterKeys('c')));
+        if (forms.icao_page == 0) w.controls.push_back(ui::pushButton(40, 448, "Copy", 0, kActionIcaoCopy, ui::letterKeys('c')));
         bool turn = false;
         ui::registerAction(kActionIcaoPrint, 1, [](int) {
             // The page on screen goes out as a picture of the form, without its
@@ -341,8 +333,8 @@ int icaoPlanCommand(session::Session& session) {
             showIcaoMoment(std::string(kOneMomentMessage.size(), ' '));
             return ui::kCarryOn;
         });
-        ui::registerAction(kActionIcaoCopy, 1, [](int) {
-            ui::kit().copyText(gIcao.item15);
+        ui::registerAction(kActionIcaoCopy, 1, [&forms](int) {
+            ui::kit().copyText(forms.icao.item15);
             return ui::kCarryOn;
         });
         ui::registerAction(kActionIcaoPage, 1, [&](int) {
@@ -369,7 +361,7 @@ int icaoPlanCommand(session::Session& session) {
         ui::registerAction(kActionIcaoToggle, 1, {});
         ui::closeWindow(w);
         if (!turn) break;
-        gIcaoPage = 1 - gIcaoPage;
+        forms.icao_page = 1 - forms.icao_page;
     }
     return 2;
 }

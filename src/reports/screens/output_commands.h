@@ -16,11 +16,13 @@ int icaoPlanCommand(session::Session& session);
 int trimbleNavigatorCommand(session::Session& session);
 int exportRouteCommand(session::Session& session);
 
-// The forms' fields as the pilot left them in this run (for tests).
-const FaaForm& currentFaaForm();
-const IcaoForm& currentIcaoForm();
-// The ICAO page last shown (0 the flight plan, 1 the supplementary items).
-int icaoPage();
+// The forms' fields as the pilot left them in this run, kept in the session.
+struct FormsState {
+    FaaForm faa;
+    IcaoForm icao;
+    int icao_page = 0;  // the ICAO page last shown (0 the flight plan, 1 the supplementary items)
+};
+FormsState& formsState(session::Session& session);
 
 // Action numbers of these screens (the reports' range is 240-259).
 inline constexpr int kActionFaaPrint = 503;

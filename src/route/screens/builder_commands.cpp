@@ -44,25 +44,15 @@ enum : int {
     kActNearest = 609,
 };
 
-fs::path& dataDir() {
-    static fs::path dir = ".";
-    return dir;
-}
+// The pilot's last choices, kept in the session for the run.
+struct BuilderChoices {
+    std::optional<fs::path> data_dir;  // the session's folder unless set
+    int corridor_width = kDefaultCorridorWidthNm;
+    bool nearest_points_only = false;  // the ends join their nearest airway points only
+    FixStyle fix_style = FixStyle::Rnav;  // of Great Circle
+};
 
-// The corridor width the pilot last chose, and the fix style of Great Circle.
-int& corridorWidth() {
-    static int w = kDefaultCorridorWidthNm;
-    return w;
-}
-// Whether the ends join their nearest airway points only, as last chosen.
-bool& nearestPointsOnly() {
-    static bool only = false;
-    return only;
-}
-FixStyle& fixStyle() {
-    static FixStyle s = FixStyle::Rnav;
-    return s;
-}
+BuilderChoices& choices(session::Session& session) { return session.screenState<BuilderChoices>(); }
 
 // A database point on the chart, when it lies inside the chart area.
 void drawChartPoint(const chart::ChartView& view, const navdb::GeoPosition& p, int colour) {
@@ -275,8 +265,12 @@ std::optional<int> pairOrMessage(Route& route, int room) {
 
 }  // namespace
 
-void setBuilderDataDirectory(const fs::path& dir) { dataDir() = dir; }
-const fs::path& builderDataDirectory() { return dataDir(); }
+void setBuilderDataDirectory(session::Session& session, const fs::path& dir) { choices(session).data_dir = dir; }
+
+const fs::path& builderDataDirectory(session::Session& session) {
+    const BuilderChoices& c = choices(session);
+    return c.data_dir ? *c.data_dir : session.folder();
+}
 
 int lowAltitudeAirwaysCommand(session::Session& session) {
     Route& route = session.route();
@@ -289,8 +283,8 @@ int lowAltitudeAirwaysCommand(session::Session& session) {
         return 2;
     }
     std::string problem;
-    auto graph = loadAirwayGraph(dataDir(), problem);
-    auto names = graph ? loadAirwayNames(dataDir(), problem) : std::nullopt;
+    auto graph = loadAirwayGraph(builderDataDirectory(session), problem);
+    auto names = graph ? loadAirwayNames(builderDataDirectory(session), problem) : std::nullopt;
     if (!graph || !names) {
         route = original;
         ui::showProblemText("A victor route cannot be built: " + problem);
@@ -300,33 +294,33 @@ int lowAltitudeAirwaysCommand(session::Session& session) {
         (void)session.loadAircraft();
         const aircraft::Aircraft& ac = session.aircraft();
         const Route before_ends = route;
-        auto ends = insertVictorEnds(route, *k, *graph, dataDir(), ac);
+        auto ends = insertVictorEnds(route, *k, *graph, builderDataDirectory(session), ac);
         if (!ends) {
             route = original;
             ui::showMessage(kMsgInternalError);
             return 2;
         }
-        int width = corridorWidth();
-        bool nearest = nearestPointsOnly();
+        int width = choices(session).corridor_width;
+        bool nearest = choices(session).nearest_points_only;
         if (!askWidth(*ends, width, keep_all, nearest)) {
             route = original;
             return 2;
         }
-        corridorWidth() = width;
-        nearestPointsOnly() = nearest;
+        choices(session).corridor_width = width;
+        choices(session).nearest_points_only = nearest;
         ScreenObserver obs(session.view());
         AirwayPath path;
         std::optional<EndsSearch> chosen;
         tk::hidden([&] {
             chosen = searchVictorEnds(*graph, positionOf(before_ends, *k), positionOf(before_ends, *k + 1), width,
-                                      nearest ? EndChoice::Nearest : EndChoice::Best, dataDir(), &obs);
+                                      nearest ? EndChoice::Nearest : EndChoice::Best, builderDataDirectory(session), &obs);
         });
         if (chosen) path = std::move(chosen->path);
         if (chosen && (chosen->entry != ends->entry_pos || chosen->exit != ends->exit_pos) &&
             (path.result == AirwayPath::Result::Found || path.result == AirwayPath::Result::SamePoint)) {
             // Other airway points make the trip shorter: they become the ends.
             route = before_ends;
-            ends = insertVictorEnds(route, *k, chosen->entry, chosen->exit, dataDir(), ac);
+            ends = insertVictorEnds(route, *k, chosen->entry, chosen->exit, builderDataDirectory(session), ac);
             if (!ends) {
                 route = original;
                 ui::showMessage(kMsgInternalError);
@@ -342,7 +336,7 @@ int lowAltitudeAirwaysCommand(session::Session& session) {
             route = before_ends;
             continue;
         }
-        completeVictorRoute(route, *k, path, *graph, *names, dataDir(), ac, keep_all, &obs);
+        completeVictorRoute(route, *k, path, *graph, *names, builderDataDirectory(session), ac, keep_all, &obs);
         (void)raiseLegsToTheirMea(route, ac);
         ui::showStatus("");
         if (route.count() > kMaxWaypoints) {
@@ -359,15 +353,15 @@ int greatCircleCommand(session::Session& session) {
     Route& route = session.route();
     auto k = pairOrMessage(route, 1);
     if (!k) return 2;
-    FixStyle style = fixStyle();
+    FixStyle style = choices(session).fix_style;
     auto spacing = askSpacing("Great Circle", &style);
     if (!spacing) return 2;
-    fixStyle() = style;
+    choices(session).fix_style = style;
     if (const SplitSize size = greatCircleSplitSize(route, *k, *spacing); !size.fits()) {
         ui::showProblemText(splitRefusedText(size, *spacing));
         return 2;
     }
-    const SplitResult res = buildGreatCircleRoute(route, *k, *spacing, style, dataDir(), session.aircraft(),
+    const SplitResult res = buildGreatCircleRoute(route, *k, *spacing, style, builderDataDirectory(session), session.aircraft(),
                                                   [&session](const navdb::GeoPosition& p, int colour) {
                                                       tk::hidden([&] { drawChartPoint(session.view(), p, colour); });
                                                   });
@@ -383,7 +377,7 @@ int pointToPointCommand(session::Session& session) {
     if (!spacing) return 2;
     // Which navaids it takes is known only once built: built on a copy.
     Route built = route;
-    const SplitResult res = buildPointToPointRoute(built, *k, *spacing, dataDir(), session.aircraft(),
+    const SplitResult res = buildPointToPointRoute(built, *k, *spacing, builderDataDirectory(session), session.aircraft(),
                                                    [&session](const navdb::GeoPosition& p, int colour) {
                                                        tk::hidden([&] { drawChartPoint(session.view(), p, colour); });
                                                    });

@@ -14,9 +14,9 @@ int greatCircleCommand(session::Session& session);
 int lowAltitudeAirwaysCommand(session::Session& session);
 int pointToPointCommand(session::Session& session);
 
-// Where the builders read the navigation files (the working directory
+// Where the builders read the navigation files (the session's folder
 // unless set; tests point it at a database of their own).
-void setBuilderDataDirectory(const std::filesystem::path& dir);
-[[nodiscard]] const std::filesystem::path& builderDataDirectory();
+void setBuilderDataDirectory(session::Session& session, const std::filesystem::path& dir);
+[[nodiscard]] const std::filesystem::path& builderDataDirectory(session::Session& session);
 
 }  // namespace cw::route

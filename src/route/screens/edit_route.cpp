@@ -95,7 +95,7 @@ int enterText(EditState& st) {
         moveTo(st, index + 1);
         return ui::kCarryOn;
     }
-    auto rec = findWaypoint(text, kSearchAll, 17);  // "Unable to find anything with your selection."
+    auto rec = findWaypoint(*st.session, text, kSearchAll, 17);  // "Unable to find anything with your selection."
     if (rec && addSearchResult(*st.session, *rec, index, st.insert)) {
         moveTo(st, index + 1);
         return ui::kCarryOn;
@@ -109,7 +109,7 @@ int enterText(EditState& st) {
 int enterRouteString(EditState& st) {
     const ui::Control& f = st.window->controls[static_cast<size_t>(st.route_field)];
     if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
-    auto parsed = parseRouteString(f.text, builderDataDirectory(), st.session->aircraft());
+    auto parsed = parseRouteString(f.text, builderDataDirectory(*st.session), st.session->aircraft());
     if (!parsed.route) {
         ui::showProblemText(parsed.problem);
         placeField(st);
@@ -132,7 +132,7 @@ int deleteAtCursor(EditState& st) {
     if (i >= route.count()) return ui::kCarryOn;
     clearMarks(route);
     route.waypoints[static_cast<size_t>(i)].selected = 1;
-    (void)deleteMarkedWaypoints(route, editorDataDir());
+    (void)deleteMarkedWaypoints(route, st.session->folder());
     moveTo(st, i);
     return ui::kCarryOn;
 }
@@ -207,7 +207,7 @@ std::string editRowText(const RouteWaypoint& wp, bool last) {
 int editRouteCommand(session::Session& session) {
     Route& route = session.route();
     const std::vector<RouteWaypoint> saved = route.waypoints;
-    (void)backupRoute(route, editorDataDir());
+    (void)backupRoute(route, session.folder());
     EditState st;
     st.session = &session;
     st.first = std::max(0, route.count() - 16);

@@ -60,7 +60,7 @@ void offerFuelStops(session::Session& session) {
     const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs);
     if (!shortage.any()) return;
     if (ui::askYesNoText(compute::fuelShortageText(work, shortage) + " Insert fuel stops?", 1) != 1) return;
-    const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory());
+    const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory(session));
     if (plan.enough) route.waypoints = work.waypoints;
     else ui::showProblemText(plan.problem);  // the route stays as built
     drawRouteList(session);
@@ -101,7 +101,7 @@ int enterEnd(session::Session& session, QuickPlanState& st, int which) {
     std::string text = f.text;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty() || (st.ends[which] && text == st.shown[which])) return ui::kCarryOn;
-    if (auto rec = findWaypoint(text, kSearchAirportsAndUsers, kMsgCouldNotFind)) {
+    if (auto rec = findWaypoint(session, text, kSearchAirportsAndUsers, kMsgCouldNotFind)) {
         st.ends[which] = *rec;
         f.text = rec->name.empty() ? rec->ident : rec->name.substr(0, kFieldChars);
         st.shown[which] = f.text;
@@ -118,7 +118,7 @@ int enterEnd(session::Session& session, QuickPlanState& st, int which) {
 int enterRouteString(session::Session& session, QuickPlanState& st) {
     ui::Control& f = st.window->controls[static_cast<size_t>(kRouteField)];
     if (f.text.find_first_not_of(' ') == std::string::npos) return ui::kCarryOn;
-    auto parsed = parseRouteString(f.text, builderDataDirectory(), session.aircraft());
+    auto parsed = parseRouteString(f.text, builderDataDirectory(session), session.aircraft());
     if (!parsed.route) {
         ui::showProblemText(parsed.problem);
         return ui::kCarryOn;
@@ -133,7 +133,7 @@ int enterRouteString(session::Session& session, QuickPlanState& st) {
         st.shown[which] = end.text;
         ui::drawControl(*st.window, which);
     }
-    routeListFirstRow() = 0;
+    routeListFirstRow(session) = 0;
     (void)session.run(session::CommandId::SizeMap);
     drawRouteList(session);
     return ui::kCarryOn;
@@ -169,7 +169,7 @@ int quickPlanCommand(session::Session& session) {
     st = QuickPlanState{};
     route.file_name.clear();
     route.waypoints.clear();
-    routeListFirstRow() = 0;
+    routeListFirstRow(session) = 0;
     drawRouteList(session);
 
     ui::Window w;

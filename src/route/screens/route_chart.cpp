@@ -87,9 +87,8 @@ std::string identOf(const std::string& text) {
 }
 
 // The search record of a chart hit, as the typed searches would give it.
-std::optional<navdb::NavRecord> recordOf(const Hit& hit) {
+std::optional<navdb::NavRecord> recordOf(const std::filesystem::path& dir, const Hit& hit) {
     const auto& id = *hit.identified;
-    const auto dir = editorDataDir();
     if (hit.kind == navdb::kKindAirport && id.apt) {
         const auto& a = *id.apt;
         return navdb::makeNavRecord(a.position, navdb::kKindAirport, a.ident, navdb::nameEntry(dir, a.city_entry),
@@ -117,9 +116,9 @@ constexpr int kMsgNoWaypointThere = 27;  // "I was unable to determine which way
 // Inserts what lies at (x, y) as waypoint `index`; false when nothing does
 // (said when `say_nothing`).
 bool insertHitAt(session::Session& session, const chart::ChartView& view, int x, int y, int index, bool say_nothing) {
-    const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
+    const chart::ChartHits hits = chart::identifyAt(view, session.folder(), x, y);
     const Hit hit = nearestHit(view, hits, x, y);
-    const auto rec = hit.identified ? recordOf(hit) : std::nullopt;
+    const auto rec = hit.identified ? recordOf(session.folder(), hit) : std::nullopt;
     if (!rec) {
         if (say_nothing) ui::showMessage(kMsgNoWaypointThere);
         return false;
@@ -152,7 +151,7 @@ void showDescription(const std::string& text) {
 }
 
 int infoClick(session::Session& session, const chart::ChartView& view, int x, int y) {
-    const chart::ChartHits hits = chart::identifyAt(view, editorDataDir(), x, y);
+    const chart::ChartHits hits = chart::identifyAt(view, session.folder(), x, y);
     const Hit hit = nearestHit(view, hits, x, y);
     if (!hit.identified) {
         ui::showMessage(kMsgNoWaypointThere);
@@ -203,8 +202,8 @@ int dragLeg(session::Session& session, const chart::ChartView& view, int leg, in
 
 std::optional<int> routeChartPress(session::Session& session, const chart::ChartView& view, int x, int y, int mods) {
     if (mods & (ui::kPressAlt | ui::kPressCtrl)) return std::nullopt;
-    if (insertClickMode()) return insertClick(session, view, x, y);
-    if (infoClickMode()) return infoClick(session, view, x, y);
+    if (insertClickMode(session)) return insertClick(session, view, x, y);
+    if (infoClickMode(session)) return infoClick(session, view, x, y);
     const auto [leg, d] = nearestLeg(session.route(), view, x, y);
     if (leg >= 0 && d <= kLegGrabPixels) return dragLeg(session, view, leg, x, y);
     return std::nullopt;

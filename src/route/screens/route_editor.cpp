@@ -23,9 +23,13 @@ EditorHooks& hooksStore() {
     return h;
 }
 
-// The click modes of the chart (Insert Waypoint, Waypoint Info).
-bool gInsertMode = false;
-bool gInfoMode = false;
+// The click modes of the chart (Insert Waypoint, Waypoint Info), kept in
+// the session.
+struct ClickModes {
+    bool insert = false;
+    bool info = false;
+};
+ClickModes& clickModes(session::Session& session) { return session.screenState<ClickModes>(); }
 
 // Half the side of the chart square set around an object while it is added
 // or its airport information is shown, in degrees.
@@ -53,24 +57,22 @@ std::string padText(std::string_view s, size_t n) {
 void setEditorHooks(EditorHooks hooks) { hooksStore() = std::move(hooks); }
 const EditorHooks& editorHooks() { return hooksStore(); }
 
-std::filesystem::path editorDataDir() { return "."; }
+bool insertClickMode(session::Session& session) { return clickModes(session).insert; }
+bool infoClickMode(session::Session& session) { return clickModes(session).info; }
 
-bool insertClickMode() { return gInsertMode; }
-bool infoClickMode() { return gInfoMode; }
-
-void setClickMode(ClickMode mode) {
-    gInsertMode = mode == ClickMode::Insert;
-    gInfoMode = mode == ClickMode::Info;
+void setClickMode(session::Session& session, ClickMode mode) {
+    clickModes(session).insert = mode == ClickMode::Insert;
+    clickModes(session).info = mode == ClickMode::Info;
     if (editorHooks().modes_changed) editorHooks().modes_changed();
 }
 
 int insertWaypointModeCommand(session::Session& session) {
-    setClickMode(gInsertMode ? ClickMode::Normal : ClickMode::Insert);
+    setClickMode(session, insertClickMode(session) ? ClickMode::Normal : ClickMode::Insert);
     return 2;
 }
 
 int waypointInfoModeCommand(session::Session& session) {
-    setClickMode(gInfoMode ? ClickMode::Normal : ClickMode::Info);
+    setClickMode(session, infoClickMode(session) ? ClickMode::Normal : ClickMode::Info);
     return 2;
 }
 
@@ -169,16 +171,17 @@ std::optional<size_t> pickWaypoint(const std::vector<navdb::NavRecord>& records)
     return static_cast<size_t>(st.selected);
 }
 
-std::optional<navdb::NavRecord> findWaypoint(std::string_view text, SearchKinds kinds, int not_found) {
+std::optional<navdb::NavRecord> findWaypoint(session::Session& session, std::string_view text, SearchKinds kinds, int not_found) {
+    const std::filesystem::path& dir = session.folder();
     const std::string key = navdb::indexKey(text);
     if (key.empty()) return std::nullopt;
     std::vector<navdb::NavRecord> found;
     if (kinds == kSearchAll) {
-        found = navdb::searchWaypoints(editorDataDir(), key);
+        found = navdb::searchWaypoints(dir, key);
     } else {
         navdb::SearchResults results;
-        navdb::searchAirportsByName(editorDataDir(), key, results);
-        navdb::searchUserWaypoints(editorDataDir(), key, results);
+        navdb::searchAirportsByName(dir, key, results);
+        navdb::searchUserWaypoints(dir, key, results);
         found = std::move(results.records());
     }
     if (found.empty()) {
@@ -193,8 +196,8 @@ std::optional<navdb::NavRecord> findWaypoint(std::string_view text, SearchKinds 
 bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int index, bool insert) {
     AddResult r = AddResult::TooMany;
     withChartSquare(session.view(), rec.position, [&] {
-        r = addWaypointAt(session.route(), index, insert, waypointSourceFor(editorDataDir(), rec),
-                          session.aircraft(), editorDataDir());
+        r = addWaypointAt(session.route(), index, insert, waypointSourceFor(session.folder(), rec),
+                          session.aircraft(), session.folder());
     });
     if (r == AddResult::TooMany) ui::showMessage(ui::kMsgTooManyWaypoints);
     return r != AddResult::TooMany;
@@ -203,7 +206,7 @@ bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int
 void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& where, std::string_view ident) {
     // Opened just south of the airport: at its latitude the search can land
     // after an airport stored before it at the same one.
-    auto file = navdb::openAtLatitude(editorDataDir(), navdb::kAptFile, where.lat_code - 1);
+    auto file = navdb::openAtLatitude(session.folder(), navdb::kAptFile, where.lat_code - 1);
     if (!file) return;
     while (auto apt = navdb::decodeAs(file->next(), navdb::decodeAptRecord)) {
         if (apt->position.lat_code > where.lat_code) break;
@@ -229,7 +232,7 @@ int deleteWaypointCommand(session::Session& session) {
         ui::showMessage(6);  // "You must select at least one waypoint."
         return 2;
     }
-    (void)deleteMarkedWaypoints(route, editorDataDir());
+    (void)deleteMarkedWaypoints(route, session.folder());
     drawRouteList(session);
     return 1;
 }

@@ -37,9 +37,6 @@ struct EditorHooks {
 void setEditorHooks(EditorHooks hooks);
 const EditorHooks& editorHooks();
 
-// The navigation database and the pilot's files: the working directory.
-std::filesystem::path editorDataDir();
-
 // --- Menu and key commands ---------------------------------------------------
 int quickPlanCommand(session::Session& session);
 int editRouteCommand(session::Session& session);
@@ -50,11 +47,11 @@ int flipRouteCommand(session::Session& session);
 int previousLegCommand(session::Session& session);         // marks the leg before the marked one and measures it
 int nextLegCommand(session::Session& session);
 
-// The two chart-click modes; at most one is on.
-bool insertClickMode();
-bool infoClickMode();
+// The two chart-click modes, kept in the session; at most one is on.
+bool insertClickMode(session::Session& session);
+bool infoClickMode(session::Session& session);
 enum class ClickMode { Normal, Info, Insert };
-void setClickMode(ClickMode mode);
+void setClickMode(session::Session& session, ClickMode mode);
 
 // --- The route list of the left panel ------------------------------------------
 // Controls the panel window carries for the list (scroll bar, key and
@@ -64,7 +61,7 @@ void installRouteList(session::Session& session);
 // Draws the rows (the panel must be open); scrolls so that `keepVisible`
 // (a waypoint index) shows when it is not -1.
 void drawRouteList(session::Session& session, int keepVisible = -1);
-int& routeListFirstRow();
+int& routeListFirstRow(session::Session& session);
 inline constexpr int kRouteListRows = 20;
 inline constexpr int kRouteListTop = 38, kRouteListRowHeight = 16, kRouteListX = 4;
 // The panel's mode icons (normal, information, insert) on row 376, 12
@@ -84,7 +81,7 @@ enum SearchKinds : int { kSearchAll = 0, kSearchAirportsAndUsers = 1 };
 // Runs the searches over `text` (trailing blanks removed, upper-cased); one
 // result is taken at once, several are offered in the pick list, none shows
 // `not_found` (a message number). nullopt for nothing found or no choice.
-std::optional<navdb::NavRecord> findWaypoint(std::string_view text, SearchKinds kinds, int not_found);
+std::optional<navdb::NavRecord> findWaypoint(session::Session& session, std::string_view text, SearchKinds kinds, int not_found);
 // The pick list alone: the chosen index or nullopt (Esc).
 std::optional<size_t> pickWaypoint(const std::vector<navdb::NavRecord>& records);
 // One line of the pick list for a record.

@@ -153,7 +153,7 @@ int importRouteCommand(session::Session& session) {
         ui::showProblemText(path + ": " + error);
         return 2;
     }
-    const std::filesystem::path& data = builderDataDirectory();
+    const std::filesystem::path& data = builderDataDirectory(session);
     Route imported = reports::routeFromGpxPoints(points, reports::databaseMatcher(data), session.aircraft(), data);
     route.waypoints = std::move(imported.waypoints);
     route.file_name.clear();  // Save asks for a name: the imported file is no route file

@@ -15,8 +15,12 @@ namespace cw::route {
 
 namespace {
 
-int gFirstRow = 0;
-int gLastClicked = -1;  // where a Ctrl+click range starts
+// The list's place in the session.
+struct RouteListState {
+    int first_row = 0;
+    int last_clicked = -1;  // where a Ctrl+click range starts
+};
+RouteListState& listState(session::Session& session) { return session.screenState<RouteListState>(); }
 
 constexpr int kRowChars = 5;
 // The scroll bar beside the rows (18 pixels wide, inside the panel's frame).
@@ -32,7 +36,7 @@ int rowAt(int x, int y) {
 
 }  // namespace
 
-int& routeListFirstRow() { return gFirstRow; }
+int& routeListFirstRow(session::Session& session) { return listState(session).first_row; }
 
 std::vector<ui::Control> routeListControls() {
     return {ui::scrollBar(kScrollX, kRouteListTop - 2, kRouteListTop + kRouteListRows * kRouteListRowHeight),
@@ -47,6 +51,7 @@ void installRouteList(session::Session& session) {
 
 void drawRouteList(session::Session& session, int keepVisible) {
     const Route& route = session.route();
+    int& gFirstRow = listState(session).first_row;
     if (keepVisible >= 0) {
         if (keepVisible < gFirstRow) gFirstRow = keepVisible;
         if (keepVisible >= gFirstRow + kRouteListRows) gFirstRow = keepVisible - kRouteListRows + 1;
@@ -73,12 +78,14 @@ int routeListClick(session::Session& session, int x, int y, int mods) {
     if (y >= kModeIconRow && y < kModeIconRow + 12) {
         constexpr ClickMode kModes[3] = {ClickMode::Normal, ClickMode::Info, ClickMode::Insert};
         for (int i = 0; i < 3; ++i)
-            if (x >= kModeIconX[i] && x < kModeIconX[i] + 12) setClickMode(kModes[i]);
+            if (x >= kModeIconX[i] && x < kModeIconX[i] + 12) setClickMode(session, kModes[i]);
         return ui::kCarryOn;
     }
     const int row = rowAt(x, y);
     if (row < 0) return ui::kCarryOn;
     Route& route = session.route();
+    const int gFirstRow = listState(session).first_row;
+    int& gLastClicked = listState(session).last_clicked;
     const int i = gFirstRow + row;
     if (i >= route.count()) {
         clearMarks(route);
@@ -97,6 +104,7 @@ int routeListClick(session::Session& session, int x, int y, int mods) {
 }
 
 int routeListKey(session::Session& session, int code) {
+    int& gFirstRow = listState(session).first_row;
     int first = gFirstRow;
     switch (code) {
         case ui::kNavLineBack: --first; break;
