@@ -218,13 +218,10 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     // 11. The settings, written back so that SETUP.DAT always exists.
     bool setupWritten = true;
     loadAndRewriteSetup(session, &setupWritten);
-    // New user waypoints are numbered on across runs: the counter is saved
-    // as soon as a number is taken.
-    navdb::setUserWaypointCounterSource([&session] { return session.takeUserWaypointNumber(); });
 
     // 12. (Quick Plan buffers arrive with the route editor.)
     // 13. The whole-route view.
-    session.view() = chart::bigPictureWindow(std::filesystem::current_path());
+    session.view() = chart::bigPictureWindow(session.folder());
 
     // 14. Line style 4: dotted.
     static constexpr int dotted[] = {1, 1};
@@ -326,7 +323,7 @@ int gPressX = 0, gPressY = 0, gPressMods = 0;
 int chartPressCommand(session::Session& session) {
     if (gPressMods & ui::kPressAlt) {
         const chart::GeoOffset at = chart::fromScreen(session.view(), gPressX, gPressY);
-        return navdb::newUserWaypointAt(at.lat, at.lon);
+        return navdb::newUserWaypointAt(session, at.lat, at.lon);
     }
     if (auto taken = route::routeChartPress(session, session.view(), gPressX, gPressY, gPressMods)) return *taken;
     return chart::chartPress(session, gPressX, gPressY, gPressMods);

@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 class AirportScreens : public cw::test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    int32_t counter = 7;
+    // New waypoints are numbered from the session's SETUP.DAT counter.
+    int32_t& counter = session.settings().userWaypointCounter;
     AirportScreens() {
         test::writeAirportDatabase(dir.path());
-        setUserWaypointCounterSource([this] { return counter++; });
+        counter = 7;
     }
-    ~AirportScreens() override { setUserWaypointCounterSource({}); }
 
     std::string printed() const {
         std::string all;
@@ -222,7 +222,7 @@ TEST_F(AirportScreens, ScrollingKeepsTheSelectionInTheTwelveRows) {
 
 TEST_F(AirportScreens, AltClickMakesOneAtThePointer) {
     start("shot alt.png\nkey Alt-O\n");
-    EXPECT_EQ(newUserWaypointAt(90 + 47.5, 180 + 122.25), 1);
+    EXPECT_EQ(newUserWaypointAt(session, 90 + 47.5, 180 + 122.25), 1);
     auto u = users();
     ASSERT_EQ(u.size(), 1u);
     EXPECT_EQ(u[0].name, "User-7");
@@ -230,7 +230,7 @@ TEST_F(AirportScreens, AltClickMakesOneAtThePointer) {
     EXPECT_EQ(packedToGeo(u[0].position), (GeoPosition{137500, 302250}));
     EXPECT_EQ(u[0].var_deg_west, 0);  // no MAGVAR.DAT here
     start("key Esc\n");
-    EXPECT_EQ(newUserWaypointAt(90 + 10, 180 - 20), 2);
+    EXPECT_EQ(newUserWaypointAt(session, 90 + 10, 180 - 20), 2);
     EXPECT_EQ(users().size(), 1u);
     EXPECT_EQ(counter, 9);
 }

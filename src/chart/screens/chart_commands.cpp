@@ -16,9 +16,6 @@ namespace cw::chart {
 
 namespace {
 
-// The program's files are in its working directory.
-const std::filesystem::path kDataDir = ".";
-
 constexpr int kMsgTooClose = 4, kMsgNoRoute = 24;
 
 // The rubber band: clipped to the chart, drawn and erased by exclusive-or.
@@ -59,7 +56,7 @@ std::string hitsText(const ChartHits& hits) {
 }
 
 ChartHits identifyAndShow(session::Session& session, int x, int y) {
-    ChartHits hits = identifyAt(session.view(), kDataDir, x, y);
+    ChartHits hits = identifyAt(session.view(), session.folder(), x, y);
     const std::string text = hitsText(hits);
     ui::kit().hideCursor();
     ui::showStatus(text.empty() ? "Nothing found at that point." : text);
@@ -104,7 +101,7 @@ int chartPress(session::Session& session, int x, int y, int mods) {
 
 void redrawChart(session::Session& session) {
     RedrawOptions o;
-    o.dataDir = kDataDir;
+    o.dataDir = session.folder();
     o.interrupted = [] {
         int x = 0, y = 0;
         return ui::pollInterrupt(x, y);
@@ -135,12 +132,12 @@ int drawChartCommand(session::Session& session) {
 }
 
 int bigPictureCommand(session::Session& session) {
-    setChartWindow(session, bigPictureWindow(kDataDir));
+    setChartWindow(session, bigPictureWindow(session.folder()));
     return 1;
 }
 
 int expandChartCommand(session::Session& session) {
-    setChartWindow(session, expandChart(session.windowStack(), session.view(), readRegionCode(kDataDir)));
+    setChartWindow(session, expandChart(session.windowStack(), session.view(), readRegionCode(session.folder())));
     return 1;
 }
 

@@ -47,7 +47,7 @@ int locateWaypointCommand(session::Session& session) {
     toggleLocateMarkers(session.view());
     locatedPositions().clear();
     if (typed.find_first_not_of(' ') == std::string::npos) return 2;
-    locatedPositions() = navdb::locateMatches(".", typed);
+    locatedPositions() = navdb::locateMatches(session.folder(), typed);
     if (locatedPositions().empty()) {
         ui::showMessage(kMsgNothingFound);
         return 2;

@@ -86,9 +86,9 @@ int scaleChartCommand(session::Session& session) {
     fillFields(old);
     // Enter in a field is OK.
     ui::registerAction(kActionScaleField, 1, [](int) { return int{ui::kDone}; });
-    ui::registerAction(kActionScaleSave, 1, [](int) {
+    ui::registerAction(kActionScaleSave, 1, [&session](int) {
         const Parsed p = parseFields();
-        if (!reportUnreadable(p) && !saveBigPicture(".", p.view()))
+        if (!reportUnreadable(p) && !saveBigPicture(session.folder(), p.view()))
             ui::showProblemText("The Big Picture could not be saved in BIG.DAT.");
         return int{ui::kCarryOn};
     });

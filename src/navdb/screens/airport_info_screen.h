@@ -23,16 +23,12 @@ int printAirportInfo(const AptRecord& apt);
 // Alt+click on the chart: the user-waypoint editor opened on a new waypoint
 // at the position (offset degrees: latitude + 90, west longitude + 180).
 // Returns the command result (1 redraw, 2 carry on).
-int newUserWaypointAt(double lat_offset_deg, double lon_offset_deg);
+// New waypoints are numbered from the session's SETUP.DAT counter.
+int newUserWaypointAt(session::Session& session, double lat_offset_deg, double lon_offset_deg);
 
 // The Chart menu's User Waypoint command: the list window with New, Edit
 // and Delete. Returns 1 (the chart's user-waypoint layer is redrawn).
 int userWaypointList(session::Session& session);
-
-// The number the next new waypoint is named with: `take` returns it and
-// counts on (the shell keeps it in SETUP.DAT and saves it at once). Without
-// a source a counter of this run is used.
-void setUserWaypointCounterSource(std::function<int32_t()> take);
 
 // The NavData cycle check: the obsolete-data caution when the database's
 // cycle has expired, at most once per run.

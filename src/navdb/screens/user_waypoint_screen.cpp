@@ -17,25 +17,13 @@ namespace cw::navdb {
 
 namespace {
 
-const std::filesystem::path kDataDir = ".";
-
 constexpr ui::MessageId kMsgDeleteProblem = 28;
 constexpr ui::MessageId kMsgDeleteQuestion = 66;
 constexpr const char* kSaveProblem = "The user waypoint could not be saved in USER.DAT; the file is as it was.";
 
-std::function<int32_t()>& counterSource() {
-    static std::function<int32_t()> take;
-    return take;
-}
-
-int32_t takeCounter() {
-    static int32_t run_counter = 0;
-    return counterSource() ? counterSource()() : run_counter++;
-}
-
 // USER.DAT as it stands, the pilot told when it is damaged.
-UserWaypointFile loadReporting() {
-    UserWaypointFile f = loadUserWaypoints(kDataDir);
+UserWaypointFile loadReporting(const std::filesystem::path& dir) {
+    UserWaypointFile f = loadUserWaypoints(dir);
     if (f.damaged()) ui::showProblemText(userFileProblem(f));
     return f;
 }
@@ -110,12 +98,13 @@ std::optional<UserRecord> editWaypoint(const UserWaypointForm& form) {
 }
 
 // A new waypoint, at a chart position when one is given; true when saved.
-bool newWaypoint(const std::optional<GeoPosition>& at) {
-    UserWaypointForm form = newUserForm(takeCounter());
-    if (at) setFormPosition(form, *at, magneticVariation(kDataDir, at->lat_code, at->lon_code));
+bool newWaypoint(session::Session& session, const std::optional<GeoPosition>& at) {
+    const std::filesystem::path& dir = session.folder();
+    UserWaypointForm form = newUserForm(session.takeUserWaypointNumber());
+    if (at) setFormPosition(form, *at, magneticVariation(dir, at->lat_code, at->lon_code));
     auto rec = editWaypoint(form);
     if (!rec) return false;
-    if (!appendUserWaypoint(kDataDir, *rec)) {
+    if (!appendUserWaypoint(dir, *rec)) {
         ui::showProblemText(kSaveProblem);
         return false;
     }
@@ -155,8 +144,8 @@ void drawRows(const ListState& s) {
     });
 }
 
-void refill(ListState& s) {
-    s.records = loadUserWaypoints(kDataDir).records;
+void refill(const std::filesystem::path& dir, ListState& s) {
+    s.records = loadUserWaypoints(dir).records;
     keepInRange(s);
     drawRows(s);
 }
@@ -170,37 +159,35 @@ void moveSelection(ListState& s, int step) {
     drawRows(s);
 }
 
-void editSelected(ListState& s) {
+void editSelected(const std::filesystem::path& dir, ListState& s) {
     if (s.records.empty()) return;
     const size_t index = static_cast<size_t>(selectedIndex(s));
     auto rec = editWaypoint(formFromRecord(s.records[index]));
-    if (rec && !replaceUserWaypoint(kDataDir, index, *rec)) ui::showProblemText(kSaveProblem);
-    refill(s);
+    if (rec && !replaceUserWaypoint(dir, index, *rec)) ui::showProblemText(kSaveProblem);
+    refill(dir, s);
 }
 
-void deleteSelected(ListState& s) {
+void deleteSelected(const std::filesystem::path& dir, ListState& s) {
     if (s.records.empty()) return;
     if (ui::askYesNo(kMsgDeleteQuestion, ui::kAskWarning) != 1) return;
-    if (!removeUserWaypoint(kDataDir, static_cast<size_t>(selectedIndex(s)))) ui::showMessage(kMsgDeleteProblem);
-    refill(s);
+    if (!removeUserWaypoint(dir, static_cast<size_t>(selectedIndex(s)))) ui::showMessage(kMsgDeleteProblem);
+    refill(dir, s);
 }
 
 }  // namespace
 
-void setUserWaypointCounterSource(std::function<int32_t()> take) { counterSource() = std::move(take); }
-
-int newUserWaypointAt(double lat_offset_deg, double lon_offset_deg) {
+int newUserWaypointAt(session::Session& session, double lat_offset_deg, double lon_offset_deg) {
     if (!std::isfinite(lat_offset_deg) || !std::isfinite(lon_offset_deg) || lat_offset_deg < 0 ||
         lat_offset_deg > 180 || lon_offset_deg < 0 || lon_offset_deg > 360)
         return 2;
     const GeoPosition at{static_cast<int32_t>(lat_offset_deg * 1000), static_cast<int32_t>(lon_offset_deg * 1000)};
-    (void)loadReporting();
-    return newWaypoint(at) ? 1 : 2;
+    (void)loadReporting(session.folder());
+    return newWaypoint(session, at) ? 1 : 2;
 }
 
 int userWaypointList(session::Session& session) {
     ListState s;
-    s.records = loadReporting().records;
+    s.records = loadReporting(session.folder()).records;
     ui::Window w;
     w.left = 200;
     w.top = 120;
@@ -223,13 +210,13 @@ int userWaypointList(session::Session& session) {
     ui::registerAction(kActionUserListButtons, 4, [&](int offset) -> int {
         switch (offset) {
             case 0:
-                if (newWaypoint(std::nullopt)) {
-                    refill(s);
+                if (newWaypoint(session, std::nullopt)) {
+                    refill(session.folder(), s);
                     moveSelection(s, static_cast<int>(s.records.size()));
                 }
                 break;
-            case 1: editSelected(s); break;
-            case 2: deleteSelected(s); break;
+            case 1: editSelected(session.folder(), s); break;
+            case 2: deleteSelected(session.folder(), s); break;
             default: return ui::kDone;
         }
         return ui::kCarryOn;

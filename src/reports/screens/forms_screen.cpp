@@ -63,8 +63,8 @@ ui::Window fullWindow(std::string title) {
     return w;
 }
 
-std::string effectiveDateText() {
-    auto cycle = navdb::navDataCycleNumber(".");
+std::string effectiveDateText(const std::filesystem::path& dir) {
+    auto cycle = navdb::navDataCycleNumber(dir);
     auto date = cycle ? navdb::navDataEffectiveDate(*cycle) : std::nullopt;
     return date ? *date : std::string();
 }
@@ -285,7 +285,7 @@ int faaFormCommand(session::Session& session) {
     w.controls.push_back(ui::pushButton(200, 440, "Print", 0, kActionFaaPrint, ui::letterKeys('p')));
     w.controls.push_back(ui::pushButton(360, 440, "File", 0, kActionFaaFile, ui::letterKeys('f')));
     const std::string user = session.userName();
-    const std::string date = effectiveDateText();
+    const std::string date = effectiveDateText(session.folder());
     ui::registerAction(kActionFaaPrint, 1, [&](int) {
         fs.takeBack(w);
         printReportText(faaFormPrintText(f, user, date));

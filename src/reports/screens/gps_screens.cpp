@@ -24,9 +24,9 @@ bool haveRoute(session::Session& session) {
     return false;
 }
 
-// The AIRAC cycle of the database in the working directory, else of today.
-std::string dataCycle() {
-    auto cycle = navdb::navDataCycleNumber(".");
+// The AIRAC cycle of the database in the session's folder, else of today.
+std::string dataCycle(const std::filesystem::path& dir) {
+    auto cycle = navdb::navDataCycleNumber(dir);
     auto date = cycle ? navdb::navDataCycleDate(*cycle) : std::nullopt;
     return airacCycle(date ? navdb::daysFromCivil(*date) : static_cast<int>(std::time(nullptr) / 86400));
 }
@@ -76,7 +76,7 @@ int exportRouteCommand(session::Session& session) {
     const ExportFormatInfo& f = formats[static_cast<size_t>(chosen)];
     const std::string pattern = "*" + std::string(f.extension);
     saveReportText("Export Route", pattern, f.extension,
-                   exportText(f.format, session.route(), utcNowText(), dataCycle()));
+                   exportText(f.format, session.route(), utcNowText(), dataCycle(session.folder())));
     return 2;
 }
 
