@@ -20,16 +20,6 @@ GridMoraLookup databaseGridMora(const std::filesystem::path& data_dir) {
     };
 }
 
-namespace {
-GridMoraLookup& programLookup() {
-    static GridMoraLookup lookup = databaseGridMora(".");
-    return lookup;
-}
-}  // namespace
-
-const GridMoraLookup& programGridMora() { return programLookup(); }
-void setProgramGridMora(GridMoraLookup lookup) { programLookup() = std::move(lookup); }
-
 std::vector<std::pair<int, int>> cellsCrossed(int32_t lat1_code, int32_t lon1_code, int32_t lat2_code,
                                               int32_t lon2_code) {
     const double nm = geo::greatCircleDistance(lat1_code, lon1_code, lat2_code, lon2_code);

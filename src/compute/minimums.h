@@ -22,10 +22,6 @@ using GridMoraLookup = std::function<std::optional<int>(int lat_deg, int lon_deg
 
 // The database's grid MORA cells in `data_dir`, each cell read once.
 [[nodiscard]] GridMoraLookup databaseGridMora(const std::filesystem::path& data_dir);
-// The lookup the screens use: the working directory's database unless a
-// test sets another (an empty lookup knows no cells).
-const GridMoraLookup& programGridMora();
-void setProgramGridMora(GridMoraLookup lookup);
 
 enum class MinimumSource { None, Mea, GridMora };
 

@@ -337,11 +337,6 @@ WindsImport importWinds(const std::filesystem::path& path, route::Route& route, 
     return applyWindStations(route, std::move(stations), locate, sources);
 }
 
-std::vector<WindSource>& programWindSources() {
-    static std::vector<WindSource> sources;
-    return sources;
-}
-
 const WindSource* windSourceOf(const std::vector<WindSource>& sources, const route::RouteWaypoint& from,
                                const route::RouteWaypoint& to) {
     for (const auto& s : sources)

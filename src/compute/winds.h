@@ -94,9 +94,6 @@ struct WindSource {
 [[nodiscard]] WindsImport importWinds(const std::filesystem::path& path, route::Route& route,
                                       const StationLocator& locate, std::vector<WindSource>* sources = nullptr);
 
-// The sources of the program's last import (the screens show them while
-// the legs they were imported for are still in the route).
-std::vector<WindSource>& programWindSources();
 // The source of the leg from `from` to `to`, if the last import made one.
 [[nodiscard]] const WindSource* windSourceOf(const std::vector<WindSource>& sources, const route::RouteWaypoint& from,
                                              const route::RouteWaypoint& to);

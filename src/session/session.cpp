@@ -61,6 +61,11 @@ bool Session::startupSelectAircraft() {
     return ok;
 }
 
+const compute::GridMoraLookup& Session::gridMora() {
+    if (!grid_mora_) grid_mora_ = compute::databaseGridMora(folder_);
+    return *grid_mora_;
+}
+
 void Session::resetCondition() { aircraft::resetCondition(aircraft_.aircraft, condition_, ranges_); }
 
 void Session::bind(CommandId id, Command command) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -19,6 +20,8 @@
 #include "chart/chart_view.h"
 #include "chart/display_profile.h"
 #include "compute/legs.h"
+#include "compute/minimums.h"
+#include "compute/winds.h"
 #include "route/route.h"
 #include "session/settings.h"
 
@@ -138,6 +141,14 @@ public:
     // is known.
     std::string& userName() { return user_name_; }
 
+    // The sources of the last winds import (the screens show them while the
+    // legs they were imported for are still in the route).
+    std::vector<compute::WindSource>& windSources() { return wind_sources_; }
+    // The grid MORA cells of the database in the session's folder, read on
+    // first use; another lookup (another database, a test's) may be set.
+    const compute::GridMoraLookup& gridMora();
+    void setGridMora(compute::GridMoraLookup lookup) { grid_mora_ = std::move(lookup); }
+
     // The command table: bound once by the shell, run by id from anywhere.
     void bind(CommandId id, Command command);
     Command command(CommandId id) const;
@@ -171,6 +182,8 @@ private:
     // in settings_ is this session's own change, the rest is the file's.
     Settings setup_seen_;
     std::string user_name_;
+    std::vector<compute::WindSource> wind_sources_;
+    std::optional<compute::GridMoraLookup> grid_mora_;
     std::array<Command, static_cast<size_t>(CommandId::Count)> commands_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> screens_;
 };

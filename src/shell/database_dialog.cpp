@@ -112,7 +112,7 @@ private:
 // Downloads and compiles the chosen publisher's current data into the
 // folder (the working directory when empty); problems are shown as the
 // command line words them, and the database is left as it was then.
-void updateDatabase(const std::string& folder) {
+void updateDatabase(session::Session& session, const std::string& folder) {
     auto kind = askUpdateSource();
     if (!kind) return;
     const fs::path data = folder.empty() ? fs::current_path() : fs::path(folder);
@@ -143,20 +143,20 @@ void updateDatabase(const std::string& folder) {
             return;
         case navbuild::UpdateOutcome::Built: break;
     }
-    if (std::string problem = applyDatabaseSetting(); !problem.empty()) ui::showProblemText(problem);
+    if (std::string problem = applyDatabaseSetting(session); !problem.empty()) ui::showProblemText(problem);
     ui::showStatus("Database updated: " + navbuild::describeCounts(counts));
 }
 
 }  // namespace
 
-std::string applyDatabaseSetting() {
+std::string applyDatabaseSetting(session::Session& session) {
     const std::string problem = navdb::databaseProblemText(navdb::useDatabaseSetting(std::filesystem::current_path()));
     // Another database has other grid MORA cells: forget those read so far.
-    compute::setProgramGridMora(compute::databaseGridMora("."));
+    session.setGridMora(compute::databaseGridMora(session.folder()));
     return problem;
 }
 
-int databaseFolderCommand() {
+int databaseFolderCommand(session::Session& session) {
     static ui::Window w = [] {
         ui::Window d;
         d.left = 60;
@@ -180,7 +180,7 @@ int databaseFolderCommand() {
     // Enter in the field accepts the folder.
     ui::registerAction(ui::kActionDatabaseField, 1, [](int) { return int{ui::kDone}; });
     ui::registerAction(ui::kActionDatabaseUpdate, 1, [&](int) {
-        updateDatabase(trimmed(w.controls[0].text));
+        updateDatabase(session, trimmed(w.controls[0].text));
         return int{ui::kCarryOn};
     });
     ui::openWindow(w);
@@ -193,7 +193,7 @@ int databaseFolderCommand() {
         ui::showProblemText("The database setting could not be saved in NAVDATA.CFG.");
         return 2;
     }
-    if (std::string problem = applyDatabaseSetting(); !problem.empty()) ui::showProblemText(problem);
+    if (std::string problem = applyDatabaseSetting(session); !problem.empty()) ui::showProblemText(problem);
     return 2;
 }
 

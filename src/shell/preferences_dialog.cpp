@@ -223,8 +223,8 @@ int chartPreferencesDialog(session::Session& session, double span_deg) {
         userNameCommand(session);
         return int{ui::kCarryOn};
     });
-    ui::registerAction(ui::kActionPrefsDatabase, 1, [](int) {
-        databaseFolderCommand();
+    ui::registerAction(ui::kActionPrefsDatabase, 1, [&session](int) {
+        databaseFolderCommand(session);
         return int{ui::kCarryOn};
     });
     ui::registerAction(ui::kActionPrefsUnits, 1, [&session](int) {

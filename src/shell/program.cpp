@@ -117,7 +117,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     // USER.DAT straight, and no older USER1.DAT form exists to convert.
     // The navigation database chosen in Chart Preferences, linked in before
     // anything reads it; its problem is shown once messages can be.
-    const std::string databaseProblem = applyDatabaseSetting();
+    const std::string databaseProblem = applyDatabaseSetting(session);
 
     // Saves a killed program left half done: its temporary files.
     (void)platform::removeStaleTemporaries(".");

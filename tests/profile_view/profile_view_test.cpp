@@ -54,7 +54,6 @@ protected:
     ~ProfileView() override {
         scr::setShownMessageObserver(nullptr);
         session.route().waypoints.clear();
-        setProgramGridMora(databaseGridMora("."));
     }
 
     route::RouteWaypoint at(const char* id, int16_t kind, double lat, double lon, int16_t elev = 0) {
@@ -194,38 +193,38 @@ TEST_F(ProfileView, LegBelowItsMeaInTheWarningColour) {
     start("key Alt-N\nkey Alt-N\nidle 1\nshot airways-warning.png\nidle 1\nkey Esc\n");
     EXPECT_EQ(profileCommand(session), 2);
     ASSERT_EQ(session.legs().size(), 4u);
-    EXPECT_TRUE(belowMinimum(session.route(), session.legs(), 2));
-    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 1));
+    EXPECT_TRUE(belowMinimum(session, 2));
+    EXPECT_FALSE(belowMinimum(session, 1));
     airways(false);
     start("idle 1\nshot airways.png\nkey Esc\n");
     EXPECT_EQ(profileCommand(session), 2);
-    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 2));
+    EXPECT_FALSE(belowMinimum(session, 2));
 }
 
 TEST_F(ProfileView, DirectLegBelowTheGridMoraIsWarned) {
     // Seattle - Portland crosses the cells 47, 46 and 45 N at 123 W.
-    setProgramGridMora([](int lat, int lon) -> std::optional<int> {
+    session.setGridMora([](int lat, int lon) -> std::optional<int> {
         if (lon != -123) return std::nullopt;
         return lat == 46 ? 7400 : 2900;
     });
     start("idle 1\nshot mora.png\nkey Esc\n");
     EXPECT_EQ(profileCommand(session), 2);
-    EXPECT_TRUE(belowMinimum(session.route(), session.legs(), 0));
+    EXPECT_TRUE(belowMinimum(session, 0));
     const test::Image img = test::readPng((dir.path() / "mora.png").string());
     ASSERT_TRUE(img.ok());
     EXPECT_TRUE(has(coloursInLeg(img, 0), test::kRed));
     for (auto& wp : session.route().waypoints) wp.altitude_ft = 8500;
     start("idle 1\nshot clear.png\nkey Esc\n");
     EXPECT_EQ(profileCommand(session), 2);
-    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 0));
+    EXPECT_FALSE(belowMinimum(session, 0));
     const test::Image clear = test::readPng((dir.path() / "clear.png").string());
     ASSERT_TRUE(clear.ok());
     EXPECT_FALSE(has(coloursInLeg(clear, 0), test::kRed));
-    setProgramGridMora({});
+    session.setGridMora({});
     start("idle 1\nkey Esc\n");
     for (auto& wp : session.route().waypoints) wp.altitude_ft = 6500;
     EXPECT_EQ(profileCommand(session), 2);
-    EXPECT_FALSE(belowMinimum(session.route(), session.legs(), 0));  // no cells known: no warning
+    EXPECT_FALSE(belowMinimum(session, 0));  // no cells known: no warning
 }
 
 TEST_F(ProfileView, FuelBelowTheReserveIsSaidInThePanel) {
@@ -349,7 +348,7 @@ TEST_F(ProfileView, ImportedWindsChangeTheLog) {
     // A headwind from the south slows the trip.
     EXPECT_GT(session.legs()[0].start_time_min + session.legs()[0].cruise_time_min + session.legs()[0].end_time_min, 64);
     EXPECT_TRUE(shown().empty());  // Seattle's own station: nothing to warn
-    const WindSource* src = windSourceOf(programWindSources(), session.route().waypoints[0],
+    const WindSource* src = windSourceOf(session.windSources(), session.route().waypoints[0],
                                          session.route().waypoints[1]);
     ASSERT_NE(src, nullptr);
     EXPECT_EQ(src->station, "SEA");

@@ -61,7 +61,7 @@ int altitudeOptimizerDialog(session::Session& session) {
     in.aircraft = &ac;
     in.fuel_on_board_tenths = reports::fuelOnBoardOf(ac, session.ensureLoading());
     in.mp_tenths = session.engineerCondition().mp_tenths;
-    in.mora = programGridMora();
+    in.mora = session.gridMora();
     AltitudeTable table;
     {
         OneMomentBox moment;

@@ -30,9 +30,11 @@ std::vector<double> waypointDistances(const std::vector<RouteLeg>& legs) {
     return d;
 }
 
-bool belowMinimum(const route::Route& route, const std::vector<RouteLeg>& legs, int leg) {
+bool belowMinimum(session::Session& session, int leg) {
+    const route::Route& route = session.route();
+    const std::vector<RouteLeg>& legs = session.legs();
     if (leg < 0 || leg >= static_cast<int>(legs.size()) || leg + 1 >= route.count()) return false;
-    return isBelow(legMinimum(route, static_cast<size_t>(leg), programGridMora()),
+    return isBelow(legMinimum(route, static_cast<size_t>(leg), session.gridMora()),
                    legs[static_cast<size_t>(leg)].cruise_alt_ft);
 }
 
@@ -229,7 +231,7 @@ void drawGraph(const View& v) {
         // The flight path: start transition, cruise, end transition.
         for (size_t i = 0; i < ls.size(); ++i) {
             const RouteLeg& L = ls[i];
-            const int colour = belowMinimum(route, ls, static_cast<int>(i)) ? kWarnColour : kPathColour;
+            const int colour = belowMinimum(*v.session, static_cast<int>(i)) ? kWarnColour : kPathColour;
             const double d0 = dist[i], d1 = d0 + L.start_dist_nm, d2 = d1 + L.cruise_dist_nm, d3 = dist[i + 1];
             thickLine(s.x(d0), s.y(L.start_alt_ft), s.x(d1), s.y(L.cruise_alt_ft), colour);
             thickLine(s.x(d1), s.y(L.cruise_alt_ft), s.x(d2), s.y(L.cruise_alt_ft), colour);
@@ -271,7 +273,7 @@ void drawFigures(const View& v) {
                                   to.ident.c_str());
         if (!from.airway.empty()) line += "  " + from.airway;
         line += format("  CRUISE %ld FT", static_cast<long>(L.cruise_alt_ft));
-        const LegMinimum minimum = legMinimum(route, static_cast<size_t>(v.leg), programGridMora());
+        const LegMinimum minimum = legMinimum(route, static_cast<size_t>(v.leg), v.session->gridMora());
         if (minimum.known()) line += "  " + minimumText(minimum);
         else if (from.kind & route::kMeaKnown) line += format("  MEA %ld", static_cast<long>(from.mea_ft));
         line.resize(78, ' ');
@@ -280,7 +282,7 @@ void drawFigures(const View& v) {
         const int heading = reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west);
         std::string wind = format("WIND %03d/%02d  GS %3.0f KT  HDG %03d", L.cruise_wind_dir_deg, L.cruise_wind_speed_kt,
                                   std::max(L.cruise_gs_kt, 0.0), heading);
-        if (const WindSource* src = windSourceOf(programWindSources(), from, to)) wind += "  FROM " + windSourceText(*src);
+        if (const WindSource* src = windSourceOf(v.session->windSources(), from, to)) wind += "  FROM " + windSourceText(*src);
         wind.resize(78, ' ');
         tk::text(FontId::System16, wind, 0, kBody, 8, kSummaryY + 18);
 
@@ -296,7 +298,7 @@ void drawFigures(const View& v) {
         figure(x1, kPanelT + 76, "REM FUEL", format("%.1f", L.fuel_remaining));
         figure(x2, kPanelT + 76, "REM DIST", format("%.1f", L.dist_remaining_nm));
         figure(x3, kPanelT + 76, "REM TIME", hoursText(L.time_remaining_min));
-        if (belowMinimum(route, ls, v.leg)) {
+        if (belowMinimum(*v.session, v.leg)) {
             tk::text(FontId::System16, "WARNING!", kWarnColour, kBody, x1, kPanelT + 116);
             tk::text(FontId::System16, "Obstacle clearance NOT assured", kWarnColour, kBody, x1, kPanelT + 134);
         }

@@ -28,6 +28,6 @@ int profileCommand(session::Session& session);
 [[nodiscard]] std::vector<double> waypointDistances(const std::vector<RouteLeg>& legs);
 // Whether the leg leaving waypoint `leg` is flown below its minimum
 // altitude (its MEA, else the grid MORA the program's database knows).
-[[nodiscard]] bool belowMinimum(const route::Route& route, const std::vector<RouteLeg>& legs, int leg);
+[[nodiscard]] bool belowMinimum(session::Session& session, int leg);
 
 }  // namespace cw::compute

@@ -17,10 +17,10 @@ int importWindsFrom(session::Session& session, const std::filesystem::path& path
     std::vector<WindSource> sources;
     switch (importWinds(path, session.route(), airportStationLocator(data_dir), &sources)) {
         case WindsImport::Imported: {
-            programWindSources() = std::move(sources);
+            session.windSources() = std::move(sources);
             // A station hundreds of miles away sets a leg's winds only when
             // the pilot has been told.
-            const std::string far = farWindStationsWarning(session.route(), programWindSources());
+            const std::string far = farWindStationsWarning(session.route(), session.windSources());
             if (!far.empty()) aircraft::screens::showText(far);
             return 1;
         }

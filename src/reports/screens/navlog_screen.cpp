@@ -176,7 +176,7 @@ int showNavigationLog(session::Session& session) {
         return 2;
     }
     auto result = withOneMoment([&] { return makeNavigationLog(route, ac, session.ensureLoading(), session.legs(),
-                                                                    compute::programGridMora()); });
+                                                                    session.gridMora()); });
     if (result.refusal) {
         ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong
                         : *result.refusal == kNoRouteMessage                ? kMsgNoRoute
