@@ -9,6 +9,7 @@
 
 #include "platform/bytes.h"
 #include "session/instance_lock.h"
+#include "session/session.h"
 
 namespace cw::cli {
 
@@ -102,6 +103,12 @@ bool loadAircraftFor(const Dirs& dirs, const std::optional<std::string>& reg, co
     }
     if (damage.damaged) std::cerr << "cirro: warning: the file of " << name << " is damaged (" << damage.what << ")\n";
     return true;
+}
+
+compute::PlanningLimits planningLimitsHere() {
+    session::Session here(".");
+    (void)here.loadSetup();
+    return here.planningLimits();
 }
 
 void startWritingIn(const std::filesystem::path& dir, const std::string& shared) {

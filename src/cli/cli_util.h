@@ -3,6 +3,8 @@
 // command never touches another area's file.
 #pragma once
 
+#include "compute/planning_limits.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,6 +52,10 @@ std::string printable(const std::string& s);
 int fail(const std::string& message, int status = 2);
 
 // --- Route and aircraft arguments shared by the route commands ---------------
+
+// The planning limits of SETUP.DAT in the working directory (the defaults
+// where it has none), as the program plans with them.
+[[nodiscard]] compute::PlanningLimits planningLimitsHere();
 
 // The database (--data DIR) and aircraft (--dir DIR) directories, taken by
 // CommandLine::dirs.

@@ -262,7 +262,7 @@ int runWinds(const Args& in) {
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 2) return line.usageError();
-    int limit_nm = cw::compute::planningLimits().wind_station_limit_nm;
+    int limit_nm = cw::cli::planningLimitsHere().wind_station_limit_nm;
     if (limit_text) {
         auto l = cw::cli::parseLong(*limit_text);
         if (!l || *l < 0 || *l > 20000) return fail("bad limit '" + *limit_text + "' (NM, 0 to 20000)");
@@ -318,7 +318,8 @@ int runNavlog(const Args& in) {
     rt::Route route;
     route.waypoints = file->waypoints;
     std::vector<cw::compute::RouteLeg> legs;
-    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs, cw::compute::databaseGridMora(dirs.data));
+    auto log = cw::reports::makeNavigationLog(route, aircraft, loading, legs, cw::compute::databaseGridMora(dirs.data),
+                                              cw::cli::planningLimitsHere().reserve_min);
     if (log.refusal) return fail(std::string(*log.refusal), 1);
     const std::string text =
         format == cw::cli::Format::Text ? cw::reports::navigationLogFileText(log.lines)

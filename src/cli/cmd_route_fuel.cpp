@@ -22,7 +22,7 @@ int runRouteFuel(const Args& in) {
     line.dirs(dirs);
     if (auto rc = line.parse(in)) return *rc;
     if (args.size() != 1) return line.usageError();
-    int reserve = compute::planningLimits().reserve_min;
+    int reserve = cw::cli::planningLimitsHere().reserve_min;
     if (reserve_text) {
         auto r = parseLong(*reserve_text);
         if (!r || *r < 0 || *r > 600) return fail("bad reserve '" + *reserve_text + "' (minutes, 0 to 600)");

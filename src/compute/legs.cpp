@@ -353,9 +353,4 @@ std::string fuelShortageText(const route::Route& route, const FuelShortage& s, i
     return text + ".";
 }
 
-PlanningLimits& planningLimits() {
-    static PlanningLimits limits;
-    return limits;
-}
-
 }  // namespace cw::compute

@@ -107,11 +107,11 @@ struct FuelShortage {
 };
 [[nodiscard]] FuelShortage findFuelShortage(const route::Route& route, const aircraft::Aircraft& ac,
                                             const std::vector<RouteLeg>& legs,
-                                            int reserve_min = planningLimits().reserve_min);
+                                            int reserve_min = kDefaultReserveMinutes);
 // The warning in words, naming the legs ("KSEA-KBOI"); empty without a
 // shortage.
 [[nodiscard]] std::string fuelShortageText(const route::Route& route, const FuelShortage& s,
-                                           int reserve_min = planningLimits().reserve_min);
+                                           int reserve_min = kDefaultReserveMinutes);
 
 
 }  // namespace cw::compute

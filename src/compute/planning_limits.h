@@ -1,6 +1,7 @@
 // The limits a planner warns at: the fuel reserve kept for the end of every
 // flight and how far a forecast station may lie from the leg it serves.
-// The program keeps them in SETUP.DAT; the screens read them here.
+// The program keeps them in SETUP.DAT; its session hands them to the
+// computations that warn.
 #pragma once
 
 namespace cw::compute {
@@ -14,8 +15,5 @@ struct PlanningLimits {
     int reserve_min = kDefaultReserveMinutes;
     int wind_station_limit_nm = kDefaultWindStationLimitNm;
 };
-
-// The program's limits for the run (set from the settings at start-up).
-PlanningLimits& planningLimits();
 
 }  // namespace cw::compute

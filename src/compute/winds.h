@@ -98,10 +98,10 @@ struct WindSource {
 [[nodiscard]] const WindSource* windSourceOf(const std::vector<WindSource>& sources, const route::RouteWaypoint& from,
                                              const route::RouteWaypoint& to);
 // "SEA 12 NM", with " - FAR" beyond the limit.
-[[nodiscard]] std::string windSourceText(const WindSource& s, int limit_nm = planningLimits().wind_station_limit_nm);
+[[nodiscard]] std::string windSourceText(const WindSource& s, int limit_nm = kDefaultWindStationLimitNm);
 // One warning naming every leg whose station lies beyond the limit ("The
 // winds of KSEA-KBOI come from GEG, 212 NM away; ..."); empty when none.
 [[nodiscard]] std::string farWindStationsWarning(const route::Route& route, const std::vector<WindSource>& sources,
-                                                 int limit_nm = planningLimits().wind_station_limit_nm);
+                                                 int limit_nm = kDefaultWindStationLimitNm);
 
 }  // namespace cw::compute

@@ -42,6 +42,6 @@ struct FuelStopPlan {
 [[nodiscard]] FuelStopPlan insertFuelStops(route::Route& route, const aircraft::Aircraft& ac,
                                            const aircraft::FlightLoading& loading,
                                            const std::filesystem::path& data_dir,
-                                           int reserve_min = compute::planningLimits().reserve_min);
+                                           int reserve_min = compute::kDefaultReserveMinutes);
 
 }  // namespace cw::reports

@@ -285,7 +285,7 @@ std::vector<std::string> buildNavigationLogLines(const NavLogInput& in) {
         if (!below.empty()) out.push_back(below);
     }
     const std::string fuel = compute::fuelShortageText(
-        *in.route, compute::findFuelShortage(*in.route, *in.aircraft, *in.legs));
+        *in.route, compute::findFuelShortage(*in.route, *in.aircraft, *in.legs, in.reserve_min), in.reserve_min);
     if (!fuel.empty()) out.push_back(fuel);
     if (const std::string countries = route::countriesText(*in.route); !countries.empty()) out.push_back(countries);
     return out;
@@ -339,7 +339,7 @@ std::optional<std::string_view> navigationLogRefusal(const route::Route& route, 
 
 NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac,
                                const aircraft::FlightLoading& loading, std::vector<compute::RouteLeg>& legs,
-                               const compute::GridMoraLookup& mora) {
+                               const compute::GridMoraLookup& mora, int reserve_min) {
     NavLogResult result;
     if (auto why = navigationLogRefusal(route, ac)) {
         result.refusal = why;
@@ -357,6 +357,7 @@ NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac
     in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
     const std::vector<compute::LegMinimum> minimums = compute::legMinimums(route, mora);
     in.minimums = &minimums;
+    in.reserve_min = reserve_min;
     result.lines = buildNavigationLogLines(in);
     return result;
 }

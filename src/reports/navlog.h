@@ -41,6 +41,7 @@ struct NavLogInput {
     // Each leg's minimum altitude; a leg planned below it is flagged on its
     // first row and named in a line after the totals.
     const std::vector<compute::LegMinimum>* minimums = nullptr;
+    int reserve_min = compute::kDefaultReserveMinutes;  // fuel below it is warned about
 };
 
 // "N47 27.0" / "W122 18.6" style position texts of the waypoint lines.
@@ -82,7 +83,8 @@ struct NavLogResult {
 [[nodiscard]] NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac,
                                              const aircraft::FlightLoading& loading,
                                              std::vector<compute::RouteLeg>& legs,
-                                             const compute::GridMoraLookup& mora = {});
+                                             const compute::GridMoraLookup& mora = {},
+                                             int reserve_min = compute::kDefaultReserveMinutes);
 
 // Scroll codes of the log window.
 enum ScrollCode { kPageUp = 2, kPageDown = 3, kLineUp = 4, kLineDown = 5 };

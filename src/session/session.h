@@ -134,8 +134,10 @@ public:
     // folder that cannot be written is no critical error here: the settings
     // stay in memory for the run and `written` says so.
     FileLoad loadAndRewriteSetup(bool* written = nullptr);
-    // Hands the planning limits and units of the settings to the computations.
+    // Takes the settings' planning limits for the computations that warn,
+    // and hands their units to the formats.
     void applyPlanningSettings();
+    const compute::PlanningLimits& planningLimits() const { return limits_; }
 
     // The pilot's name on the printed log, report and forms; empty when none
     // is known.
@@ -182,6 +184,7 @@ private:
     // in settings_ is this session's own change, the rest is the file's.
     Settings setup_seen_;
     std::string user_name_;
+    compute::PlanningLimits limits_;
     std::vector<compute::WindSource> wind_sources_;
     std::optional<compute::GridMoraLookup> grid_mora_;
     std::array<Command, static_cast<size_t>(CommandId::Count)> commands_;

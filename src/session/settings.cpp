@@ -129,7 +129,7 @@ FileLoad Session::loadSetup() {
 }
 
 void Session::applyPlanningSettings() {
-    compute::planningLimits() = {settings_.fuelReserveMin, settings_.windStationLimitNm};
+    limits_ = {settings_.fuelReserveMin, settings_.windStationLimitNm};
     static const platform::Units locale = platform::unitsFromLocale();
     platform::setUnits(settings_.fuelUnit, settings_.paperSize, settings_.dateOrder, locale);
 }

@@ -109,11 +109,11 @@ TEST_F(SettingsTest, PlanningLimitsFollowTheClassicFieldsOnlyWhenSet) {
     // Loading hands them to the computations' screens.
     dir.write("SETUP.DAT", std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(session.loadSetup(), FileLoad::Read);
-    EXPECT_EQ(cw::compute::planningLimits().reserve_min, 45);
-    EXPECT_EQ(cw::compute::planningLimits().wind_station_limit_nm, 200);
+    EXPECT_EQ(session.planningLimits().reserve_min, 45);
+    EXPECT_EQ(session.planningLimits().wind_station_limit_nm, 200);
     std::filesystem::remove(dir.path() / "SETUP.DAT");
     EXPECT_EQ(session.loadSetup(), FileLoad::Missing);
-    EXPECT_EQ(cw::compute::planningLimits().reserve_min, 30);
+    EXPECT_EQ(session.planningLimits().reserve_min, 30);
 }
 
 TEST_F(SettingsTest, UnitsFollowTheirOwnBlockOnlyWhenChosen) {
@@ -278,7 +278,7 @@ TEST_F(SettingsTest, ASaveKeepsWhatAnotherProgramChangedSince) {
     EXPECT_EQ(saved.fuelReserveMin, 45);
     EXPECT_EQ(saved.userWaypointCounter, 8);
     EXPECT_EQ(session.settings(), saved);
-    EXPECT_EQ(cw::compute::planningLimits().reserve_min, 45);
+    EXPECT_EQ(session.planningLimits().reserve_min, 45);
 
     // A field both changed takes this program's value, the one saved last.
     saved.printerPort = 1;

@@ -282,7 +282,7 @@ void drawFigures(const View& v) {
         const int heading = reports::wrapDegrees(static_cast<int>(L.cruise_heading_deg) + to.magvar_deg_west);
         std::string wind = format("WIND %03d/%02d  GS %3.0f KT  HDG %03d", L.cruise_wind_dir_deg, L.cruise_wind_speed_kt,
                                   std::max(L.cruise_gs_kt, 0.0), heading);
-        if (const WindSource* src = windSourceOf(v.session->windSources(), from, to)) wind += "  FROM " + windSourceText(*src);
+        if (const WindSource* src = windSourceOf(v.session->windSources(), from, to)) wind += "  FROM " + windSourceText(*src, v.session->planningLimits().wind_station_limit_nm);
         wind.resize(78, ' ');
         tk::text(FontId::System16, wind, 0, kBody, 8, kSummaryY + 18);
 
@@ -302,12 +302,13 @@ void drawFigures(const View& v) {
             tk::text(FontId::System16, "WARNING!", kWarnColour, kBody, x1, kPanelT + 116);
             tk::text(FontId::System16, "Obstacle clearance NOT assured", kWarnColour, kBody, x1, kPanelT + 134);
         }
-        const FuelShortage shortage = findFuelShortage(route, ac, ls);
+        const int reserve_min = v.session->planningLimits().reserve_min;
+        const FuelShortage shortage = findFuelShortage(route, ac, ls, reserve_min);
         if (shortage.any()) {
             const size_t at = shortage.below_zero ? *shortage.below_zero : *shortage.below_reserve;
             const std::string head = shortage.below_zero
                                          ? std::string("FUEL RUNS OUT ON ")
-                                         : format("FUEL BELOW %d-MIN RESERVE ON ", planningLimits().reserve_min);
+                                         : format("FUEL BELOW %d-MIN RESERVE ON ", reserve_min);
             const std::string leg = format("LEG %d", static_cast<int>(at) + 1);
             // The leg's name only where it fits inside the panel (the leg line
             // names it when the pilot steps there).

@@ -20,7 +20,8 @@ int importWindsFrom(session::Session& session, const std::filesystem::path& path
             session.windSources() = std::move(sources);
             // A station hundreds of miles away sets a leg's winds only when
             // the pilot has been told.
-            const std::string far = farWindStationsWarning(session.route(), session.windSources());
+            const std::string far = farWindStationsWarning(session.route(), session.windSources(),
+                                                           session.planningLimits().wind_station_limit_nm);
             if (!far.empty()) aircraft::screens::showText(far);
             return 1;
         }

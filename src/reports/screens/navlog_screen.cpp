@@ -176,7 +176,8 @@ int showNavigationLog(session::Session& session) {
         return 2;
     }
     auto result = withOneMoment([&] { return makeNavigationLog(route, ac, session.ensureLoading(), session.legs(),
-                                                                    session.gridMora()); });
+                                                                    session.gridMora(),
+                                                                    session.planningLimits().reserve_min); });
     if (result.refusal) {
         ui::showMessage(*result.refusal == compute::kWindsTooStrongMessage ? kMsgWindsTooStrong
                         : *result.refusal == kNoRouteMessage                ? kMsgNoRoute

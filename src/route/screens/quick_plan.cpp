@@ -57,10 +57,11 @@ void offerFuelStops(session::Session& session) {
     std::vector<compute::RouteLeg> legs;
     const aircraft::FlightLoading& loading = session.ensureLoading();
     if (reports::computeRouteLegs(work, ac, loading, legs)) return;
-    const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs);
+    const int reserve_min = session.planningLimits().reserve_min;
+    const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs, reserve_min);
     if (!shortage.any()) return;
-    if (ui::askYesNoText(compute::fuelShortageText(work, shortage) + " Insert fuel stops?", 1) != 1) return;
-    const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory(session));
+    if (ui::askYesNoText(compute::fuelShortageText(work, shortage, reserve_min) + " Insert fuel stops?", 1) != 1) return;
+    const reports::FuelStopPlan plan = reports::insertFuelStops(work, ac, loading, builderDataDirectory(session), reserve_min);
     if (plan.enough) route.waypoints = work.waypoints;
     else ui::showProblemText(plan.problem);  // the route stays as built
     drawRouteList(session);
