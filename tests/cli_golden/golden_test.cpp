@@ -6,7 +6,9 @@
 // file and every export. One working folder runs the whole table in order
 // (later rows read what earlier ones wrote); each row is compared with its
 // transcript (status, standard output, standard error) and with the files
-// it writes, kept under expected/.
+// it writes, kept under expected/. The navigation database builds of
+// `cirro navdata build` (the bundled one and four small ones) are compared
+// by the SHA-256 of each file.
 //
 // The date and time of the run are masked in the three fields that carry
 // them (the costing report's DATE:, the ICAO form's DOF/, the GPX <time>
@@ -18,6 +20,7 @@
 // for an output that is meant to change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +151,23 @@ const CirroRun kRuns[] = {
     {"bad-option", "magvar 47 -122 --frobnicate", {}},
 };
 
+// Builds of the navigation database by `cirro navdata build ARGS --out DB`,
+// each compared by the SHA-256 of every file it writes; "bundled" is the
+// database of this build, compiled from data/navsrc for the bundled region.
+struct NavDataBuild {
+    const char* name;
+    const char* args;
+};
+
+const NavDataBuild kNavDataBuilds[] = {
+    {"navdata-bundled", nullptr},
+    {"navdata-alaska", "--src $DATA/navsrc --region alaska --date 2026-07-01"},
+    {"navdata-airspace", "--src $DATA/navsrc --region 46 49 -124 -121 --airspace AIRSPACE.TXT --date 2026-07-01"},
+    {"navdata-ourairports",
+     "--source ourairports $TESTS/navbuild/ourairports --src $DATA/navsrc --region 40 55 -130 -110 --date 2026-07-01"},
+    {"navdata-no-airport", "--src $DATA/navsrc --region 30 31 -140 -139 --date 2026-07-01"},
+};
+
 bool isBinary(const fs::path& p) {
     std::string ext = p.extension().string();
     return ext == ".RTE" || ext == ".AIR" || ext == ".DAT" || ext == ".BAK" || ext == ".png";
@@ -173,10 +193,13 @@ std::string masked(std::string text, const fs::path& dir) {
     static const std::pair<std::regex, const char*> kMasks[] = {
         {std::regex(R"(DATE: \d\d/\d\d/\d\d)"), "DATE: MM/DD/YY"},
         {std::regex(R"(DOF/\d{6})"), "DOF/YYMMDD"},
+        {std::regex(R"(Built in [0-9.]+ s)"), "Built in X s"},
         {std::regex(R"(<(time|created)>\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ</)"), "<$1>YYYY-MM-DDThh:mm:ssZ</"},
     };
     for (const auto& [pattern, mask] : kMasks) text = std::regex_replace(text, pattern, mask);
     replaceAll(text, dir.string(), "$WORK");
+    replaceAll(text, CIRRO_SOURCE_DATA_DIR, "$DATA");
+    replaceAll(text, CIRRO_TEST_DATA_DIR, "$TESTS");
     return text;
 }
 
@@ -184,6 +207,17 @@ std::string sha256Of(const fs::path& p) {
     std::string out;
     cw::test::runCommand("sha256sum < '" + p.string() + "'", &out);
     return out.substr(0, out.find(' ')) + "\n";
+}
+
+// "HASH  NAME" of every file in `dir`, by name.
+std::string sha256Listing(const fs::path& dir) {
+    std::vector<fs::path> files;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::string listing;
+    for (const fs::path& f : files) listing += sha256Of(f).substr(0, 64) + "  " + f.filename().string() + "\n";
+    return listing;
 }
 
 class CirroGolden : public ::testing::Test {
@@ -211,18 +245,22 @@ protected:
             << name << " differs from before: diff " << expected << " " << kActualDir / name;
     }
 
+    // The command's status, standard output and standard error, masked.
+    std::string transcriptOf(const std::string& args) {
+        const int status = cw::test::runCommand(cw::test::kCirroProgram + " " + args + " >stdout.txt 2>stderr.txt");
+        const std::string transcript = "$ cirro " + args + "\nstatus " + std::to_string(status) + "\n--- stdout\n" +
+                                       readFile("stdout.txt") + "--- stderr\n" + readFile("stderr.txt");
+        return masked(transcript, dir.path());
+    }
+
     cw::test::TempDir dir;
     bool update = false;
 };
 
 TEST_F(CirroGolden, EveryOutputIsAsBefore) {
-    fs::remove_all(kActualDir);
     for (const CirroRun& run : kRuns) {
         SCOPED_TRACE(run.name);
-        int status = cw::test::runCommand(cw::test::kCirroProgram + " " + run.args + " >stdout.txt 2>stderr.txt");
-        std::string transcript = "$ cirro " + std::string(run.args) + "\nstatus " + std::to_string(status) +
-                                 "\n--- stdout\n" + readFile("stdout.txt") + "--- stderr\n" + readFile("stderr.txt");
-        expectSame(std::string(run.name) + ".txt", masked(transcript, dir.path()));
+        expectSame(std::string(run.name) + ".txt", transcriptOf(run.args));
         for (const char* file : run.files) {
             const fs::path written = dir.path() / file;
             const std::string name = std::string(run.name) + "." + file;
@@ -233,6 +271,20 @@ TEST_F(CirroGolden, EveryOutputIsAsBefore) {
             if (written.extension() == ".png") expectSame(name + ".sha256", sha256Of(written));
             else expectSame(name, isBinary(written) ? readFile(written) : masked(readFile(written), dir.path()));
         }
+    }
+}
+
+TEST_F(CirroGolden, NavigationDataBuildsAreAsBefore) {
+    for (const NavDataBuild& build : kNavDataBuilds) {
+        SCOPED_TRACE(build.name);
+        const fs::path db = dir.path() / build.name;
+        if (build.args) {
+            std::string args = build.args;
+            replaceAll(args, "$DATA", CIRRO_SOURCE_DATA_DIR);
+            replaceAll(args, "$TESTS", CIRRO_TEST_DATA_DIR);
+            expectSame(std::string(build.name) + ".txt", transcriptOf("navdata build " + args + " --out " + db.string()));
+        }
+        expectSame(std::string(build.name) + ".sha256", sha256Listing(build.args ? db : cw::test::kBundledNavData));
     }
 }
 
