@@ -7,8 +7,9 @@
 // (later rows read what earlier ones wrote); each row is compared with its
 // transcript (status, standard output, standard error) and with the files
 // it writes, kept under expected/. The navigation database builds of
-// `cirro navdata build` (the bundled one and four small ones) are compared
-// by the SHA-256 of each file.
+// `cirro navdata build` (the bundled one, four small ones and one of
+// generated sources beyond every 16-bit cap) are compared by the SHA-256 of
+// each file.
 //
 // The date and time of the run are masked in the three fields that carry
 // them (the costing report's DATE:, the ICAO form's DOF/, the GPX <time>
@@ -166,7 +167,52 @@ const NavDataBuild kNavDataBuilds[] = {
     {"navdata-ourairports",
      "--source ourairports $TESTS/navbuild/ourairports --src $DATA/navsrc --region 40 55 -130 -110 --date 2026-07-01"},
     {"navdata-no-airport", "--src $DATA/navsrc --region 30 31 -140 -139 --date 2026-07-01"},
+    {"navdata-over-the-caps", "--src OVERFULL --region 25 55 -125 -70 --date 2026-07-01"},
 };
+
+// Sources beyond every 16-bit cap in OVERFULL: 66 000 airports (17 576 of
+// them with a K identifier), 67 000 fixes and 33 500 airway segments
+// between them, so that each cap leaves some out.
+void writeOverfullSources(const fs::path& dir) {
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc" / "wmm-2025.json", dir / "wmm-2025.json");
+    std::ofstream(dir / "nav.dat") << "I\n810 Version\n99\n";
+    auto letters = [](int i, int n, const char* alphabet, int base) {
+        std::string s;
+        for (int k = 0; k < n; ++k, i /= base) s.insert(s.begin(), alphabet[i % base]);
+        return s;
+    };
+    const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const char* kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    char line[160];
+    std::ofstream apt(dir / "apt.dat");
+    apt << "I\n1000 Version\n";
+    for (int i = 0; i < 66000; ++i) {
+        const std::string ident = i < 17576 ? "K" + letters(i, 3, kLetters, 26)
+                                            : std::string(1, i < 17576 + 46656 ? 'Z' : 'Y') + letters(i - 17576, 3, kAlnum, 36);
+        const double lat = 30 + (i / 400) * 0.12, lon = -120 + (i % 400) * 0.1;
+        std::snprintf(line, sizeof line, "1 100 0 0 %s FIELD %d MUNI\n100 30 1 0 0 0 0 0 09 %.4f %.4f 0 0 0 0 0 0 27 %.4f %.4f 0 0 0 0 0 0\n",
+                      ident.c_str(), i, lat, lon, lat, lon + 0.01);
+        apt << line;
+    }
+    apt << "99\n";
+    std::ofstream fix(dir / "fix.dat"), awy(dir / "awy.dat");
+    fix << "I\n600 Version\n";
+    awy << "I\n640 Version\n";
+    auto at = [](int i) { return std::pair(30 + i * 3e-4, -110.0 + (i % 7) * 0.01); };
+    for (int i = 0; i < 67000; ++i) {
+        std::snprintf(line, sizeof line, " %.6f %.6f %s\n", at(i).first, at(i).second, letters(i, 5, kLetters, 26).c_str());
+        fix << line;
+    }
+    for (int i = 0; i + 1 < 67000; i += 2) {
+        std::snprintf(line, sizeof line, "%s %.6f %.6f %s %.6f %.6f 1 030 180 V%d\n", letters(i, 5, kLetters, 26).c_str(),
+                      at(i).first, at(i).second, letters(i + 1, 5, kLetters, 26).c_str(), at(i + 1).first,
+                      at(i + 1).second, i % 900);
+        awy << line;
+    }
+    fix << "99\n";
+    awy << "99\n";
+}
 
 bool isBinary(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -275,6 +321,7 @@ TEST_F(CirroGolden, EveryOutputIsAsBefore) {
 }
 
 TEST_F(CirroGolden, NavigationDataBuildsAreAsBefore) {
+    writeOverfullSources(dir.path() / "OVERFULL");
     for (const NavDataBuild& build : kNavDataBuilds) {
         SCOPED_TRACE(build.name);
         const fs::path db = dir.path() / build.name;
