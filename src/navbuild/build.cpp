@@ -739,7 +739,7 @@ struct Compilation {
     void placeAirport(Airport& a) const;
     std::vector<NameKey> compileNameIndex(const std::vector<Airport>& airports);
     void dropNameEntries(std::vector<NameKey>& names, const std::vector<Airport>& airports);
-    NameEntries nameEntries(const std::vector<Airport>& airports, const std::vector<NameKey>& names) const;
+    static NameEntries nameEntries(const std::vector<Airport>& airports, const std::vector<NameKey>& names);
     const SourceHeader& cycleSource() const;
     int databaseCycle(const SourceHeader& cycle_source) const;
     bool writeAirportFiles(const std::vector<Airport>& airports, const std::vector<NameKey>& names, int cycle);
@@ -773,6 +773,8 @@ struct Compilation {
     }
 };
 
+// Every database file from the sources into `out`, step by step; false
+// when a step failed (diag says why).
 bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today date, Diagnostics& diag,
                 BuildCounts& counts) {
     Compilation c{opt, in, out, date, diag, counts};
@@ -922,7 +924,7 @@ void Compilation::dropNameEntries(std::vector<NameKey>& names, const std::vector
                   placeText(mid) + ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out");
 }
 
-NameEntries Compilation::nameEntries(const std::vector<Airport>& airports, const std::vector<NameKey>& names) const {
+NameEntries Compilation::nameEntries(const std::vector<Airport>& airports, const std::vector<NameKey>& names) {
     NameEntries entries{std::vector<uint16_t>(airports.size(), 0), std::vector<uint16_t>(airports.size(), 0)};
     for (size_t e = 0; e < names.size(); ++e) {
         size_t ai = names[e].apt - 1u;

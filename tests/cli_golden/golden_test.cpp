@@ -11,11 +11,11 @@
 // generated sources beyond every 16-bit cap) are compared by the SHA-256 of
 // each file.
 //
-// The date and time of the run are masked in the three fields that carry
-// them (the costing report's DATE:, the ICAO form's DOF/, the GPX <time>
-// and the Garmin flight plan's <created>);
-// cirro has no way to fix its clock. A chart picture is compared by its
-// SHA-256, to keep the expected files small.
+// The date and time of the run are masked in the fields that carry them
+// (the costing report's DATE:, the ICAO form's DOF/, the GPX <time>, the
+// Garmin flight plan's <created> and the time a database build took): cirro
+// has no way to fix its clock. A chart picture is compared by its SHA-256,
+// to keep the expected files small.
 //
 // CIRRO_GOLDEN_UPDATE=1 rewrites the expected files from this build: only
 // for an output that is meant to change.
@@ -234,7 +234,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// The run's date and time, and the working folder, as fixed text.
+// The run's date and time, the working folder and the source folders as fixed text.
 std::string masked(std::string text, const fs::path& dir) {
     static const std::pair<std::regex, const char*> kMasks[] = {
         {std::regex(R"(DATE: \d\d/\d\d/\d\d)"), "DATE: MM/DD/YY"},
