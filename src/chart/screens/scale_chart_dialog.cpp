@@ -13,8 +13,8 @@ namespace cw::chart {
 
 namespace {
 
-constexpr int kActionScaleField = 240;
-constexpr int kActionScaleSave = 241;
+constexpr int kActionScaleField = ui::kScaleChartActions.at(0);
+constexpr int kActionScaleSave = ui::kScaleChartActions.at(1);
 constexpr int kMsgBottomNotSouth = 53, kMsgLeftNotWest = 54;
 constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;  // field controls
 
