@@ -1,0 +1,19 @@
+#include "ui/error_message.h"
+
+namespace cw::ui {
+
+MessageId messageFor(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::Failed: break;
+        case ErrorKind::RouteMissing: return 9;  // "That route doesn't exist!"
+    }
+    return -1;
+}
+
+void showError(const Error& error) {
+    const MessageId id = messageFor(error.kind);
+    if (id >= 0) showMessage(id);
+    else showProblemText(error.reason);
+}
+
+}  // namespace cw::ui
