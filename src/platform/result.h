@@ -13,8 +13,9 @@ namespace cw {
 // What the pilot is told. Each kind but Failed has its text in the message
 // table (ui/error_message.h maps them); Failed shows the reason itself.
 enum class ErrorKind {
-    Failed,       // the reason says it all
-    RouteMissing, // a route file that cannot be opened
+    Failed,                  // the reason says it all
+    RouteMissing,            // a route file that cannot be opened
+    UserWaypointNotDeleted,  // USER.DAT kept a waypoint the pilot deleted
 };
 
 struct Error {

@@ -5,7 +5,8 @@ namespace cw::ui {
 MessageId messageFor(ErrorKind kind) {
     switch (kind) {
         case ErrorKind::Failed: break;
-        case ErrorKind::RouteMissing: return 9;  // "That route doesn't exist!"
+        case ErrorKind::RouteMissing: return 9;             // "That route doesn't exist!"
+        case ErrorKind::UserWaypointNotDeleted: return 28;  // "I am having problems deleting that user waypoint."
     }
     return -1;
 }

@@ -28,7 +28,13 @@ protected:
 
 TEST(ErrorMessages, EveryKindButFailedHasItsTableText) {
     EXPECT_EQ(messageFor(ErrorKind::Failed), -1);
-    EXPECT_EQ(messageText(messageFor(ErrorKind::RouteMissing)), "That route doesn't exist!");
+    struct Case {
+        ErrorKind kind;
+        const char* text;
+    };
+    for (const Case& c : {Case{ErrorKind::RouteMissing, "That route doesn't exist!"},
+                          Case{ErrorKind::UserWaypointNotDeleted, "I am having problems deleting that user waypoint."}})
+        EXPECT_EQ(messageText(messageFor(c.kind)), c.text);
 }
 
 TEST_F(ErrorBoxTest, AKindWithATableTextShowsItAndFailedShowsTheReason) {
