@@ -128,10 +128,10 @@ bool saveUnlocked(const std::filesystem::path& dir, const UserWaypointFile& file
                                          fileImage(kUserFile, file.header, file.records, encodeUserRecord));
 }
 
+Error notSaved() { return {ErrorKind::Failed, std::string(kUserWaypointNotSavedMessage)}; }
+
 // Programs in one directory (the program, cirro) change USER.DAT one after
 // the other: each reads it, changes it and writes it back under the lock.
-const Error kNotSaved{ErrorKind::Failed, std::string(kUserWaypointNotSavedMessage)};
-
 template <class Change>
 Status updateUserFile(const std::filesystem::path& dir, const Error& failure, Change change) {
     const platform::UpdateLock lock(dir);
@@ -144,19 +144,19 @@ Status updateUserFile(const std::filesystem::path& dir, const Error& failure, Ch
 
 Status saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
     const platform::UpdateLock lock(dir);
-    if (!saveUnlocked(dir, file)) return kNotSaved;
+    if (!saveUnlocked(dir, file)) return notSaved();
     return {};
 }
 
 Status appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec) {
-    return updateUserFile(dir, kNotSaved, [&](UserWaypointFile& f) {
+    return updateUserFile(dir, notSaved(), [&](UserWaypointFile& f) {
         f.records.push_back(rec);
         return true;
     });
 }
 
 Status replaceUserWaypoint(const std::filesystem::path& dir, size_t index, const UserRecord& rec) {
-    return updateUserFile(dir, kNotSaved, [&](UserWaypointFile& f) {
+    return updateUserFile(dir, notSaved(), [&](UserWaypointFile& f) {
         if (index >= f.records.size()) return false;
         f.records[index] = rec;
         return true;

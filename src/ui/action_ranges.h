@@ -116,6 +116,7 @@ inline constexpr ActionRange kCorridorActions{"airway corridor: width, keep all,
 inline constexpr ActionRange kFixSpacingActions{"fix spacing: field, two styles", 606, 3};
 inline constexpr ActionRange kCorridorNearestActions{"airway corridor: nearest points only", 609, 1};
 
+// Every range above: one left out of this list goes unchecked.
 inline constexpr std::array kActionRanges{
     kNothingAction,
     kDoneAction,

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/file_picker.h"
 #include "ui/action_ranges.h"
+#include "ui/file_picker.h"
 
 namespace cw::reports {
 
