@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kActionPickerButton = 297;  // and 298 for a second button
+constexpr int kActionPickerButton = kFileDialogButtonActions.first;  // and the next for a second button
 constexpr int kListBytes = memory::kSwapBufferBytes;
 
 struct PickerState {
