@@ -10,7 +10,7 @@ namespace {
 
 using namespace cw::ui;
 
-int g_helpKeys = 0;
+int g_outerHelpKeys = 0, g_innerHelpKeys = 0;
 
 class ContextTest : public UiTest {};
 
@@ -19,6 +19,8 @@ TEST_F(ContextTest, InnerContextLeavesTheOuterAsItWas) {
     registerAction(400, 1, [](int) { return 7; });
     setPrinterSettings({.port = 2});
     setDefaultTextColours(4, 9);
+    setHelpKeyHandler([] { ++g_outerHelpKeys; });
+    g_outerHelpKeys = g_innerHelpKeys = 0;
     waitForInput(10);  // "a" is queued in the test's context
     {
         Context inner;
@@ -35,6 +37,7 @@ TEST_F(ContextTest, InnerContextLeavesTheOuterAsItWas) {
         kit().penColour(3);
         kit().paintRect({0, 0, 639, 479});
         registerAction(400, 1, [](int) { return 8; });
+        setHelpKeyHandler([] { ++g_innerHelpKeys; });
         setCloseRequest(true);
     }
     EXPECT_EQ(&Context::current(), &context);
@@ -45,12 +48,11 @@ TEST_F(ContextTest, InnerContextLeavesTheOuterAsItWas) {
     EXPECT_TRUE(graphicsStarted());
     EXPECT_EQ(px(320, 240), 15);
     EXPECT_EQ(readKey(), 'a');
-    // The key hooks are the context's too.
-    setHelpKeyHandler([] { ++g_helpKeys; });
-    g_helpKeys = 0;
+    // F1 runs the outer context's hook, not the one the inner context set.
     waitForInput(10);
     EXPECT_EQ(readKey(), key::F1);
-    EXPECT_EQ(g_helpKeys, 1);
+    EXPECT_EQ(g_outerHelpKeys, 1);
+    EXPECT_EQ(g_innerHelpKeys, 0);
 }
 
 TEST_F(ContextTest, ContextsEndedOutOfTurnKeepTheOrder) {
