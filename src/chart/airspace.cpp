@@ -10,7 +10,7 @@
 #include "chart/layer_band.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/chart_records.h"
 #include "ui/draw.h"
 

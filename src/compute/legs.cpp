@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "compute/winds.h"
 #include "platform/numeric.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "route/victor.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "route/waypoint_source.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "compute/legs.h"
 #include "compute/winds.h"
 #include "fixtures.h"
@@ -16,7 +16,7 @@
 #include "platform/bytes.h"
 #include "platform/numeric.h"
 #include "reports/navlog.h"
-#include "reports/trip_estimate.h"
+#include "compute/trip.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -73,7 +73,7 @@ TEST(Extremes, RouteFiguresAreLimitedWhereTheyAreRead) {
                       3 * platform::kMaxMinutes);
             EXPECT_TRUE(std::isfinite(L.fuel_remaining));
         }
-        (void)reports::estimateTrip(r, ac);
+        (void)compute::estimateTrip(r, ac);
         (void)reports::makeNavigationLog(r, ac, aircraft::buildLoading(ac), legs);
     }
 }

@@ -6,7 +6,7 @@
 
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "compute/legs.h"
 #include "fixtures.h"
 

@@ -14,7 +14,7 @@
 #include "platform/gfx_kit.h"
 #include "platform/printer.h"
 #include "platform/script.h"
-#include "reports/trip_estimate.h"
+#include "compute/trip.h"
 #include "route/gpx.h"
 #include "route/route.h"
 #include "scratch.h"
@@ -63,10 +63,10 @@ int fuzzAircraft(const uint8_t* data, size_t size) {
         r.waypoints.push_back(wp);
     }
     r.waypoints[1].landing = route::kLands;
-    (void)reports::estimateTrip(r, ac);
+    (void)compute::estimateTrip(r, ac);
     std::vector<compute::RouteLeg> legs;
     compute::computeLegs(r, ac, ac.basics.usable_fuel * 10, legs);
-    (void)reports::tripFigures(r, ac, legs);
+    (void)compute::tripFigures(r, ac, legs);
     return 0;
 }
 
