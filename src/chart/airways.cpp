@@ -63,15 +63,14 @@ public:
         auto names = navdb::NavFile::open(dir, navdb::kAirwayNameFile);
         if (!names) return;
         navdb::AirwayName n;
-        const size_t size = navdb::kAirwayNameFile.record_bytes;
-        for (auto chunk = names->nextChunk(); !chunk.empty(); chunk = names->nextChunk())
-            for (size_t off = 0; off + size <= chunk.size(); off += size) {
-                if (!decodeInto(chunk.subspan(off, size), navdb::decodeAirwayName, n)) continue;
-                AirwayInfo& info = byIdents_[{n.from_ident, n.to_ident}];
-                if (!info.name.empty() && info.name.find(n.airway) == std::string::npos) info.name += "-";
-                if (info.name.find(n.airway) == std::string::npos) info.name += n.airway;
-                info.mea_hundreds_ft = std::max(info.mea_hundreds_ft, n.mea_hundreds_ft);
-            }
+        navdb::forEachRecord(*names, neverInterrupted, [&](std::span<const uint8_t> rec) {
+            if (!decodeInto(rec, navdb::decodeAirwayName, n)) return true;
+            AirwayInfo& info = byIdents_[{n.from_ident, n.to_ident}];
+            if (!info.name.empty() && info.name.find(n.airway) == std::string::npos) info.name += "-";
+            if (info.name.find(n.airway) == std::string::npos) info.name += n.airway;
+            info.mea_hundreds_ft = std::max(info.mea_hundreds_ft, n.mea_hundreds_ft);
+            return true;
+        });
     }
 
 private:
@@ -80,11 +79,14 @@ private:
         auto f = navdb::NavFile::open(dir, layout);
         if (!f) return;
         Record r;
-        const size_t size = layout.record_bytes;
-        for (auto chunk = f->nextChunk(); !chunk.empty(); chunk = f->nextChunk())
-            for (size_t off = 0; off + size <= chunk.size(); off += size)
-                if (decodeInto(chunk.subspan(off, size), decode, r)) ident_.try_emplace(key(r.position), r.ident);
+        navdb::forEachRecord(*f, neverInterrupted, [&](std::span<const uint8_t> rec) {
+            if (decodeInto(rec, decode, r)) ident_.try_emplace(key(r.position), r.ident);
+            return true;
+        });
     }
+
+    // The names are read whole once per version of the files.
+    static bool neverInterrupted() { return false; }
 
     bool loaded_ = false;
     std::filesystem::path dir_;

@@ -3,6 +3,7 @@
 // board, refused when the winds are stronger than the airspeed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
