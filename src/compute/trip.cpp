@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "geo/geometry.h"
 #include "compute/winds.h"
+#include "geo/geometry.h"
 #include "platform/numeric.h"
 
 namespace cw::compute {

@@ -5,10 +5,10 @@
 #include <numbers>
 #include <tuple>
 
+#include "compute/flight_figures.h"
 #include "geo/geometry.h"
 #include "navdb/geo_position.h"
 #include "navdb/reader.h"
-#include "compute/flight_figures.h"
 #include "route/victor.h"
 #include "route/waypoint_source.h"
 

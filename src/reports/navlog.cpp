@@ -7,12 +7,12 @@
 #include <ctime>
 
 #include "aircraft/performance.h"
+#include "compute/flight_figures.h"
+#include "compute/trip.h"
 #include "geo/geometry.h"
 #include "navdb/airport_info.h"
 #include "platform/locale_units.h"
-#include "compute/flight_figures.h"
 #include "reports/text_format.h"
-#include "compute/trip.h"
 
 namespace cw::reports {
 

@@ -8,15 +8,15 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
-#include "geo/geometry.h"
 #include "compute/legs.h"
+#include "compute/trip.h"
 #include "compute/winds.h"
 #include "fixtures.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "platform/bytes.h"
 #include "platform/numeric.h"
 #include "reports/navlog.h"
-#include "compute/trip.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
