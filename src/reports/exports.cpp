@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/airport_info.h"
 #include "navdb/cycle.h"
 #include "navdb/identify.h"

@@ -9,7 +9,7 @@
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
 #include "compute/screens/profile_view.h"
-#include "reports/flight_figures.h"
+#include "compute/flight_figures.h"
 #include "reports/fuel_stops.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/screens/builder_commands.h"
@@ -64,7 +64,7 @@ void offerFuelStops() {
     Route work = route;
     std::vector<compute::RouteLeg> legs;
     const aircraft::FlightLoading& loading = aircraft::ensureLoading();
-    if (reports::computeRouteLegs(work, ac, loading, legs)) return;
+    if (compute::computeRouteLegs(work, ac, loading, legs)) return;
     const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs);
     if (!shortage.any()) return;
     if (ui::askYesNoText(compute::fuelShortageText(work, shortage) + " Insert fuel stops?", 1) != 1) return;

@@ -1,4 +1,4 @@
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 
 #include <algorithm>
 #include <array>

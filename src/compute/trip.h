@@ -10,7 +10,7 @@
 #include "compute/legs.h"
 #include "route/route.h"
 
-namespace cw::reports {
+namespace cw::compute {
 
 struct TripEstimate {
     int32_t time_min = 0;      // whole minutes per leg at its cruise ground speed
@@ -29,6 +29,6 @@ struct TripFigures {
     int32_t fuel_tenths = 0;  // leg fuel at each leg's cruise fuel flow, plus taxi per take-off
 };
 [[nodiscard]] TripFigures tripFigures(const route::Route& route, const aircraft::Aircraft& ac,
-                                      const std::vector<compute::RouteLeg>& legs);
+                                      const std::vector<RouteLeg>& legs);
 
-}  // namespace cw::reports
+}  // namespace cw::compute

@@ -3,6 +3,7 @@
 // board, refused when the winds are stronger than the airspeed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,15 @@
 #include "compute/legs.h"
 #include "route/route.h"
 
-namespace cw::reports {
+namespace cw::compute {
 
 // nullopt when the legs were computed; else the message to show.
 [[nodiscard]] std::optional<std::string_view> computeRouteLegs(route::Route& route, const aircraft::Aircraft& ac,
                                                                const aircraft::FlightLoading& loading,
-                                                               std::vector<compute::RouteLeg>& legs);
+                                                               std::vector<RouteLeg>& legs);
 
-}  // namespace cw::reports
+// Fuel on board of a flight's loading, tenths of a fuel unit (the
+// aircraft's default loading when `loading` does not match its stations).
+[[nodiscard]] int32_t fuelOnBoardOf(const aircraft::Aircraft& ac, const aircraft::FlightLoading& loading);
+
+}  // namespace cw::compute
