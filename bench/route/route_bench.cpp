@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/search.h"
 #include "route/victor.h"
 

@@ -10,7 +10,7 @@
 #include "chart/layer_band.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/chart_records.h"
 #include "ui/draw.h"
 
@@ -102,24 +102,23 @@ void drawBoundary(const WindowCodes& w, const std::vector<navdb::AirspaceSegment
 bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const navdb::FileLayout& segments,
                   int colour) {
     const WindowCodes w = windowCodes(in.view);
-    LayerFile segFile;
-    if (!segFile.open(in.dataDir, segments)) return false;
+    const auto segFile = navdb::NavFile::open(in.dataDir, segments);
+    if (!segFile) return false;
     const bool labels = activeChartProfile().suaLabels != 0;
     std::vector<navdb::AirspaceSegment> segs;
-    std::vector<uint8_t> run;
     navdb::AirspaceHeader h;
-    const int32_t reach = largestNorthReach(in.dataDir, headers, kHeaderNorthOffset);
+    const int32_t reach = navdb::largestNorthReach(in.dataDir, headers, kHeaderNorthOffset);
     return forEachInBand(in, headers, w.bottom - reach, w.top, [&](std::span<const uint8_t> bytes, int32_t) {
         if (!decodeInto(bytes, navdb::decodeAirspaceHeader, h)) return;
         if (h.north_lat_code <= w.bottom || h.west_lon_code <= w.right || h.east_lon_code >= w.left) return;
         if (h.first_segment <= 0 || h.segment_count <= 0) return;
         segs.clear();
-        segFile.readRun(static_cast<uint32_t>(h.first_segment - 1),
-                        static_cast<uint32_t>(std::min<int>(h.segment_count, kMaxSegments)), run);
+        const auto run = segFile->viewRun(static_cast<uint32_t>(h.first_segment - 1),
+                                          static_cast<uint32_t>(std::min<int>(h.segment_count, kMaxSegments)));
         const size_t size = segments.record_bytes;
         for (size_t off = 0; off + size <= run.size(); off += size) {
             navdb::AirspaceSegment s;
-            if (!decodeInto(std::span<const uint8_t>(run).subspan(off, size), navdb::decodeAirspaceSegment, s)) break;
+            if (!decodeInto(run.subspan(off, size), navdb::decodeAirspaceSegment, s)) break;
             segs.push_back(s);
         }
         if (segs.empty()) return;

@@ -60,29 +60,33 @@ public:
         readAll(dir, navdb::kVhfFile, navdb::decodeVhfRecord);
         readAll(dir, navdb::kNdbFile, navdb::decodeNdbRecord);
         readAll(dir, navdb::kEwpFile, navdb::decodeEwpRecord);
-        LayerFile names;
-        if (!names.open(dir, navdb::kAirwayNameFile)) return;
+        auto names = navdb::NavFile::open(dir, navdb::kAirwayNameFile);
+        if (!names) return;
         navdb::AirwayName n;
-        for (auto chunk = names.nextChunk(); !chunk.empty(); chunk = names.nextChunk())
-            for (size_t off = 0; off + names.recordBytes() <= chunk.size(); off += names.recordBytes()) {
-                if (!decodeInto(chunk.subspan(off, names.recordBytes()), navdb::decodeAirwayName, n)) continue;
-                AirwayInfo& info = byIdents_[{n.from_ident, n.to_ident}];
-                if (!info.name.empty() && info.name.find(n.airway) == std::string::npos) info.name += "-";
-                if (info.name.find(n.airway) == std::string::npos) info.name += n.airway;
-                info.mea_hundreds_ft = std::max(info.mea_hundreds_ft, n.mea_hundreds_ft);
-            }
+        navdb::forEachRecord(*names, neverInterrupted, [&](std::span<const uint8_t> rec) {
+            if (!decodeInto(rec, navdb::decodeAirwayName, n)) return true;
+            AirwayInfo& info = byIdents_[{n.from_ident, n.to_ident}];
+            if (!info.name.empty() && info.name.find(n.airway) == std::string::npos) info.name += "-";
+            if (info.name.find(n.airway) == std::string::npos) info.name += n.airway;
+            info.mea_hundreds_ft = std::max(info.mea_hundreds_ft, n.mea_hundreds_ft);
+            return true;
+        });
     }
 
 private:
     template <class Record>
     void readAll(const std::filesystem::path& dir, const navdb::FileLayout& layout, Record (*decode)(ByteReader&)) {
-        LayerFile f;
-        if (!f.open(dir, layout)) return;
+        auto f = navdb::NavFile::open(dir, layout);
+        if (!f) return;
         Record r;
-        for (auto chunk = f.nextChunk(); !chunk.empty(); chunk = f.nextChunk())
-            for (size_t off = 0; off + f.recordBytes() <= chunk.size(); off += f.recordBytes())
-                if (decodeInto(chunk.subspan(off, f.recordBytes()), decode, r)) ident_.try_emplace(key(r.position), r.ident);
+        navdb::forEachRecord(*f, neverInterrupted, [&](std::span<const uint8_t> rec) {
+            if (decodeInto(rec, decode, r)) ident_.try_emplace(key(r.position), r.ident);
+            return true;
+        });
     }
+
+    // The names are read whole once per version of the files.
+    static bool neverInterrupted() { return false; }
 
     bool loaded_ = false;
     std::filesystem::path dir_;
@@ -117,7 +121,7 @@ bool drawAirways(const LayerInput& in) {
     std::vector<Wanted> wanted;
     wanted.reserve(1024);
     navdb::AirwaySegment s;
-    const int32_t reach = largestNorthReach(in.dataDir, navdb::kAirwaySegmentFile, kAirwayEndLatOffset);
+    const int32_t reach = navdb::largestNorthReach(in.dataDir, navdb::kAirwaySegmentFile, kAirwayEndLatOffset);
     const bool interrupted = forEachInWindow(
         in, navdb::kAirwaySegmentFile, kAirwayEndLatOffset, w, w.bottom - reach, w.top,
         [&](std::span<const uint8_t> rec, int32_t) {

@@ -23,7 +23,7 @@ bool drawGeography(const LayerInput& in) {
     // The file is sorted by the first end's latitude, the southern one: a
     // segment crossing the bottom edge starts south of it, by at most the
     // file's longest reach. Stop past the top.
-    const int32_t reach = largestNorthReach(in.dataDir, file, kGeoSecondLatOffset);
+    const int32_t reach = navdb::largestNorthReach(in.dataDir, file, kGeoSecondLatOffset);
     return forEachInWindow(in, file, kGeoSecondLatOffset, w, w.bottom - reach, w.top + 1,
                            [&](std::span<const uint8_t> rec, int32_t) {
         platform::ByteReader r(rec);

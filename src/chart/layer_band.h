@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chart/chart_draw.h"
-#include "chart/layer_file.h"
 #include "chart/window_index.h"
+#include "navdb/band_reader.h"
 #include "navdb/records.h"
 #include "platform/bytes.h"
 #include "platform/mapped_file.h"
@@ -20,35 +20,15 @@ namespace cw::chart {
 
 inline bool interruptedNow(const LayerInput& in) { return in.interrupted && in.interrupted(); }
 
-// Hands every record of `file` from where it stands to fn(record bytes),
-// a chunk at a time, polling for an interruption after each chunk; fn
-// returns false to stop. Returns true when interrupted.
+// The chunked reader of navdb/band_reader.h polling the layer's interrupt.
 template <class Fn>
-bool forEachRecord(const LayerInput& in, LayerFile& file, Fn&& fn) {
-    const size_t size = file.recordBytes();
-    for (std::span<const uint8_t> chunk = file.nextChunk(); !chunk.empty(); chunk = file.nextChunk()) {
-        for (size_t off = 0; off + size <= chunk.size(); off += size)
-            if (!fn(chunk.subspan(off, size))) return false;
-        if (interruptedNow(in)) return true;
-    }
-    return false;
+bool forEachRecord(const LayerInput& in, navdb::NavFile& file, Fn&& fn) {
+    return navdb::forEachRecord(file, [&] { return interruptedNow(in); }, fn);
 }
-
-// Calls fn(record bytes, latitude code) for each record from the band seek
-// at `from_lat` until one reaches `to_lat` (not handed on). Returns true
-// when interrupted. A file that cannot be opened reads as empty.
 template <class Fn>
 bool forEachInBand(const LayerInput& in, const navdb::FileLayout& layout, int32_t from_lat, int32_t to_lat,
                    Fn&& fn) {
-    LayerFile file;
-    if (!file.open(in.dataDir, layout)) return false;
-    file.seekLatitude(from_lat, layout);
-    return forEachRecord(in, file, [&](std::span<const uint8_t> rec) {
-        const int32_t lat = storedLatitude(rec, layout);
-        if (lat >= to_lat) return false;
-        fn(rec, lat);
-        return true;
-    });
+    return navdb::forEachInBand(in.dataDir, layout, from_lat, to_lat, [&] { return interruptedNow(in); }, fn);
 }
 
 // Calls fn(record bytes, latitude code) for the records of a latitude-sorted
@@ -69,11 +49,11 @@ bool forEachInWindow(const LayerInput& in, const navdb::FileLayout& layout, int 
     if (!index) return forEachInBand(in, layout, from_lat, to_lat, fn);
     thread_local std::vector<uint32_t> found;  // kept: no allocation per redraw once grown
     index->candidates(w, found);
-    const size_t perPoll = std::max<size_t>(1, LayerFile::kChunkBytes / layout.record_bytes);
+    const size_t perPoll = std::max<size_t>(1, navdb::NavFile::kChunkBytes / layout.record_bytes);
     size_t sincePoll = 0;
     for (const uint32_t i : found) {
         const auto rec = index->record(i);
-        const int32_t lat = storedLatitude(rec, layout);
+        const int32_t lat = navdb::storedLatitude(rec, layout);
         if (lat >= from_lat && lat < to_lat) fn(rec, lat);
         if (++sincePoll == perPoll) {
             sincePoll = 0;

@@ -226,10 +226,10 @@ bool drawUserWaypoints(const LayerInput& in) {
     if (!p.userWaypoints) return false;
     const WindowCodes w = windowCodes(in.view);
     const int s = std::clamp(perSpan(3, spanOf(in)), 2, 10);
-    LayerFile file;
-    if (!file.open(in.dataDir, navdb::kUserFile)) return false;
+    auto file = navdb::NavFile::open(in.dataDir, navdb::kUserFile);
+    if (!file) return false;
     navdb::UserRecord u;
-    return forEachRecord(in, file, [&](std::span<const uint8_t> rec) {
+    return forEachRecord(in, *file, [&](std::span<const uint8_t> rec) {
         if (!decodeInto(rec, navdb::decodeUserRecord, u)) return true;
         const GeoPosition pos = navdb::packedToGeo(u.position);
         if (!inside(w, pos)) return true;
@@ -280,16 +280,16 @@ std::string reciprocalDesignator(const std::string& d) {
 double latMicroToCode(int32_t micro) { return micro / 1000.0 + 90000.0; }
 double lonMicroToCode(int32_t micro_east) { return 180000.0 - micro_east / 1000.0; }
 
-void drawRunways(LayerFile& runways, std::vector<uint8_t>& buf, const WindowCodes& w, const navdb::AptRecord& apt) {
+void drawRunways(const navdb::NavFile& runways, const WindowCodes& w, const navdb::AptRecord& apt) {
     const int32_t aptLat = navdb::latCodeToMicro(apt.position.lat_code),
                   aptLon = navdb::lonCodeToMicroEast(apt.position.lon_code);
     // Pixels per foot north-south: a degree of latitude is some 364,567 ft.
     const double pxPerFootY = kChartHeight / ((w.top - w.bottom) / 1000.0) / 364567.0;
-    runways.readRun(static_cast<uint32_t>(apt.runway_record - 1), kMaxRunwaysPerAirport, buf);
+    const auto run = runways.viewRun(static_cast<uint32_t>(apt.runway_record - 1), kMaxRunwaysPerAirport);
     const size_t size = navdb::kRunwayFile.record_bytes;
-    for (size_t off = 0; off + size <= buf.size(); off += size) {
+    for (size_t off = 0; off + size <= run.size(); off += size) {
         navdb::RunwayRecord rw;
-        if (!decodeInto(std::span<const uint8_t>(buf).subspan(off, size), navdb::decodeRunwayRecord, rw)) break;
+        if (!decodeInto(run.subspan(off, size), navdb::decodeRunwayRecord, rw)) break;
         if (std::abs(rw.end1_lat_micro - aptLat) > kRunwayReachMicro ||
             std::abs(rw.end1_lon_micro_east - aptLon) > kRunwayReachMicro * 2)
             break;
@@ -324,17 +324,15 @@ bool drawAirports(const LayerInput& in) {
     const int s = std::clamp(perSpan(4, spanOf(in)), 2, 10);
     const bool diagrams = w.top - w.bottom < 500;
     const navdb::FileLayout& layout = p.aptMinRunway_100ft >= 100 ? navdb::kApt1File : navdb::kAptFile;
-    LayerFile runways;
-    const bool haveRunways = diagrams && runways.open(in.dataDir, navdb::kRunwayFile);
-    std::vector<uint8_t> runwayRun;
+    const auto runways = diagrams ? navdb::NavFile::open(in.dataDir, navdb::kRunwayFile) : std::nullopt;
     auto& g = ui::kit();
     navdb::AptRecord a;
     return forEachInWindow(in, layout, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeAptRecord, a) || !inside(w, a.position)) return;
         if (a.longest_rwy_hundreds_ft < p.aptMinRunway_100ft) return;
         const ScreenPoint pt = toScreen(w, a.position.lat_code, a.position.lon_code);
-        if (haveRunways && a.runway_record > 0) {
-            drawRunways(runways, runwayRun, w, a);
+        if (runways && a.runway_record > 0) {
+            drawRunways(*runways, w, a);
         } else if (a.ifr_flag != 'N') {
             ui::setPenColour(1);
             ui::drawOval(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "chart/layer_file.h"
 #include "navdb/reader.h"
 
 namespace cw::chart {
@@ -95,7 +94,7 @@ std::shared_ptr<WindowIndex> WindowIndexCache::build(const std::shared_ptr<const
     int32_t previous = INT32_MIN;
     Box x{};
     for (size_t i = 0; i < records; ++i) {
-        const int32_t lat = storedLatitude(bytes.subspan(header + i * size, size), layout);
+        const int32_t lat = navdb::storedLatitude(bytes.subspan(header + i * size, size), layout);
         if (lat < previous || !boxOf(i, x)) return index;
         previous = lat;
         if (x.everywhere) continue;

@@ -8,7 +8,7 @@
 
 #include "cli/cli_util.h"
 #include "cli/command_line.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/records.h"
 #include "navdb/search.h"

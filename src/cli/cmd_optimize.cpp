@@ -7,6 +7,7 @@
 #include "aircraft/engineer.h"
 #include "cli/cli_util.h"
 #include "cli/command_line.h"
+#include "compute/flight_figures.h"
 #include "compute/optimizer/altitude_optimizer.h"
 #include "reports/navlog.h"
 
@@ -50,7 +51,7 @@ int runOptimize(const Args& in) {
     cw::aircraft::resetCondition(aircraft, cond, ranges);
     cw::compute::OptimizerInput input;
     input.aircraft = &aircraft;
-    input.fuel_on_board_tenths = cw::reports::fuelOnBoardOf(aircraft, cw::cli::loadingOf(*file, aircraft));
+    input.fuel_on_board_tenths = cw::compute::fuelOnBoardOf(aircraft, cw::cli::loadingOf(*file, aircraft));
     input.mp_tenths = cond.mp_tenths;
     input.mora = cw::compute::databaseGridMora(dirs.data);
     auto table = cw::compute::optimizeAltitude(route, input);

@@ -8,7 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/route_cmd.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "reports/navlog.h"
 #include "route/great_circle.h"
 #include "route/airway_altitudes.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "cli/route_cmd.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "platform/locale_units.h"
 
 namespace cw::cli::route_cmd {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
 #include "compute/winds.h"
+#include "geo/geometry.h"
 #include "platform/numeric.h"
 
 namespace cw::compute {

@@ -67,6 +67,8 @@ void computeLegs(const route::Route& route, const aircraft::Aircraft& ac, int32_
 void computeFuelAndTotals(const route::Route& route, const aircraft::Aircraft& ac, int32_t fuel_on_board_tenths,
                           std::vector<RouteLeg>& legs);
 
+// The refusal of a route of fewer than two waypoints.
+inline constexpr std::string_view kNoRouteMessage = "No route has been created yet!";
 inline constexpr std::string_view kWindsTooStrongMessage =
     "The winds for this route are greater than your true air speed.";
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 
 namespace cw::compute {
 

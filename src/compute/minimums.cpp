@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/grid_mora.h"
 
 namespace cw::compute {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "platform/files.h"
 
 namespace cw::compute {

@@ -1,5 +1,6 @@
 #include "navdb/reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
@@ -59,6 +60,21 @@ std::span<const uint8_t> NavFile::allRecords() const {
     return file_->bytes().subspan(layout_->header_bytes, static_cast<size_t>(count_) * layout_->record_bytes);
 }
 
+std::span<const uint8_t> NavFile::viewRun(uint32_t index, uint32_t n) const {
+    if (index >= count_) return {};
+    n = std::min(n, count_ - index);
+    g_records_read += n;
+    return file_->bytes().subspan(layout_->header_bytes + static_cast<size_t>(index) * layout_->record_bytes,
+                                  static_cast<size_t>(n) * layout_->record_bytes);
+}
+
+std::span<const uint8_t> NavFile::nextChunk() {
+    const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / layout_->record_bytes));
+    auto run = viewRun(next_, per_chunk);
+    next_ += static_cast<uint32_t>(run.size() / layout_->record_bytes);
+    return run;
+}
+
 std::span<const uint8_t> NavFile::nextView() {
     auto bytes = viewAt(next_);
     if (!bytes.empty()) ++next_;
@@ -77,28 +93,17 @@ std::optional<std::vector<uint8_t>> NavFile::next() {
     return bytes;
 }
 
-namespace {
-
-int32_t codeAt(const FileLayout& layout, std::span<const uint8_t> stored, size_t at) {
-    const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(stored[at + i] ^ mask) << (8 * i);
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
 std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint8_t> stored) {
     if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 4)
         return std::nullopt;
-    return codeAt(layout, stored, static_cast<size_t>(layout.lat_code_offset));
+    return storedLatitude(stored, layout);
 }
 
 std::optional<GeoPosition> positionOf(const FileLayout& layout, std::span<const uint8_t> stored) {
     if (layout.lat_code_offset < 0 || stored.size() < static_cast<size_t>(layout.lat_code_offset) + 8)
         return std::nullopt;
     const size_t at = static_cast<size_t>(layout.lat_code_offset);
-    return GeoPosition{codeAt(layout, stored, at), codeAt(layout, stored, at + 4)};
+    return GeoPosition{storedCode(layout, stored, at), storedCode(layout, stored, at + 4)};
 }
 
 std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, const FileLayout& layout,
@@ -121,6 +126,14 @@ std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, con
     }
     pos -= 1;
     if (pos < 0) pos = 0;
+    // The probes move north over records equal to the key, so they can stop
+    // after some of the key's own records: step back to the first record at
+    // or north of the key (a probe that cannot be read ends the step back).
+    while (pos > 0) {
+        const auto lat = latitudeOf(layout, file->viewAt(static_cast<uint32_t>(pos - 1)));
+        if (!lat || *lat < lat_code) break;
+        --pos;
+    }
     file->seek(static_cast<uint32_t>(pos));
     return file;
 }

@@ -46,6 +46,14 @@ public:
     std::span<const uint8_t> viewAt(uint32_t index) const;
     // Every whole record in place, for a scan (counted as all read).
     std::span<const uint8_t> allRecords() const;
+    // Up to `n` consecutive records from `index` in place (fewer at the end
+    // of the file, empty past it). Leaves the position alone.
+    std::span<const uint8_t> viewRun(uint32_t index, uint32_t n) const;
+    // A chunked scan's next run of whole records in place: those of about
+    // kChunkBytes from the position on, which then moves past them; empty
+    // at the end of the file.
+    static constexpr size_t kChunkBytes = 32768;
+    std::span<const uint8_t> nextChunk();
     // The mapping read: a new one each time the file changes on disk.
     const std::shared_ptr<const platform::MappedFile>& mapping() const { return file_; }
 
@@ -80,6 +88,20 @@ std::optional<Record> decodeAs(const std::optional<std::vector<uint8_t>>& bytes,
 uint64_t recordsRead();
 void resetRecordsRead();
 
+// The 32-bit code at byte `at` of a stored record, unscrambled where the
+// file is. The caller has checked that the record holds it.
+inline int32_t storedCode(const FileLayout& layout, std::span<const uint8_t> stored, size_t at) {
+    const uint8_t mask = layout.scrambled ? kScrambleByte : 0;
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(stored[at + i] ^ mask) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+// The latitude code of a whole record of a latitude-sorted layout, read
+// without a check: for the band readers, which hand on whole records only.
+inline int32_t storedLatitude(std::span<const uint8_t> stored, const FileLayout& layout) {
+    return storedCode(layout, stored, static_cast<size_t>(layout.lat_code_offset));
+}
+
 // The latitude code of a stored record of a latitude-sorted layout.
 std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint8_t> stored);
 // Its position (the longitude code follows the latitude code), read in
@@ -87,8 +109,9 @@ std::optional<int32_t> latitudeOf(const FileLayout& layout, std::span<const uint
 std::optional<GeoPosition> positionOf(const FileLayout& layout, std::span<const uint8_t> stored);
 
 // Opens a latitude-sorted file positioned at the first record to read for a
-// band whose lowest latitude code is `lat_code`. Callers read on with next()
-// until a record reaches the band's upper bound or the file ends.
+// band whose lowest latitude code is `lat_code`: at or a few records before
+// the first record at or north of it, never after one. Callers read on with
+// next() until a record reaches the band's upper bound or the file ends.
 std::optional<NavFile> openAtLatitude(const std::filesystem::path& data_dir, const FileLayout& layout,
                                       int32_t lat_code);
 // APT1.DAT (the reduced set) when the chart's minimum drawn runway is 100

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "aircraft/performance.h"
-#include "reports/flight_figures.h"
+#include "compute/flight_figures.h"
 #include "reports/navlog.h"
 #include "reports/text_format.h"
 
@@ -39,33 +39,10 @@ void appendSection(std::vector<std::string>& out, const char* heading, const Sec
 
 }  // namespace
 
-CostRates costRates(const aircraft::Aircraft& ac) {
-    CostRates r;
-    const int annual = ac.basics.annual_hours;
-    for (const auto& c : ac.costs) {
-        switch (c.kind) {
-            case 1: r.hourly += money(c.amount_cents); break;
-            case 2:
-                if (annual != 0) r.hourly += money(c.amount_cents) / annual;
-                break;
-            case 3: r.other_per_trip += money(c.amount_cents); break;
-            default: r.fuel_price += money(c.amount_cents); break;
-        }
-    }
-    return r;
-}
-
-int32_t tripCostCents(const CostRates& rates, int32_t fuel_tenths, int32_t minutes) {
-    const double cost =
-        100 * (rates.fuel_price * fuel_tenths * 0.1 + rates.hourly * minutes / 60.0 + rates.other_per_trip);
-    // Absurd cost lines must not overflow the cents.
-    return static_cast<int32_t>(std::clamp(std::trunc(cost), -2147483648.0, 2147483647.0));
-}
-
 std::optional<std::string_view> costingRefusal(const route::Route& route, const aircraft::Aircraft& ac) {
     if (!aircraft::isPerformanceUsable(ac)) return kNotEnoughPerformanceMessage;
     const bool hours_known = ac.basics.annual_hours != 0 && ac.basics.overhaul_hours != 0;
-    const int32_t estimate = hours_known ? estimateTrip(route, ac).time_min : 0;
+    const int32_t estimate = hours_known ? compute::estimateTrip(route, ac).time_min : 0;
     if (estimate != 0) return std::nullopt;
     if (route.count() <= 1) return kNoRouteMessage;
     return hours_known ? kNoValidSolutionsMessage : kNoAnnualHoursMessage;
@@ -139,11 +116,11 @@ CostingResult makeCostingReport(route::Route& route, const aircraft::Aircraft& a
                                 std::string_view date, std::vector<compute::RouteLeg>& legs) {
     CostingResult result;
     if ((result.refusal = costingRefusal(route, ac))) return result;
-    if ((result.refusal = computeRouteLegs(route, ac, loading, legs))) return result;
+    if ((result.refusal = compute::computeRouteLegs(route, ac, loading, legs))) return result;
     CostingInput in;
     in.route = &route;
     in.aircraft = &ac;
-    in.trip = tripFigures(route, ac, legs);
+    in.trip = compute::tripFigures(route, ac, legs);
     in.user_name = std::string(user_name);
     in.date = std::string(date);
     result.lines = buildCostingLines(in);

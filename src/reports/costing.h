@@ -1,6 +1,5 @@
-// The costing report: the cost rates of the aircraft's cost lines, the
-// report's lines for a computed trip, and the texts printed and saved. No
-// screen code: the window lives in screens/.
+// The costing report: the report's lines for a computed trip, and the
+// texts printed and saved. No screen code: the window lives in screens/.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
-#include "reports/trip_estimate.h"
+#include "compute/trip.h"
 #include "route/route.h"
 
 namespace cw::reports {
@@ -21,23 +20,13 @@ inline constexpr std::string_view kNoValidSolutionsMessage = "Your data point's 
 inline constexpr std::string_view kNoAnnualHoursMessage = "You have not defined the annual hours for this aircraft.";
 inline constexpr std::string_view kCostingPrintTitle = "                        Cirrowend (V3.0) Costing Report\r\n\r\n";
 
-// Money units (cents x 0.01).
-struct CostRates {
-    double hourly = 0;          // kind-1 amounts plus kind-2 amounts over the annual hours
-    double other_per_trip = 0;  // kind-3 amounts
-    double fuel_price = 0;      // amounts of every other kind, per fuel unit
-};
-[[nodiscard]] CostRates costRates(const aircraft::Aircraft& ac);
-// The trip cost in cents the altitude comparison shows.
-[[nodiscard]] int32_t tripCostCents(const CostRates& rates, int32_t fuel_tenths, int32_t minutes);
-
 // Why no report can be made, checked before the legs are computed.
 [[nodiscard]] std::optional<std::string_view> costingRefusal(const route::Route& route, const aircraft::Aircraft& ac);
 
 struct CostingInput {
     const route::Route* route = nullptr;
     const aircraft::Aircraft* aircraft = nullptr;
-    TripFigures trip;
+    compute::TripFigures trip;
     std::string user_name;
     std::string date;  // "MM/DD/YY"
 };

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
-#include "reports/flight_figures.h"
-#include "reports/trip_estimate.h"
+#include "geo/geometry.h"
+#include "compute/flight_figures.h"
+#include "compute/trip.h"
 #include "reports/navlog.h"
 #include "reports/text_format.h"
 
@@ -133,12 +133,12 @@ std::optional<std::string_view> prepareForms(route::Route& route, const aircraft
                                              std::vector<compute::RouteLeg>& legs, FormContext& ctx) {
     if (!aircraft::isPerformanceUsable(ac)) return kNotEnoughPerformanceMessage;
     if (route.count() < 2) return kNoRouteMessage;
-    if (auto why = computeRouteLegs(route, ac, loading, legs)) return why;
+    if (auto why = compute::computeRouteLegs(route, ac, loading, legs)) return why;
     ctx.route = &route;
     ctx.aircraft = &ac;
     ctx.legs = &legs;
-    ctx.fuel_on_board_tenths = fuelOnBoardOf(ac, loading);
-    ctx.total_minutes = tripFigures(route, ac, legs).time_min;
+    ctx.fuel_on_board_tenths = compute::fuelOnBoardOf(ac, loading);
+    ctx.total_minutes = compute::tripFigures(route, ac, legs).time_min;
     ctx.user_name = std::string(user_name);
     const std::time_t now = std::time(nullptr);
     std::tm utc{};

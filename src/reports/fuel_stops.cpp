@@ -5,10 +5,10 @@
 #include <numbers>
 #include <tuple>
 
-#include "compute/geo/geometry.h"
+#include "compute/flight_figures.h"
+#include "geo/geometry.h"
 #include "navdb/geo_position.h"
 #include "navdb/reader.h"
-#include "reports/flight_figures.h"
 #include "route/victor.h"
 #include "route/waypoint_source.h"
 
@@ -100,7 +100,7 @@ FuelStopPlan insertFuelStops(route::Route& route, const aircraft::Aircraft& ac, 
     std::vector<compute::RouteLeg> legs;
     std::optional<size_t> last_stop;  // index of the stop inserted last
     for (int round = 0; round <= route::kMaxWaypoints; ++round) {
-        if (auto why = computeRouteLegs(route, ac, loading, legs)) {
+        if (auto why = compute::computeRouteLegs(route, ac, loading, legs)) {
             plan.problem = std::string(*why);
             return plan;
         }

@@ -7,12 +7,12 @@
 #include <ctime>
 
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
+#include "compute/flight_figures.h"
+#include "compute/trip.h"
+#include "geo/geometry.h"
 #include "navdb/airport_info.h"
 #include "platform/locale_units.h"
-#include "reports/flight_figures.h"
 #include "reports/text_format.h"
-#include "reports/trip_estimate.h"
 
 namespace cw::reports {
 
@@ -228,16 +228,6 @@ void totalsBlock(const NavLogInput& in, std::vector<std::string>& out) {
 
 }  // namespace
 
-int32_t fuelOnBoardOf(const aircraft::Aircraft& ac, const aircraft::FlightLoading& loading) {
-    // The loading holds one entry per station, in station order.
-    if (loading.size() != ac.stations.size()) return aircraft::fuelOnBoard(ac);
-    aircraft::Aircraft loaded;
-    loaded.fuel_units = ac.fuel_units;
-    loaded.stations = ac.stations;
-    for (size_t i = 0; i < loading.size(); ++i) loaded.stations[i].weight_lb = loading[i].weight_lb;
-    return aircraft::fuelOnBoard(loaded);
-}
-
 std::string latitudeText(int32_t lat_code) {
     const double v = lat_code * 0.001;
     return v > 90 ? degreesMinutes('N', v - 90, false) : degreesMinutes('S', 90 - v, false);
@@ -332,7 +322,7 @@ std::string todayText() {
 
 std::optional<std::string_view> navigationLogRefusal(const route::Route& route, const aircraft::Aircraft& ac) {
     if (!aircraft::isPerformanceUsable(ac)) return kNotEnoughPerformanceMessage;
-    if (estimateTrip(route, ac).time_min == 0)
+    if (compute::estimateTrip(route, ac).time_min == 0)
         return route.count() <= 1 ? kNoRouteMessage : kNotEnoughPerformanceMessage;
     return std::nullopt;
 }
@@ -345,7 +335,7 @@ NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac
         result.refusal = why;
         return result;
     }
-    if (auto why = computeRouteLegs(route, ac, loading, legs)) {
+    if (auto why = compute::computeRouteLegs(route, ac, loading, legs)) {
         result.refusal = why;
         return result;
     }
@@ -354,7 +344,7 @@ NavLogResult makeNavigationLog(route::Route& route, const aircraft::Aircraft& ac
     in.legs = &legs;
     in.aircraft = &ac;
     in.loading = aircraft::loadingTotals(loading);
-    in.trip_fuel_tenths = tripFigures(route, ac, legs).fuel_tenths;
+    in.trip_fuel_tenths = compute::tripFigures(route, ac, legs).fuel_tenths;
     const std::vector<compute::LegMinimum> minimums = compute::legMinimums(route, mora);
     in.minimums = &minimums;
     in.reserve_min = reserve_min;

@@ -26,7 +26,7 @@ inline constexpr std::string_view kLogTitleLine2 =
     "               MH  Alt-End   GS    Temp        Rem.   Rem.     Rem.   ATE/FUEL";
 
 inline constexpr std::string_view kNotEnoughPerformanceMessage = "You don't have enough performance data points.";
-inline constexpr std::string_view kNoRouteMessage = "No route has been created yet!";
+using compute::kNoRouteMessage;
 inline constexpr std::string_view kOneMomentMessage = "One Moment Please";
 inline constexpr std::string_view kPrinterProblemMessage =
     "There is a problem with the printer, please check the printer settings and the printer.";
@@ -68,10 +68,6 @@ struct NavLogInput {
 // Why no log can be made, checked before computing; nullopt when it can.
 [[nodiscard]] std::optional<std::string_view> navigationLogRefusal(const route::Route& route,
                                                                    const aircraft::Aircraft& ac);
-
-// Fuel on board of a flight's loading, tenths of a fuel unit (the
-// aircraft's default loading when `loading` does not match its stations).
-[[nodiscard]] int32_t fuelOnBoardOf(const aircraft::Aircraft& ac, const aircraft::FlightLoading& loading);
 
 // The whole computation the log command runs: route end points prepared,
 // legs computed, winds checked. On success `lines` holds the log; otherwise

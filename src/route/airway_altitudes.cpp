@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 
 namespace cw::route {
 

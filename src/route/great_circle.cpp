@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "route/victor.h"
@@ -124,7 +124,7 @@ template <class Record, class Usable>
 void scanBox(const fs::path& dir, const navdb::FileLayout& layout, Record (*decode)(navdb::ByteReader&),
              const GeoPosition& p, int32_t r_lat, int32_t r_lon, Usable usable, std::optional<Record>& best,
              double& best_nm) {
-    auto file = navdb::openAtLatitude(dir, layout, p.lat_code - r_lat - 1);
+    auto file = navdb::openAtLatitude(dir, layout, p.lat_code - r_lat);
     if (!file) return;
     while (auto rec = navdb::decodeAs(file->next(), decode)) {
         const GeoPosition& at = rec->position;

@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/search.h"
 #include "route/great_circle.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "navdb/reader.h"
 #include "route/waypoint_source.h"
@@ -618,9 +618,7 @@ namespace {
 template <class Record>
 std::optional<Record> firstAt(const fs::path& dir, const navdb::FileLayout& layout,
                               Record (*decode)(navdb::ByteReader&), const GeoPosition& p) {
-    // The band seek lands on the last record at or below its key: one code
-    // lower, so every record at the exact latitude is read.
-    auto file = navdb::openAtLatitude(dir, layout, p.lat_code - 1);
+    auto file = navdb::openAtLatitude(dir, layout, p.lat_code);
     if (!file) return std::nullopt;
     while (auto r = navdb::decodeAs(file->next(), decode)) {
         if (r->position.lat_code > p.lat_code) break;

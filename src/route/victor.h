@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/airway_records.h"
 #include "navdb/nav_record.h"
 #include "platform/mapped_file.h"

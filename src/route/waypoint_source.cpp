@@ -12,14 +12,11 @@ namespace cw::route {
 namespace {
 
 // The record of `layout` at the entry's position with its identifier, read
-// from the latitude band that holds it. The band is opened just south of
-// that latitude: opened at it, the search can land after records sharing
-// it (Chicago O'Hare after 00IL), and the point would lose its elevation
-// and frequency.
+// from the latitude band that holds it.
 template <class Record>
 std::optional<Record> recordAt(const std::filesystem::path& dir, const navdb::FileLayout& layout,
                                Record (*decode)(navdb::ByteReader&), const navdb::NavRecord& rec) {
-    auto file = navdb::openAtLatitude(dir, layout, rec.position.lat_code - 1);
+    auto file = navdb::openAtLatitude(dir, layout, rec.position.lat_code);
     if (!file) return std::nullopt;
     while (auto r = navdb::decodeAs(file->next(), decode)) {
         if (r->position.lat_code > rec.position.lat_code) break;

@@ -31,7 +31,7 @@ int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus
 // only a failure here.
 bool saveSessionForRestart() {
     platform::CriticalErrorsAsFailures asFailure;
-    return gSession && reports::writeSession(captureSession(*gSession));
+    return gSession && reports::writeSession(captureSession(*gSession)).has_value();
 }
 
 void handler(int code) {

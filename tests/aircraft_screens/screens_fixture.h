@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "session/session.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/window.h"
@@ -34,6 +35,7 @@ inline std::vector<std::string>& shownMessages() {
 class AircraftScreenTest : public ::testing::Test {
 protected:
     TempDir dir;
+    ui::Context context;  // the toolkit's state is the test's own
     session::Session session{dir.path()};
 
     AircraftScreenTest() {
@@ -75,7 +77,6 @@ protected:
         ASSERT_TRUE(ui::startGraphics(std::move(backend), error)) << error;
         ui::startInputDevices();
         ui::kit().setLeaveHandler([] { throw ScriptEnded(); });
-        ui::resetInput();
         ASSERT_TRUE(session.startupSelectAircraft());
     }
 

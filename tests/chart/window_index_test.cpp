@@ -159,7 +159,7 @@ TEST_F(WindowIndexTest, EscIsPolledAsTheWindowIsRead) {
     writeAirports(dir.path(), recs);
     const WindowCodes w = kWindows[4].w;
     const size_t all = insideOf(recs, w).size();
-    const size_t perChunk = LayerFile::kChunkBytes / cw::navdb::kAptFile.record_bytes;
+    const size_t perChunk = cw::navdb::NavFile::kChunkBytes / cw::navdb::kAptFile.record_bytes;
     ASSERT_GT(all, perChunk);
     int polls = 0;
     // Esc at the first poll: the first chunk's worth is read, no more.

@@ -8,15 +8,15 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
-#include "compute/geo/geometry.h"
 #include "compute/legs.h"
+#include "compute/trip.h"
 #include "compute/winds.h"
 #include "fixtures.h"
+#include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "platform/bytes.h"
 #include "platform/numeric.h"
 #include "reports/navlog.h"
-#include "reports/trip_estimate.h"
 #include "route/route.h"
 #include "temp_dir.h"
 
@@ -73,7 +73,7 @@ TEST(Extremes, RouteFiguresAreLimitedWhereTheyAreRead) {
                       3 * platform::kMaxMinutes);
             EXPECT_TRUE(std::isfinite(L.fuel_remaining));
         }
-        (void)reports::estimateTrip(r, ac);
+        (void)compute::estimateTrip(r, ac);
         (void)reports::makeNavigationLog(r, ac, aircraft::buildLoading(ac), legs);
     }
 }

@@ -6,9 +6,9 @@
 
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
-#include "compute/geo/geometry.h"
 #include "compute/legs.h"
 #include "fixtures.h"
+#include "geo/geometry.h"
 
 namespace cw::compute {
 namespace {

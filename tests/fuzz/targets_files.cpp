@@ -9,12 +9,12 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_text.h"
 #include "compute/legs.h"
+#include "compute/trip.h"
 #include "compute/winds.h"
 #include "navdb/user_waypoints.h"
 #include "platform/gfx_kit.h"
 #include "platform/printer.h"
 #include "platform/script.h"
-#include "reports/trip_estimate.h"
 #include "route/gpx.h"
 #include "route/route.h"
 #include "scratch.h"
@@ -63,10 +63,10 @@ int fuzzAircraft(const uint8_t* data, size_t size) {
         r.waypoints.push_back(wp);
     }
     r.waypoints[1].landing = route::kLands;
-    (void)reports::estimateTrip(r, ac);
+    (void)compute::estimateTrip(r, ac);
     std::vector<compute::RouteLeg> legs;
     compute::computeLegs(r, ac, ac.basics.usable_fuel * 10, legs);
-    (void)reports::tripFigures(r, ac, legs);
+    (void)compute::tripFigures(r, ac, legs);
     return 0;
 }
 

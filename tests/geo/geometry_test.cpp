@@ -2,7 +2,7 @@
 // antimeridian, the poles, zero-length legs and courses near 360.
 #include <gtest/gtest.h>
 
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 
 using namespace cw::geo;
 

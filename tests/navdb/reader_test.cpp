@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fixture.h"
+#include "navdb/band_reader.h"
 #include "navdb/reader.h"
 #include "navdb/search.h"
 #include "temp_dir.h"
@@ -41,6 +42,43 @@ TEST(BandSeek, NeverStartsPastTheBandAndReadsOnlyAFewRecords) {
             // A key above every record starts near the end.
             if (key == 999999 && count > 0) EXPECT_GE(f->position() + 3, static_cast<uint32_t>(count));
             EXPECT_LE(recordsRead(), 12u);  // a binary search, not a scan
+        }
+    }
+}
+
+// Runs of records sharing one latitude code, some longer than a chunk of the
+// chunked reader: the seek at that code starts at or before the first of
+// them, and a band from it hands on every one of them.
+TEST(BandSeek, StartsBeforeEveryRecordOfTheSoughtLatitude) {
+    cw::test::TempDir dir;
+    const uint32_t per_chunk = static_cast<uint32_t>(NavFile::kChunkBytes / kCityFile.record_bytes);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, uint32_t>> runs;  // latitude code, records at it
+    };
+    const std::vector<Case> cases = {
+        {"two runs", {{1000, 3}, {2000, 4}}},
+        {"a long run in the middle", {{1000, 10}, {2000, 10}, {3000, 10}}},
+        {"runs of one between long runs", {{1000, 50}, {1500, 1}, {2000, 50}, {2500, 1}, {3000, 50}}},
+        {"a run across a chunk boundary", {{1000, per_chunk - 2}, {2000, 7}, {3000, per_chunk}}},
+        {"a run longer than a chunk", {{1000, 5}, {2000, per_chunk + 3}, {3000, 5}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> lats;
+        for (const auto& [lat, n] : c.runs) lats.insert(lats.end(), n, lat);
+        writeCities(dir.path(), lats);
+        for (const auto& [key, n] : c.runs) {
+            SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(key));
+            auto f = openAtLatitude(dir.path(), kCityFile, key);
+            ASSERT_TRUE(f);
+            const auto first = static_cast<uint32_t>(std::lower_bound(lats.begin(), lats.end(), key) - lats.begin());
+            EXPECT_LE(f->position(), first);
+            uint32_t handed = 0;
+            const bool interrupted = forEachInBand(
+                dir.path(), kCityFile, key, key + 1, [] { return false; },
+                [&](std::span<const uint8_t>, int32_t lat) { handed += lat == key; });
+            EXPECT_FALSE(interrupted);
+            EXPECT_EQ(handed, n);
         }
     }
 }

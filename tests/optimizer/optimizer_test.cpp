@@ -9,7 +9,7 @@
 #include "aircraft/engineer.h"
 #include "compute/legs.h"
 #include "compute/optimizer/altitude_optimizer.h"
-#include "reports/trip_estimate.h"
+#include "compute/trip.h"
 
 namespace cw::compute {
 namespace {
@@ -142,7 +142,7 @@ TEST_F(Optimizer, RowsAgreeWithTheLegComputation) {
         route::prepareRouteForComputation(flown);
         std::vector<RouteLeg> legs;
         computeLegs(flown, ac, in.fuel_on_board_tenths, legs);
-        const auto f = reports::tripFigures(flown, ac, legs);
+        const auto f = compute::tripFigures(flown, ac, legs);
         EXPECT_EQ(row.time_min, f.time_min) << row.altitude_ft;
         EXPECT_EQ(row.fuel_tenths, f.fuel_tenths) << row.altitude_ft;
         EXPECT_EQ(row.cost_cents, static_cast<int32_t>(100.0 * (5.0 * f.fuel_tenths * 0.1 + 6.0 * f.time_min / 60.0 + 20)))

@@ -37,7 +37,6 @@ class PolishTest : public UiTest {
 protected:
     cw::session::Session session{dir.path()};
     PolishTest() { ui::setPrintScreenHandler(keepScreen); }
-    ~PolishTest() override { ui::setPrintScreenHandler(nullptr); }
     // The main loop runs a command with the pointer hidden once and shows it
     // again afterwards.
     template <class F>

@@ -15,13 +15,13 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
+#include "compute/flight_figures.h"
 #include "compute/legs.h"
+#include "compute/trip.h"
 #include "reports/costing.h"
 #include "reports/exports.h"
-#include "reports/flight_figures.h"
 #include "reports/navlog.h"
 #include "reports/trimble.h"
-#include "reports/trip_estimate.h"
 #include "route/route.h"
 #include "sample_data.h"
 #include "temp_dir.h"
@@ -68,10 +68,10 @@ protected:
         return true;
     }
     // The legs and trip figures of the route as the program computes them.
-    cw::reports::TripFigures trip() {
+    cw::compute::TripFigures trip() {
         cw::route::Route r = route;
-        EXPECT_FALSE(cw::reports::computeRouteLegs(r, ac, cw::aircraft::buildLoading(ac), legs));
-        return cw::reports::tripFigures(r, ac, legs);
+        EXPECT_FALSE(cw::compute::computeRouteLegs(r, ac, cw::aircraft::buildLoading(ac), legs));
+        return cw::compute::tripFigures(r, ac, legs);
     }
     cw::test::TempDir dir;
     cw::route::Route route;

@@ -14,7 +14,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "route/route.h"
 #include "sample_data.h"
 #include "temp_dir.h"

@@ -5,13 +5,14 @@
 
 #include "../compute/fixtures.h"
 #include "aircraft/weight_balance.h"
+#include "compute/trip.h"
 #include "reports/navlog.h"
 #include "reports/text_format.h"
-#include "reports/trip_estimate.h"
 
 namespace cw::reports {
 namespace {
 
+using compute::TripFigures;
 using test::waypoint;
 
 class NavLog : public ::testing::Test {

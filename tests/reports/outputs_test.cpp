@@ -8,6 +8,8 @@
 
 #include "../compute/fixtures.h"
 #include "aircraft/weight_balance.h"
+#include "compute/cost_rates.h"
+#include "compute/trip.h"
 #include "navdb/cycle.h"
 #include "reports/costing.h"
 #include "reports/exports.h"
@@ -15,12 +17,15 @@
 #include "reports/navlog.h"
 #include "reports/text_format.h"
 #include "reports/trimble.h"
-#include "reports/trip_estimate.h"
 #include "route/gpx.h"
 
 namespace cw::reports {
 namespace {
 
+using compute::costRates;
+using compute::CostRates;
+using compute::TripFigures;
+using compute::tripCostCents;
 using test::waypoint;
 
 std::string fmtHoursLine(int32_t minutes) {

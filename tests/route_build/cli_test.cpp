@@ -4,7 +4,7 @@
 
 #include "../compute/fixtures.h"
 #include "airway_fixture.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "route/route.h"
 #include "temp_dir.h"
 

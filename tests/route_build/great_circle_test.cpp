@@ -7,7 +7,7 @@
 
 #include "../compute/fixtures.h"
 #include "../navdb/fixture.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "route/great_circle.h"
 #include "temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "../compute/fixtures.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "airway_fixture.h"
 #include "navdb/search.h"
 #include "route/victor.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "../compute/fixtures.h"
-#include "compute/geo/geometry.h"
+#include "geo/geometry.h"
 #include "navdb/geo_position.h"
 #include "route/route_string.h"
 #include "route/victor.h"

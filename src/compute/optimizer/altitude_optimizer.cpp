@@ -6,11 +6,10 @@
 
 #include "aircraft/engineer.h"
 #include "aircraft/performance.h"
-#include "compute/geo/geometry.h"
+#include "compute/cost_rates.h"
 #include "compute/legs.h"
-#include "reports/costing.h"
-#include "reports/navlog.h"
-#include "reports/trip_estimate.h"
+#include "compute/trip.h"
+#include "geo/geometry.h"
 
 namespace cw::compute {
 
@@ -30,7 +29,7 @@ int32_t performanceCeiling(const aircraft::Aircraft& ac) {
 
 std::optional<std::string_view> optimizerRefusal(const route::Route& route, const aircraft::Aircraft& ac) {
     if (!aircraft::isPerformanceUsable(ac)) return aircraft::kNotEnoughPointsMessage;
-    if (route.count() < 2) return reports::kNoRouteMessage;
+    if (route.count() < 2) return kNoRouteMessage;
     return std::nullopt;
 }
 
@@ -76,12 +75,12 @@ AltitudeRow evaluateAltitude(route::Route& route, const OptimizerInput& in, int3
     route::prepareRouteForComputation(route);
     std::vector<RouteLeg> legs;
     computeLegs(route, ac, in.fuel_on_board_tenths, legs);
-    const reports::TripFigures f = reports::tripFigures(route, ac, legs);
+    const TripFigures f = tripFigures(route, ac, legs);
     AltitudeRow row;
     row.altitude_ft = altitude_ft;
     row.time_min = f.time_min;
     row.fuel_tenths = f.fuel_tenths;
-    row.cost_cents = reports::tripCostCents(reports::costRates(ac), f.fuel_tenths, f.time_min);
+    row.cost_cents = tripCostCents(costRates(ac), f.fuel_tenths, f.time_min);
     row.mp_tenths = set_mp ? mp : route.waypoints.back().power2;
     // A headwind stronger than the airspeed gives a ground speed below zero
     // rather than the -1 of a crosswind too strong to hold the course.

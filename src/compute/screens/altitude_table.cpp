@@ -1,3 +1,4 @@
+#include "compute/flight_figures.h"
 #include "compute/screens/altitude_table.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ int altitudeOptimizerDialog(session::Session& session) {
     }
     OptimizerInput in;
     in.aircraft = &ac;
-    in.fuel_on_board_tenths = reports::fuelOnBoardOf(ac, session.ensureLoading());
+    in.fuel_on_board_tenths = compute::fuelOnBoardOf(ac, session.ensureLoading());
     in.mp_tenths = session.engineerCondition().mp_tenths;
     in.mora = session.gridMora();
     AltitudeTable table;

@@ -1,3 +1,4 @@
+#include "compute/flight_figures.h"
 #include "compute/screens/profile_view.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include "compute/screens/one_moment.h"
 #include "reports/navlog.h"
 #include "compute/screens/winds_import.h"
-#include "reports/trip_estimate.h"
+#include "compute/trip.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -264,7 +265,7 @@ void drawFigures(const View& v) {
     const RouteLeg& L = ls[static_cast<size_t>(v.leg)];
     const auto& from = route.waypoints[static_cast<size_t>(v.leg)];
     const auto& to = route.waypoints[static_cast<size_t>(v.leg + 1)];
-    const reports::TripFigures trip = reports::tripFigures(route, ac, ls);
+    const compute::TripFigures trip = compute::tripFigures(route, ac, ls);
     const int32_t leg_min = L.start_time_min + L.cruise_time_min + L.end_time_min;
     const double leg_fuel = L.start_fuel + L.cruise_fuel + L.end_fuel;
     const double leg_dist = L.start_dist_nm + L.cruise_dist_nm + L.end_dist_nm;
@@ -439,7 +440,7 @@ int profileCommand(session::Session& session) {
     }
     View v;
     v.session = &session;
-    v.fuel_on_board = reports::fuelOnBoardOf(ac, session.ensureLoading());
+    v.fuel_on_board = compute::fuelOnBoardOf(ac, session.ensureLoading());
     resetWindsWarning();
     {
         OneMomentBox moment;

@@ -9,6 +9,7 @@
 #include "navdb/screens/screen_actions.h"
 #include "navdb/user_waypoints.h"
 #include "ui/draw.h"
+#include "ui/error_message.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -17,9 +18,7 @@ namespace cw::navdb {
 
 namespace {
 
-constexpr ui::MessageId kMsgDeleteProblem = 28;
 constexpr ui::MessageId kMsgDeleteQuestion = 66;
-constexpr const char* kSaveProblem = "The user waypoint could not be saved in USER.DAT; the file is as it was.";
 
 // USER.DAT as it stands, the pilot told when it is damaged.
 UserWaypointFile loadReporting(const std::filesystem::path& dir) {
@@ -104,8 +103,8 @@ bool newWaypoint(session::Session& session, const std::optional<GeoPosition>& at
     if (at) setFormPosition(form, *at, magneticVariation(dir, at->lat_code, at->lon_code));
     auto rec = editWaypoint(form);
     if (!rec) return false;
-    if (!appendUserWaypoint(dir, *rec)) {
-        ui::showProblemText(kSaveProblem);
+    if (const Status saved = appendUserWaypoint(dir, *rec); !saved) {
+        ui::showError(saved.error());
         return false;
     }
     return true;
@@ -163,14 +162,16 @@ void editSelected(const std::filesystem::path& dir, ListState& s) {
     if (s.records.empty()) return;
     const size_t index = static_cast<size_t>(selectedIndex(s));
     auto rec = editWaypoint(formFromRecord(s.records[index]));
-    if (rec && !replaceUserWaypoint(dir, index, *rec)) ui::showProblemText(kSaveProblem);
+    const Status saved = rec ? replaceUserWaypoint(dir, index, *rec) : Status{};
+    if (!saved) ui::showError(saved.error());
     refill(dir, s);
 }
 
 void deleteSelected(const std::filesystem::path& dir, ListState& s) {
     if (s.records.empty()) return;
     if (ui::askYesNo(kMsgDeleteQuestion, ui::kAskWarning) != 1) return;
-    if (!removeUserWaypoint(dir, static_cast<size_t>(selectedIndex(s)))) ui::showMessage(kMsgDeleteProblem);
+    if (const Status removed = removeUserWaypoint(dir, static_cast<size_t>(selectedIndex(s))); !removed)
+        ui::showError(removed.error());
     refill(dir, s);
 }
 

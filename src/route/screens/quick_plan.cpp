@@ -7,7 +7,7 @@
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
-#include "reports/flight_figures.h"
+#include "compute/flight_figures.h"
 #include "reports/fuel_stops.h"
 #include "route/screens/builder_commands.h"
 #include "route/route_string.h"
@@ -56,7 +56,7 @@ void offerFuelStops(session::Session& session) {
     Route work = route;
     std::vector<compute::RouteLeg> legs;
     const aircraft::FlightLoading& loading = session.ensureLoading();
-    if (reports::computeRouteLegs(work, ac, loading, legs)) return;
+    if (compute::computeRouteLegs(work, ac, loading, legs)) return;
     const int reserve_min = session.planningLimits().reserve_min;
     const compute::FuelShortage shortage = compute::findFuelShortage(work, ac, legs, reserve_min);
     if (!shortage.any()) return;

@@ -204,9 +204,7 @@ bool addSearchResult(session::Session& session, const navdb::NavRecord& rec, int
 }
 
 void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& where, std::string_view ident) {
-    // Opened just south of the airport: at its latitude the search can land
-    // after an airport stored before it at the same one.
-    auto file = navdb::openAtLatitude(session.folder(), navdb::kAptFile, where.lat_code - 1);
+    auto file = navdb::openAtLatitude(session.folder(), navdb::kAptFile, where.lat_code);
     if (!file) return;
     while (auto apt = navdb::decodeAs(file->next(), navdb::decodeAptRecord)) {
         if (apt->position.lat_code > where.lat_code) break;

@@ -1,0 +1,2 @@
+#include "chart/layers.h"
+#include "route/screens/editor.h"
