@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart_draw.h"
+#include "chart/label_placement.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
 #include "chart/route_overlay.h"
@@ -341,13 +342,13 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     EXPECT_EQ(at(screen(v).x, screen(v).y), 3);
     EXPECT_EQ(at(screen(a).x, screen(a).y), 15) << "airports come after the VORs";
     EXPECT_EQ(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0) << "airspace comes after the VORs";
-    EXPECT_EQ(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
+    EXPECT_EQ(count(kUserWaypointColour, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
     EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted redraw";
     clear();
     EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_NE(at(screen(a).x, screen(a).y), 15);
     EXPECT_GT(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0);
-    EXPECT_GT(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
+    EXPECT_GT(count(kUserWaypointColour, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
     EXPECT_GT(count(kRouteColour), 0);
     cw::route::currentRoute().waypoints.clear();
 }
@@ -546,9 +547,11 @@ TEST_F(ChartFixture, CloseInAnAirportShowsItsRunwayDiagramInsteadOfItsOval) {
 
 TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
     table = cw::shell::defaultPreferences();
+    LabelPlacement labels;
     RedrawOptions o;
     o.dataDir = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
     o.status = false;
+    o.labels = &labels;
     struct Case {
         ChartView view;
         bool labels;
@@ -559,6 +562,6 @@ TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
         EXPECT_EQ(renderChart(c.view, o), std::nullopt);
         // VORs (3), cities (14), coastlines (0), IFR airports (1) at both.
         for (int colour : {3, 14, 0, 1}) EXPECT_GT(count(colour, 75, 20, 639, 437), 20) << colour;
-        EXPECT_EQ(count(7, 75, 20, 639, 437) > 0, c.labels) << c.view.top - c.view.bottom;
+        EXPECT_EQ(!labels.placed().empty(), c.labels) << c.view.top - c.view.bottom;
     }
 }
