@@ -25,14 +25,9 @@ LineInk measure(const platform::Font& f, std::string_view text) {
     LineInk m;
     for (char ch : text) {
         const platform::Glyph& g = f.glyphs[static_cast<uint8_t>(ch)];
-        if (g.present && g.width > 0 && g.height > 0) {
-            const PixelBox b{m.width + g.xOffset, g.yOffset, m.width + g.xOffset + g.width - 1,
-                             g.yOffset + g.height - 1};
-            if (m.ink.empty()) m.ink = b;
-            else
-                m.ink = {std::min(m.ink.left, b.left), std::min(m.ink.top, b.top), std::max(m.ink.right, b.right),
-                         std::max(m.ink.bottom, b.bottom)};
-        }
+        if (g.present && g.width > 0 && g.height > 0)
+            m.ink = unite(m.ink, {m.width + g.xOffset, g.yOffset, m.width + g.xOffset + g.width - 1,
+                                  g.yOffset + g.height - 1});
         m.width += g.present ? g.advance : f.defaultAdvance;
     }
     return m;
@@ -165,11 +160,7 @@ void LabelPlacement::placeOne(const Request& r) {
     PixelBox ink;
     for (int i = 0; i < count; ++i) {
         if (count > 1) lineX[i] = (width - m[i].width) / 2;
-        if (m[i].ink.empty()) continue;
-        const PixelBox b = shifted(m[i].ink, lineX[i], i * kLinePitch);
-        ink = ink.empty() ? b
-                          : PixelBox{std::min(ink.left, b.left), std::min(ink.top, b.top), std::max(ink.right, b.right),
-                                     std::max(ink.bottom, b.bottom)};
+        if (!m[i].ink.empty()) ink = unite(ink, shifted(m[i].ink, lineX[i], i * kLinePitch));
     }
     if (ink.empty()) return;
     const int w = ink.right - ink.left + 1, h = ink.bottom - ink.top + 1;

@@ -24,6 +24,14 @@ struct PixelBox {
     }
 };
 
+// The smallest box holding both (either may be empty).
+inline PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // Labels' colour: dark grey, 7.5 : 1 on the white chart.
 inline constexpr int kLabelColour = 8;
 

@@ -336,10 +336,7 @@ PixelBox drawRunways(LabelPlacement& labels, LayerFile& runways, std::vector<uin
         labels.markLine(x1, y1, x2, y2);
         const auto lo = [](double a, double b) { return static_cast<int>(std::floor(std::min(a, b))); };
         const auto hi = [](double a, double b) { return static_cast<int>(std::ceil(std::max(a, b))); };
-        const PixelBox b{lo(x1, x2), lo(y1, y2), hi(x1, x2), hi(y1, y2)};
-        covered = covered.empty() ? b
-                                  : PixelBox{std::min(covered.left, b.left), std::min(covered.top, b.top),
-                                             std::max(covered.right, b.right), std::max(covered.bottom, b.bottom)};
+        covered = unite(covered, {lo(x1, x2), lo(y1, y2), hi(x1, x2), hi(y1, y2)});
     };
     for (size_t off = 0; off + size <= buf.size(); off += size) {
         navdb::RunwayRecord rw;
