@@ -32,13 +32,21 @@ LabelPlacement& ownLabels() {
     return labels;
 }
 
+// Whether the active profile labels anything at this window: a wide chart
+// without labels need not mark where its symbols are.
+bool anyLabels(const ChartView& view) {
+    const DisplayProfile& p = activeChartProfile();
+    return p.vorIdent || p.ndbIdent || p.aptIdent || p.intIdent || p.cityName || p.airwayIdent || p.suaLabels ||
+           (p.aptDisplay && runwayDiagramsShown(windowCodes(view)));
+}
+
 }  // namespace
 
 bool drawLayer(Layer layer, const LayerInput& input) {
     if (!input.labels) {
         LayerInput in = input;
         in.labels = &ownLabels();
-        in.labels->clear();
+        in.labels->clear(anyLabels(in.view));
         const bool stopped = drawLayer(layer, in);
         in.labels->place();
         return stopped;
@@ -71,7 +79,7 @@ bool drawLayer(Layer layer, const LayerInput& input) {
 std::optional<Layer> drawLayers(const LayerInput& input) {
     LayerInput in = input;
     if (!in.labels) in.labels = &ownLabels();
-    in.labels->clear();
+    in.labels->clear(anyLabels(in.view));
     std::optional<Layer> stopped;
     for (int i = 0; i < kLayerCount && !stopped; ++i)
         if (drawLayer(static_cast<Layer>(i), in)) stopped = static_cast<Layer>(i);

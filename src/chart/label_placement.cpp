@@ -37,11 +37,21 @@ PixelBox shifted(const PixelBox& b, int dx, int dy) { return {b.left + dx, b.top
 
 }  // namespace
 
-LabelPlacement::LabelPlacement() : symbols_(kRows * kWords), labels_(kRows * kWords) {}
+LabelPlacement::LabelPlacement() {
+    symbols_.bits.resize(kRows * kWords);
+    labels_.bits.resize(kRows * kWords);
+}
 
-void LabelPlacement::clear() {
-    std::fill(symbols_.begin(), symbols_.end(), 0);
-    std::fill(labels_.begin(), labels_.end(), 0);
+void LabelPlacement::clearMask(Mask& m) {
+    if (m.bottom >= m.top)
+        std::fill(m.bits.begin() + m.top * kWords, m.bits.begin() + (m.bottom + 1) * kWords, 0);
+    m.top = 1 << 20, m.bottom = -1;
+}
+
+void LabelPlacement::clear(bool marking) {
+    marking_ = marking;
+    clearMask(symbols_);
+    clearMask(labels_);
     requests_.clear();
     placed_.clear();
     dropped_ = 0;
@@ -50,21 +60,23 @@ void LabelPlacement::clear() {
 void LabelPlacement::setSpan(Mask& m, int y, int x1, int x2) {
     if (y < 0 || y >= kRows) return;
     x1 = std::max(x1, 0), x2 = std::min(x2, kCols - 1);
+    if (x1 > x2) return;
+    m.top = std::min(m.top, y), m.bottom = std::max(m.bottom, y);
     for (int x = x1; x <= x2;) {
         const int word = x / 64, bit = x % 64, n = std::min(64 - bit, x2 - x + 1);
         const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
-        m[static_cast<size_t>(y * kWords + word)] |= bits;
+        m.bits[static_cast<size_t>(y * kWords + word)] |= bits;
         x += n;
     }
 }
 
 bool LabelPlacement::anySet(const Mask& m, const PixelBox& b) {
     const int x1 = std::max(b.left, 0), x2 = std::min(b.right, kCols - 1);
-    for (int y = std::max(b.top, 0); y <= std::min(b.bottom, kRows - 1); ++y)
+    for (int y = std::max(b.top, m.top); y <= std::min(b.bottom, m.bottom); ++y)
         for (int x = x1; x <= x2;) {
             const int word = x / 64, bit = x % 64, n = std::min(64 - bit, x2 - x + 1);
             const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
-            if (m[static_cast<size_t>(y * kWords + word)] & bits) return true;
+            if (m.bits[static_cast<size_t>(y * kWords + word)] & bits) return true;
             x += n;
         }
     return false;
@@ -74,11 +86,14 @@ void LabelPlacement::setBox(Mask& m, PixelBox b) {
     for (int y = std::max(b.top, 0); y <= std::min(b.bottom, kRows - 1); ++y) setSpan(m, y, b.left, b.right);
 }
 
-void LabelPlacement::markBox(int left, int top, int right, int bottom) { setBox(symbols_, {left, top, right, bottom}); }
+void LabelPlacement::markBox(int left, int top, int right, int bottom) {
+    if (marking_) setBox(symbols_, {left, top, right, bottom});
+}
 
 bool LabelPlacement::marked(int x, int y) const { return anySet(symbols_, {x, y, x, y}); }
 
 void LabelPlacement::markLine(double x1, double y1, double x2, double y2) {
+    if (!marking_) return;
     // Only the part on the screen: the ends may lie far off it.
     const double dx = x2 - x1, dy = y2 - y1;
     double t0 = 0, t1 = 1;
@@ -103,6 +118,7 @@ void LabelPlacement::markLine(double x1, double y1, double x2, double y2) {
 }
 
 void LabelPlacement::markCircle(int cx, int cy, int r) {
+    if (!marking_) return;
     // A band from half a pixel inside to half a pixel outside, with a pixel
     // of slack: the kit's outline lies within it.
     const double outer = r + 1.5, inner = r - 1.5;

@@ -43,7 +43,8 @@ public:
     LabelPlacement();
 
     // Forgets the symbols and labels of the last redraw (keeps the memory).
-    void clear();
+    // `marking` false: no label will be asked for, so symbols mark nothing.
+    void clear(bool marking = true);
 
     // What a symbol covers: a box, a line as the layers draw it (with a
     // pixel of slack either side), the outline of a circle of radius r.
@@ -75,7 +76,6 @@ public:
 
 private:
     static constexpr int kWords = 10;  // 640 pixels a row
-    using Mask = std::vector<uint64_t>;
     struct Request {
         LabelKind kind;
         uint8_t colour;
@@ -85,12 +85,19 @@ private:
         PixelBox symbol;
         std::array<char, 48> text;
     };
+    // A mask and the rows set since it was last cleared.
+    struct Mask {
+        std::vector<uint64_t> bits;
+        int top = 1 << 20, bottom = -1;
+    };
     static void setSpan(Mask& m, int y, int x1, int x2);
     static bool anySet(const Mask& m, const PixelBox& b);
     static void setBox(Mask& m, PixelBox b);
+    static void clearMask(Mask& m);
     void placeOne(const Request& r);
 
     Mask symbols_, labels_;
+    bool marking_ = true;
     std::vector<Request> requests_;
     std::vector<uint32_t> order_;
     std::vector<Placed> placed_;

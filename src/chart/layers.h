@@ -35,6 +35,9 @@ inline constexpr int kUserWaypointColour = 5;
 // The line style the airways are drawn with (defined on first use).
 int airwayLineStyle();
 
+// Under half a degree of latitude airports are drawn as their runways.
+bool runwayDiagramsShown(const WindowCodes& w);
+
 // An airport identifier as the chart labels it: "KSEA" -> " SEA".
 std::string airportLabel(const std::string& ident);
 

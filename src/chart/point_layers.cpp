@@ -93,13 +93,11 @@ int cityHalfSize(double span) { return std::min(kCityMarkHalfMax, airportHalfSiz
 
 namespace {
 
-// A city is a place name, not a landing place: a small square framed in the
-// labels' grey (yellow alone hardly shows on white), its name beside it.
+// A city is a place name, not a landing place: a small square, its name
+// beside it.
 void drawCity(LabelPlacement& labels, const ScreenPoint& pt, int s, int colour, std::string_view name) {
     ui::setPenColour(colour);
     ui::drawRect(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
-    ui::setPenColour(kLabelColour);
-    ui::drawRect(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
     const PixelBox box = markSymbol(labels, pt, s);
     if (!name.empty()) labels.add(LabelKind::City, name, kLabelColour, pt.x + s + 1, pt.y - 5, box);
 }
@@ -284,6 +282,8 @@ bool drawUserWaypoints(const LayerInput& in) {
 
 // --- Airports -----------------------------------------------------------------------
 
+bool runwayDiagramsShown(const WindowCodes& w) { return w.top - w.bottom < 500; }
+
 std::string airportLabel(const std::string& ident) {
     // The US "K" prefix is left out, as the pilot reads the identifier.
     if (!ident.empty() && ident[0] == 'K') return " " + ident.substr(1);
@@ -373,7 +373,7 @@ bool drawAirports(const LayerInput& in) {
     // Like every other symbol the oval grows as the chart zooms in (taken
     // literally, span x 4 would cover a wide chart with 20-pixel ovals).
     const int s = airportHalfSize(spanOf(in));
-    const bool diagrams = w.top - w.bottom < 500;
+    const bool diagrams = runwayDiagramsShown(w);
     const navdb::FileLayout& layout = p.aptMinRunway_100ft >= 100 ? navdb::kApt1File : navdb::kAptFile;
     LayerFile runways;
     const bool haveRunways = diagrams && runways.open(in.dataDir, navdb::kRunwayFile);
