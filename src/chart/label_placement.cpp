@@ -10,7 +10,7 @@ namespace cw::chart {
 
 namespace {
 
-constexpr int kRows = 480, kCols = 640;
+constexpr int kRows = 480, kCols = 640, kRowWords = kCols / 64;
 constexpr int kLinePitch = 10;  // the second line of a two-line label
 constexpr int kGapAcross = 4;
 
@@ -35,16 +35,30 @@ LineInk measure(const platform::Font& f, std::string_view text) {
 
 PixelBox shifted(const PixelBox& b, int dx, int dy) { return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; }
 
+// f(word, bits) for each word of a mask row holding columns x1..x2 of row
+// y (on the screen), until f returns true; whether one did.
+template <class F>
+bool spanWords(int y, int x1, int x2, F&& f) {
+    x1 = std::max(x1, 0), x2 = std::min(x2, kCols - 1);
+    for (int x = x1; x <= x2;) {
+        const int bit = x % 64, n = std::min(64 - bit, x2 - x + 1);
+        const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
+        if (f(static_cast<size_t>(y * kRowWords + x / 64), bits)) return true;
+        x += n;
+    }
+    return false;
+}
+
 }  // namespace
 
 LabelPlacement::LabelPlacement() {
-    symbols_.bits.resize(kRows * kWords);
-    labels_.bits.resize(kRows * kWords);
+    symbols_.bits.resize(kRows * kRowWords);
+    labels_.bits.resize(kRows * kRowWords);
 }
 
 void LabelPlacement::clearMask(Mask& m) {
     if (m.bottom >= m.top)
-        std::fill(m.bits.begin() + m.top * kWords, m.bits.begin() + (m.bottom + 1) * kWords, 0);
+        std::fill(m.bits.begin() + m.top * kRowWords, m.bits.begin() + (m.bottom + 1) * kRowWords, 0);
     m.top = 1 << 20, m.bottom = -1;
 }
 
@@ -54,31 +68,21 @@ void LabelPlacement::clear(bool marking) {
     clearMask(labels_);
     requests_.clear();
     placed_.clear();
-    dropped_ = 0;
 }
 
 void LabelPlacement::setSpan(Mask& m, int y, int x1, int x2) {
-    if (y < 0 || y >= kRows) return;
-    x1 = std::max(x1, 0), x2 = std::min(x2, kCols - 1);
-    if (x1 > x2) return;
+    if (y < 0 || y >= kRows || std::max(x1, 0) > std::min(x2, kCols - 1)) return;
     m.top = std::min(m.top, y), m.bottom = std::max(m.bottom, y);
-    for (int x = x1; x <= x2;) {
-        const int word = x / 64, bit = x % 64, n = std::min(64 - bit, x2 - x + 1);
-        const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
-        m.bits[static_cast<size_t>(y * kWords + word)] |= bits;
-        x += n;
-    }
+    spanWords(y, x1, x2, [&](size_t word, uint64_t bits) {
+        m.bits[word] |= bits;
+        return false;
+    });
 }
 
 bool LabelPlacement::anySet(const Mask& m, const PixelBox& b) {
-    const int x1 = std::max(b.left, 0), x2 = std::min(b.right, kCols - 1);
     for (int y = std::max(b.top, m.top); y <= std::min(b.bottom, m.bottom); ++y)
-        for (int x = x1; x <= x2;) {
-            const int word = x / 64, bit = x % 64, n = std::min(64 - bit, x2 - x + 1);
-            const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
-            if (m.bits[static_cast<size_t>(y * kWords + word)] & bits) return true;
-            x += n;
-        }
+        if (spanWords(y, b.left, b.right, [&](size_t word, uint64_t bits) { return (m.bits[word] & bits) != 0; }))
+            return true;
     return false;
 }
 
@@ -192,7 +196,7 @@ void LabelPlacement::placeOne(const Request& r) {
         for (int i = 0; i < count; ++i)
             if (!lines[i].empty())
                 ui::drawTextClear(ui::FontId::System08, lines[i], r.colour, ox + lineX[i], oy + i * kLinePitch);
-        // Blank pixels from the next label: a letter's width across (closer,
+        // Blank pixels from the next label: half a letter across (closer,
         // two names read as one), a row up and down.
         setBox(labels_, {b.left - kGapAcross, b.top - 1, b.right + kGapAcross, b.bottom + 1});
         placed_.push_back({b, r.kind, r.colour, r.text, r.length});
@@ -211,7 +215,6 @@ void LabelPlacement::placeOne(const Request& r) {
         for (const auto& [x, y] : corners)
             if (fits(x, y)) return;
     }
-    ++dropped_;
 }
 
 }  // namespace cw::chart

@@ -71,11 +71,8 @@ public:
     };
     // The labels the last place() drew, in the order it drew them.
     const std::vector<Placed>& placed() const { return placed_; }
-    // Labels asked for and left out by the last place().
-    size_t dropped() const { return dropped_; }
 
 private:
-    static constexpr int kWords = 10;  // 640 pixels a row
     struct Request {
         LabelKind kind;
         uint8_t colour;
@@ -85,7 +82,7 @@ private:
         PixelBox symbol;
         std::array<char, 48> text;
     };
-    // A mask and the rows set since it was last cleared.
+    // A bit a pixel of the screen, and the rows set since it was cleared.
     struct Mask {
         std::vector<uint64_t> bits;
         int top = 1 << 20, bottom = -1;
@@ -101,7 +98,6 @@ private:
     std::vector<Request> requests_;
     std::vector<uint32_t> order_;
     std::vector<Placed> placed_;
-    size_t dropped_ = 0;
 };
 
 }  // namespace cw::chart
