@@ -587,11 +587,11 @@ TEST_F(ChartFixture, ACityIsASmallMarkNeverLargerThanAnAirportsOval) {
     // From the whole country down to a few miles (22 / span made 110-pixel squares at 0.4).
     for (float half : {12.5f, 2.5f, 1.0f, 0.5f, 0.2f, 0.05f}) {
         view = {137 + half, 137 - half, 302 + 1.7f * half, 302 - 1.7f * half};
-        const auto [cw_, ch] = drawnBox(Layer::Cities);
-        const auto [aw, ah] = drawnBox(Layer::Airports);
-        EXPECT_LE(std::max(cw_, ch), 8) << 2 * half;
-        EXPECT_LE(cw_, aw) << 2 * half;
-        EXPECT_LE(ch, ah) << 2 * half;
+        const auto [cityW, cityH] = drawnBox(Layer::Cities);
+        const auto [airportW, airportH] = drawnBox(Layer::Airports);
+        EXPECT_LE(std::max(cityW, cityH), 8) << 2 * half;
+        EXPECT_LE(cityW, airportW) << 2 * half;
+        EXPECT_LE(cityH, airportH) << 2 * half;
         EXPECT_EQ(at(screen(at0).x, screen(at0).y), 1) << "the airport";
         clear();
         drawLayer(Layer::Cities, input());
