@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/draw_util.h"
+#include "chart/label_placement.h"
 #include "chart/layer_band.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
@@ -99,6 +100,14 @@ void drawBoundary(const WindowCodes& w, const std::vector<navdb::AirspaceSegment
     }
 }
 
+// The airspace's name over its limits, centred on its box.
+void labelAirspace(LabelPlacement& labels, const ScreenPoint& c, const navdb::AirspaceHeader& h) {
+    const std::string limits = airspaceLimitText(h.upper_limit) + "/" + airspaceLimitText(h.lower_limit);
+    const int width = std::max(ui::textWidth(ui::FontId::System08, h.label), ui::textWidth(ui::FontId::System08, limits));
+    labels.add(LabelKind::Airspace, h.label + "\n" + limits, kLabelColour, c.x - width / 2, c.y - 8,
+               {c.x, c.y, c.x, c.y});
+}
+
 bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const navdb::FileLayout& segments,
                   int colour) {
     const WindowCodes w = windowCodes(in.view);
@@ -126,10 +135,7 @@ bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const 
         if (labels) {
             const ScreenPoint c = toScreen(w, (h.north_lat_code + h.south_lat_code) / 2,
                                            (h.east_lon_code + h.west_lon_code) / 2);
-            const std::string limits = airspaceLimitText(h.upper_limit) + "/" + airspaceLimitText(h.lower_limit);
-            const int tw = ui::textWidth(ui::FontId::System08, h.label);
-            chartLabel(h.label, 7, c.x - tw / 2, c.y - 8);
-            chartLabel(limits, 7, c.x - ui::textWidth(ui::FontId::System08, limits) / 2, c.y + 2);
+            labelAirspace(*in.labels, c, h);
         }
     });
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "chart/draw_util.h"
+#include "chart/label_placement.h"
 #include "chart/layer_band.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
@@ -152,7 +153,9 @@ bool drawAirways(const LayerInput& in) {
         if (p.airwayIdent && info) {
             const ScreenPoint m = toScreen(w, (seg.start.lat_code + seg.end.lat_code) / 2,
                                            seg.start.lon_code + shortLonDelta(seg.start.lon_code, seg.end.lon_code) / 2);
-            if (nearBox(m.x, m.y, 0)) chartLabel(info->name, wanted[i].low ? lowColour : highColour, m.x - 8, m.y - 4);
+            if (nearBox(m.x, m.y, 0))
+                in.labels->add(LabelKind::Airway, info->name, wanted[i].low ? lowColour : highColour, m.x - 8, m.y - 4,
+                               {m.x, m.y, m.x, m.y});
         }
     }
     return false;

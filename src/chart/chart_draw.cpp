@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "aircraft/aircraft.h"
+#include "chart/label_placement.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
 #include "chart/route_overlay.h"
@@ -22,7 +23,35 @@ const char* layerName(Layer layer) {
     return i >= 0 && i < kLayerCount ? kNames[i] : "";
 }
 
-bool drawLayer(Layer layer, const LayerInput& in) {
+namespace {
+
+// The placement of callers without one, kept so that its masks are not
+// made again for every redraw.
+LabelPlacement& ownLabels() {
+    static LabelPlacement labels;
+    return labels;
+}
+
+// Whether the active profile labels anything at this window: a wide chart
+// without labels need not mark where its symbols are.
+bool anyLabels(const ChartView& view) {
+    const DisplayProfile& p = activeChartProfile();
+    return p.vorIdent || p.ndbIdent || p.aptIdent || p.intIdent || p.cityName || p.airwayIdent || p.suaLabels ||
+           (p.aptDisplay && runwayDiagramsShown(windowCodes(view)));
+}
+
+}  // namespace
+
+bool drawLayer(Layer layer, const LayerInput& input) {
+    if (!input.labels) {
+        LayerInput in = input;
+        in.labels = &ownLabels();
+        in.labels->clear(anyLabels(in.view));
+        const bool stopped = drawLayer(layer, in);
+        in.labels->place();
+        return stopped;
+    }
+    const LayerInput& in = input;
     auto& g = ui::kit();
     g.clipRect({kClipLeft, kClipTop, kClipRight, kClipBottom});
     g.rasterOp(platform::RasterOp::Replace);
@@ -47,10 +76,15 @@ bool drawLayer(Layer layer, const LayerInput& in) {
     return stopped;
 }
 
-std::optional<Layer> drawLayers(const LayerInput& in) {
-    for (int i = 0; i < kLayerCount; ++i)
-        if (drawLayer(static_cast<Layer>(i), in)) return static_cast<Layer>(i);
-    return std::nullopt;
+std::optional<Layer> drawLayers(const LayerInput& input) {
+    LayerInput in = input;
+    if (!in.labels) in.labels = &ownLabels();
+    in.labels->clear(anyLabels(in.view));
+    std::optional<Layer> stopped;
+    for (int i = 0; i < kLayerCount && !stopped; ++i)
+        if (drawLayer(static_cast<Layer>(i), in)) stopped = static_cast<Layer>(i);
+    in.labels->place();
+    return stopped;
 }
 
 namespace {
@@ -121,7 +155,7 @@ std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& opt
     if (options.status) ui::showStatus("Drawing Chart... <ESC> to interrupt");
     if (options.checkNavData) options.checkNavData();
     // 4-5. The layers, clipped to the chart area.
-    LayerInput in{view, options.dataDir, options.interrupted};
+    LayerInput in{view, options.dataDir, options.interrupted, options.labels};
     const std::optional<Layer> stopped = drawLayers(in);
     // 6. The route, the title line and the pan hint.
     g.noClip();

@@ -15,6 +15,8 @@
 
 namespace cw::chart {
 
+class LabelPlacement;
+
 // The layers in their drawing order.
 enum class Layer : int {
     Grid,
@@ -42,12 +44,19 @@ struct LayerInput {
     // Asked after every chunk a layer reads: true ends the layer and the
     // redraw's remaining layers (Esc). Empty: never interrupted.
     std::function<bool()> interrupted;
+    // Where the layers mark their symbols and ask for their labels
+    // (label_placement.h). Empty: drawLayer and drawLayers use one of their
+    // own.
+    LabelPlacement* labels = nullptr;
 };
 
 // One layer with the active profile, colours and geography file (profile.h),
-// clipped to the chart area. Returns true when interrupted.
+// clipped to the chart area. Returns true when interrupted. Without a
+// placement of the caller's the layer's labels are placed at its end; with
+// one they wait for the caller's place().
 bool drawLayer(Layer layer, const LayerInput& in);
-// Every layer in order, stopping at the first interrupted one (returned).
+// Every layer in order, stopping at the first interrupted one (returned),
+// then the labels of the layers drawn.
 std::optional<Layer> drawLayers(const LayerInput& in);
 
 struct RedrawOptions {
@@ -62,6 +71,9 @@ struct RedrawOptions {
     // aircraft the title names; none when null.
     const route::Route* route = nullptr;
     const aircraft::AircraftIdentity* aircraft = nullptr;
+    // The placement the layers' labels go through; a caller that keeps
+    // one can look at where they went. Empty: one of the redraw's own.
+    LabelPlacement* labels = nullptr;
 };
 
 // The whole redraw in its order: area and frame, status text, data check,

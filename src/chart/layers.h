@@ -24,8 +24,19 @@ bool drawUserWaypoints(const LayerInput& in);
 bool drawSpecialUseAirspace(const LayerInput& in);
 bool drawAirports(const LayerInput& in);
 
+// A city's square: half-size 2 or 3 pixels, never above an airport's oval
+// (a city is no landing place and must not hide one).
+inline constexpr int kCityMarkHalfMax = 3;
+int cityHalfSize(double span_deg);
+
+// User waypoints' colour, which no other point symbol has.
+inline constexpr int kUserWaypointColour = 5;
+
 // The line style the airways are drawn with (defined on first use).
 int airwayLineStyle();
+
+// Under half a degree of latitude airports are drawn as their runways.
+bool runwayDiagramsShown(const WindowCodes& w);
 
 // An airport identifier as the chart labels it: "KSEA" -> " SEA".
 std::string airportLabel(const std::string& ident);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/draw_util.h"
+#include "chart/label_placement.h"
 #include "chart/layers.h"
 #include "chart/layer_band.h"
 #include "chart/profile.h"
@@ -30,6 +31,16 @@ int perSpan(double k, double span) {
 }
 
 bool inside(const WindowCodes& w, const GeoPosition& p) { return w.contains(p.lat_code, p.lon_code); }
+
+// The box of a symbol of half-size s around a point, marked as covered.
+PixelBox markSymbol(LabelPlacement& labels, const ScreenPoint& pt, int s) {
+    const PixelBox b{pt.x - s, pt.y - s, pt.x + s, pt.y + s};
+    labels.markBox(b.left, b.top, b.right, b.bottom);
+    return b;
+}
+
+// Half the size of an airport's oval: 4 / span, 2 to 10 pixels.
+int airportHalfSize(double span) { return std::clamp(perSpan(4, span), 2, 10); }
 
 // Line styles of the grid (a dot every fourth pixel) and the airways
 // (dashes); the kit keeps eight (0 solid, 4 the program's dotted line), so
@@ -78,19 +89,32 @@ bool drawGrid(const LayerInput& in) {
 
 // --- Cities --------------------------------------------------------------------------
 
+int cityHalfSize(double span) { return std::min(kCityMarkHalfMax, airportHalfSize(span)); }
+
+namespace {
+
+// A city is a place name, not a landing place: a small square, its name
+// beside it.
+void drawCity(LabelPlacement& labels, const ScreenPoint& pt, int s, int colour, std::string_view name) {
+    ui::setPenColour(colour);
+    ui::drawRect(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
+    const PixelBox box = markSymbol(labels, pt, s);
+    if (!name.empty()) labels.add(LabelKind::City, name, kLabelColour, pt.x + s + 1, pt.y - 5, box);
+}
+
+}  // namespace
+
 bool drawCities(const LayerInput& in) {
     const DisplayProfile& p = activeChartProfile();
     if (!p.cityDisplay) return false;
     const WindowCodes w = windowCodes(in.view);
-    const int s = std::max(2, perSpan(22, spanOf(in)));
+    const int s = cityHalfSize(spanOf(in));
     const int colour = layerColours()[kColourCityMark];
     navdb::CityRecord c;
     return forEachInWindow(in, navdb::kCityFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeCityRecord, c) || !inside(w, c.position)) return;
-        const ScreenPoint pt = toScreen(w, c.position.lat_code, c.position.lon_code);
-        ui::setPenColour(colour);
-        ui::drawRect(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
-        if (p.cityName) chartLabel(c.name, 7, pt.x + s + 1, pt.y - 5);
+        drawCity(*in.labels, toScreen(w, c.position.lat_code, c.position.lon_code), s, colour,
+                 p.cityName ? c.name : std::string_view());
     });
 }
 
@@ -108,7 +132,10 @@ bool drawIntersections(const LayerInput& in) {
         drawLine(pt.x, pt.y - 4, pt.x + 4, pt.y + 3, colour);
         drawLine(pt.x + 4, pt.y + 3, pt.x - 4, pt.y + 3, colour);
         drawLine(pt.x - 4, pt.y + 3, pt.x, pt.y - 4, colour);
-        if (p.intIdent) chartLabel(e.ident, 7, pt.x + 6, pt.y - 4);
+        in.labels->markBox(pt.x - 4, pt.y - 4, pt.x + 4, pt.y + 3);
+        if (p.intIdent)
+            in.labels->add(LabelKind::Intersection, e.ident, kLabelColour, pt.x + 6, pt.y - 4,
+                           {pt.x - 4, pt.y - 4, pt.x + 4, pt.y + 3});
     });
 }
 
@@ -140,7 +167,9 @@ bool drawNdbs(const LayerInput& in) {
             const int y = pt.y - static_cast<int>(std::lround(r * std::sin(rad)));
             drawLine(x, y, x, y, colour);
         }
-        if (p.ndbIdent) chartLabel(n.ident, 7, pt.x - 10, pt.y + s + 3);
+        // The ring's dots lie within s + 3.
+        const PixelBox box = markSymbol(*in.labels, pt, s + 3);
+        if (p.ndbIdent) in.labels->add(LabelKind::Ndb, n.ident, kLabelColour, pt.x - 10, pt.y + s + 3, box);
     });
 }
 
@@ -182,7 +211,7 @@ void drawVorMark(int x, int y, int s) {
     drawLine(x, y, x, y, 3);
 }
 
-void drawCompassRose(int x, int y, int r, int var_east) {
+void drawCompassRose(LabelPlacement& labels, int x, int y, int r, int var_east) {
     // Ticks every 10 degrees from magnetic north, longer every 30, and a
     // line pointing to magnetic north.
     for (int a = 0; a < 360; a += 10) {
@@ -190,8 +219,10 @@ void drawCompassRose(int x, int y, int r, int var_east) {
         const double sx = std::sin(bearing), sy = -std::cos(bearing);
         const int len = a == 0 ? r : a % 30 == 0 ? std::max(3, r / 4) : std::max(2, r / 8);
         const double inner = r - len;
-        drawLine(x + static_cast<int>(std::lround(inner * sx)), y + static_cast<int>(std::lround(inner * sy)),
-                 x + static_cast<int>(std::lround(r * sx)), y + static_cast<int>(std::lround(r * sy)), 3);
+        const int x1 = x + static_cast<int>(std::lround(inner * sx)), y1 = y + static_cast<int>(std::lround(inner * sy)),
+                  x2 = x + static_cast<int>(std::lround(r * sx)), y2 = y + static_cast<int>(std::lround(r * sy));
+        drawLine(x1, y1, x2, y2, 3);
+        labels.markLine(x1, y1, x2, y2);
     }
 }
 
@@ -210,12 +241,14 @@ bool drawVors(const LayerInput& in) {
         if (!vorClassShown(v.nav_class, p.vorClasses)) return;
         const ScreenPoint pt = toScreen(w, v.position.lat_code, v.position.lon_code);
         drawVorMark(pt.x, pt.y, s);
+        const PixelBox box = markSymbol(*in.labels, pt, s);
         if (rose > 0) {
             ui::setPenColour(3);
             ui::drawOval(0, pt.x - rose, pt.y - rose, pt.x + rose, pt.y + rose);
+            in.labels->markCircle(pt.x, pt.y, rose);
         }
-        if (rose > 7) drawCompassRose(pt.x, pt.y, rose, variationEast(v.var_text));
-        if (p.vorIdent) chartLabel(v.ident, 7, pt.x - 10, pt.y + 5);
+        if (rose > 7) drawCompassRose(*in.labels, pt.x, pt.y, rose, variationEast(v.var_text));
+        if (p.vorIdent) in.labels->add(LabelKind::Vor, v.ident, kLabelColour, pt.x - 10, pt.y + 5, box);
     });
 }
 
@@ -234,19 +267,22 @@ bool drawUserWaypoints(const LayerInput& in) {
         const GeoPosition pos = navdb::packedToGeo(u.position);
         if (!inside(w, pos)) return true;
         const ScreenPoint pt = toScreen(w, pos.lat_code, pos.lon_code);
-        ui::setPenColour(4);
+        ui::setPenColour(kUserWaypointColour);
         ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
         const int d = s + 2;
-        drawLine(pt.x, pt.y - d, pt.x + d, pt.y, 4);
-        drawLine(pt.x + d, pt.y, pt.x, pt.y + d, 4);
-        drawLine(pt.x, pt.y + d, pt.x - d, pt.y, 4);
-        drawLine(pt.x - d, pt.y, pt.x, pt.y - d, 4);
-        if (p.aptIdent) chartLabel(u.ident, 7, pt.x - 10, pt.y + d + 2);
+        drawLine(pt.x, pt.y - d, pt.x + d, pt.y, kUserWaypointColour);
+        drawLine(pt.x + d, pt.y, pt.x, pt.y + d, kUserWaypointColour);
+        drawLine(pt.x, pt.y + d, pt.x - d, pt.y, kUserWaypointColour);
+        drawLine(pt.x - d, pt.y, pt.x, pt.y - d, kUserWaypointColour);
+        const PixelBox box = markSymbol(*in.labels, pt, d);
+        if (p.aptIdent) in.labels->add(LabelKind::UserWaypoint, u.ident, kLabelColour, pt.x - 10, pt.y + d + 2, box);
         return true;
     });
 }
 
 // --- Airports -----------------------------------------------------------------------
+
+bool runwayDiagramsShown(const WindowCodes& w) { return w.top - w.bottom < 500; }
 
 std::string airportLabel(const std::string& ident) {
     // The US "K" prefix is left out, as the pilot reads the identifier.
@@ -277,16 +313,31 @@ std::string reciprocalDesignator(const std::string& d) {
     return buf;
 }
 
+// A runway end's designator centred on (x, y), or beside that point.
+void designator(LabelPlacement& labels, const std::string& text, int x, int y) {
+    labels.add(LabelKind::Runway, text, 0, x - 4, y - 4, {x, y, x, y});
+}
+
 double latMicroToCode(int32_t micro) { return micro / 1000.0 + 90000.0; }
 double lonMicroToCode(int32_t micro_east) { return 180000.0 - micro_east / 1000.0; }
 
-void drawRunways(const navdb::NavFile& runways, const WindowCodes& w, const navdb::AptRecord& apt) {
+// Draws the airport's runways; returns the box they cover (empty for none).
+PixelBox drawRunways(LabelPlacement& labels, const navdb::NavFile& runways, const WindowCodes& w,
+                     const navdb::AptRecord& apt) {
     const int32_t aptLat = navdb::latCodeToMicro(apt.position.lat_code),
                   aptLon = navdb::lonCodeToMicroEast(apt.position.lon_code);
     // Pixels per foot north-south: a degree of latitude is some 364,567 ft.
     const double pxPerFootY = kChartHeight / ((w.top - w.bottom) / 1000.0) / 364567.0;
     const auto run = runways.viewRun(static_cast<uint32_t>(apt.runway_record - 1), kMaxRunwaysPerAirport);
     const size_t size = navdb::kRunwayFile.record_bytes;
+    PixelBox covered;
+    auto edge = [&](double x1, double y1, double x2, double y2) {
+        clippedLine(x1, y1, x2, y2, 0);
+        labels.markLine(x1, y1, x2, y2);
+        const auto lo = [](double a, double b) { return static_cast<int>(std::floor(std::min(a, b))); };
+        const auto hi = [](double a, double b) { return static_cast<int>(std::ceil(std::max(a, b))); };
+        covered = unite(covered, {lo(x1, x2), lo(y1, y2), hi(x1, x2), hi(y1, y2)});
+    };
     for (size_t off = 0; off + size <= run.size(); off += size) {
         navdb::RunwayRecord rw;
         if (!decodeInto(run.subspan(off, size), navdb::decodeRunwayRecord, rw)) break;
@@ -300,17 +351,17 @@ void drawRunways(const navdb::NavFile& runways, const WindowCodes& w, const navd
         // Half the runway's width across it, at least a pixel.
         const double half = std::max(1.0, rw.width_ft * pxPerFootY / 2);
         const double nx = -dy / len * half, ny = dx / len * half;
-        clippedLine(a.x + nx, a.y + ny, b.x + nx, b.y + ny, 0);
-        clippedLine(b.x + nx, b.y + ny, b.x - nx, b.y - ny, 0);
-        clippedLine(b.x - nx, b.y - ny, a.x - nx, a.y - ny, 0);
-        clippedLine(a.x - nx, a.y - ny, a.x + nx, a.y + ny, 0);
+        edge(a.x + nx, a.y + ny, b.x + nx, b.y + ny);
+        edge(b.x + nx, b.y + ny, b.x - nx, b.y - ny);
+        edge(b.x - nx, b.y - ny, a.x - nx, a.y - ny);
+        edge(a.x - nx, a.y - ny, a.x + nx, a.y + ny);
         // Each end's designator just beyond it.
         const double ux = dx / len, uy = dy / len;
         const std::string far = reciprocalDesignator(rw.designator);
-        chartLabel(rw.designator, 0, static_cast<int>(a.x - ux * 10) - 4, static_cast<int>(a.y - uy * 10) - 4);
-        if (!far.empty())
-            chartLabel(far, 0, static_cast<int>(b.x + ux * 10) - 4, static_cast<int>(b.y + uy * 10) - 4);
+        designator(labels, rw.designator, static_cast<int>(a.x - ux * 10), static_cast<int>(a.y - uy * 10));
+        if (!far.empty()) designator(labels, far, static_cast<int>(b.x + ux * 10), static_cast<int>(b.y + uy * 10));
     }
+    return covered;
 }
 
 }  // namespace
@@ -321,8 +372,8 @@ bool drawAirports(const LayerInput& in) {
     const WindowCodes w = windowCodes(in.view);
     // Like every other symbol the oval grows as the chart zooms in (taken
     // literally, span x 4 would cover a wide chart with 20-pixel ovals).
-    const int s = std::clamp(perSpan(4, spanOf(in)), 2, 10);
-    const bool diagrams = w.top - w.bottom < 500;
+    const int s = airportHalfSize(spanOf(in));
+    const bool diagrams = runwayDiagramsShown(w);
     const navdb::FileLayout& layout = p.aptMinRunway_100ft >= 100 ? navdb::kApt1File : navdb::kAptFile;
     const auto runways = diagrams ? navdb::NavFile::open(in.dataDir, navdb::kRunwayFile) : std::nullopt;
     auto& g = ui::kit();
@@ -331,8 +382,10 @@ bool drawAirports(const LayerInput& in) {
         if (!decodeInto(rec, navdb::decodeAptRecord, a) || !inside(w, a.position)) return;
         if (a.longest_rwy_hundreds_ft < p.aptMinRunway_100ft) return;
         const ScreenPoint pt = toScreen(w, a.position.lat_code, a.position.lon_code);
+        PixelBox box;
         if (runways && a.runway_record > 0) {
-            drawRunways(*runways, w, a);
+            box = drawRunways(*in.labels, *runways, w, a);
+            if (box.empty()) box = {pt.x, pt.y, pt.x, pt.y};
         } else if (a.ifr_flag != 'N') {
             ui::setPenColour(1);
             ui::drawOval(3, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
@@ -346,8 +399,9 @@ bool drawAirports(const LayerInput& in) {
             ui::setPenColour(4);
             ui::drawOval(0, pt.x - s, pt.y - s, pt.x + s, pt.y + s);
         }
+        if (box.empty()) box = markSymbol(*in.labels, pt, s);
         if (p.aptIdent && a.longest_rwy_hundreds_ft >= p.aptSecondRunway_100ft)
-            chartLabel(airportLabel(a.ident), 7, pt.x - 10, pt.y - s - 9);
+            in.labels->add(LabelKind::Airport, airportLabel(a.ident), kLabelColour, pt.x - 10, pt.y - s - 9, box);
     });
 }
 

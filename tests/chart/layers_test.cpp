@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "chart/chart_draw.h"
+#include "chart/label_placement.h"
 #include "chart/layers.h"
 #include "chart/profile.h"
 #include "chart/route_overlay.h"
@@ -346,13 +348,13 @@ TEST_F(ChartFixture, EscDuringTheVorLayerLeavesTheLaterLayersAndTheRouteUndrawn)
     EXPECT_EQ(at(screen(v).x, screen(v).y), 3);
     EXPECT_EQ(at(screen(a).x, screen(a).y), 15) << "airports come after the VORs";
     EXPECT_EQ(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0) << "airspace comes after the VORs";
-    EXPECT_EQ(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
+    EXPECT_EQ(count(kUserWaypointColour, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0) << "user waypoints too";
     EXPECT_EQ(count(kRouteColour), 0) << "no route after an interrupted redraw";
     clear();
     EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_NE(at(screen(a).x, screen(a).y), 15);
     EXPECT_GT(count(sua, ring.x - 1, ring.y - 1, ring.x + 1, ring.y + 1), 0);
-    EXPECT_GT(count(4, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
+    EXPECT_GT(count(kUserWaypointColour, home.x - 6, home.y - 6, home.x + 6, home.y + 6), 0);
     EXPECT_GT(count(kRouteColour), 0);
     route.waypoints.clear();
 }
@@ -547,9 +549,11 @@ TEST_F(ChartFixture, CloseInAnAirportShowsItsRunwayDiagramInsteadOfItsOval) {
 
 TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
     table = cw::chart::defaultPreferences();
+    LabelPlacement labels;
     RedrawOptions o;
     o.dataDir = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
     o.status = false;
+    o.labels = &labels;
     struct Case {
         ChartView view;
         bool labels;
@@ -560,6 +564,95 @@ TEST_F(ChartFixture, TheBundledDatabaseAtTwentyFiveDegreesShowsNoLabels) {
         EXPECT_EQ(renderChart(c.view, o), std::nullopt);
         // VORs (3), cities (14), coastlines (0), IFR airports (1) at both.
         for (int colour : {3, 14, 0, 1}) EXPECT_GT(count(colour, 75, 20, 639, 437), 20) << colour;
-        EXPECT_EQ(count(7, 75, 20, 639, 437) > 0, c.labels) << c.view.top - c.view.bottom;
+        EXPECT_EQ(!labels.placed().empty(), c.labels) << c.view.top - c.view.bottom;
     }
+}
+
+TEST_F(ChartFixture, ACityIsASmallMarkNeverLargerThanAnAirportsOval) {
+    // A city and, in another picture, an airport at the same point.
+    const GeoPosition at0{137000, 302000};
+    writeFile(dir.path(), cw::navdb::kCityFile, {cw::navdb::CityRecord{"SEATTLE", at0}}, cw::navdb::encodeCityRecord);
+    writeFile(dir.path(), cw::navdb::kAptFile, {airport(at0, "KSEA", 119)}, cw::navdb::encodeAptRecord);
+    // The box of what is drawn (not white).
+    auto drawnBox = [&](Layer layer) {
+        int x1 = 640, y1 = 480, x2 = -1, y2 = -1;
+        clear();
+        drawLayer(layer, input());
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (at(x, y) != 15) x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        return std::pair{x2 - x1 + 1, y2 - y1 + 1};
+    };
+    active.cityDisplay = 1;
+    active.aptDisplay = 1;
+    // From the whole country down to a few miles (22 / span made 110-pixel squares at 0.4).
+    for (float half : {12.5f, 2.5f, 1.0f, 0.5f, 0.2f, 0.05f}) {
+        view = {137 + half, 137 - half, 302 + 1.7f * half, 302 - 1.7f * half};
+        const auto [cityW, cityH] = drawnBox(Layer::Cities);
+        const auto [airportW, airportH] = drawnBox(Layer::Airports);
+        EXPECT_LE(std::max(cityW, cityH), 8) << 2 * half;
+        EXPECT_LE(cityW, airportW) << 2 * half;
+        EXPECT_LE(cityH, airportH) << 2 * half;
+        EXPECT_EQ(at(screen(at0).x, screen(at0).y), 1) << "the airport";
+        clear();
+        drawLayer(Layer::Cities, input());
+        EXPECT_EQ(at(screen(at0).x, screen(at0).y), layerColours()[kColourCityMark]) << 2 * half;
+    }
+    // With its name beside the mark.
+    active.cityName = 1;
+    LabelPlacement labels;
+    LayerInput in = input();
+    in.labels = &labels;
+    clear();
+    drawLayer(Layer::Cities, in);
+    labels.place();
+    ASSERT_EQ(labels.placed().size(), 1u);
+    EXPECT_EQ(labels.placed()[0].text(), "SEATTLE");
+    EXPECT_GT(labels.placed()[0].box.left, screen(at0).x);
+    EXPECT_LT(labels.placed()[0].box.left, screen(at0).x + 8);
+}
+
+TEST_F(ChartFixture, UserWaypointsHaveAColourOfTheirOwn) {
+    // One of each point symbol at its own place; the colours each layer draws.
+    const GeoPosition p[] = {{137500, 302500}, {137500, 301500}, {136500, 302500}, {136500, 301500},
+                             {137000, 302000}, {137000, 301000}, {137000, 303000}};
+    writeFile(dir.path(), cw::navdb::kAptFile, {airport(p[0], "IFR", 50), airport(p[1], "VFR", 50, 'N')},
+              cw::navdb::encodeAptRecord);
+    writeFile(dir.path(), cw::navdb::kVhfFile, {vor(p[2], "VOR")}, cw::navdb::encodeVhfRecord);
+    cw::navdb::NdbRecord n;
+    n.position = p[3], n.ident = "NB";
+    writeFile(dir.path(), cw::navdb::kNdbFile, {n}, cw::navdb::encodeNdbRecord);
+    cw::navdb::EwpRecord e;
+    e.position = p[4], e.ident = "FIXXX";
+    writeFile(dir.path(), cw::navdb::kEwpFile, {e}, cw::navdb::encodeEwpRecord);
+    writeFile(dir.path(), cw::navdb::kCityFile, {cw::navdb::CityRecord{"TOWN", p[5]}}, cw::navdb::encodeCityRecord);
+    cw::navdb::UserRecord u;
+    u.ident = "HOME";
+    u.position = cw::navdb::packGeo(p[6]);
+    writeFile(dir.path(), cw::navdb::kUserFile, {u}, cw::navdb::encodeUserRecord);
+    active.aptDisplay = active.vorDisplay = active.ndbDisplay = active.intDisplay = active.cityDisplay = 1;
+    active.vorClasses = 3;
+    active.userWaypoints = 1;
+    view = {137.8f, 136.2f, 303.36f, 300.64f};
+    auto colours = [&](Layer layer) {
+        std::set<int> c;
+        clear();
+        drawLayer(layer, input());
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (at(x, y) != 15) c.insert(at(x, y));
+        return c;
+    };
+    const std::set<int> user = colours(Layer::UserWaypoints);
+    EXPECT_EQ(user, std::set<int>{kUserWaypointColour});
+    for (Layer other : {Layer::Airports, Layer::Vors, Layer::Ndbs, Layer::Cities}) {
+        const std::set<int> c = colours(other);
+        EXPECT_FALSE(c.empty()) << layerName(other);
+        EXPECT_EQ(c.count(kUserWaypointColour), 0u) << layerName(other);
+    }
+    view = {137.3f, 136.7f, 302.51f, 301.49f};  // 0.6 degree: intersections show
+    const std::set<int> fixes = colours(Layer::Intersections);
+    EXPECT_FALSE(fixes.empty());
+    EXPECT_EQ(fixes.count(kUserWaypointColour), 0u);
+    EXPECT_NE(kRouteColour, kUserWaypointColour);
 }

@@ -1,6 +1,7 @@
 // The chart in whole runs: scripted cirrowend sessions and cirro chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -138,6 +139,34 @@ TEST(ChartProgram, SizeMapWithoutARouteAndALocateThatFindsNothingSaySo) {
         EXPECT_EQ(cw::test::readPng("box.png").pixel(300, 180), cw::test::kYellow) << c.what;
         EXPECT_EQ(chartArea(cw::test::readPng("after.png")), chartArea(cw::test::readPng("before.png"))) << c.what;
     }
+}
+
+TEST(ChartProgram, AtOneDegreeAroundSeattleCitiesAreSmallAndLabelsDarkGrey) {
+    // Scale Chart to N48 N47 W122.81 W121.81: 22 / span once made cities
+    // 45-pixel yellow squares and the labels were light grey.
+    cw::test::TempDir dir;
+    installWorkingDirectory(dir.path());
+    std::string out;
+    ASSERT_EQ(runScript("idle 1\nkey Alt-C\nkey s\ntype N48 00.0\nkey Tab\ntype N47 00.0\nkey Tab\ntype W122 48.6\n"
+                        "key Tab\ntype W121 48.6\nkey Alt-O\nidle 1\nshot one.png\n",
+                        &out),
+              0)
+        << out;
+    const auto img = cw::test::readPng("one.png");
+    ASSERT_TRUE(img.ok());
+    constexpr unsigned kLightGrey = 0xAAAAAA, kDarkGrey = 0x555555;
+    int light = 0, dark = 0, yellow = 0, longestYellow = 0;
+    for (int y = 21; y <= 437; ++y)
+        for (int x = 76, run = 0; x <= 639; ++x) {
+            const unsigned c = img.pixel(x, y);
+            light += c == kLightGrey, dark += c == kDarkGrey, yellow += c == cw::test::kYellow;
+            run = c == cw::test::kYellow ? run + 1 : 0;
+            longestYellow = std::max(longestYellow, run);
+        }
+    EXPECT_EQ(light, 0) << "no light grey label";
+    EXPECT_GT(dark, 500) << "the labels";
+    EXPECT_GT(yellow, 20) << "the cities";
+    EXPECT_LE(longestYellow, 8);
 }
 
 TEST(ChartCommandLine, DrawsAWindowAndARouteAndRefusesBadArguments) {

@@ -272,9 +272,9 @@ TEST_F(WholeFlight, ChartClicksZoomIdentifyAndMakeUserWaypoints) {
     // The click wrote into the status line; nothing else moved.
     EXPECT_GT(differing("zoomed.png", "identified.png", 77, 448, 560, 478), 0);
     EXPECT_EQ(differing("zoomed.png", "identified.png", 75, 20, 639, 440), 0);
-    // The new user waypoint is drawn where it was clicked.
-    EXPECT_GT(count("user.png", 340, 190, 360, 210, cw::test::kRed),
-              count("identified.png", 340, 190, 360, 210, cw::test::kRed));
+    // The new user waypoint is drawn where it was clicked, in magenta (user waypoints' own colour).
+    constexpr unsigned kMagenta = 0xAA00AA;
+    EXPECT_GT(count("user.png", 340, 190, 360, 210, kMagenta), count("identified.png", 340, 190, 360, 210, kMagenta));
 }
 
 TEST_F(WholeFlight, TheRnavLineEndsWithTheChartsStatusField) {
