@@ -74,6 +74,34 @@ TEST_F(AirportScreens, InformationWindowSavesAndPrintsItsLines) {
               count("info.png", 52, 48 + 2 * 18, 560, 64 + 2 * 18, cw::test::kBlack));
 }
 
+// Save onto a file that is there: Append keeps what it holds and adds this
+// airport after it (on a line of its own), Replace writes over it, Cancel
+// and Esc leave it as it was.
+TEST_F(AirportScreens, SavingOverAnExistingFileAppendsReplacesOrKeepsIt) {
+    const std::string text = airportInfoText(airportInfoLines(dir.path(), test::towered()));
+    const std::string held = "KOLD  Old Field 12'\r\n";
+    struct Case {
+        const char* answer;
+        std::string before, after;
+    } cases[] = {
+        {"key a", held, held + text},
+        {"key Alt-A", "no line end", "no line end\r\n" + text},
+        {"key r", held, text},
+        {"key c", held, held},
+        {"key Esc", held, held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dir.write("KTWR.APT", c.before);
+        start("key Alt-S\ntype KTWR\nkey Enter\nshot asked.png\n" + std::string(c.answer) + "\nkey Esc\n");
+        showAirportInfo(test::towered());
+        EXPECT_EQ(ui::topWindow(), nullptr);
+        EXPECT_EQ(dir.read("KTWR.APT"), c.after);
+        // The question box in yellow over the window.
+        EXPECT_GT(count("asked.png", 170, 200, 470, 290, cw::test::kYellow), 10000);
+    }
+}
+
 TEST_F(AirportScreens, ALongFuelListGoesOnOnTheNextRow) {
     AptRecord a = test::towered();
     a.fuel_bits = 0x3FFF;

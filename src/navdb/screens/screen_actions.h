@@ -1,6 +1,6 @@
 // Action numbers of the airport-information and user-waypoint windows:
 // the gap between the aircraft screens (150-229) and the navigation log
-// (240-242); the toolkit and the shell keep 260-305.
+// (240-242), and 243-245 after it; the toolkit and the shell keep 260-305.
 #pragma once
 
 namespace cw::navdb {
@@ -11,5 +11,6 @@ inline constexpr int kActionAirportPrint = 232;
 inline constexpr int kActionUserListKeys = 233;     // user-waypoint list: keys, pointer
 inline constexpr int kActionUserListButtons = 234;  // 234-237 New, Edit, Delete, Close
 inline constexpr int kActionUserEditor = 238;       // 238 OK, 239 Cancel
+inline constexpr int kActionAirportFileExists = 243;  // Save's Append, Replace, Cancel (243-245)
 
 }  // namespace cw::navdb
