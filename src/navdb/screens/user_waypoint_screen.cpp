@@ -111,7 +111,7 @@ std::optional<UserRecord> editWaypoint(const UserWaypointForm& form) {
 
 // A new waypoint, at a chart position when one is given; true when saved.
 bool newWaypoint(const std::optional<GeoPosition>& at) {
-    UserWaypointForm form = newUserForm(takeCounter());
+    UserWaypointForm form = newUserForm(firstFreeUserNumber(takeCounter(), loadUserWaypoints(kDataDir).records));
     if (at) setFormPosition(form, *at, magneticVariation(kDataDir, at->lat_code, at->lon_code));
     auto rec = editWaypoint(form);
     if (!rec) return false;
