@@ -60,6 +60,12 @@ UserRecord user(std::string name, std::string ident) {
 // --- Airport information ----------------------------------------------------------
 
 TEST_F(AirportScreens, InformationWindowSavesAndPrintsItsLines) {
+    // Six more frequencies: 22 rows, two more than the window shows.
+    std::vector<CommRecord> comms = test::sampleComm();
+    comms.resize(6);
+    for (const char* type : {"CLD", "APP", "DEP", "FSS", "AWO", "RMP"})
+        comms.push_back(test::comm(type, "125", "30", "SEATTLE", "KTWR"));
+    test::writeNav(dir.path(), kCommFile, comms, encodeCommRecord);
     start("shot info.png\nkey PgDn\nshot scrolled.png\nkey Alt-S\ntype KTWR\nkey Enter\nkey Alt-P\nkey Esc\n");
     showAirportInfo(test::towered());
     EXPECT_EQ(ui::topWindow(), nullptr);
@@ -112,6 +118,22 @@ TEST_F(AirportScreens, ALongFuelListGoesOnOnTheNextRow) {
     EXPECT_EQ(count("fuels.png", 52, rowY(7), 170, rowY(7) + 15, cw::test::kBlue), 0);   // continued
     EXPECT_GT(count("fuels.png", 180, rowY(7), 560, rowY(7) + 15, cw::test::kBlack), 100);
     EXPECT_GT(count("fuels.png", 52, rowY(9), 170, rowY(9) + 15, cw::test::kBlue), 20);  // "Oxygen" after three rows
+}
+
+// A frequency stands on the row of its description, also when the line is
+// too long for the window and goes on on the next row.
+TEST_F(AirportScreens, EachFrequencyStandsBesideItsDescription) {
+    test::writeNav(dir.path(), kCommFile,
+                   std::vector<CommRecord>{test::comm("DIR", "124", "20", "SEATTLE CENTER NORTH SECTOR HI", "KTWR"),
+                                           test::comm("TWR", "119", "90", "SEATTLE", "KTWR")},
+                   encodeCommRecord);
+    start("shot comm.png\nkey Esc\n");
+    showAirportInfo(test::towered());
+    auto rowY = [](int row) { return 48 + 18 * row; };
+    // Right of the frequency column (nine characters from x 180) on the first
+    // communications row, its continuation and the tower's row.
+    for (int row : {9, 10, 11}) EXPECT_GT(count("comm.png", 252, rowY(row), 560, rowY(row) + 15, cw::test::kBlack), 50) << row;
+    EXPECT_EQ(count("comm.png", 52, rowY(10), 170, rowY(10) + 15, cw::test::kBlue), 0);  // continued, unlabelled
 }
 
 TEST_F(AirportScreens, AnAirportWithoutCommunicationsStillShows) {

@@ -33,7 +33,8 @@ struct InfoRow {
 };
 
 // The window rows: the information lines, a text too long for the window
-// continued on the next row at a double blank (the bit-set lists) or a blank.
+// continued on the next row at a double blank in the row's second half (the
+// bit-set lists; a frequency keeps its description beside it) or a blank.
 std::vector<InfoRow> windowRows(const std::vector<AirportInfoLine>& lines) {
     std::vector<InfoRow> rows;
     for (const AirportInfoLine& l : lines) {
@@ -43,7 +44,7 @@ std::vector<InfoRow> windowRows(const std::vector<AirportInfoLine>& lines) {
             size_t cut = rest.size();
             if (cut > kTextChars) {
                 cut = rest.rfind("  ", kTextChars);
-                if (cut == std::string::npos || cut == 0) cut = rest.rfind(' ', kTextChars);
+                if (cut == std::string::npos || cut < kTextChars / 2) cut = rest.rfind(' ', kTextChars);
                 if (cut == std::string::npos || cut == 0) cut = kTextChars;
             }
             rows.push_back({label, rest.substr(0, cut)});
