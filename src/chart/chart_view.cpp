@@ -252,13 +252,14 @@ std::optional<int32_t> parseLongitude(std::string_view text) {
     return value;
 }
 
-bool saveBigPicture(const std::filesystem::path& dir, const ChartView& v) {
+Status saveBigPicture(const std::filesystem::path& dir, const ChartView& v) {
     platform::ByteWriter w;
     w.f32(v.top);
     w.f32(v.bottom);
     w.f32(v.left);
     w.f32(v.right);
-    return platform::writeFileAtomically(dir / "BIG.DAT", w.data());
+    if (platform::writeFileAtomically(dir / "BIG.DAT", w.data())) return {};
+    return Error{ErrorKind::Failed, "The Big Picture could not be saved in BIG.DAT."};
 }
 
 }  // namespace cw::chart

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace cw::chart {
 
 // Edges in offset degrees: latitude + 90, west-positive longitude + 180.
@@ -133,8 +135,8 @@ std::string formatLongitudeEdge(float e);
 std::optional<int32_t> parseLatitude(std::string_view text);
 std::optional<int32_t> parseLongitude(std::string_view text);
 
-// Writes BIG.DAT (top, bottom, left, right as floats) in `dir`; false when
-// it cannot be written (the old file is then kept).
-[[nodiscard]] bool saveBigPicture(const std::filesystem::path& dir, const ChartView& v);
+// Writes BIG.DAT (top, bottom, left, right as floats) in `dir`; Failed,
+// saying so, when it cannot be written (the old file is then kept).
+Status saveBigPicture(const std::filesystem::path& dir, const ChartView& v);
 
 }  // namespace cw::chart

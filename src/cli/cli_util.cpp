@@ -134,7 +134,7 @@ std::optional<route::RouteFile> readRoute(const std::string& name, bool* damaged
     if (damage.damaged)
         std::cerr << "cirro: warning: " << path.string() << " is damaged (" << damage.what << "); "
                   << file->waypoints.size() << " whole waypoints read\n";
-    return file;
+    return std::move(*file);
 }
 
 aircraft::FlightLoading loadingOf(const route::RouteFile& file, const aircraft::Aircraft& ac) {

@@ -83,12 +83,11 @@ int runImport(const Args& in) {
     if (!out || args.size() != 2) return line.usageError();
     const std::string& word = args[0];
     if (word != "gpx" && word != "fpl" && word != "fms") return fail("unknown import format '" + word + "' (gpx, fpl, fms)");
-    std::string error;
-    const std::vector<rt::GpxPoint> points = rp::readImportedPoints(args[1], word, error);
-    if (points.empty()) return fail(args[1] + ": " + error, 1);
+    const auto points = rp::readImportedPoints(args[1], word);
+    if (!points) return fail(args[1] + ": " + points.error().reason, 1);
     cw::aircraft::Aircraft aircraft;
     if (!cw::cli::loadAircraftFor(dirs, reg, "", aircraft)) return 1;
-    const rt::Route route = rp::routeFromGpxPoints(points, rp::databaseMatcher(dirs.data), aircraft, dirs.data);
+    const rt::Route route = rp::routeFromGpxPoints(*points, rp::databaseMatcher(dirs.data), aircraft, dirs.data);
     int matched = 0;
     for (const auto& wp : route.waypoints)
         if (wp.baseKind() != rt::kPositionFix && wp.baseKind() != rt::kUserWaypoint) ++matched;

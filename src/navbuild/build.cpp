@@ -603,24 +603,206 @@ bool buildLoaded(const BuildOptions& opt, Loaded in, Diagnostics& diag, BuildCou
     return true;
 }
 
+// An airport under one of its names in NAMES.DAT.
+struct NameKey {
+    std::string name;
+    uint16_t apt;
+    int role;  // 0 name, 1 city, 2 identifier, 3 short identifier
+};
+
+// The NAMES.DAT entries of each airport's name and city (0: none), for its record.
+struct NameEntries {
+    std::vector<uint16_t> name, city;
+};
+
+// The navaids of the region in record order, pointing into the sources.
+struct Navaids {
+    std::vector<const Navaid*> vors, ndbs;
+};
+
+// Where the fixes, VORs and NDBs of an identifier lie, to put airway points on them.
+struct NamedPlaces {
+    std::multimap<std::string, LatLon> fixes, vors, ndbs;
+};
+
+// The airway points by position: their numbers in NEW_PT.DAT, identifiers and exact positions.
+struct AirwayPoints {
+    std::map<GeoPosition, std::string> ident;
+    std::map<GeoPosition, LatLon> at;
+    std::map<GeoPosition, int16_t> number;
+};
+
+// The records of the airway files before they are sorted and written.
+struct AirwayTables {
+    std::map<std::pair<int16_t, int16_t>, navdb::AirwaySegment> graph;
+    std::set<std::pair<int16_t, int16_t>> named_low;  // point pairs (lower number first) with a low name
+    std::vector<navdb::AirwayName> names;
+    std::vector<navdb::AirwaySegmentEntry> meas;
+};
+
+std::optional<LatLon> nearNamed(const std::multimap<std::string, LatLon>& m, const AirwayPoint& p) {
+    auto [lo, hi] = m.equal_range(p.ident);
+    for (auto it = lo; it != hi; ++it)
+        if (std::fabs(it->second.lat_deg - p.position.lat_deg) < 0.02 &&
+            std::fabs(it->second.lon_deg - p.position.lon_deg) < 0.02)
+            return it->second;
+    return std::nullopt;
+}
+
+bool isVor(const NamedPlaces& places, const AirwayPoint& p) {
+    if (p.type_known && p.type != AirwayPointType::Vhf) return false;
+    return nearNamed(places.vors, p).has_value();
+}
+
+int16_t airwayClassBits(const AirwaySegment& s, const std::string& name) {
+    if (s.high) return 4;
+    return name.rfind("V", 0) == 0 ? 2 : 8;  // victor airways; other low routes
+}
+
+// Fixes in the order of EWP.DAT: by position, then identifier.
+void sortByPosition(std::vector<const Fix*>& fixes) {
+    std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
+        GeoPosition pa = code(a->position), pb = code(b->position);
+        return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
+    });
+}
+
+// The RUNWAY.DAT records of an airport's runways whose ends are known; their count.
+int32_t encodeRunways(ByteWriter& rwy, const Airport& a) {
+    int32_t n = 0;
+    for (const Runway& rw : a.runways) {
+        if (!rw.ends_known) continue;  // no outline to draw
+        navdb::RunwayRecord rr;
+        GeoPosition p1 = code(rw.end1), p2 = code(rw.end2);
+        rr.end1_lat_micro = navdb::latCodeToMicro(p1.lat_code);
+        rr.end1_lon_micro_east = navdb::lonCodeToMicroEast(p1.lon_code);
+        rr.end2_lat_micro = navdb::latCodeToMicro(p2.lat_code);
+        rr.end2_lon_micro_east = navdb::lonCodeToMicroEast(p2.lon_code);
+        rr.designator = clip(rw.ident1, 3);
+        rr.width_ft = static_cast<int16_t>(std::min(32767.0, std::round(rw.width_ft)));
+        navdb::encodeRunwayRecord(rwy, rr);
+        ++n;
+    }
+    return n;
+}
+
+// The COMM.DAT records of an airport's frequencies; their count.
+int32_t encodeFrequencies(ByteWriter& comm, const Airport& a) {
+    for (const CommFrequency& c : a.comms) {
+        navdb::CommRecord cr;
+        cr.type = c.type;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%03d", c.freq_khz / 1000);
+        cr.freq_whole = buf;
+        std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
+        cr.freq_fraction = buf;
+        if (c.freq_khz % 10 != 0) cr.freq_thousandths = std::string(1, static_cast<char>('0' + c.freq_khz % 10));
+        cr.description = clip(asciiFold(commDescription(c.description, c.type)), 31);
+        cr.airport_ident = a.ident;
+        cr.sector_start = "   ";
+        cr.sector_end = "   ";
+        navdb::encodeCommRecord(comm, cr);
+    }
+    return static_cast<int32_t>(a.comms.size());
+}
+
+// One record per identifier: a later duplicate is dropped.
+void keepFirstOfEachIdent(std::vector<Airport>& airports, Diagnostics& diag) {
+    std::set<std::string> seen;
+    std::vector<Airport> unique;
+    for (Airport& a : airports) {
+        if (seen.insert(a.ident).second) unique.push_back(std::move(a));
+        else diag.warn(a.source_file, a.source_line, "airport " + a.ident + " appears twice; the later one is skipped");
+    }
+    airports = std::move(unique);
+}
+
+// The steps of one build, each compiling one part of the database into its
+// files in `out`. The members are what every step reads (the options, the
+// sources, the magnetic model's date, the country and state locator) and
+// reports into (diag, counts); what one step hands to a later one is passed
+// explicitly.
+struct Compilation {
+    const BuildOptions& opt;
+    Loaded& in;
+    const fs::path& out;
+    const Today date;
+    Diagnostics& diag;
+    BuildCounts& counts;
+    const std::optional<Region>& region = opt.region;
+    const double year = decimalYear(date.year, date.month, date.day);
+    const CityIndex city_index{in.cities};
+    const StateLocator state_locator = in.states ? StateLocator(*in.states) : StateLocator();
+    const Locator locate{city_index, state_locator};
+
+    std::optional<std::vector<Airport>> compileAirports();
+    void placeAirport(Airport& a) const;
+    std::vector<NameKey> compileNameIndex(const std::vector<Airport>& airports);
+    void dropNameEntries(std::vector<NameKey>& names, const std::vector<Airport>& airports);
+    static NameEntries nameEntries(const std::vector<Airport>& airports, const std::vector<NameKey>& names);
+    const SourceHeader& cycleSource() const;
+    int databaseCycle(const SourceHeader& cycle_source) const;
+    bool writeAirportFiles(const std::vector<Airport>& airports, const std::vector<NameKey>& names, int cycle);
+    Navaids selectNavaids();
+    bool writeNavaidFiles(const Navaids& navaids);
+    NamedPlaces namedPlaces(const Navaids& navaids) const;
+    std::vector<const AirwaySegment*> placeAirwaySegments(const NamedPlaces& places);
+    std::optional<AirwayPoints> writeAirwayPoints(const std::vector<const AirwaySegment*>& segs);
+    std::map<GeoPosition, std::set<std::string>> identsAt(const Navaids& navaids) const;
+    AirwayTables airwayTables(const std::vector<const AirwaySegment*>& segs, const AirwayPoints& points,
+                              const NamedPlaces& places, const Navaids& navaids) const;
+    static void keepHighestMea(AirwayTables& tables);
+    bool writeAirwayFiles(AirwayTables tables);
+    std::vector<const Fix*> selectIntersections(const Navaids& navaids, const AirwayPoints& points, std::vector<Fix>& extra);
+    void dropIntersections(std::vector<const Fix*>& fixes, const AirwayPoints& points);
+    bool writeIntersections(const std::vector<const Fix*>& fixes, const AirwayPoints& points);
+    bool writeCities();
+    bool writeMagvarGrid();
+    bool writeGeography();
+    bool writeAirspaces();
+    bool writeGridMora();
+    bool writeSourceNote(const SourceHeader& cycle_source);
+    bool writeBigPicture();
+
+    void say(const std::string& s) const {
+        if (opt.progress) opt.progress(s);
+    }
+    bool inside(const LatLon& p) const { return !region || region->contains(p); }
+    double declination(const LatLon& p) const {
+        return evaluateWmm(*in.wmm, std::clamp(p.lat_deg, -89.9, 89.9), p.lon_deg, 0.0, year).declination_deg;
+    }
+};
+
+// Every database file from the sources into `out`, step by step; false
+// when a step failed (diag says why).
 bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today date, Diagnostics& diag,
                 BuildCounts& counts) {
-    auto say = [&](const std::string& s) {
-        if (opt.progress) opt.progress(s);
-    };
-    const double year = decimalYear(date.year, date.month, date.day);
-    const std::optional<Region>& region = opt.region;
-    auto inside = [&](const LatLon& p) { return !region || region->contains(p); };
-    std::vector<OpenAirArea>& airspaces = in.airspaces;
+    Compilation c{opt, in, out, date, diag, counts};
+    const std::optional<std::vector<Airport>> airports = c.compileAirports();
+    if (!airports) return false;
+    const std::vector<NameKey> names = c.compileNameIndex(*airports);
+    const SourceHeader& cycle_source = c.cycleSource();
+    counts.cycle = c.databaseCycle(cycle_source);
+    if (!c.writeAirportFiles(*airports, names, counts.cycle)) return false;
 
-    CityIndex city_index(in.cities);
-    StateLocator state_locator = in.states ? StateLocator(*in.states) : StateLocator();
-    Locator locate{city_index, state_locator};
-    auto declination = [&](const LatLon& p) {
-        return evaluateWmm(*in.wmm, std::clamp(p.lat_deg, -89.9, 89.9), p.lon_deg, 0.0, year).declination_deg;
-    };
+    const Navaids navaids = c.selectNavaids();
+    if (!c.writeNavaidFiles(navaids)) return false;
 
-    // ---- Airports.
+    const NamedPlaces places = c.namedPlaces(navaids);
+    const std::vector<const AirwaySegment*> segs = c.placeAirwaySegments(places);
+    const std::optional<AirwayPoints> points = c.writeAirwayPoints(segs);
+    if (!points || !c.writeAirwayFiles(c.airwayTables(segs, *points, places, navaids))) return false;
+
+    std::vector<Fix> extra;
+    const std::vector<const Fix*> fixes = c.selectIntersections(navaids, *points, extra);
+    return c.writeIntersections(fixes, *points) && c.writeCities() && c.writeMagvarGrid() && c.writeGeography() &&
+           c.writeAirspaces() && c.writeGridMora() && c.writeSourceNote(cycle_source) && c.writeBigPicture();
+}
+
+// The region's airports, one per identifier, with country, state and city
+// filled in and in record order (at most 65 535); none when no airport lies
+// in the region.
+std::optional<std::vector<Airport>> Compilation::compileAirports() {
     say("Compiling airports");
     std::set<std::string> instrument;  // airports with a localizer or glideslope
     for (const Navaid& v : in.nav.navaids)
@@ -629,33 +811,17 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
     std::vector<Airport> airports;
     for (Airport& a : in.apt.airports)
         if (inside(a.position)) airports.push_back(std::move(a));
-    // One record per identifier: a later duplicate is dropped.
-    {
-        std::set<std::string> seen;
-        std::vector<Airport> unique;
-        for (Airport& a : airports) {
-            if (seen.insert(a.ident).second) unique.push_back(std::move(a));
-            else diag.warn(a.source_file, a.source_line, "airport " + a.ident + " appears twice; the later one is skipped");
-        }
-        airports = std::move(unique);
-    }
+    keepFirstOfEachIdent(airports, diag);
     for (Airport& a : airports) {
         a.ifr = a.ifr || instrument.count(a.ident) > 0;  // the FAA's CIFP says it outright
-        if (a.country.empty() || countryFromName(a.country).empty()) a.country = locate.country(a.position, a.ident);
-        else a.country = countryFromName(a.country);
-        std::string st = stateFromName(a.state);
-        a.state = !st.empty() ? st : (a.state.size() == 2 ? upper(a.state) : locate.state(a.position, a.country));
-        if (a.city.empty())
-            if (const City* c = city_index.servedBy(a.position, asciiFold(a.name), kCityReachNm, a.country)) a.city = c->name;
-        a.name = asciiFold(a.name);
-        a.city = asciiFold(a.city);
+        placeAirport(a);
     }
     // A database without airports is no database: a region over open sea or
     // outside the sources must not replace a working one.
     if (airports.empty()) {
         diag.error(opt.src_dir.string(), 0,
                    region ? "no airport lies in the region; choose a region the sources cover" : "the sources hold no airport");
-        return false;
+        return std::nullopt;
     }
     sortBy(airports, [](const Airport& a) {
         GeoPosition p = code(a.position);
@@ -669,14 +835,24 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                       degreesText(airports[kMaxRecords16].position.lat_deg, 'N', 'S') + " north");
         airports.resize(kMaxRecords16);
     }
+    return airports;
+}
 
-    // Names index: each airport under its name, its city, its identifier and,
-    // for US airports, the identifier without the leading "K".
-    struct NameKey {
-        std::string name;
-        uint16_t apt;
-        int role;  // 0 name, 1 city, 2 identifier, 3 short identifier
-    };
+// The airport's country and state codes, and its city when the source names none.
+void Compilation::placeAirport(Airport& a) const {
+    if (a.country.empty() || countryFromName(a.country).empty()) a.country = locate.country(a.position, a.ident);
+    else a.country = countryFromName(a.country);
+    std::string st = stateFromName(a.state);
+    a.state = !st.empty() ? st : (a.state.size() == 2 ? upper(a.state) : locate.state(a.position, a.country));
+    if (a.city.empty())
+        if (const City* c = city_index.servedBy(a.position, asciiFold(a.name), kCityReachNm, a.country)) a.city = c->name;
+    a.name = asciiFold(a.name);
+    a.city = asciiFold(a.city);
+}
+
+// Names index: each airport under its name, its city, its identifier and,
+// for US airports, the identifier without the leading "K".
+std::vector<NameKey> Compilation::compileNameIndex(const std::vector<Airport>& airports) {
     std::vector<NameKey> names;
     for (size_t i = 0; i < airports.size(); ++i) {
         const Airport& a = airports[i];
@@ -697,161 +873,146 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
         else if (k.role < unique_names.back().role)
             unique_names.back().role = k.role;
     names = std::move(unique_names);
-    if (names.size() > kMaxRecords16) {
-        // Names and identifiers stay; the city and short-identifier entries
-        // of the airports farthest from the region's middle go first.
-        const size_t candidates = names.size();
-        LatLon mid = regionMiddle(region);
-        std::vector<size_t> optional_entries;
+    if (names.size() > kMaxRecords16) dropNameEntries(names, airports);
+    return names;
+}
+
+// Names and identifiers stay; the city and short-identifier entries of the
+// airports farthest from the region's middle go first.
+void Compilation::dropNameEntries(std::vector<NameKey>& names, const std::vector<Airport>& airports) {
+    const size_t candidates = names.size();
+    LatLon mid = regionMiddle(region);
+    std::vector<size_t> optional_entries;
+    for (size_t e = 0; e < names.size(); ++e)
+        if (names[e].role == 1 || names[e].role == 3) optional_entries.push_back(e);
+    std::stable_sort(optional_entries.begin(), optional_entries.end(), [&](size_t x, size_t y) {
+        return distanceFt(airports[names[x].apt - 1u].position, mid) > distanceFt(airports[names[y].apt - 1u].position, mid);
+    });
+    size_t excess = std::min(optional_entries.size(), names.size() - kMaxRecords16);
+    std::vector<bool> drop(names.size(), false);
+    for (size_t k = 0; k < excess; ++k) drop[optional_entries[k]] = true;
+    // Still too many: the names and identifiers of the farthest airports
+    // go, not those that happen to sort last.
+    if (names.size() - excess > kMaxRecords16) {
+        std::vector<size_t> rest;
         for (size_t e = 0; e < names.size(); ++e)
-            if (names[e].role == 1 || names[e].role == 3) optional_entries.push_back(e);
-        std::stable_sort(optional_entries.begin(), optional_entries.end(), [&](size_t x, size_t y) {
+            if (!drop[e]) rest.push_back(e);
+        std::stable_sort(rest.begin(), rest.end(), [&](size_t x, size_t y) {
             return distanceFt(airports[names[x].apt - 1u].position, mid) > distanceFt(airports[names[y].apt - 1u].position, mid);
         });
-        size_t excess = std::min(optional_entries.size(), names.size() - kMaxRecords16);
-        std::vector<bool> drop(names.size(), false);
-        for (size_t k = 0; k < excess; ++k) drop[optional_entries[k]] = true;
-        // Still too many: the names and identifiers of the farthest airports
-        // go, not those that happen to sort last.
-        if (names.size() - excess > kMaxRecords16) {
-            std::vector<size_t> rest;
-            for (size_t e = 0; e < names.size(); ++e)
-                if (!drop[e]) rest.push_back(e);
-            std::stable_sort(rest.begin(), rest.end(), [&](size_t x, size_t y) {
-                return distanceFt(airports[names[x].apt - 1u].position, mid) > distanceFt(airports[names[y].apt - 1u].position, mid);
-            });
-            for (size_t k = 0; k < rest.size() - kMaxRecords16; ++k) drop[rest[k]] = true;
-        }
-        std::vector<NameKey> kept;
-        double nearest_ft = -1;
-        for (size_t e = 0; e < names.size(); ++e) {
-            if (!drop[e]) {
-                kept.push_back(names[e]);
-                continue;
-            }
-            (names[e].role == 1 ? counts.dropped.city_names
-                                : names[e].role == 3 ? counts.dropped.short_idents : counts.dropped.airport_names) += 1;
-            double d = distanceFt(airports[names[e].apt - 1u].position, mid);
-            if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
-        }
-        names = std::move(kept);
-        diag.warn(opt.src_dir.string(), 0,
-                  std::to_string(candidates - names.size()) + " of " + std::to_string(candidates) +
-                      " name index entries left out (record numbers are 16-bit): " +
-                      std::to_string(counts.dropped.city_names) + " city names and " +
-                      std::to_string(counts.dropped.short_idents) + " identifiers without the K first, then " +
-                      std::to_string(counts.dropped.airport_names) + " airport names and identifiers; of the airports farthest from " +
-                      placeText(mid) + ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out");
+        for (size_t k = 0; k < rest.size() - kMaxRecords16; ++k) drop[rest[k]] = true;
     }
-    std::vector<uint16_t> name_entry(airports.size(), 0), city_entry(airports.size(), 0);
+    std::vector<NameKey> kept;
+    double nearest_ft = -1;
+    for (size_t e = 0; e < names.size(); ++e) {
+        if (!drop[e]) {
+            kept.push_back(names[e]);
+            continue;
+        }
+        (names[e].role == 1 ? counts.dropped.city_names
+                            : names[e].role == 3 ? counts.dropped.short_idents : counts.dropped.airport_names) += 1;
+        double d = distanceFt(airports[names[e].apt - 1u].position, mid);
+        if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
+    }
+    names = std::move(kept);
+    diag.warn(opt.src_dir.string(), 0,
+              std::to_string(candidates - names.size()) + " of " + std::to_string(candidates) +
+                  " name index entries left out (record numbers are 16-bit): " +
+                  std::to_string(counts.dropped.city_names) + " city names and " +
+                  std::to_string(counts.dropped.short_idents) + " identifiers without the K first, then " +
+                  std::to_string(counts.dropped.airport_names) + " airport names and identifiers; of the airports farthest from " +
+                  placeText(mid) + ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out");
+}
+
+NameEntries Compilation::nameEntries(const std::vector<Airport>& airports, const std::vector<NameKey>& names) {
+    NameEntries entries{std::vector<uint16_t>(airports.size(), 0), std::vector<uint16_t>(airports.size(), 0)};
     for (size_t e = 0; e < names.size(); ++e) {
         size_t ai = names[e].apt - 1u;
         const Airport& a = airports[ai];
-        if (names[e].name == clip(upper(a.name), 20) && name_entry[ai] == 0) name_entry[ai] = static_cast<uint16_t>(e + 1);
-        if (!a.city.empty() && names[e].name == clip(upper(a.city), 20) && city_entry[ai] == 0)
-            city_entry[ai] = static_cast<uint16_t>(e + 1);
+        if (names[e].name == clip(upper(a.name), 20) && entries.name[ai] == 0) entries.name[ai] = static_cast<uint16_t>(e + 1);
+        if (!a.city.empty() && names[e].name == clip(upper(a.city), 20) && entries.city[ai] == 0)
+            entries.city[ai] = static_cast<uint16_t>(e + 1);
     }
+    return entries;
+}
 
-    int cycle = 0;
-    // Without a cycle of the airports' own (OurAirports), the fixes' and
-    // airways' set dates the database: an old set makes it obsolete.
-    const SourceHeader& cycle_source = in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
+// Without a cycle of the airports' own (OurAirports), the fixes' and
+// airways' set dates the database: an old set makes it obsolete.
+const SourceHeader& Compilation::cycleSource() const {
+    return in.apt.header.cycle_year > 0 ? in.apt.header : in.fix.header;
+}
+
+int Compilation::databaseCycle(const SourceHeader& cycle_source) const {
     if (cycle_source.cycle_year > 0) {
         navdb::CivilDate d = navdb::airacEffectiveDate(cycle_source.cycle_year, cycle_source.cycle_number);
-        cycle = cycleForDate(d.year, d.month, d.day);
-    } else {
-        cycle = cycleForDate(date.year, date.month, date.day);
+        return cycleForDate(d.year, d.month, d.day);
     }
-    counts.cycle = cycle;
+    return cycleForDate(date.year, date.month, date.day);
+}
 
-    {
-        ByteWriter apt, apt1, rwy, comm, nm;
-        navdb::encodeFileHeader(apt, navdb::kAptFile, static_cast<uint16_t>(cycle));
-        navdb::encodeFileHeader(apt1, navdb::kApt1File, static_cast<uint16_t>(cycle));
-        navdb::encodeFileHeader(comm, navdb::kCommFile, 0);
-        navdb::encodeFileHeader(nm, navdb::kNamesFile, 0);
-        int32_t rwy_count = 0, comm_count = 0;
-        for (size_t i = 0; i < airports.size(); ++i) {
-            const Airport& a = airports[i];
-            navdb::AptRecord r;
-            r.position = code(a.position);
-            r.ident = a.ident;
-            r.var_text = variationText(declination(a.position));
-            const Runway* longest = nullptr;
-            for (const Runway& rw : a.runways)
-                if (!longest || rw.length_ft > longest->length_ft) longest = &rw;
-            r.longest_rwy_hundreds_ft = longest ? static_cast<int16_t>(std::min(32767.0, longest->length_ft / 100.0)) : 0;
-            r.surface = longest ? surfaceCode(longest->surface) : navdb::kUnknownFlag;
-            r.ifr_flag = a.ifr ? 'Y' : 'N';
-            r.elev_ft = static_cast<int16_t>(std::clamp(a.elevation_ft, -32768, 32767));
-            r.name_entry = name_entry[i];
-            r.city_entry = city_entry[i];
-            r.state = a.state;
-            r.country = a.country;
-            encodeAirportFacts(a, r);
-            r.public_flag = a.public_use ? 'Y' : 'N';
-            if (std::any_of(a.runways.begin(), a.runways.end(), [](const Runway& rw) { return rw.ends_known; })) {
-                r.runway_record = rwy_count + 1;
-                for (const Runway& rw : a.runways) {
-                    if (!rw.ends_known) continue;  // no outline to draw
-                    navdb::RunwayRecord rr;
-                    GeoPosition p1 = code(rw.end1), p2 = code(rw.end2);
-                    rr.end1_lat_micro = navdb::latCodeToMicro(p1.lat_code);
-                    rr.end1_lon_micro_east = navdb::lonCodeToMicroEast(p1.lon_code);
-                    rr.end2_lat_micro = navdb::latCodeToMicro(p2.lat_code);
-                    rr.end2_lon_micro_east = navdb::lonCodeToMicroEast(p2.lon_code);
-                    rr.designator = clip(rw.ident1, 3);
-                    rr.width_ft = static_cast<int16_t>(std::min(32767.0, std::round(rw.width_ft)));
-                    navdb::encodeRunwayRecord(rwy, rr);
-                    ++rwy_count;
-                }
-            }
-            if (!a.comms.empty()) {
-                r.comm_record = comm_count + 1;
-                for (const CommFrequency& c : a.comms) {
-                    navdb::CommRecord cr;
-                    cr.type = c.type;
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "%03d", c.freq_khz / 1000);
-                    cr.freq_whole = buf;
-                    std::snprintf(buf, sizeof buf, "%02d", (c.freq_khz % 1000) / 10);
-                    cr.freq_fraction = buf;
-                    if (c.freq_khz % 10 != 0) cr.freq_thousandths = std::string(1, static_cast<char>('0' + c.freq_khz % 10));
-                    cr.description = clip(asciiFold(commDescription(c.description, c.type)), 31);
-                    cr.airport_ident = a.ident;
-                    cr.sector_start = "   ";
-                    cr.sector_end = "   ";
-                    navdb::encodeCommRecord(comm, cr);
-                    ++comm_count;
-                }
-            }
-            navdb::encodeAptRecord(apt, r);
-            bool reduced = (longest && longest->length_ft >= kReducedRunwayFt) || (a.public_use && a.ifr);
-            if (reduced) {
-                // APT1 records keep the APT.DAT name entries, so the same
-                // NAMES.DAT serves both files.
-                navdb::encodeAptRecord(apt1, r);
-                ++counts.reduced_airports;
-            }
+// APT.DAT, APT1.DAT (the reduced set), RUNWAY.DAT, COMM.DAT and NAMES.DAT.
+bool Compilation::writeAirportFiles(const std::vector<Airport>& airports, const std::vector<NameKey>& names, int cycle) {
+    const NameEntries entries = nameEntries(airports, names);
+    ByteWriter apt, apt1, rwy, comm, nm;
+    navdb::encodeFileHeader(apt, navdb::kAptFile, static_cast<uint16_t>(cycle));
+    navdb::encodeFileHeader(apt1, navdb::kApt1File, static_cast<uint16_t>(cycle));
+    navdb::encodeFileHeader(comm, navdb::kCommFile, 0);
+    navdb::encodeFileHeader(nm, navdb::kNamesFile, 0);
+    int32_t rwy_count = 0, comm_count = 0;
+    for (size_t i = 0; i < airports.size(); ++i) {
+        const Airport& a = airports[i];
+        navdb::AptRecord r;
+        r.position = code(a.position);
+        r.ident = a.ident;
+        r.var_text = variationText(declination(a.position));
+        const Runway* longest = nullptr;
+        for (const Runway& rw : a.runways)
+            if (!longest || rw.length_ft > longest->length_ft) longest = &rw;
+        r.longest_rwy_hundreds_ft = longest ? static_cast<int16_t>(std::min(32767.0, longest->length_ft / 100.0)) : 0;
+        r.surface = longest ? surfaceCode(longest->surface) : navdb::kUnknownFlag;
+        r.ifr_flag = a.ifr ? 'Y' : 'N';
+        r.elev_ft = static_cast<int16_t>(std::clamp(a.elevation_ft, -32768, 32767));
+        r.name_entry = entries.name[i];
+        r.city_entry = entries.city[i];
+        r.state = a.state;
+        r.country = a.country;
+        encodeAirportFacts(a, r);
+        r.public_flag = a.public_use ? 'Y' : 'N';
+        if (std::any_of(a.runways.begin(), a.runways.end(), [](const Runway& rw) { return rw.ends_known; })) {
+            r.runway_record = rwy_count + 1;
+            rwy_count += encodeRunways(rwy, a);
         }
-        for (const NameKey& k : names) navdb::encodeNamesEntry(nm, {k.name, k.apt});
-        counts.airports = airports.size();
-        counts.runways = static_cast<size_t>(rwy_count);
-        counts.comms = static_cast<size_t>(comm_count);
-        counts.names = names.size();
-        if (!write(out, navdb::kAptFile.name, apt, diag) || !write(out, navdb::kApt1File.name, apt1, diag) ||
-            !write(out, navdb::kRunwayFile.name, rwy, diag) || !write(out, navdb::kCommFile.name, comm, diag) ||
-            !write(out, navdb::kNamesFile.name, nm, diag))
-            return false;
+        if (!a.comms.empty()) {
+            r.comm_record = comm_count + 1;
+            comm_count += encodeFrequencies(comm, a);
+        }
+        navdb::encodeAptRecord(apt, r);
+        bool reduced = (longest && longest->length_ft >= kReducedRunwayFt) || (a.public_use && a.ifr);
+        if (reduced) {
+            // APT1 records keep the APT.DAT name entries, so the same
+            // NAMES.DAT serves both files.
+            navdb::encodeAptRecord(apt1, r);
+            ++counts.reduced_airports;
+        }
     }
+    for (const NameKey& k : names) navdb::encodeNamesEntry(nm, {k.name, k.apt});
+    counts.airports = airports.size();
+    counts.runways = static_cast<size_t>(rwy_count);
+    counts.comms = static_cast<size_t>(comm_count);
+    counts.names = names.size();
+    return write(out, navdb::kAptFile.name, apt, diag) && write(out, navdb::kApt1File.name, apt1, diag) &&
+           write(out, navdb::kRunwayFile.name, rwy, diag) && write(out, navdb::kCommFile.name, comm, diag) &&
+           write(out, navdb::kNamesFile.name, nm, diag);
+}
 
-    // ---- VORs and NDBs.
+// The region's VORs (at most 65 535) and NDBs, each once, in position order.
+Navaids Compilation::selectNavaids() {
     say("Compiling navaids");
-    std::vector<const Navaid*> vors, ndbs;
+    Navaids n;
     for (const Navaid& v : in.nav.navaids) {
         if (!inside(v.position)) continue;
-        if (v.kind == NavaidKind::Vor && v.ident.size() <= 3 && v.freq >= 10800 && v.freq <= 11795) vors.push_back(&v);
-        if (v.kind == NavaidKind::Ndb && v.ident.size() <= 3 && v.freq > 0 && v.freq < 32768) ndbs.push_back(&v);
+        if (v.kind == NavaidKind::Vor && v.ident.size() <= 3 && v.freq >= 10800 && v.freq <= 11795) n.vors.push_back(&v);
+        if (v.kind == NavaidKind::Ndb && v.ident.size() <= 3 && v.freq > 0 && v.freq < 32768) n.ndbs.push_back(&v);
     }
     auto by_position = [](std::vector<const Navaid*>& list) {
         std::stable_sort(list.begin(), list.end(), [](const Navaid* a, const Navaid* b) {
@@ -864,449 +1025,452 @@ bool compileAll(const BuildOptions& opt, Loaded& in, const fs::path& out, Today 
                                }),
                    list.end());
     };
-    by_position(vors);
-    by_position(ndbs);
-    if (vors.size() > kMaxRecords16) vors.resize(kMaxRecords16);
-    {
-        ByteWriter vhf, idx, ndb;
-        navdb::encodeFileHeader(vhf, navdb::kVhfFile, 0);
-        navdb::encodeFileHeader(ndb, navdb::kNdbFile, 0);
-        std::vector<std::pair<std::string, uint16_t>> index;
-        for (size_t i = 0; i < vors.size(); ++i) {
-            const Navaid& v = *vors[i];
-            navdb::VhfRecord r;
-            r.position = code(v.position);
-            r.ident = v.ident;
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%05d", v.freq);
-            r.freq_digits = buf;
-            r.facility = 'V';
-            r.nav_class = v.vor_class;
-            r.var_text = variationText(v.variation_deg);
-            r.country = locate.country(v.position, "");
-            r.state = locate.state(v.position, r.country);
-            navdb::encodeVhfRecord(vhf, r);
-            index.emplace_back(v.ident, static_cast<uint16_t>(i + 1));
-        }
-        std::sort(index.begin(), index.end());
-        for (const auto& [ident, rec] : index) navdb::encodeIndexEntry(idx, {ident, rec});
-        for (const Navaid* p : ndbs) {
-            const Navaid& v = *p;
-            navdb::NdbRecord r;
-            r.ident = v.ident;
-            r.freq_khz = static_cast<int16_t>(v.freq);
-            r.position = code(v.position);
-            r.var_tenths_west = tenthsWest(declination(v.position));
-            r.country = locate.country(v.position, "");
-            r.state = locate.state(v.position, r.country);
-            navdb::encodeNdbRecord(ndb, r);
-        }
-        counts.vors = vors.size();
-        counts.ndbs = ndbs.size();
-        if (!write(out, navdb::kVhfFile.name, vhf, diag) || !write(out, navdb::kNameVhfFile.name, idx, diag) ||
-            !write(out, navdb::kNdbFile.name, ndb, diag))
-            return false;
-    }
+    by_position(n.vors);
+    by_position(n.ndbs);
+    if (n.vors.size() > kMaxRecords16) n.vors.resize(kMaxRecords16);
+    return n;
+}
 
-    // ---- Airway graph.
+// VHF.DAT with its identifier index NAMEVHF.DAT, and NDB.DAT.
+bool Compilation::writeNavaidFiles(const Navaids& navaids) {
+    ByteWriter vhf, idx, ndb;
+    navdb::encodeFileHeader(vhf, navdb::kVhfFile, 0);
+    navdb::encodeFileHeader(ndb, navdb::kNdbFile, 0);
+    std::vector<std::pair<std::string, uint16_t>> index;
+    for (size_t i = 0; i < navaids.vors.size(); ++i) {
+        const Navaid& v = *navaids.vors[i];
+        navdb::VhfRecord r;
+        r.position = code(v.position);
+        r.ident = v.ident;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%05d", v.freq);
+        r.freq_digits = buf;
+        r.facility = 'V';
+        r.nav_class = v.vor_class;
+        r.var_text = variationText(v.variation_deg);
+        r.country = locate.country(v.position, "");
+        r.state = locate.state(v.position, r.country);
+        navdb::encodeVhfRecord(vhf, r);
+        index.emplace_back(v.ident, static_cast<uint16_t>(i + 1));
+    }
+    std::sort(index.begin(), index.end());
+    for (const auto& [ident, rec] : index) navdb::encodeIndexEntry(idx, {ident, rec});
+    for (const Navaid* p : navaids.ndbs) {
+        const Navaid& v = *p;
+        navdb::NdbRecord r;
+        r.ident = v.ident;
+        r.freq_khz = static_cast<int16_t>(v.freq);
+        r.position = code(v.position);
+        r.var_tenths_west = tenthsWest(declination(v.position));
+        r.country = locate.country(v.position, "");
+        r.state = locate.state(v.position, r.country);
+        navdb::encodeNdbRecord(ndb, r);
+    }
+    counts.vors = navaids.vors.size();
+    counts.ndbs = navaids.ndbs.size();
+    return write(out, navdb::kVhfFile.name, vhf, diag) && write(out, navdb::kNameVhfFile.name, idx, diag) &&
+           write(out, navdb::kNdbFile.name, ndb, diag);
+}
+
+NamedPlaces Compilation::namedPlaces(const Navaids& navaids) const {
     say("Compiling airways");
-    // The route builder turns each airway point into the intersection or VOR
-    // at exactly its position, so points take the position of the fix or VOR
-    // they name (the files round differently), and a point that is neither
-    // (an NDB, a fix missing from the fix file) gets an intersection record.
-    std::multimap<std::string, LatLon> fix_at, vor_at, ndb_at;
+    NamedPlaces places;
     for (const Fix& f : in.fix.fixes)
-        if (inside(f.position)) fix_at.emplace(f.ident, f.position);
-    for (const Navaid* v : vors) vor_at.emplace(v->ident, v->position);
-    for (const Navaid* v : ndbs) ndb_at.emplace(v->ident, v->position);
-    auto near_named = [](const std::multimap<std::string, LatLon>& m, const AirwayPoint& p) -> std::optional<LatLon> {
-        auto [lo, hi] = m.equal_range(p.ident);
-        for (auto it = lo; it != hi; ++it)
-            if (std::fabs(it->second.lat_deg - p.position.lat_deg) < 0.02 &&
-                std::fabs(it->second.lon_deg - p.position.lon_deg) < 0.02)
-                return it->second;
-        return std::nullopt;
-    };
-    auto is_vor = [&](const AirwayPoint& p) {
-        if (p.type_known && p.type != AirwayPointType::Vhf) return false;
-        return near_named(vor_at, p).has_value();
-    };
+        if (inside(f.position)) places.fixes.emplace(f.ident, f.position);
+    for (const Navaid* v : navaids.vors) places.vors.emplace(v->ident, v->position);
+    for (const Navaid* v : navaids.ndbs) places.ndbs.emplace(v->ident, v->position);
+    return places;
+}
+
+// The route builder turns each airway point into the intersection or VOR
+// at exactly its position, so points take the position of the fix or VOR
+// they name (the files round differently), and a point that is neither
+// (an NDB, a fix missing from the fix file) gets an intersection record.
+// The segments that reach into the region.
+std::vector<const AirwaySegment*> Compilation::placeAirwaySegments(const NamedPlaces& places) {
     for (AirwaySegment& s : in.awy.segments)
         for (AirwayPoint* p : {&s.from, &s.to}) {
             std::optional<LatLon> at;
-            if (!p->type_known || p->type == AirwayPointType::Vhf) at = near_named(vor_at, *p);
-            if (!at && (!p->type_known || p->type == AirwayPointType::Fix)) at = near_named(fix_at, *p);
-            if (!at && (!p->type_known || p->type == AirwayPointType::Ndb)) at = near_named(ndb_at, *p);
+            if (!p->type_known || p->type == AirwayPointType::Vhf) at = nearNamed(places.vors, *p);
+            if (!at && (!p->type_known || p->type == AirwayPointType::Fix)) at = nearNamed(places.fixes, *p);
+            if (!at && (!p->type_known || p->type == AirwayPointType::Ndb)) at = nearNamed(places.ndbs, *p);
             if (at) p->position = *at;
         }
     std::vector<const AirwaySegment*> segs;
     for (const AirwaySegment& s : in.awy.segments)
         if (inside(s.from.position) || inside(s.to.position)) segs.push_back(&s);
-    // Points are numbered from 1 in latitude order, so that the segment file
-    // sorted by start point is also sorted by start latitude.
-    std::map<GeoPosition, std::string> point_ident;
-    std::map<GeoPosition, LatLon> point_at;
+    return segs;
+}
+
+// NEW_PT.DAT: points are numbered from 1 in latitude order, so that the
+// segment file sorted by start point is also sorted by start latitude.
+std::optional<AirwayPoints> Compilation::writeAirwayPoints(const std::vector<const AirwaySegment*>& segs) {
+    AirwayPoints points;
     for (const AirwaySegment* s : segs)
         for (const AirwayPoint* p : {&s->from, &s->to}) {
-            point_ident.emplace(code(p->position), p->ident);
-            point_at.emplace(code(p->position), p->position);
+            points.ident.emplace(code(p->position), p->ident);
+            points.at.emplace(code(p->position), p->position);
         }
-    std::map<GeoPosition, int16_t> point_number;
-    {
-        std::vector<GeoPosition> order;
-        for (const auto& [p, id] : point_ident) order.push_back(p);
-        std::sort(order.begin(), order.end(), [](const GeoPosition& a, const GeoPosition& b) {
-            return std::tie(a.lat_code, a.lon_code) < std::tie(b.lat_code, b.lon_code);
-        });
-        if (order.size() > 32766) {
-            counts.dropped.airway_points = order.size() - 32766;
-            diag.warn(opt.src_dir.string(), 0,
-                      std::to_string(counts.dropped.airway_points) + " of " + std::to_string(order.size()) +
-                          " airway points left out (point numbers are 16-bit): the northernmost, from " +
-                          degreesText(order[32766].lat_code / 1000.0 - 90, 'N', 'S') + " north");
-            order.resize(32766);
-        }
-        for (size_t i = 0; i < order.size(); ++i) point_number[order[i]] = static_cast<int16_t>(i + 1);
-        ByteWriter pt;
-        navdb::encodeAirwayPoint(pt, GeoPosition{});  // number 0: no point
-        for (const GeoPosition& p : order) navdb::encodeAirwayPoint(pt, p);
-        counts.airway_points = order.size();
-        if (!write(out, navdb::kAirwayPointFile.name, pt, diag)) return false;
+    std::vector<GeoPosition> order;
+    for (const auto& [p, id] : points.ident) order.push_back(p);
+    std::sort(order.begin(), order.end(), [](const GeoPosition& a, const GeoPosition& b) {
+        return std::tie(a.lat_code, a.lon_code) < std::tie(b.lat_code, b.lon_code);
+    });
+    if (order.size() > 32766) {
+        counts.dropped.airway_points = order.size() - 32766;
+        diag.warn(opt.src_dir.string(), 0,
+                  std::to_string(counts.dropped.airway_points) + " of " + std::to_string(order.size()) +
+                      " airway points left out (point numbers are 16-bit): the northernmost, from " +
+                      degreesText(order[32766].lat_code / 1000.0 - 90, 'N', 'S') + " north");
+        order.resize(32766);
     }
-    auto class_bits = [](const AirwaySegment& s, const std::string& name) -> int16_t {
-        if (s.high) return 4;
-        return name.rfind("V", 0) == 0 ? 2 : 8;  // victor airways; other low routes
-    };
-    // Every identifier the database holds at an airway point's exact
-    // position: the route builder names a leg by the intersection or VOR it
-    // finds at each end (which one depends on whether the end is an inserted
-    // point or the entry or exit), so a leg's name record is written under
-    // each of them. Where a fix and a VOR share a point (ZLS and DUKKY) the
-    // source names only one.
+    for (size_t i = 0; i < order.size(); ++i) points.number[order[i]] = static_cast<int16_t>(i + 1);
+    ByteWriter pt;
+    navdb::encodeAirwayPoint(pt, GeoPosition{});  // number 0: no point
+    for (const GeoPosition& p : order) navdb::encodeAirwayPoint(pt, p);
+    counts.airway_points = order.size();
+    if (!write(out, navdb::kAirwayPointFile.name, pt, diag)) return std::nullopt;
+    return points;
+}
+
+// Every identifier the database holds at an airway point's exact position:
+// the route builder names a leg by the intersection or VOR it finds at each
+// end (which one depends on whether the end is an inserted point or the
+// entry or exit), so a leg's name record is written under each of them.
+// Where a fix and a VOR share a point (ZLS and DUKKY) the source names only
+// one.
+std::map<GeoPosition, std::set<std::string>> Compilation::identsAt(const Navaids& navaids) const {
     std::map<GeoPosition, std::set<std::string>> idents_at;
     for (const Fix& f : in.fix.fixes)
         if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) idents_at[code(f.position)].insert(f.ident);
-    for (const Navaid* v : vors) idents_at[code(v->position)].insert(clip(v->ident, 5));
+    for (const Navaid* v : navaids.vors) idents_at[code(v->position)].insert(clip(v->ident, 5));
+    return idents_at;
+}
+
+// The segment graph, the name records and the MEA table of the airways.
+AirwayTables Compilation::airwayTables(const std::vector<const AirwaySegment*>& segs, const AirwayPoints& points,
+                                       const NamedPlaces& places, const Navaids& navaids) const {
+    const std::map<GeoPosition, std::set<std::string>> idents_at = identsAt(navaids);
     auto end_idents = [&](const AirwayPoint& p) {
         std::set<std::string> ids;
         if (auto it = idents_at.find(code(p.position)); it != idents_at.end()) ids = it->second;
         ids.insert(clip(p.ident, 5));
         return ids;
     };
-    {
-        std::map<std::pair<int16_t, int16_t>, navdb::AirwaySegment> graph;
-        std::set<std::pair<int16_t, int16_t>> named_low;  // point pairs (lower number first) with a low name
-        std::vector<navdb::AirwayName> awnames;
-        std::vector<navdb::AirwaySegmentEntry> meas;
-        for (const AirwaySegment* s : segs) {
-            auto a = point_number.find(code(s->from.position));
-            auto b = point_number.find(code(s->to.position));
-            if (a == point_number.end() || b == point_number.end() || a->second == b->second) continue;
-            int16_t bits = 0;
-            for (const std::string& n : s->names) bits = static_cast<int16_t>(bits | class_bits(*s, n));
-            auto add = [&](int16_t from, int16_t to, GeoPosition pf, GeoPosition pt) {
-                auto [it, fresh] = graph.try_emplace({from, to});
-                if (fresh) {
-                    it->second.start = pf;
-                    it->second.end = pt;
-                    it->second.start_point = from;
-                    it->second.end_point = to;
-                }
-                it->second.class_bits = static_cast<int16_t>(it->second.class_bits | bits);
-            };
-            if (s->direction != 'B') add(a->second, b->second, a->first, b->first);
-            if (s->direction != 'F') add(b->second, a->second, b->first, a->first);
-            bool vor_pair = is_vor(s->from) && is_vor(s->to) && !s->high;
-            const std::set<std::string> from_ids = s->high ? std::set<std::string>{} : end_idents(s->from);
-            const std::set<std::string> to_ids = s->high ? std::set<std::string>{} : end_idents(s->to);
-            if (!s->high && !s->names.empty())
-                named_low.emplace(std::min(a->second, b->second), std::max(a->second, b->second));
-            for (const std::string& n : s->names) {
-                std::string name = clip(n, 5);
-                int16_t mea = static_cast<int16_t>(std::clamp(s->base_hundreds_ft, 0, 999));
-                if (s->high) {
-                    awnames.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, class_bits(*s, n)});
-                } else {
-                    // Both ways round, under every identifier of either end.
-                    for (const std::string& f : from_ids)
-                        for (const std::string& t : to_ids) {
-                            awnames.push_back({f, t, name, mea, class_bits(*s, n)});
-                            awnames.push_back({t, f, name, mea, class_bits(*s, n)});
-                        }
-                }
-                if (vor_pair || (s->mea_given && !s->high)) {
-                    meas.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea * 100});
-                    meas.push_back({clip(s->to.ident, 5), clip(s->from.ident, 5), name, mea * 100});
-                }
+    AirwayTables t;
+    for (const AirwaySegment* s : segs) {
+        auto a = points.number.find(code(s->from.position));
+        auto b = points.number.find(code(s->to.position));
+        if (a == points.number.end() || b == points.number.end() || a->second == b->second) continue;
+        int16_t bits = 0;
+        for (const std::string& n : s->names) bits = static_cast<int16_t>(bits | airwayClassBits(*s, n));
+        auto add = [&](int16_t from, int16_t to, GeoPosition pf, GeoPosition pt) {
+            auto [it, fresh] = t.graph.try_emplace({from, to});
+            if (fresh) {
+                it->second.start = pf;
+                it->second.end = pt;
+                it->second.start_point = from;
+                it->second.end_point = to;
+            }
+            it->second.class_bits = static_cast<int16_t>(it->second.class_bits | bits);
+        };
+        if (s->direction != 'B') add(a->second, b->second, a->first, b->first);
+        if (s->direction != 'F') add(b->second, a->second, b->first, a->first);
+        bool vor_pair = isVor(places, s->from) && isVor(places, s->to) && !s->high;
+        const std::set<std::string> from_ids = s->high ? std::set<std::string>{} : end_idents(s->from);
+        const std::set<std::string> to_ids = s->high ? std::set<std::string>{} : end_idents(s->to);
+        if (!s->high && !s->names.empty())
+            t.named_low.emplace(std::min(a->second, b->second), std::max(a->second, b->second));
+        for (const std::string& n : s->names) {
+            std::string name = clip(n, 5);
+            int16_t mea = static_cast<int16_t>(std::clamp(s->base_hundreds_ft, 0, 999));
+            if (s->high) {
+                t.names.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea, airwayClassBits(*s, n)});
+            } else {
+                // Both ways round, under every identifier of either end.
+                for (const std::string& f : from_ids)
+                    for (const std::string& to : to_ids) {
+                        t.names.push_back({f, to, name, mea, airwayClassBits(*s, n)});
+                        t.names.push_back({to, f, name, mea, airwayClassBits(*s, n)});
+                    }
+            }
+            if (vor_pair || (s->mea_given && !s->high)) {
+                t.meas.push_back({clip(s->from.ident, 5), clip(s->to.ident, 5), name, mea * 100});
+                t.meas.push_back({clip(s->to.ident, 5), clip(s->from.ident, 5), name, mea * 100});
             }
         }
-        ByteWriter w, nmw, mw;
-        navdb::encodeFileHeader(w, navdb::kAirwaySegmentFile, 0);
-        for (const auto& [key, seg] : graph) navdb::encodeAirwaySegment(w, seg);
-        auto name_key = [](const auto& x) { return std::tie(x.from_ident, x.to_ident, x.airway); };
-        // A low-altitude segment the source lists twice (either way round)
-        // keeps its higher MEA: the lower one would let a pilot plan below
-        // the published minimum. (The base of a high route of the same name
-        // is no MEA of the low one.)
-        {
-            using PairKey = std::tuple<std::string, std::string, std::string>;
-            std::map<PairKey, int16_t> highest;
-            auto pair_key = [](const std::string& a, const std::string& b, const std::string& airway) {
-                return PairKey(std::min(a, b), std::max(a, b), airway);
-            };
-            for (const auto& n : awnames) {
-                if (n.class_bits == 4) continue;
-                auto [it, fresh] = highest.try_emplace(pair_key(n.from_ident, n.to_ident, n.airway), n.mea_hundreds_ft);
-                if (!fresh) it->second = std::max(it->second, n.mea_hundreds_ft);
-            }
-            for (auto& n : awnames)
-                if (n.class_bits != 4) n.mea_hundreds_ft = highest[pair_key(n.from_ident, n.to_ident, n.airway)];
-            for (auto& m : meas)  // low routes only
-                if (auto it = highest.find(pair_key(m.from_ident, m.to_ident, m.airway)); it != highest.end())
-                    m.mea_ft = it->second * 100;
-        }
-        // Of a low and a high record of one leg and airway (G431 flown both
-        // low and high) the low one stays: the victor builder reads only
-        // low-class names.
-        std::sort(awnames.begin(), awnames.end(), [&](const auto& x, const auto& y) {
-            return std::tuple(x.from_ident, x.to_ident, x.airway, x.class_bits == 4, x.mea_hundreds_ft, x.class_bits) <
-                   std::tuple(y.from_ident, y.to_ident, y.airway, y.class_bits == 4, y.mea_hundreds_ft, y.class_bits);
-        });
-        awnames.erase(std::unique(awnames.begin(), awnames.end(),
-                                  [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
-                      awnames.end());
-        for (const auto& n : awnames) navdb::encodeAirwayName(nmw, n);
-        std::sort(meas.begin(), meas.end(), [&](const auto& x, const auto& y) {
-            return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_ft) <
-                   std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_ft);
-        });
-        meas.erase(std::unique(meas.begin(), meas.end(), [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
-                   meas.end());
-        for (const auto& m : meas) navdb::encodeAirwaySegmentEntry(mw, m);
-        counts.airway_segments = graph.size();
-        std::set<std::pair<int16_t, int16_t>> usable;
-        for (const auto& [key, seg] : graph)
-            if (seg.class_bits & navdb::kVictorClassBits)
-                usable.emplace(std::min(key.first, key.second), std::max(key.first, key.second));
-        counts.usable_airway_segments = usable.size();
-        counts.unnamed_airway_segments = 0;
-        for (const auto& pair : usable) counts.unnamed_airway_segments += named_low.count(pair) ? 0 : 1;
-        if (counts.unnamed_airway_segments > 0)
-            diag.warn(opt.src_dir.string(), 0,
-                      std::to_string(counts.unnamed_airway_segments) + " of " + std::to_string(usable.size()) +
-                          " low-altitude airway segments have no airway name in the source");
-        counts.airway_names = awnames.size();
-        counts.mea_entries = meas.size();
-        if (!write(out, navdb::kAirwaySegmentFile.name, w, diag) || !write(out, navdb::kAirwayNameFile.name, nmw, diag) ||
-            !write(out, navdb::kMeaTableFile.name, mw, diag))
-            return false;
     }
+    return t;
+}
 
-    // ---- Intersections.
+// A low-altitude segment the source lists twice (either way round) keeps
+// its higher MEA: the lower one would let a pilot plan below the published
+// minimum. (The base of a high route of the same name is no MEA of the low
+// one.)
+void Compilation::keepHighestMea(AirwayTables& t) {
+    using PairKey = std::tuple<std::string, std::string, std::string>;
+    std::map<PairKey, int16_t> highest;
+    auto pair_key = [](const std::string& a, const std::string& b, const std::string& airway) {
+        return PairKey(std::min(a, b), std::max(a, b), airway);
+    };
+    for (const auto& n : t.names) {
+        if (n.class_bits == 4) continue;
+        auto [it, fresh] = highest.try_emplace(pair_key(n.from_ident, n.to_ident, n.airway), n.mea_hundreds_ft);
+        if (!fresh) it->second = std::max(it->second, n.mea_hundreds_ft);
+    }
+    for (auto& n : t.names)
+        if (n.class_bits != 4) n.mea_hundreds_ft = highest[pair_key(n.from_ident, n.to_ident, n.airway)];
+    for (auto& m : t.meas)  // low routes only
+        if (auto it = highest.find(pair_key(m.from_ident, m.to_ident, m.airway)); it != highest.end())
+            m.mea_ft = it->second * 100;
+}
+
+// NEW_W.DAT, NEW_NAME.DAT and MEAS.TXT.
+bool Compilation::writeAirwayFiles(AirwayTables t) {
+    ByteWriter w, nmw, mw;
+    navdb::encodeFileHeader(w, navdb::kAirwaySegmentFile, 0);
+    for (const auto& [key, seg] : t.graph) navdb::encodeAirwaySegment(w, seg);
+    auto name_key = [](const auto& x) { return std::tie(x.from_ident, x.to_ident, x.airway); };
+    keepHighestMea(t);
+    // Of a low and a high record of one leg and airway (G431 flown both
+    // low and high) the low one stays: the victor builder reads only
+    // low-class names.
+    std::sort(t.names.begin(), t.names.end(), [&](const auto& x, const auto& y) {
+        return std::tuple(x.from_ident, x.to_ident, x.airway, x.class_bits == 4, x.mea_hundreds_ft, x.class_bits) <
+               std::tuple(y.from_ident, y.to_ident, y.airway, y.class_bits == 4, y.mea_hundreds_ft, y.class_bits);
+    });
+    t.names.erase(std::unique(t.names.begin(), t.names.end(),
+                              [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
+                  t.names.end());
+    for (const auto& n : t.names) navdb::encodeAirwayName(nmw, n);
+    std::sort(t.meas.begin(), t.meas.end(), [&](const auto& x, const auto& y) {
+        return std::tuple(x.from_ident, x.to_ident, x.airway, x.mea_ft) <
+               std::tuple(y.from_ident, y.to_ident, y.airway, y.mea_ft);
+    });
+    t.meas.erase(std::unique(t.meas.begin(), t.meas.end(), [&](const auto& x, const auto& y) { return name_key(x) == name_key(y); }),
+                 t.meas.end());
+    for (const auto& m : t.meas) navdb::encodeAirwaySegmentEntry(mw, m);
+    counts.airway_segments = t.graph.size();
+    std::set<std::pair<int16_t, int16_t>> usable;
+    for (const auto& [key, seg] : t.graph)
+        if (seg.class_bits & navdb::kVictorClassBits)
+            usable.emplace(std::min(key.first, key.second), std::max(key.first, key.second));
+    counts.usable_airway_segments = usable.size();
+    counts.unnamed_airway_segments = 0;
+    for (const auto& pair : usable) counts.unnamed_airway_segments += t.named_low.count(pair) ? 0 : 1;
+    if (counts.unnamed_airway_segments > 0)
+        diag.warn(opt.src_dir.string(), 0,
+                  std::to_string(counts.unnamed_airway_segments) + " of " + std::to_string(usable.size()) +
+                      " low-altitude airway segments have no airway name in the source");
+    counts.airway_names = t.names.size();
+    counts.mea_entries = t.meas.size();
+    return write(out, navdb::kAirwaySegmentFile.name, w, diag) && write(out, navdb::kAirwayNameFile.name, nmw, diag) &&
+           write(out, navdb::kMeaTableFile.name, mw, diag);
+}
+
+// The intersections in record order: the region's fixes, and the airway
+// points that are neither fix nor VOR (held in `extra`), at most 65 535.
+std::vector<const Fix*> Compilation::selectIntersections(const Navaids& navaids, const AirwayPoints& points,
+                                                         std::vector<Fix>& extra) {
     say("Compiling intersections");
-    {
-        std::vector<const Fix*> fixes;
-        std::set<GeoPosition> named;
-        for (const Fix& f : in.fix.fixes)
-            if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) {
-                fixes.push_back(&f);
-                named.insert(code(f.position));
-            }
-        for (const Navaid* v : vors) named.insert(code(v->position));
-        std::vector<Fix> extra;  // airway points that are neither fix nor VOR
-        for (const auto& [pos, number] : point_number)
-            if (!named.count(pos) && point_ident[pos].size() <= 5)
-                extra.push_back({point_ident[pos], point_at[pos], ""});
-        for (const Fix& f : extra) fixes.push_back(&f);
-        std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
-            GeoPosition pa = code(a->position), pb = code(b->position);
-            return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
-        });
-        fixes.erase(std::unique(fixes.begin(), fixes.end(),
-                                [](const Fix* a, const Fix* b) { return a->ident == b->ident && code(a->position) == code(b->position); }),
-                    fixes.end());
-        if (fixes.size() > kMaxRecords16) {
-            // Record numbers are 16-bit: fixes on airways stay, the others
-            // farthest from the middle of the region go first.
-            const size_t candidates = fixes.size();
-            std::vector<const Fix*> on, off;
-            for (const Fix* f : fixes) (point_number.count(code(f->position)) ? on : off).push_back(f);
-            LatLon mid = regionMiddle(region);
-            // Named fixes before the numbered ones of approach procedures
-            // ("SEA06", "CF16L"), each group nearest the middle first.
-            auto numbered = [](const Fix* f) {
-                return std::any_of(f->ident.begin(), f->ident.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-            };
-            std::stable_sort(off.begin(), off.end(), [&](const Fix* a, const Fix* b) {
-                return std::pair(numbered(a), distanceFt(a->position, mid)) < std::pair(numbered(b), distanceFt(b->position, mid));
-            });
-            size_t room = kMaxRecords16 > on.size() ? kMaxRecords16 - on.size() : 0;
-            double nearest_ft = -1;
-            for (size_t i = room; i < off.size(); ++i) {
-                (numbered(off[i]) ? counts.dropped.numbered_fixes : counts.dropped.named_fixes) += 1;
-                double d = distanceFt(off[i]->position, mid);
-                if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
-            }
-            if (off.size() > room) off.resize(room);
-            if (on.size() > kMaxRecords16) counts.dropped.airway_fixes = on.size() - kMaxRecords16;
-            fixes = on;
-            fixes.insert(fixes.end(), off.begin(), off.end());
-            if (fixes.size() > kMaxRecords16) fixes.resize(kMaxRecords16);
-            diag.warn(opt.src_dir.string(), 0,
-                      std::to_string(candidates - fixes.size()) + " of " + std::to_string(candidates) +
-                          " intersections left out (record numbers are 16-bit): " +
-                          std::to_string(counts.dropped.numbered_fixes) +
-                          " numbered terminal fixes off the airways first, then " +
-                          std::to_string(counts.dropped.named_fixes) + " named fixes off the airways, then " +
-                          std::to_string(counts.dropped.airway_fixes) + " on airways; the farthest from " +
-                          placeText(mid) + " first" +
-                          (nearest_ft >= 0 ? ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out" : ""));
-            std::stable_sort(fixes.begin(), fixes.end(), [](const Fix* a, const Fix* b) {
-                GeoPosition pa = code(a->position), pb = code(b->position);
-                return std::tie(pa.lat_code, pa.lon_code, a->ident) < std::tie(pb.lat_code, pb.lon_code, b->ident);
-            });
+    std::vector<const Fix*> fixes;
+    std::set<GeoPosition> named;
+    for (const Fix& f : in.fix.fixes)
+        if (inside(f.position) && !f.ident.empty() && f.ident.size() <= 5) {
+            fixes.push_back(&f);
+            named.insert(code(f.position));
         }
-        ByteWriter ewp, idx;
-        navdb::encodeFileHeader(ewp, navdb::kEwpFile, opt.region_code);
-        std::vector<std::pair<std::string, uint16_t>> index;
-        for (size_t i = 0; i < fixes.size(); ++i) {
-            const Fix& f = *fixes[i];
-            navdb::EwpRecord r;
-            r.ident = f.ident;
-            r.position = code(f.position);
-            r.var_tenths_west = tenthsWest(declination(f.position));
-            auto pn = point_number.find(r.position);
-            r.airway_point = pn == point_number.end() ? 0 : static_cast<uint16_t>(pn->second);
-            navdb::encodeEwpRecord(ewp, r);
-            index.emplace_back(f.ident, static_cast<uint16_t>(i + 1));
-        }
-        std::sort(index.begin(), index.end());
-        for (const auto& [ident, rec] : index) navdb::encodeIndexEntry(idx, {ident, rec});
-        counts.intersections = fixes.size();
-        if (!write(out, navdb::kEwpFile.name, ewp, diag) || !write(out, navdb::kNameIntFile.name, idx, diag)) return false;
-    }
+    for (const Navaid* v : navaids.vors) named.insert(code(v->position));
+    for (const auto& [pos, number] : points.number)
+        if (!named.count(pos) && points.ident.at(pos).size() <= 5) extra.push_back({points.ident.at(pos), points.at.at(pos), ""});
+    for (const Fix& f : extra) fixes.push_back(&f);
+    sortByPosition(fixes);
+    fixes.erase(std::unique(fixes.begin(), fixes.end(),
+                            [](const Fix* a, const Fix* b) { return a->ident == b->ident && code(a->position) == code(b->position); }),
+                fixes.end());
+    if (fixes.size() > kMaxRecords16) dropIntersections(fixes, points);
+    return fixes;
+}
 
-    // ---- Cities drawn on the chart.
-    {
-        std::vector<const City*> list;
-        for (const City& c : in.cities)
-            if (c.population >= kChartCityPopulation && inside(c.position)) list.push_back(&c);
-        std::stable_sort(list.begin(), list.end(), [](const City* a, const City* b) {
-            GeoPosition pa = code(a->position), pb = code(b->position);
-            return std::tie(pa.lat_code, pa.lon_code, a->name) < std::tie(pb.lat_code, pb.lon_code, b->name);
-        });
-        ByteWriter w;
-        navdb::encodeFileHeader(w, navdb::kCityFile, 0);
-        for (const City* c : list) navdb::encodeCityRecord(w, {clip(asciiFold(c->name), 16), code(c->position)});
-        counts.cities = list.size();
-        if (!write(out, navdb::kCityFile.name, w, diag)) return false;
+// Record numbers are 16-bit: fixes on airways stay, the others farthest
+// from the middle of the region go first.
+void Compilation::dropIntersections(std::vector<const Fix*>& fixes, const AirwayPoints& points) {
+    const size_t candidates = fixes.size();
+    std::vector<const Fix*> on, off;
+    for (const Fix* f : fixes) (points.number.count(code(f->position)) ? on : off).push_back(f);
+    LatLon mid = regionMiddle(region);
+    // Named fixes before the numbered ones of approach procedures
+    // ("SEA06", "CF16L"), each group nearest the middle first.
+    auto numbered = [](const Fix* f) {
+        return std::any_of(f->ident.begin(), f->ident.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    };
+    std::stable_sort(off.begin(), off.end(), [&](const Fix* a, const Fix* b) {
+        return std::pair(numbered(a), distanceFt(a->position, mid)) < std::pair(numbered(b), distanceFt(b->position, mid));
+    });
+    size_t room = kMaxRecords16 > on.size() ? kMaxRecords16 - on.size() : 0;
+    double nearest_ft = -1;
+    for (size_t i = room; i < off.size(); ++i) {
+        (numbered(off[i]) ? counts.dropped.numbered_fixes : counts.dropped.named_fixes) += 1;
+        double d = distanceFt(off[i]->position, mid);
+        if (nearest_ft < 0 || d < nearest_ft) nearest_ft = d;
     }
+    if (off.size() > room) off.resize(room);
+    if (on.size() > kMaxRecords16) counts.dropped.airway_fixes = on.size() - kMaxRecords16;
+    fixes = on;
+    fixes.insert(fixes.end(), off.begin(), off.end());
+    if (fixes.size() > kMaxRecords16) fixes.resize(kMaxRecords16);
+    diag.warn(opt.src_dir.string(), 0,
+              std::to_string(candidates - fixes.size()) + " of " + std::to_string(candidates) +
+                  " intersections left out (record numbers are 16-bit): " +
+                  std::to_string(counts.dropped.numbered_fixes) +
+                  " numbered terminal fixes off the airways first, then " +
+                  std::to_string(counts.dropped.named_fixes) + " named fixes off the airways, then " +
+                  std::to_string(counts.dropped.airway_fixes) + " on airways; the farthest from " +
+                  placeText(mid) + " first" +
+                  (nearest_ft >= 0 ? ", from " + std::to_string(std::lround(nearest_ft / kFeetPerNm)) + " NM out" : ""));
+    sortByPosition(fixes);
+}
 
-    // ---- Magnetic variation grid.
+// EWP.DAT with its identifier index NAMEINT.DAT.
+bool Compilation::writeIntersections(const std::vector<const Fix*>& fixes, const AirwayPoints& points) {
+    ByteWriter ewp, idx;
+    navdb::encodeFileHeader(ewp, navdb::kEwpFile, opt.region_code);
+    std::vector<std::pair<std::string, uint16_t>> index;
+    for (size_t i = 0; i < fixes.size(); ++i) {
+        const Fix& f = *fixes[i];
+        navdb::EwpRecord r;
+        r.ident = f.ident;
+        r.position = code(f.position);
+        r.var_tenths_west = tenthsWest(declination(f.position));
+        auto pn = points.number.find(r.position);
+        r.airway_point = pn == points.number.end() ? 0 : static_cast<uint16_t>(pn->second);
+        navdb::encodeEwpRecord(ewp, r);
+        index.emplace_back(f.ident, static_cast<uint16_t>(i + 1));
+    }
+    std::sort(index.begin(), index.end());
+    for (const auto& [ident, rec] : index) navdb::encodeIndexEntry(idx, {ident, rec});
+    counts.intersections = fixes.size();
+    return write(out, navdb::kEwpFile.name, ewp, diag) && write(out, navdb::kNameIntFile.name, idx, diag);
+}
+
+// city.dat: the cities drawn on the chart.
+bool Compilation::writeCities() {
+    std::vector<const City*> list;
+    for (const City& c : in.cities)
+        if (c.population >= kChartCityPopulation && inside(c.position)) list.push_back(&c);
+    std::stable_sort(list.begin(), list.end(), [](const City* a, const City* b) {
+        GeoPosition pa = code(a->position), pb = code(b->position);
+        return std::tie(pa.lat_code, pa.lon_code, a->name) < std::tie(pb.lat_code, pb.lon_code, b->name);
+    });
+    ByteWriter w;
+    navdb::encodeFileHeader(w, navdb::kCityFile, 0);
+    for (const City* c : list) navdb::encodeCityRecord(w, {clip(asciiFold(c->name), 16), code(c->position)});
+    counts.cities = list.size();
+    return write(out, navdb::kCityFile.name, w, diag);
+}
+
+// MAGVAR.DAT: the magnetic variation grid.
+bool Compilation::writeMagvarGrid() {
     say("Computing the magnetic variation grid");
-    {
-        ByteWriter w;
-        navdb::encodeFileHeader(w, navdb::kMagvarFile, 0);
-        for (int i = 0; i < navdb::kMagvarRows; ++i)
-            for (int j = 0; j < navdb::kMagvarRowValues; ++j) {
-                double d = declination({j - 90.0, i - 180.0});
-                navdb::encodeMagvarValue(w, static_cast<int16_t>(std::lround(-d)));
-            }
-        if (!write(out, navdb::kMagvarFile.name, w, diag)) return false;
-    }
+    ByteWriter w;
+    navdb::encodeFileHeader(w, navdb::kMagvarFile, 0);
+    for (int i = 0; i < navdb::kMagvarRows; ++i)
+        for (int j = 0; j < navdb::kMagvarRowValues; ++j) {
+            double d = declination({j - 90.0, i - 180.0});
+            navdb::encodeMagvarValue(w, static_cast<int16_t>(std::lround(-d)));
+        }
+    return write(out, navdb::kMagvarFile.name, w, diag);
+}
 
-    // ---- World geography: coarse, middle and fine outlines.
+// World geography: coarse, middle and fine outlines.
+bool Compilation::writeGeography() {
     say("Compiling geography");
-    {
-        std::optional<Region> geo_region;
-        if (region) geo_region = Region{region->lat_s - 2, region->lat_n + 2, region->lon_w - 2, region->lon_e + 2};
-        struct Level {
-            int scale;
-            const navdb::FileLayout* layout;
-            size_t* count;
-            bool states;
-        };
-        for (const Level& lv : {Level{110, &navdb::kWorld4File, &counts.world4, false},
-                                Level{50, &navdb::kWorld3File, &counts.world3, true},
-                                Level{10, &navdb::kWorld1File, &counts.world1, true}}) {
-            std::vector<navdb::GeoSegment> segments;
-            if (const auto& land = in.land[lv.scale])
-                for (const auto& [name, geos] : land->objects) addSegments(*land, arcsOf(geos), kCoastline, geo_region, segments);
-            if (const auto& countries = in.countries[lv.scale]) {
-                auto it = countries->objects.find("countries");
-                if (it != countries->objects.end())
-                    addSegments(*countries, sharedArcs(it->second), kCountryBorder, geo_region, segments);
-            }
-            if (lv.states && in.states) {
-                auto it = in.states->objects.find("states");
-                if (it != in.states->objects.end())
-                    addSegments(*in.states, sharedArcs(it->second), kStateBorder, geo_region, segments);
-            }
-            if (!writeWorld(out, *lv.layout, std::move(segments), diag, *lv.count)) return false;
+    std::optional<Region> geo_region;
+    if (region) geo_region = Region{region->lat_s - 2, region->lat_n + 2, region->lon_w - 2, region->lon_e + 2};
+    struct Level {
+        int scale;
+        const navdb::FileLayout* layout;
+        size_t* count;
+        bool states;
+    };
+    for (const Level& lv : {Level{110, &navdb::kWorld4File, &counts.world4, false},
+                            Level{50, &navdb::kWorld3File, &counts.world3, true},
+                            Level{10, &navdb::kWorld1File, &counts.world1, true}}) {
+        std::vector<navdb::GeoSegment> segments;
+        if (const auto& land = in.land[lv.scale])
+            for (const auto& [name, geos] : land->objects) addSegments(*land, arcsOf(geos), kCoastline, geo_region, segments);
+        if (const auto& countries = in.countries[lv.scale]) {
+            auto it = countries->objects.find("countries");
+            if (it != countries->objects.end())
+                addSegments(*countries, sharedArcs(it->second), kCountryBorder, geo_region, segments);
         }
-    }
-
-    // ---- Airspace.
-    {
-        AirspaceFiles files = encodeAirspaces(airspaces);
-        counts.special_airspaces = files.special_count;
-        counts.controlled_airspaces = files.controlled_count;
-        if (!write(out, navdb::kSuaHeaderFile.name, files.sua_header, diag) ||
-            !write(out, navdb::kSuaSegmentFile.name, files.sua_segments, diag) ||
-            !write(out, navdb::kControlledHeaderFile.name, files.ctl_header, diag) ||
-            !write(out, navdb::kControlledSegmentFile.name, files.ctl_segments, diag))
-            return false;
-    }
-
-    // ---- Grid MORA: the cells that reach into the region (none from a
-    // source without them, so an older file's cells never outlive a rebuild).
-    {
-        std::vector<navdb::GridMoraCell> cells;
-        auto overlaps = [](double w, double e, double lo, double hi) { return w < hi && e > lo; };
-        for (const MoraCell& c : in.mora) {
-            bool reaches = !region;
-            if (region && c.lat_s < region->lat_n && c.lat_s + 1 > region->lat_s)
-                reaches = region->lon_w <= region->lon_e
-                              ? overlaps(c.lon_w, c.lon_w + 1, region->lon_w, region->lon_e)
-                              : overlaps(c.lon_w, c.lon_w + 1, region->lon_w, 180) || overlaps(c.lon_w, c.lon_w + 1, -180, region->lon_e);
-            if (reaches && c.mora_ft >= 0 && c.mora_ft <= 65535)
-                cells.push_back({static_cast<int16_t>(c.lat_s), static_cast<int16_t>(c.lon_w), static_cast<uint16_t>(c.mora_ft)});
+        if (lv.states && in.states) {
+            auto it = in.states->objects.find("states");
+            if (it != in.states->objects.end())
+                addSegments(*in.states, sharedArcs(it->second), kStateBorder, geo_region, segments);
         }
-        ByteWriter w;
-        navdb::encodeGridMora(w, std::move(cells));
-        if (!write(out, navdb::kGridMoraFile, w, diag)) return false;
-    }
-
-    // ---- What the database is made of, for the obsolete-data caution.
-    {
-        auto set_name = [&](const char* what) {
-            return opt.airac_dir ? std::string(what) + " " + opt.airac_dir->filename().string()
-                                 : std::string("FlightGear open data (not current)");
-        };
-        navdb::NavDataSource note;
-        note.name = opt.source == SourceKind::Faa           ? std::string("FAA 28-day NASR subscription and CIFP")
-                    : opt.source == SourceKind::OurAirports ? "OurAirports open data, airways " + set_name("of")
-                                                            : set_name("X-Plane format set");
-        const SourceHeader& h = cycle_source;
-        if (h.cycle_year > 0) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "AIRAC %02d%02d", h.cycle_year % 100, h.cycle_number);
-            note.cycle = buf;
-        }
-        ByteWriter w;
-        for (char c : navdb::sourceNoteText(note)) w.u8(static_cast<uint8_t>(c));
-        if (!write(out, navdb::kSourceNoteFile, w, diag)) return false;
-    }
-
-    // ---- The region's big picture.
-    if (opt.big_picture) {
-        ByteWriter w;
-        for (float f : *opt.big_picture) w.f32(f);
-        if (!write(out, "BIG.DAT", w, diag)) return false;
+        if (!writeWorld(out, *lv.layout, std::move(segments), diag, *lv.count)) return false;
     }
     return true;
 }
 
+// The special-use and controlled airspace headers and outlines.
+bool Compilation::writeAirspaces() {
+    AirspaceFiles files = encodeAirspaces(in.airspaces);
+    counts.special_airspaces = files.special_count;
+    counts.controlled_airspaces = files.controlled_count;
+    return write(out, navdb::kSuaHeaderFile.name, files.sua_header, diag) &&
+           write(out, navdb::kSuaSegmentFile.name, files.sua_segments, diag) &&
+           write(out, navdb::kControlledHeaderFile.name, files.ctl_header, diag) &&
+           write(out, navdb::kControlledSegmentFile.name, files.ctl_segments, diag);
+}
+
+// Grid MORA: the cells that reach into the region (none from a source
+// without them, so an older file's cells never outlive a rebuild).
+bool Compilation::writeGridMora() {
+    std::vector<navdb::GridMoraCell> cells;
+    auto overlaps = [](double w, double e, double lo, double hi) { return w < hi && e > lo; };
+    for (const MoraCell& c : in.mora) {
+        bool reaches = !region;
+        if (region && c.lat_s < region->lat_n && c.lat_s + 1 > region->lat_s)
+            reaches = region->lon_w <= region->lon_e
+                          ? overlaps(c.lon_w, c.lon_w + 1, region->lon_w, region->lon_e)
+                          : overlaps(c.lon_w, c.lon_w + 1, region->lon_w, 180) || overlaps(c.lon_w, c.lon_w + 1, -180, region->lon_e);
+        if (reaches && c.mora_ft >= 0 && c.mora_ft <= 65535)
+            cells.push_back({static_cast<int16_t>(c.lat_s), static_cast<int16_t>(c.lon_w), static_cast<uint16_t>(c.mora_ft)});
+    }
+    ByteWriter w;
+    navdb::encodeGridMora(w, std::move(cells));
+    return write(out, navdb::kGridMoraFile, w, diag);
+}
+
+// SOURCE.TXT: what the database is made of, for the obsolete-data caution.
+bool Compilation::writeSourceNote(const SourceHeader& cycle_source) {
+    auto set_name = [&](const char* what) {
+        return opt.airac_dir ? std::string(what) + " " + opt.airac_dir->filename().string()
+                             : std::string("FlightGear open data (not current)");
+    };
+    navdb::NavDataSource note;
+    note.name = opt.source == SourceKind::Faa           ? std::string("FAA 28-day NASR subscription and CIFP")
+                : opt.source == SourceKind::OurAirports ? "OurAirports open data, airways " + set_name("of")
+                                                        : set_name("X-Plane format set");
+    if (cycle_source.cycle_year > 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "AIRAC %02d%02d", cycle_source.cycle_year % 100, cycle_source.cycle_number);
+        note.cycle = buf;
+    }
+    ByteWriter w;
+    for (char c : navdb::sourceNoteText(note)) w.u8(static_cast<uint8_t>(c));
+    return write(out, navdb::kSourceNoteFile, w, diag);
+}
+
+// BIG.DAT: the region's big picture.
+bool Compilation::writeBigPicture() {
+    if (!opt.big_picture) return true;
+    ByteWriter w;
+    for (float f : *opt.big_picture) w.f32(f);
+    return write(out, "BIG.DAT", w, diag);
+}
 }  // namespace
 
 std::string describeCounts(const BuildCounts& c) {

@@ -69,17 +69,21 @@ std::optional<fs::path> readDatabaseSetting(const fs::path& work, std::string* p
     return std::nullopt;
 }
 
-bool writeDatabaseSetting(const fs::path& work, const fs::path& folder) {
+Status writeDatabaseSetting(const fs::path& work, const fs::path& folder) {
     const fs::path file = work / std::string(kDatabaseSettingFile);
+    bool written = false;
     if (folder.empty()) {
         std::error_code ec;
         fs::remove(file, ec);
-        return !ec;
+        written = !ec;
+    } else {
+        std::string text =
+            "# The navigation database the program uses (cirro navdata build --out FOLDER makes one).\n"
+            "folder = " + folder.string() + "\n";
+        written = platform::writeFileAtomically(file, text);
     }
-    std::string text =
-        "# The navigation database the program uses (cirro navdata build --out FOLDER makes one).\n"
-        "folder = " + folder.string() + "\n";
-    return platform::writeFileAtomically(file, text);
+    if (written) return {};
+    return Error{ErrorKind::Failed, "The database setting could not be saved in " + std::string(kDatabaseSettingFile) + "."};
 }
 
 DatabaseState useDatabaseSetting(const fs::path& work) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace cw::navdb {
 
 // The files that make a database, all required.
@@ -29,8 +31,8 @@ inline constexpr std::string_view kDatabaseSettingFile = "NAVDATA.CFG";
 std::optional<std::filesystem::path> readDatabaseSetting(const std::filesystem::path& work,
                                                          std::string* problem = nullptr);
 // Writes the setting beside the old file and renames it over; an empty
-// folder removes the setting. False when it cannot be written.
-bool writeDatabaseSetting(const std::filesystem::path& work, const std::filesystem::path& folder);
+// folder removes the setting. Failed, saying so, when it cannot be written.
+Status writeDatabaseSetting(const std::filesystem::path& work, const std::filesystem::path& folder);
 
 struct DatabaseState {
     std::optional<std::filesystem::path> folder;  // the setting, when there is one

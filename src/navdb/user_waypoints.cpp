@@ -130,40 +130,45 @@ bool saveUnlocked(const std::filesystem::path& dir, const UserWaypointFile& file
                                          fileImage(kUserFile, file.header, file.records, encodeUserRecord));
 }
 
+Error notSaved() { return {ErrorKind::Failed, std::string(kUserWaypointNotSavedMessage)}; }
+
 // Programs in one directory (the program, cirro) change USER.DAT one after
 // the other: each reads it, changes it and writes it back under the lock.
 template <class Change>
-bool updateUserFile(const std::filesystem::path& dir, Change change) {
+Status updateUserFile(const std::filesystem::path& dir, const Error& failure, Change change) {
     const platform::UpdateLock lock(dir);
     UserWaypointFile f = loadUserWaypoints(dir);
-    if (!change(f)) return false;
-    return saveUnlocked(dir, f);
+    if (!change(f) || !saveUnlocked(dir, f)) return failure;
+    return {};
 }
 
 }  // namespace
 
-bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
+Status saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file) {
     const platform::UpdateLock lock(dir);
-    return saveUnlocked(dir, file);
+    if (!saveUnlocked(dir, file)) return notSaved();
+    return {};
 }
 
-bool appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec) {
-    return updateUserFile(dir, [&](UserWaypointFile& f) {
+Status appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec) {
+    return updateUserFile(dir, notSaved(), [&](UserWaypointFile& f) {
         f.records.push_back(rec);
         return true;
     });
 }
 
-bool replaceUserWaypoint(const std::filesystem::path& dir, size_t index, const UserRecord& rec) {
-    return updateUserFile(dir, [&](UserWaypointFile& f) {
+Status replaceUserWaypoint(const std::filesystem::path& dir, size_t index, const UserRecord& rec) {
+    return updateUserFile(dir, notSaved(), [&](UserWaypointFile& f) {
         if (index >= f.records.size()) return false;
         f.records[index] = rec;
         return true;
     });
 }
 
-bool removeUserWaypoint(const std::filesystem::path& dir, size_t index) {
-    return updateUserFile(dir, [&](UserWaypointFile& f) {
+Status removeUserWaypoint(const std::filesystem::path& dir, size_t index) {
+    const Error not_deleted{ErrorKind::UserWaypointNotDeleted,
+                            "The user waypoint could not be deleted from USER.DAT; the file is as it was."};
+    return updateUserFile(dir, not_deleted, [&](UserWaypointFile& f) {
         if (index >= f.records.size()) return false;
         f.records.erase(f.records.begin() + static_cast<std::ptrdiff_t>(index));
         return true;

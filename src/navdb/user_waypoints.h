@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "navdb/records.h"
+#include "platform/result.h"
 
 namespace cw::navdb {
 
@@ -34,13 +35,16 @@ std::string userFileProblem(const UserWaypointFile& file);
 // Rewrites USER.DAT with the header and the records, the file as it was
 // kept in USER.BAK (for a damaged file that copy must succeed first, so
 // that its broken tail is not lost unseen).
-[[nodiscard]] bool saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file);
+Status saveUserWaypoints(const std::filesystem::path& dir, const UserWaypointFile& file);
 
-// Each reads USER.DAT afresh, changes it and rewrites it; false when the
-// index is outside the file or it cannot be written (the old file stays).
-[[nodiscard]] bool appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec);
-[[nodiscard]] bool replaceUserWaypoint(const std::filesystem::path& dir, size_t index, const UserRecord& rec);
-[[nodiscard]] bool removeUserWaypoint(const std::filesystem::path& dir, size_t index);
+// Each reads USER.DAT afresh, changes it and rewrites it; an error when the
+// index is outside the file or it cannot be written (the old file stays):
+// Failed for a waypoint not saved, UserWaypointNotDeleted for one not removed.
+Status appendUserWaypoint(const std::filesystem::path& dir, const UserRecord& rec);
+Status replaceUserWaypoint(const std::filesystem::path& dir, size_t index, const UserRecord& rec);
+Status removeUserWaypoint(const std::filesystem::path& dir, size_t index);
+inline constexpr std::string_view kUserWaypointNotSavedMessage =
+    "The user waypoint could not be saved in USER.DAT; the file is as it was.";
 
 // A list row: the name as "%-21s" and the identifier as "%-5s".
 std::string userWaypointRow(const UserRecord& rec);

@@ -50,9 +50,10 @@ DuatSetup readDuatSetup(const std::filesystem::path& dir) {
     return s;
 }
 
-bool writeDuatSetup(const DuatSetup& setup, const std::filesystem::path& dir) {
+Status writeDuatSetup(const DuatSetup& setup, const std::filesystem::path& dir) {
     duatOptions() = setup.options;
-    return platform::writePrivateFileAtomically(dir / kDuatFileName, encodeDuatSetup(setup));
+    if (platform::writePrivateFileAtomically(dir / kDuatFileName, encodeDuatSetup(setup))) return {};
+    return Error{ErrorKind::Failed, "The DUAT set-up cannot be saved in DUAT.DAT."};
 }
 
 }  // namespace cw::reports

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace cw::reports {
 
 inline constexpr const char* kDuatFileName = "DUAT.DAT";
@@ -58,6 +60,6 @@ std::array<int16_t, kDuatOptionCount>& duatOptions();
 // The options read become this run's.
 [[nodiscard]] DuatSetup readDuatSetup(const std::filesystem::path& dir = ".");
 // Writes beside and renames, permission bits 0600 whatever the old file had.
-[[nodiscard]] bool writeDuatSetup(const DuatSetup& setup, const std::filesystem::path& dir = ".");
+Status writeDuatSetup(const DuatSetup& setup, const std::filesystem::path& dir = ".");
 
 }  // namespace cw::reports

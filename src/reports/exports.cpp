@@ -445,19 +445,17 @@ route::Route routeFromGpxPoints(const std::vector<route::GpxPoint>& points, cons
     return r;
 }
 
-std::vector<route::GpxPoint> readImportedPoints(const std::filesystem::path& path, std::string_view format,
-                                              std::string& error) {
+Result<std::vector<route::GpxPoint>> readImportedPoints(const std::filesystem::path& path, std::string_view format) {
+    std::string error;
+    std::vector<route::GpxPoint> points;
     if (format == "gpx") {
-        auto data = route::readGpx(path, error);
-        return data ? gpxRoutePoints(*data, error) : std::vector<route::GpxPoint>{};
+        if (auto data = route::readGpx(path, error)) points = gpxRoutePoints(*data, error);
+    } else if (auto read = route::readPlanFile(path, format == "fms", error)) {
+        if (read->size() > static_cast<size_t>(route::kMaxWaypoints)) error = route::kTooManyWaypointsMessage;
+        else points = std::move(*read);
     }
-    auto read = route::readPlanFile(path, format == "fms", error);
-    if (!read) return {};
-    if (read->size() > static_cast<size_t>(route::kMaxWaypoints)) {
-        error = route::kTooManyWaypointsMessage;
-        return {};
-    }
-    return std::move(*read);
+    if (points.empty()) return Error{ErrorKind::Failed, error};
+    return points;
 }
 
 std::string importFormatOf(const std::filesystem::path& path) {

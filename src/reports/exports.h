@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "platform/result.h"
 #include "route/gpx.h"
 #include "route/route.h"
 
@@ -73,9 +74,9 @@ using PointMatcher =
 
 // The points of a route file another program wrote, `format` "gpx", "fpl"
 // or "fms" (GPX through gpxRoutePoints; a plan longer than kMaxWaypoints is
-// refused). Empty with `error` set (naming the line where there is one).
-[[nodiscard]] std::vector<route::GpxPoint> readImportedPoints(const std::filesystem::path& path, std::string_view format,
-                                                              std::string& error);
+// refused). Never empty: a file without points is an error, whose reason
+// names the line where there is one.
+Result<std::vector<route::GpxPoint>> readImportedPoints(const std::filesystem::path& path, std::string_view format);
 // "gpx", "fpl" or "fms" from the file's extension, in any letter case; "" for any other.
 [[nodiscard]] std::string importFormatOf(const std::filesystem::path& path);
 

@@ -109,8 +109,9 @@ SessionRead decodeSession(std::span<const uint8_t> bytes, Session& out) {
     return SessionRead::Read;
 }
 
-bool writeSession(const Session& s, const std::filesystem::path& dir) {
-    return platform::writePrivateFileAtomically(dir / kSessionFileName, encodeSession(s));
+Status writeSession(const Session& s, const std::filesystem::path& dir) {
+    if (platform::writePrivateFileAtomically(dir / kSessionFileName, encodeSession(s))) return {};
+    return Error{ErrorKind::Failed, std::string("The session cannot be saved in ") + kSessionFileName + "."};
 }
 
 SessionRead readSession(Session& out, const std::filesystem::path& dir) {
@@ -125,10 +126,12 @@ std::string sessionRefusedText(SessionRead why) {
            (why == SessionRead::Old ? "is from an older version and" : "is damaged and") + " was not restored.";
 }
 
-bool writeEditName(std::string_view name, const std::filesystem::path& dir) {
+Status writeEditName(std::string_view name, const std::filesystem::path& dir) {
     std::vector<uint8_t> bytes(name.begin(), name.end());
     bytes.push_back(0);
-    return platform::writePrivateFileAtomically(dir / kEditNameFileName, bytes);
+    if (platform::writePrivateFileAtomically(dir / kEditNameFileName, bytes)) return {};
+    return Error{ErrorKind::Failed, std::string("The name of the file to edit cannot be written to ") +
+                                        kEditNameFileName + "."};
 }
 
 std::string editFileName(std::string_view picked) {

@@ -21,6 +21,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
+#include "platform/result.h"
 #include "route/route.h"
 
 namespace cw::reports {
@@ -56,14 +57,14 @@ enum class SessionRead { Read, Missing, Old, Damaged };
 [[nodiscard]] SessionRead decodeSession(std::span<const uint8_t> bytes, Session& out);
 
 // Written beside and renamed, owner-only (it holds the pilot's route).
-[[nodiscard]] bool writeSession(const Session& s, const std::filesystem::path& dir = ".");
+Status writeSession(const Session& s, const std::filesystem::path& dir = ".");
 [[nodiscard]] SessionRead readSession(Session& out, const std::filesystem::path& dir = ".");
 
 // What the pilot is told when a restart cannot take the session back.
 [[nodiscard]] std::string sessionRefusedText(SessionRead why);
 
 // TEMP1.DAT: the name's characters and its NUL, nothing else.
-[[nodiscard]] bool writeEditName(std::string_view name, const std::filesystem::path& dir = ".");
+Status writeEditName(std::string_view name, const std::filesystem::path& dir = ".");
 // Edit File's rule: a name with no "." anywhere gets ".LOG".
 [[nodiscard]] std::string editFileName(std::string_view picked);
 

@@ -368,16 +368,18 @@ std::string withDefaultExtension(std::string_view name, std::string_view ext) {
     return s;
 }
 
-std::optional<RouteFile> readRouteFile(const std::filesystem::path& path, RouteFileDamage& damage) {
-    auto bytes = platform::readWholeFile(path);
-    if (!bytes) return std::nullopt;
+Result<RouteFile> readRouteFile(const std::filesystem::path& path, RouteFileDamage& damage) {
+    std::string problem;
+    auto bytes = platform::readWholeFile(path, platform::kMaxInputBytes, &problem);
+    if (!bytes) return Error{ErrorKind::RouteMissing, problem.empty() ? path.string() + " does not exist" : problem};
     return decodeRouteFile(*bytes, damage);
 }
 
-bool writeRouteFile(const std::filesystem::path& path, const RouteFile& file, const aircraft::FlightLoading* loading) {
+Status writeRouteFile(const std::filesystem::path& path, const RouteFile& file, const aircraft::FlightLoading* loading) {
     // Never between the read and the write of another program changing it.
     const platform::UpdateLock lock(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
-    return platform::writeFileAtomically(path, encodeRouteFile(file, loading));
+    if (platform::writeFileAtomically(path, encodeRouteFile(file, loading))) return {};
+    return Error{ErrorKind::Failed, "The route could not be saved to " + path.string() + "; the old file is unchanged."};
 }
 
 RouteFile routeFileFrom(const Route& route, ChartEdges chart, const aircraft::AircraftIdentity& id) {

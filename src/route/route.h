@@ -17,6 +17,7 @@
 #include "aircraft/weight_balance.h"
 #include "navdb/nav_record.h"
 #include "platform/bytes.h"
+#include "platform/result.h"
 
 namespace cw::route {
 
@@ -188,12 +189,11 @@ RouteFile decodeRouteFile(std::span<const uint8_t> bytes, RouteFileDamage& damag
 // The name as typed, with ".RTE" added when it holds no ".".
 [[nodiscard]] std::string withDefaultExtension(std::string_view name, std::string_view ext = ".RTE");
 
-// Reads a route file; nullopt when it cannot be opened.
-[[nodiscard]] std::optional<RouteFile> readRouteFile(const std::filesystem::path& path, RouteFileDamage& damage);
+// Reads a route file; RouteMissing when it cannot be opened.
+Result<RouteFile> readRouteFile(const std::filesystem::path& path, RouteFileDamage& damage);
 // Writes through a file beside the target and a rename, so a failed write
-// leaves the old file whole. False when nothing was written.
-[[nodiscard]] bool writeRouteFile(const std::filesystem::path& path, const RouteFile& file,
-                                  const aircraft::FlightLoading* loading);
+// leaves the old file whole. Failed, saying so, when nothing was written.
+Status writeRouteFile(const std::filesystem::path& path, const RouteFile& file, const aircraft::FlightLoading* loading);
 
 // The route's contents as a file record (waypoints, reserved word).
 [[nodiscard]] RouteFile routeFileFrom(const Route& route, ChartEdges chart, const aircraft::AircraftIdentity& id);

@@ -29,7 +29,7 @@ int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus
 // only a failure here.
 bool saveSessionForRestart() {
     platform::CriticalErrorsAsFailures asFailure;
-    return reports::writeSession(captureSession());
+    return reports::writeSession(captureSession()).has_value();
 }
 
 void handler(int code) {

@@ -9,6 +9,7 @@
 #include "navdb/database_folder.h"
 #include "ui/actions.h"
 #include "ui/draw.h"
+#include "ui/error_message.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
@@ -189,8 +190,8 @@ int databaseFolderCommand() {
     ui::closeWindow(w);
     ui::registerAction(ui::kActionDatabaseUpdate, 1, {});
     if (result != ui::kDone) return 2;
-    if (!navdb::writeDatabaseSetting(work, typed)) {
-        ui::showProblemText("The database setting could not be saved in NAVDATA.CFG.");
+    if (const Status written = navdb::writeDatabaseSetting(work, typed); !written) {
+        ui::showError(written.error());
         return 2;
     }
     if (std::string problem = applyDatabaseSetting(); !problem.empty()) ui::showProblemText(problem);

@@ -14,6 +14,7 @@
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/user_name.h"
+#include "ui/error_message.h"
 #include "ui/file_picker.h"
 #include "ui/messages.h"
 
@@ -163,8 +164,8 @@ int handOver(int status) {
 int editFileCommand() {
     const std::string name = reports::pickFileToEdit();
     if (name.empty()) return 2;
-    if (!reports::writeEditName(name)) {
-        ui::showProblemText("The name of the file to edit cannot be written to TEMP1.DAT.");
+    if (const Status written = reports::writeEditName(name); !written) {
+        ui::showError(written.error());
         return 2;
     }
     return handOver(kEditFileStatus);
@@ -182,8 +183,8 @@ int dialDuatCommand() {
     reports::DuatSetup setup = reports::readDuatSetup();
     const bool call = reports::runDialDuatDialog(setup);
     // Written however the dialog ended, so the values shown are kept.
-    if (!reports::writeDuatSetup(setup)) {
-        ui::showProblemText("The DUAT set-up cannot be saved in DUAT.DAT.");
+    if (const Status written = reports::writeDuatSetup(setup); !written) {
+        ui::showError(written.error());
         return 2;
     }
     return call ? handOver(kDialDuatStatus) : 2;

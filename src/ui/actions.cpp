@@ -1,41 +1,20 @@
 #include "ui/actions.h"
 
-#include <array>
+#include <vector>
+
+#include "ui/context.h"
 
 namespace cw::ui {
 
 namespace {
 
 template <class H>
-struct Slot {
-    H handler;
-    int first = 0;
-};
+using Table = std::vector<ActionSlot<H>>;
 
-template <class H>
-using Table = std::array<Slot<H>, kActionCount>;
-
-Table<ActionHandler>& plainTable() {
-    static Table<ActionHandler> t = [] {
-        Table<ActionHandler> init{};
-        init[kActionNothing] = {[](int) { return int{kCarryOn}; }, kActionNothing};
-        init[kActionDone] = {[](int) { return int{kDone}; }, kActionDone};
-        return init;
-    }();
-    return t;
-}
-Table<PointerActionHandler>& pointerTable() {
-    static Table<PointerActionHandler> t{};
-    return t;
-}
-Table<KeyActionHandler>& keyTable() {
-    static Table<KeyActionHandler> t{};
-    return t;
-}
-Table<PointerActionHandler>& listTable() {
-    static Table<PointerActionHandler> t{};
-    return t;
-}
+Table<ActionHandler>& plainTable() { return Context::current().actions.plain; }
+Table<PointerActionHandler>& pointerTable() { return Context::current().actions.pointer; }
+Table<KeyActionHandler>& keyTable() { return Context::current().actions.key; }
+Table<PointerActionHandler>& listTable() { return Context::current().actions.list; }
 
 template <class H>
 void bind(Table<H>& t, int first, int count, H handler) {
@@ -46,6 +25,11 @@ void bind(Table<H>& t, int first, int count, H handler) {
 bool inRange(int action) { return action >= 0 && action < kActionCount; }
 
 }  // namespace
+
+ActionTables::ActionTables() : plain(kActionCount), pointer(kActionCount), key(kActionCount), list(kActionCount) {
+    plain[kActionNothing] = {[](int) { return int{kCarryOn}; }, kActionNothing};
+    plain[kActionDone] = {[](int) { return int{kDone}; }, kActionDone};
+}
 
 void registerAction(int first, int count, ActionHandler h) { bind(plainTable(), first, count, std::move(h)); }
 void registerPointerAction(int first, int count, PointerActionHandler h) {
@@ -59,22 +43,22 @@ void registerListAction(int first, int count, PointerActionHandler h) {
 int dispatchAction(int action) {
     if (!inRange(action)) return kCarryOn;
     // Copy: a handler may re-register its own number while it runs.
-    Slot<ActionHandler> s = plainTable()[action];
+    ActionSlot<ActionHandler> s = plainTable()[action];
     return s.handler ? s.handler(action - s.first) : kCarryOn;
 }
 int dispatchPointerAction(int action, int x, int y) {
     if (!inRange(action)) return kCarryOn;
-    Slot<PointerActionHandler> s = pointerTable()[action];
+    ActionSlot<PointerActionHandler> s = pointerTable()[action];
     return s.handler ? s.handler(action - s.first, x, y) : kCarryOn;
 }
 int dispatchKeyAction(int action, int code) {
     if (!inRange(action)) return kCarryOn;
-    Slot<KeyActionHandler> s = keyTable()[action];
+    ActionSlot<KeyActionHandler> s = keyTable()[action];
     return s.handler ? s.handler(action - s.first, code) : kCarryOn;
 }
 int dispatchListAction(int action, int x, int y) {
     if (!inRange(action)) return kCarryOn;
-    Slot<PointerActionHandler> s = listTable()[action];
+    ActionSlot<PointerActionHandler> s = listTable()[action];
     return s.handler ? s.handler(action - s.first, x, y) : kCarryOn;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "ui/context.h"
 #include "ui/pcx.h"
 
 namespace cw::ui {
@@ -26,20 +27,7 @@ constexpr std::array<const char*, kFontCount> kFontFiles = {
 // The angle constant of the arc routine (180 / 3.1415), used as it stands.
 constexpr double kDegreesPerRadian = 57.29746936;
 
-struct Layer {
-    std::unique_ptr<GraphicsKit> kit;
-    bool started = false;
-    std::array<std::optional<Font>, kFontCount> fonts;
-    int defaultFg = 0, defaultBg = 15;
-    std::array<Rgb16, 16> savedPalette{};
-    bool paletteSaved = false;
-    int adapter = -1;
-};
-
-Layer& layer() {
-    static Layer l;
-    return l;
-}
+DrawState& layer() { return Context::current().draw; }
 
 size_t slot(FontId id) { return static_cast<size_t>(id); }
 
@@ -73,6 +61,17 @@ constexpr std::array<uint8_t, 8> kPattern9 = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24
 
 constexpr std::array<int, 5> kAdapterOrder = {1, 0x31, 0x41, 0x11, 0x21};
 
+// Closes the kit and lets the fonts go; the context stays.
+void stopKit(DrawState& l) {
+    if (!l.kit) return;
+    if (l.started) l.kit->restoreTextMode();
+    l.kit->selectFont(nullptr);
+    for (auto& f : l.fonts) f.reset();
+    l.kit->close();
+    l.kit.reset();
+    l.started = false;
+}
+
 }  // namespace
 
 const char* fontFileName(FontId id) { return kFontFiles[slot(id)]; }
@@ -80,8 +79,8 @@ const char* fontFileName(FontId id) { return kFontFiles[slot(id)]; }
 // --- Start and stop -----------------------------------------------------------
 
 bool startGraphics(std::unique_ptr<platform::Backend> backend, std::string& error) {
-    Layer& l = layer();
-    if (l.started) stopGraphics();
+    DrawState& l = layer();
+    if (l.started) stopKit(l);
     auto k = std::make_unique<GraphicsKit>(std::move(backend));
     if (!k->start(error)) return false;
     l.kit = std::move(k);
@@ -104,7 +103,7 @@ bool startGraphics(std::unique_ptr<platform::Backend> backend, std::string& erro
 }
 
 GraphicsKit& kit() {
-    Layer& l = layer();
+    DrawState& l = layer();
     if (!l.kit) l.kit = std::make_unique<GraphicsKit>(nullptr);
     return *l.kit;
 }
@@ -112,14 +111,9 @@ GraphicsKit& kit() {
 bool graphicsStarted() { return layer().started; }
 
 void stopGraphics() {
-    Layer& l = layer();
-    if (!l.kit) return;
-    if (l.started) l.kit->restoreTextMode();
-    l.kit->selectFont(nullptr);
-    for (auto& f : l.fonts) f.reset();
-    l.kit->close();
-    l.kit.reset();
-    l.started = false;
+    if (!Context::any()) return;
+    stopKit(layer());
+    Context::endProgramContext();
 }
 
 const Font& font(FontId id) {
@@ -263,7 +257,7 @@ void usePixelCoordinates() { kit().setVirtualRect(platform::kScreenWidth, platfo
 // --- Start-up picture ---------------------------------------------------------------
 
 bool showStartupPicture(const std::string& path) {
-    Layer& l = layer();
+    DrawState& l = layer();
     GraphicsKit& g = kit();
     g.readPalette(l.savedPalette);
     l.paletteSaved = true;
@@ -284,7 +278,7 @@ bool showStartupPicture(const std::string& path) {
 }
 
 void restorePalette() {
-    Layer& l = layer();
+    DrawState& l = layer();
     GraphicsKit& g = kit();
     if (l.paletteSaved) g.writePalette(l.savedPalette);
     g.framebuffer().clear(0);

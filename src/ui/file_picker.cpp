@@ -9,6 +9,7 @@
 
 #include "memory/swap_store.h"
 #include "platform/files.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
@@ -19,21 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kActionPickerButton = 297;  // and 298 for a second button
+constexpr int kActionPickerButton = kFileDialogButtonActions.first;  // and the next for a second button
 constexpr int kListBytes = memory::kSwapBufferBytes;
 
-struct PickerState {
-    FileListState list;
-    uint8_t* records = nullptr;  // kMaxListEntries records of 24 bytes
-    std::vector<uint8_t> fallback;
-    std::string dirText;
-    int button = 0;
-};
-
-PickerState& ps() {
-    static PickerState s;
-    return s;
-}
+PickerState& ps() { return Context::current().picker; }
 
 std::string trim(std::string_view s) {
     size_t a = 0, b = s.size();

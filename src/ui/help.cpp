@@ -10,6 +10,7 @@
 
 #include "memory/swap_store.h"
 #include "platform/files.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -18,20 +19,11 @@ namespace cw::ui {
 
 namespace {
 
-struct HelpState {
-    bool open = false;
-    std::string_view text;
-    int first = 0;
-    int lines = 0;
-};
-
-HelpState& hs() {
-    static HelpState s;
-    return s;
-}
+HelpState& hs() { return Context::current().help; }
 
 Window& helpWindow() {
-    static Window w = [] {
+    std::optional<Window>& w = hs().window;
+    if (!w) {
         Window h;
         h.left = 40;
         h.top = 42;
@@ -41,9 +33,9 @@ Window& helpWindow() {
         h.bodyColour = 15;
         h.title = "Help";
         h.controls = {closeBox(), scrollBar(588, 42, 458), keyHandler(kActionHelpKeys)};
-        return h;
-    }();
-    return w;
+        w = std::move(h);
+    }
+    return *w;
 }
 
 void drawPage() {

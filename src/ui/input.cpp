@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "ui/context.h"
 #include "ui/draw.h"
-#include "ui/help.h"
-#include "ui/printer_channel.h"
 
 namespace cw::ui {
 
@@ -21,29 +20,7 @@ int altLetter(char c) {
 
 namespace {
 
-struct InputState {
-    std::deque<Event> keys, lefts, rights;
-    std::deque<Event> held;  // typed-ahead keys set aside by holdTypedKeys
-    int pressModifiers = 0;
-    int lastX = 0, lastY = 0;
-    bool pointerMode = false;
-    bool simulatedDown = false;
-    bool closeRequest = false;
-};
-
-InputState& st() {
-    static InputState s;
-    return s;
-}
-
-KeyHook& helpHook() {
-    static KeyHook h = [] { showHelp(); };
-    return h;
-}
-KeyHook& printHook() {
-    static KeyHook h = [] { printScreen(); };
-    return h;
-}
+InputState& st() { return Context::current().input; }
 
 constexpr int kArrowCursor = 0;
 constexpr int kCrossCursor = 7;
@@ -158,9 +135,9 @@ int readKey() {
     s.keys.pop_front();
     int code = convert(e);
     if (code == key::F1) {
-        if (helpHook()) helpHook()();
+        if (s.helpKey) s.helpKey();
     } else if (code == key::ShiftF10 || code == key::CtrlF10) {
-        if (printHook()) printHook()();
+        if (s.printKey) s.printKey();
     } else if (code == key::CtrlK) {
         toggleKeyboardPointer();
     } else if (s.pointerMode && keyboardPointerKey(code)) {
@@ -273,8 +250,8 @@ bool keyboardPointerMode() { return st().pointerMode; }
 void setCloseRequest(bool on) { st().closeRequest = on; }
 bool closeRequest() { return st().closeRequest; }
 
-void setHelpKeyHandler(KeyHook hook) { helpHook() = hook; }
-void setPrintScreenHandler(KeyHook hook) { printHook() = hook; }
+void setHelpKeyHandler(KeyHook hook) { st().helpKey = hook; }
+void setPrintScreenHandler(KeyHook hook) { st().printKey = hook; }
 
 void resetInput() {
     InputState& s = st();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/framebuffer.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/printer_channel.h"
@@ -90,10 +91,8 @@ constexpr std::array<std::string_view, kMessageCount> kTexts = {
 
 constexpr size_t kLineChars = 28;
 
-int& answer() {
-    static int a = 0;
-    return a;
-}
+MessageBoxes& boxes() { return Context::current().messages; }
+int& answer() { return boxes().answer; }
 
 constexpr int kFirstLineY = 170;
 constexpr int kLineStep = 16;
@@ -137,19 +136,40 @@ std::vector<std::string> wrapMessage(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+Window problemBox() {
+    Window w;
+    w.left = 300;
+    w.top = 300;
+    w.right = 700;
+    w.bottom = 500;
+    w.frameColour = 1;
+    w.bodyColour = 14;
+    w.title = "ERROR";
+    w.controls = {closeBox()};
+    return w;
+}
+
+Window questionBox() {
+    Window w;
+    w.left = 300;
+    w.top = 300;
+    w.right = 700;
+    w.bottom = 700;
+    w.frameColour = 1;
+    w.bodyColour = 14;
+    w.controls = {pushButton(350, 304, "No", 0, kActionNo, letterKeys('n')),
+                  pushButton(250, 304, "Yes", 0, kActionYes, letterKeys('y')), closeBox()};
+    return w;
+}
+
+}  // namespace
+
 void showProblemText(std::string_view text) {
-    static Window box = [] {
-        Window w;
-        w.left = 300;
-        w.top = 300;
-        w.right = 700;
-        w.bottom = 500;
-        w.frameColour = 1;
-        w.bodyColour = 14;
-        w.title = "ERROR";
-        w.controls = {closeBox()};
-        return w;
-    }();
+    std::optional<Window>& kept = boxes().problem;
+    if (!kept) kept = problemBox();
+    Window& box = *kept;
     if (box.open) return;  // one box at a time
     // Four lines fit the box as it stands; a longer text makes it taller, down
     // to the screen's bottom, instead of running out of it.
@@ -172,18 +192,9 @@ void showCriticalError(int code) {
 }
 
 int askYesNoText(std::string_view text, int kind) {
-    static Window box = [] {
-        Window w;
-        w.left = 300;
-        w.top = 300;
-        w.right = 700;
-        w.bottom = 700;
-        w.frameColour = 1;
-        w.bodyColour = 14;
-        w.controls = {pushButton(350, 304, "No", 0, kActionNo, letterKeys('n')),
-                      pushButton(250, 304, "Yes", 0, kActionYes, letterKeys('y')), closeBox()};
-        return w;
-    }();
+    std::optional<Window>& kept = boxes().question;
+    if (!kept) kept = questionBox();
+    Window& box = *kept;
     if (box.open) return 0;
     registerAction(kActionYes, 1, [](int) {
         answer() = 1;

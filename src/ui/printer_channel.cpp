@@ -7,6 +7,7 @@
 
 #include "platform/gfx_kit.h"
 #include "platform/locale_units.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 
 namespace cw::ui {
@@ -17,28 +18,9 @@ void problemToStderr() {
                  kPrinterProblemText.data());
 }
 
-struct Job {
-    enum class State { None, Open, Refused };
-    State state = State::None;
-    platform::PrinterDestination dest;
-    std::vector<uint8_t> bytes;
-};
+using Job = PrintJob;
 
-struct Channel {
-    PrinterSettings settings;
-    PrinterProblemHandler problem = problemToStderr;
-    Job job;
-    // An open job is not lost when the program ends without closing it.
-    ~Channel() {
-        if (job.state == Job::State::Open && !job.bytes.empty())
-            (void)platform::deliverJob(job.dest, job.bytes, "TXT");
-    }
-};
-
-Channel& channel() {
-    static Channel c;
-    return c;
-}
+PrinterChannel& channel() { return Context::current().printer; }
 
 void reportProblem(const platform::PrinterDestination& dest) {
     if (!dest.problem.empty()) std::fprintf(stderr, "%s\n", dest.problem.c_str());
@@ -63,6 +45,12 @@ platform::PatternTable buildPatterns() {
 }
 
 }  // namespace
+
+PrinterChannel::PrinterChannel() : problem(problemToStderr) {}
+
+PrinterChannel::~PrinterChannel() {
+    if (job.state == Job::State::Open && !job.bytes.empty()) (void)platform::deliverJob(job.dest, job.bytes, "TXT");
+}
 
 void setPrinterSettings(const PrinterSettings& settings) { channel().settings = settings; }
 const PrinterSettings& printerSettings() { return channel().settings; }
@@ -111,7 +99,7 @@ const platform::PatternTable& colourPatterns() {
 }
 
 bool printPicture(int left, int top, int right, int bottom) {
-    Channel& c = channel();
+    PrinterChannel& c = channel();
     kit().hideCursor();
     bool printed = false;
     std::vector<platform::PrinterDevice> devices = platform::loadDeviceTable();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/tk_draw.h"
@@ -13,16 +14,7 @@ using platform::Rect;
 
 namespace {
 
-struct ToolkitState {
-    Window* top = nullptr;
-    bool commit = false;
-    int listAction = 0;
-};
-
-ToolkitState& ts() {
-    static ToolkitState s;
-    return s;
-}
+WindowStack& ts() { return Context::current().windows; }
 
 constexpr int kBandBytes = memory::kSwapBufferBytes;
 // Dialog loops and fields wake at least this often when idle.
@@ -654,7 +646,7 @@ std::string fieldShows(std::string_view text, int width, bool masked) {
 }
 
 int editField(int x, int y, int width, std::string& text, int cursor, bool masked, int capacity) {
-    ToolkitState& s = ts();
+    WindowStack& s = ts();
     if (width <= 0) return key::Enter;
     // A field holding more than it shows scrolls to keep the cursor in view.
     const int cap = std::max(width, capacity);
@@ -789,7 +781,7 @@ void moveFocus(int direction) {
 int currentListAction() { return ts().listAction; }
 
 int runDialog() {
-    ToolkitState& s = ts();
+    WindowStack& s = ts();
     Window* w = s.top;
     if (!w) return kCancelled;
     // The pointer is shown while the dialog runs and left as it was found:

@@ -15,6 +15,7 @@
 #include "memory/swap_store.h"
 #include "platform/backend.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/window.h"
@@ -33,6 +34,7 @@ inline std::vector<std::string>& shownMessages() {
 class AircraftScreenTest : public ::testing::Test {
 protected:
     TempDir dir;
+    ui::Context context;  // the toolkit's state is the test's own
 
     AircraftScreenTest() {
         namespace fs = std::filesystem;
@@ -73,7 +75,6 @@ protected:
         ASSERT_TRUE(ui::startGraphics(std::move(backend), error)) << error;
         ui::startInputDevices();
         ui::kit().setLeaveHandler([] { throw ScriptEnded(); });
-        ui::resetInput();
         ASSERT_TRUE(aircraft::startupSelectAircraft());
     }
 

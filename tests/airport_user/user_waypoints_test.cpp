@@ -245,6 +245,30 @@ protected:
     std::string bytes() const { return dir.read("USER.DAT"); }
 };
 
+TEST_F(UserFile, FailuresSayWhatWasNotDone) {
+    ASSERT_TRUE(appendUserWaypoint(dir.path(), record("One", "U1")));
+    const std::string before = bytes();
+    struct Case {
+        const char* what;
+        Status status;
+        ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"replace past the end", replaceUserWaypoint(dir.path(), 1, record("Nowhere", "X")), ErrorKind::Failed},
+        {"remove past the end", removeUserWaypoint(dir.path(), 1), ErrorKind::UserWaypointNotDeleted},
+        {"append into a missing folder", appendUserWaypoint(dir.path() / "missing", record("Two", "U2")),
+         ErrorKind::Failed},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.status) << c.what;
+        EXPECT_EQ(c.status.error().kind, c.kind) << c.what;
+        if (c.kind == ErrorKind::Failed) {
+            EXPECT_EQ(c.status.error().reason, kUserWaypointNotSavedMessage) << c.what;
+        }
+    }
+    EXPECT_EQ(bytes(), before);
+}
+
 TEST_F(UserFile, CreateEditDeleteAndReopen) {
     EXPECT_FALSE(loadUserWaypoints(dir.path()).exists);
     ASSERT_TRUE(appendUserWaypoint(dir.path(), record("One", "U1")));  // the first one creates the file

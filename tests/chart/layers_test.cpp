@@ -21,6 +21,7 @@
 #include "navdb/user_waypoints.h"
 #include "route/route.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 
@@ -40,6 +41,7 @@ void writeFile(const std::filesystem::path& dir, const cw::navdb::FileLayout& la
 // A profile that shows the layers named, nothing else.
 struct ChartFixture : ::testing::Test {
     cw::test::TempDir dir;
+    cw::ui::Context toolkit;  // an off-screen kit of the test's own
     cw::shell::PreferenceTable table{};
     cw::shell::DisplayProfile active{};
     ChartView view{138, 136, 303.7f, 300.3f};  // 2 x 3.4 degrees around Seattle

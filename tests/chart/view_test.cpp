@@ -180,6 +180,14 @@ TEST(ChartScaleTexts, RoundTripAndRefuseWhatIsNotAPosition) {
     for (const char* bad : {"122 18.5", "W181 00.0", "E1234 00.0"}) EXPECT_FALSE(parseLongitude(bad)) << bad;
 }
 
+TEST(ChartBigPicture, APictureThatCannotBeSavedSaysSo) {
+    cw::test::TempDir dir;
+    const cw::Status saved = saveBigPicture(dir.path() / "missing", ChartView{138.5f, 136.25f, 304.75f, 300.0f});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, cw::ErrorKind::Failed);
+    EXPECT_EQ(saved.error().reason, "The Big Picture could not be saved in BIG.DAT.");
+}
+
 TEST(ChartBigPicture, SavedWindowComesBackAndABadFileGivesTheRegionDefault) {
     cw::test::TempDir dir;
     EXPECT_EQ(bigPictureWindow(dir.path()), defaultWindowForRegion(0));

@@ -27,10 +27,6 @@ protected:
         g_problems = 0;
         ui::setPrinterProblemHandler(countProblem);
     }
-    ~PrintChartTest() override {
-        ui::setPrinterProblemHandler(nullptr);
-        ui::setPrinterSettings({});
-    }
     // Every colour somewhere in the chart area, in diagonal bands.
     static void paintScreen() {
         platform::Framebuffer& fb = ui::kit().framebuffer();

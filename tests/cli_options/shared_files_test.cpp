@@ -62,8 +62,8 @@ protected:
 std::optional<cw::route::RouteFile> route() {
     cw::route::RouteFileDamage damage;
     auto file = cw::route::readRouteFile("R.RTE", damage);
-    if (damage.damaged) return std::nullopt;
-    return file;
+    if (!file || damage.damaged) return std::nullopt;
+    return std::move(*file);
 }
 
 // The second command reads the file while the first one is changing it:

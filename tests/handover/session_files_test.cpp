@@ -277,6 +277,26 @@ TEST(EditName, TheNameAndItsTerminatorOnly) {
     for (const auto& c : cases) EXPECT_EQ(editFileName(c.picked), c.name) << c.picked;
 }
 
+TEST(HandOverFiles, AFailedWriteSaysWhichFileWasNotWritten) {
+    cw::test::TempDir dir;
+    const fs::path nowhere = dir.path() / "missing";
+    struct Case {
+        cw::Status status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {writeDuatSetup(filledSetup(), nowhere), "The DUAT set-up cannot be saved in DUAT.DAT."},
+        {writeSession(Session{}, nowhere), "The session cannot be saved in TEMP.DAT."},
+        {writeEditName("C:NOTES.LOG", nowhere), "The name of the file to edit cannot be written to TEMP1.DAT."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.status) << c.reason;
+        EXPECT_EQ(c.status.error().kind, cw::ErrorKind::Failed);
+        EXPECT_EQ(c.status.error().reason, c.reason);
+    }
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
 TEST(MaskedField, ShowsAStarForEveryCharacter) {
     EXPECT_EQ(cw::ui::fieldShows("secret", 12, true), "******");
     EXPECT_EQ(cw::ui::fieldShows("two words   ", 12, true), "*********   ");

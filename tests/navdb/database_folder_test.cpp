@@ -49,6 +49,20 @@ TEST(DatabaseSetting, ReadsTheFolderLine) {
     EXPECT_FALSE(fs::exists(tmp.path() / "NAVDATA.CFG"));
 }
 
+TEST(DatabaseSetting, ASettingThatCannotBeWrittenSaysSo) {
+    cw::test::TempDir tmp;
+    const fs::path nowhere = tmp.path() / "missing";
+    std::filesystem::create_directories(tmp.path() / "locked" / "NAVDATA.CFG" / "inside");
+    // A folder to write into that is not there, a setting to remove that is a non-empty folder.
+    for (const auto& [work, folder] : {std::pair{nowhere, fs::path("/data/asia")}, std::pair{tmp.path() / "locked", fs::path()}}) {
+        const cw::Status written = writeDatabaseSetting(work, folder);
+        ASSERT_FALSE(written) << work;
+        EXPECT_EQ(written.error().kind, cw::ErrorKind::Failed);
+        EXPECT_EQ(written.error().reason, "The database setting could not be saved in NAVDATA.CFG.");
+    }
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
 TEST(DatabaseSetting, SwitchesBetweenFoldersReplacingOnlyLinks) {
     cw::test::TempDir tmp;
     const fs::path work = tmp.path() / "work";

@@ -34,7 +34,6 @@ int count(const platform::Framebuffer& fb, int x1, int y1, int x2, int y2, int c
 class PolishTest : public UiTest {
 protected:
     PolishTest() { ui::setPrintScreenHandler(keepScreen); }
-    ~PolishTest() override { ui::setPrintScreenHandler(nullptr); }
     // The main loop runs a command with the pointer hidden once and shows it
     // again afterwards.
     template <class F>

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 
 namespace fs = std::filesystem;
@@ -24,16 +25,13 @@ void countProblem() { ++g_problems; }
 
 class PrinterTest : public ::testing::Test {
 protected:
+    Context context;  // the channel's settings and job are the test's own
+
     void SetUp() override {
         g_problems = 0;
         setPrinterProblemHandler(countProblem);
-        setPrinterSettings(PrinterSettings{});
     }
-    void TearDown() override {
-        (void)endPrintJob();
-        setPrinterProblemHandler(nullptr);
-        setPrinterSettings(PrinterSettings{});
-    }
+    void TearDown() override { (void)endPrintJob(); }
     void usePort(int port, int model = 0, double scale = 1.0) {
         PrinterSettings s;
         s.port = port;

@@ -247,6 +247,26 @@ TEST(RouteFiles, SaveIsAtomicAndReadable) {
     EXPECT_TRUE(std::filesystem::is_directory("D.RTE"));
 }
 
+TEST(RouteFiles, FailuresSayWhichFileAndWhy) {
+    test::TempDir dir;
+    std::filesystem::create_directory("D.RTE");
+    RouteFileDamage damage;
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"MISSING.RTE", "MISSING.RTE does not exist"}, Case{"D.RTE", "D.RTE is not a file"}}) {
+        auto read = readRouteFile(c.name, damage);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(read.error().kind, ErrorKind::RouteMissing) << c.name;
+        EXPECT_EQ(read.error().reason, c.reason);
+    }
+    const Status written = writeRouteFile("D.RTE", sampleFile(2), nullptr);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, ErrorKind::Failed);
+    EXPECT_EQ(written.error().reason, "The route could not be saved to D.RTE; the old file is unchanged.");
+}
+
 TEST(RouteFiles, DefaultExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"TRIP", "TRIP.RTE"}, {"TRIP.RTE", "TRIP.RTE"}, {"trip.old", "trip.old"}, {"A.B.C", "A.B.C"}, {"", ".RTE"}};

@@ -1,6 +1,7 @@
 // A headless screen for toolkit tests: a fresh working directory with the
-// program's fonts, the swap store on disk, and the graphics kit fed by a
-// script. A script that runs out fails the test instead of hanging it.
+// program's fonts, the swap store on disk, a toolkit context of the test's
+// own, and the graphics kit fed by a script. A script that runs out fails
+// the test instead of hanging it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "memory/swap_store.h"
 #include "platform/backend.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/window.h"
@@ -25,6 +27,7 @@ struct ScriptUsedUp : std::runtime_error {
 class UiTest : public ::testing::Test {
 protected:
     TempDir dir;
+    ui::Context context;  // nothing a test leaves in the toolkit reaches the next
 
     UiTest() {
         namespace fs = std::filesystem;
@@ -37,7 +40,6 @@ protected:
         ui::setPrintScreenHandler(nullptr);
     }
     ~UiTest() override {
-        ui::setCloseRequest(false);
         memory::swapStop();
         keepShots();
     }
@@ -70,7 +72,6 @@ protected:
         ASSERT_TRUE(ui::startGraphics(std::move(backend), error)) << error;
         ui::startInputDevices();
         ui::kit().setLeaveHandler([] { throw ScriptUsedUp(); });
-        ui::resetInput();
         ui::kit().penColour(15);
         ui::kit().paintRect({0, 0, 639, 479});
     }

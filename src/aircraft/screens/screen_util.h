@@ -10,17 +10,17 @@
 
 namespace cw::aircraft::screens {
 
-// Action numbers of the aircraft screens (the toolkit and shell keep 260-305).
+// Action numbers of the aircraft screens.
 enum : int {
-    kActSelect = 150,      // 150-159 Select Aircraft
-    kActBasic = 160,       // 160-169 Basic Data
-    kActMode = 170,        // 170-174 Which Input Mode
-    kActDefaults = 175,    // 175-179 Defaults
-    kActCosts = 180,       // 180-189 Costs
-    kActCheck = 190,       // 190-199 Check Data
-    kActLoading = 200,     // 200-209 Weight & Balance
-    kActPerf = 210,        // 210-229 performance entry
-    kActEngineer = 310,    // 310-319 Flight Engineer
+    kActSelect = ui::kSelectAircraftActions.first,
+    kActBasic = ui::kBasicDataActions.first,
+    kActMode = ui::kInputModeActions.first,
+    kActDefaults = ui::kDefaultsActions.first,
+    kActCosts = ui::kCostsActions.first,
+    kActCheck = ui::kCheckDataActions.first,
+    kActLoading = ui::kLoadingActions.first,
+    kActPerf = ui::kPerformanceActions.first,
+    kActEngineer = ui::kFlightEngineerActions.first,
 };
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -14,7 +14,7 @@
 namespace cw::chart {
 
 namespace {
-constexpr int kActionLocateField = 242;
+constexpr int kActionLocateField = ui::kLocateActions.first;
 constexpr int kMsgNothingFound = 17;
 }  // namespace
 

@@ -19,10 +19,10 @@ using ui::FontId;
 namespace {
 
 // Action numbers of this dialog.
-constexpr int kActOptions = 250;  // 250-254: PORTRAIT, LANDSCAPE, LPT1-LPT3
-constexpr int kActListKeys = 255;
-constexpr int kActListClick = 256;
-constexpr int kActOk = 257;
+constexpr int kActOptions = ui::kPrinterSetupActions.at(0);  // five: PORTRAIT, LANDSCAPE, LPT1-LPT3
+constexpr int kActListKeys = ui::kPrinterSetupActions.at(5);
+constexpr int kActListClick = ui::kPrinterSetupActions.at(6);
+constexpr int kActOk = ui::kPrinterSetupActions.at(7);
 // The option buttons answer Enter while focused through hot keys of their
 // own that no keyboard produces.
 constexpr int kOptionKeyBase = 0x0E00;

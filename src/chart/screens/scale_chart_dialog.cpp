@@ -6,6 +6,7 @@
 #include "chart/profile.h"
 #include "chart/screens/chart_commands.h"
 #include "ui/actions.h"
+#include "ui/error_message.h"
 #include "ui/messages.h"
 #include "ui/window.h"
 
@@ -13,8 +14,8 @@ namespace cw::chart {
 
 namespace {
 
-constexpr int kActionScaleField = 240;
-constexpr int kActionScaleSave = 241;
+constexpr int kActionScaleField = ui::kScaleChartActions.at(0);
+constexpr int kActionScaleSave = ui::kScaleChartActions.at(1);
 constexpr int kMsgBottomNotSouth = 53, kMsgLeftNotWest = 54;
 constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;  // field controls
 
@@ -88,8 +89,8 @@ int scaleChartCommand() {
     ui::registerAction(kActionScaleField, 1, [](int) { return int{ui::kDone}; });
     ui::registerAction(kActionScaleSave, 1, [](int) {
         const Parsed p = parseFields();
-        if (!reportUnreadable(p) && !saveBigPicture(".", p.view()))
-            ui::showProblemText("The Big Picture could not be saved in BIG.DAT.");
+        if (reportUnreadable(p)) return int{ui::kCarryOn};
+        if (const Status saved = saveBigPicture(".", p.view()); !saved) ui::showError(saved.error());
         return int{ui::kCarryOn};
     });
     ui::openWindow(w);

@@ -3,10 +3,12 @@
 // pilot's, and the pick that flies every leg at the chosen altitude.
 #pragma once
 
+#include "ui/action_ranges.h"
+
 namespace cw::compute {
 
-// Action numbers of the window (120-124).
-inline constexpr int kActionOptimizer = 420;
+// Action numbers of the window.
+inline constexpr int kActionOptimizer = ui::kOptimizerActions.first;
 
 // Builds the table for the current route with the flight engineer's
 // manifold pressure and shows it. 0x801 when a row was picked (every

@@ -12,12 +12,13 @@
 
 #include "compute/legs.h"
 #include "route/route.h"
+#include "ui/action_ranges.h"
 
 namespace cw::compute {
 
-// Action numbers of the view (100-112) and of its leg winds dialog (140-142).
-inline constexpr int kActionProfile = 400;
-inline constexpr int kActionLegData = 440;
+// Action numbers of the view and of its leg winds dialog.
+inline constexpr int kActionProfile = ui::kProfileActions.first;
+inline constexpr int kActionLegData = ui::kLegDataActions.first;
 
 // Returns the main loop's result 2 on every path.
 int profileCommand();

@@ -9,6 +9,7 @@
 #include "navdb/screens/screen_actions.h"
 #include "navdb/user_waypoints.h"
 #include "ui/draw.h"
+#include "ui/error_message.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -19,9 +20,7 @@ namespace {
 
 const std::filesystem::path kDataDir = ".";
 
-constexpr ui::MessageId kMsgDeleteProblem = 28;
 constexpr ui::MessageId kMsgDeleteQuestion = 66;
-constexpr const char* kSaveProblem = "The user waypoint could not be saved in USER.DAT; the file is as it was.";
 
 std::function<int32_t()>& counterSource() {
     static std::function<int32_t()> take;
@@ -115,8 +114,8 @@ bool newWaypoint(const std::optional<GeoPosition>& at) {
     if (at) setFormPosition(form, *at, magneticVariation(kDataDir, at->lat_code, at->lon_code));
     auto rec = editWaypoint(form);
     if (!rec) return false;
-    if (!appendUserWaypoint(kDataDir, *rec)) {
-        ui::showProblemText(kSaveProblem);
+    if (const Status saved = appendUserWaypoint(kDataDir, *rec); !saved) {
+        ui::showError(saved.error());
         return false;
     }
     return true;
@@ -174,14 +173,16 @@ void editSelected(ListState& s) {
     if (s.records.empty()) return;
     const size_t index = static_cast<size_t>(selectedIndex(s));
     auto rec = editWaypoint(formFromRecord(s.records[index]));
-    if (rec && !replaceUserWaypoint(kDataDir, index, *rec)) ui::showProblemText(kSaveProblem);
+    const Status saved = rec ? replaceUserWaypoint(kDataDir, index, *rec) : Status{};
+    if (!saved) ui::showError(saved.error());
     refill(s);
 }
 
 void deleteSelected(ListState& s) {
     if (s.records.empty()) return;
     if (ui::askYesNo(kMsgDeleteQuestion, ui::kAskWarning) != 1) return;
-    if (!removeUserWaypoint(kDataDir, static_cast<size_t>(selectedIndex(s)))) ui::showMessage(kMsgDeleteProblem);
+    if (const Status removed = removeUserWaypoint(kDataDir, static_cast<size_t>(selectedIndex(s))); !removed)
+        ui::showError(removed.error());
     refill(s);
 }
 

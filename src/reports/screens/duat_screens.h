@@ -7,13 +7,15 @@
 
 #include "reports/duat.h"
 #include "route/route.h"
+#include "ui/action_ranges.h"
 
 namespace cw::reports {
 
-// Action numbers of the Dial DUAT dialog: its 15 option buttons.
-inline constexpr int kActionDuatOptionFirst = 250;
-inline constexpr int kActionDuatOptionCount = 15;
-inline constexpr int kActionDuatField = 249;
+// Action numbers of the Dial DUAT dialog: its text fields, then its 15
+// option buttons.
+inline constexpr int kActionDuatField = ui::kDialDuatActions.at(0);
+inline constexpr int kActionDuatOptionFirst = ui::kDialDuatActions.at(1);
+inline constexpr int kActionDuatOptionCount = ui::kDialDuatActions.count - 1;
 
 // Whether the route can be briefed and filed through DUAT: two waypoints
 // or more, from an airport or user waypoint to another.

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/action_ranges.h"
+
 namespace cw::reports {
 
 // Action numbers of the log window: its key handler, Print and Save.
-inline constexpr int kActionLogKeys = 240;
-inline constexpr int kActionLogPrint = 241;
-inline constexpr int kActionLogSave = 242;
+inline constexpr int kActionLogKeys = ui::kNavLogActions.at(0);
+inline constexpr int kActionLogPrint = ui::kNavLogActions.at(1);
+inline constexpr int kActionLogSave = ui::kNavLogActions.at(2);
 
 // The menu command (Output "Flight Plan", F10); 2 on every path.
 int showNavigationLog();

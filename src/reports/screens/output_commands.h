@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reports/flight_forms.h"
+#include "ui/action_ranges.h"
 
 namespace cw::reports {
 
@@ -21,13 +22,13 @@ const IcaoForm& currentIcaoForm();
 // The ICAO page last shown (0 the flight plan, 1 the supplementary items).
 int icaoPage();
 
-// Action numbers of these screens (the reports' range is 240-259).
-inline constexpr int kActionFaaPrint = 503;
-inline constexpr int kActionFaaFile = 504;
-inline constexpr int kActionIcaoPrint = 505;
-inline constexpr int kActionIcaoPage = 506;
-inline constexpr int kActionIcaoToggle = 507;
-inline constexpr int kActionExportFirst = 508;  // one per format, 508-510
-inline constexpr int kActionIcaoCopy = 511;
+// Action numbers of these screens.
+inline constexpr int kActionFaaPrint = ui::kFaaFormActions.at(0);
+inline constexpr int kActionFaaFile = ui::kFaaFormActions.at(1);
+inline constexpr int kActionIcaoPrint = ui::kIcaoFormActions.at(0);
+inline constexpr int kActionIcaoPage = ui::kIcaoFormActions.at(1);
+inline constexpr int kActionIcaoToggle = ui::kIcaoFormActions.at(2);
+inline constexpr int kActionExportFirst = ui::kExportActions.first;  // one per format
+inline constexpr int kActionIcaoCopy = ui::kIcaoCopyActions.first;
 
 }  // namespace cw::reports

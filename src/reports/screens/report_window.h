@@ -9,14 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/action_ranges.h"
 #include "ui/file_picker.h"
 
 namespace cw::reports {
 
-// Action numbers of these windows (the reports' range is 240-259).
-inline constexpr int kActionReportKeys = 500;
-inline constexpr int kActionReportPrint = 501;
-inline constexpr int kActionReportFile = 502;
+// Action numbers of these windows.
+inline constexpr int kActionReportKeys = ui::kReportWindowActions.at(0);
+inline constexpr int kActionReportPrint = ui::kReportWindowActions.at(1);
+inline constexpr int kActionReportFile = ui::kReportWindowActions.at(2);
 
 void openOneMoment();
 void closeOneMoment();

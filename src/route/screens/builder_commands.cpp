@@ -30,18 +30,17 @@ constexpr ui::MessageId kMsgSpacingTooSmall = 20;
 constexpr ui::MessageId kMsgInternalError = 34;
 constexpr ui::MessageId kMsgNoVortacs = 58;
 
-// Action numbers of the builders' dialogs (the aircraft screens keep
-// 150-229, the log 240-242, the toolkit and shell 260-305).
+// Action numbers of the builders' dialogs.
 enum : int {
-    kActWide = 600,
-    kActNarrow = 601,
-    kActPlus = 602,
-    kActMinus = 603,
-    kActKeepAll = 604,
-    kActGauge = 605,
-    kActSpacingField = 606,
-    kActFixStyle = 607,  // and 608
-    kActNearest = 609,
+    kActWide = ui::kCorridorActions.at(0),
+    kActNarrow = ui::kCorridorActions.at(1),
+    kActPlus = ui::kCorridorActions.at(2),
+    kActMinus = ui::kCorridorActions.at(3),
+    kActKeepAll = ui::kCorridorActions.at(4),
+    kActGauge = ui::kCorridorActions.at(5),
+    kActSpacingField = ui::kFixSpacingActions.at(0),
+    kActFixStyle = ui::kFixSpacingActions.at(1),  // and the next
+    kActNearest = ui::kCorridorNearestActions.first,
 };
 
 fs::path& dataDir() {

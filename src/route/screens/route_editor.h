@@ -14,16 +14,17 @@
 #include "navdb/nav_record.h"
 #include "route/route.h"
 #include "route/route_edit.h"
+#include "ui/action_ranges.h"
 #include "ui/window.h"
 
 namespace cw::route {
 
 // Action numbers of the route editor's dialogs and of the panel's list.
 enum : int {
-    kActPick = 100,    // 100-104 the pick list of search results
-    kActEdit = 105,    // 105-119 Edit Route
-    kActQuick = 120,   // 120-134 Quick Plan
-    kActPanel = 135,   // 135-136 the route list of the left panel
+    kActPick = ui::kPickListActions.first,     // the pick list of search results
+    kActEdit = ui::kEditRouteActions.first,    // Edit Route
+    kActQuick = ui::kQuickPlanActions.first,   // Quick Plan
+    kActPanel = ui::kRoutePanelActions.first,  // the route list of the left panel
 };
 
 // What the editor needs from the chart and the shell, which live above this

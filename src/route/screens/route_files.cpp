@@ -8,6 +8,7 @@
 #include "reports/exports.h"
 #include "route/screens/builder_commands.h"
 #include "route/screens/route_editor.h"
+#include "ui/error_message.h"
 #include "ui/file_picker.h"
 #include "ui/messages.h"
 
@@ -16,7 +17,6 @@ namespace cw::route {
 namespace {
 
 // Message numbers of the texts these commands show.
-constexpr ui::MessageId kMsgRouteMissing = 9;
 constexpr ui::MessageId kMsgDeleteRoute = 60;
 constexpr ui::MessageId kMsgRemoveRoute = 67;
 
@@ -43,14 +43,14 @@ std::optional<RouteFile> pickExistingRoute(const char* title, const char* button
         RouteFileDamage damage;
         auto file = readRouteFile(path, damage);
         if (!file) {
-            ui::showMessage(kMsgRouteMissing);
+            ui::showError(file.error());
             continue;
         }
         if (damage.damaged)
             ui::showProblemText("This route file is damaged (" + damage.what + "); " +
                                 std::to_string(file->waypoints.size()) + " whole waypoints were read.");
         if (lost) *lost = damage;
-        return file;
+        return std::move(*file);
     }
 }
 
@@ -61,10 +61,12 @@ bool writeRoute(const std::string& path) {
     // A medium that fails (write-protected, gone) is said like any failed
     // save: the restart of a critical error would take the route with it.
     platform::CriticalErrorsAsFailures asFailure;
-    if (writeRouteFile(path, routeFileFrom(route, edges, aircraft::currentAircraft().identity), &loading)) return true;
+    const Status written = writeRouteFile(path, routeFileFrom(route, edges, aircraft::currentAircraft().identity), &loading);
+    if (written) return true;
+    Error error = written.error();
     const std::string device(platform::criticalErrorText(asFailure.code()));
-    ui::showProblemText((device.empty() ? "" : device + ": ") + "The route could not be saved to " + path +
-                        "; the old file is unchanged.");
+    if (!device.empty()) error.reason = device + ": " + error.reason;
+    ui::showError(error);
     return false;
 }
 
@@ -147,14 +149,14 @@ int importRouteCommand() {
     const std::string path = ui::chooseFile("Import Route", "*.*", {{"Import", 'I'}});
     if (path.empty()) return 2;
     const std::string format = reports::importFormatOf(path);
-    std::string error = "not a .gpx, .fpl or .fms file";
-    const std::vector<GpxPoint> points = format.empty() ? std::vector<GpxPoint>{} : reports::readImportedPoints(path, format, error);
-    if (points.empty()) {
-        ui::showProblemText(path + ": " + error);
+    const Result<std::vector<GpxPoint>> points =
+        format.empty() ? Error{ErrorKind::Failed, "not a .gpx, .fpl or .fms file"} : reports::readImportedPoints(path, format);
+    if (!points) {
+        ui::showError({ErrorKind::Failed, path + ": " + points.error().reason});
         return 2;
     }
     const std::filesystem::path& data = builderDataDirectory();
-    Route imported = reports::routeFromGpxPoints(points, reports::databaseMatcher(data), aircraft::currentAircraft(), data);
+    Route imported = reports::routeFromGpxPoints(*points, reports::databaseMatcher(data), aircraft::currentAircraft(), data);
     route.waypoints = std::move(imported.waypoints);
     route.file_name.clear();  // Save asks for a name: the imported file is no route file
     route.shortened = false;
@@ -186,7 +188,7 @@ int deleteRouteCommand() {
         if (path.empty()) return 2;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
-            ui::showMessage(kMsgRouteMissing);
+            ui::showMessage(ui::messageFor(ErrorKind::RouteMissing));
             continue;
         }
         if (ui::askYesNo(kMsgDeleteRoute, ui::kAskWarning) != 1) return 2;
