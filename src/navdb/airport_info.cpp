@@ -1,5 +1,6 @@
 #include "navdb/airport_info.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -92,6 +93,15 @@ std::string positionText(const AptRecord& apt) {
            format("%c %d%c %04.1f'  ", lon.hemisphere, lon.degrees, kDegree, lon.minutes) + apt.var_text;
 }
 
+// "118.30   Seattle Tower": the frequency on the line of its description,
+// in a column wide enough for an 8.33 kHz channel's three decimals.
+std::string commLine(const std::string& frequency, const std::string& description) {
+    constexpr size_t kFrequencyChars = 7;
+    std::string line = frequency;
+    line.resize(std::max(line.size(), kFrequencyChars), ' ');
+    return trimRight(line + "  " + description);
+}
+
 }  // namespace
 
 std::string fuelText(uint16_t bits) { return bitNames(bits, kFuels); }
@@ -107,11 +117,10 @@ std::string_view commTypeText(std::string_view abbreviation) {
 std::vector<std::string> commLines(const std::filesystem::path& data_dir, const AptRecord& apt) {
     std::vector<std::string> lines;
     forEachComm(data_dir, apt, [&](const CommRecord& c) {
-        lines.push_back(c.freq_whole + "." + c.freq_fraction + c.freq_thousandths);
         std::string description = trimRight(c.description);
         const std::string_view type = commTypeText(c.type);
         if (!type.empty()) description += (description.empty() ? "" : " ") + std::string(type);
-        lines.push_back(displayCase(description));
+        lines.push_back(commLine(c.freq_whole + "." + c.freq_fraction + c.freq_thousandths, displayCase(description)));
         if (!trimRight(c.sector_start).empty())
             lines.push_back(format("%s%c - ", c.sector_start.c_str(), kDegree) +
                             format("%s%c", c.sector_end.c_str(), kDegree));

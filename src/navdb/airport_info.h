@@ -35,8 +35,10 @@ std::string repairsText(uint16_t bits);
 std::string_view commTypeText(std::string_view abbreviation);
 
 // The airport's communication lines from COMM.DAT: per record the
-// frequency, the description with its type, and for a sectorized frequency
-// the bearings. None when COMM.DAT is missing or the airport has no entry.
+// frequency with the description and its type on its line ("118.30
+// Seattle Tower", the descriptions in a column of their own), and for a
+// sectorized frequency a line of the bearings. None when COMM.DAT is missing
+// or the airport has no entry.
 std::vector<std::string> commLines(const std::filesystem::path& data_dir, const AptRecord& apt);
 
 // Every line of the information window; the communication lines come last

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "navdb/airport_info.h"
+#include "navdb/reader.h"
 #include "platform/files.h"
 
 namespace cw::navdb {
@@ -214,8 +216,30 @@ void setFormPosition(UserWaypointForm& form, const GeoPosition& at, int16_t var_
 UserWaypointForm newUserForm(int32_t counter) {
     UserWaypointForm f;
     f.name = "User-" + std::to_string(counter);
-    f.ident = ("U" + std::to_string(counter)).substr(0, 5);
+    f.ident = userWaypointIdent(counter);
     return f;
+}
+
+std::string userWaypointIdent(int32_t number) {
+    int32_t n = number % kUserIdentNumbers;
+    if (n < 0) n += kUserIdentNumbers;
+    if (n < 10000) return "U" + std::to_string(n);
+    n -= 10000;
+    constexpr const char* kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string ident = "U?000";
+    for (size_t i = 4; i > 1; --i, n /= 36) ident[i] = kDigits[n % 36];
+    ident[1] = static_cast<char>('A' + n);
+    return ident;
+}
+
+int32_t firstFreeUserNumber(int32_t counter, const std::vector<UserRecord>& records) {
+    std::unordered_set<std::string> taken;
+    for (const UserRecord& r : records) taken.insert(indexKey(r.ident));
+    // Among records.size() + 1 numbers (all of distinct identifiers while
+    // the file holds fewer than kUserIdentNumbers) one is free.
+    uint32_t n = static_cast<uint32_t>(counter);
+    for (size_t k = 0; k < records.size() && taken.count(userWaypointIdent(static_cast<int32_t>(n))); ++k) ++n;
+    return static_cast<int32_t>(n);
 }
 
 FormReading recordFromForm(const UserWaypointForm& form) {

@@ -73,8 +73,20 @@ UserWaypointForm formFromRecord(const UserRecord& rec);
 // The position and variation fields of a new waypoint at a chart position
 // (codes), with the grid's variation there.
 void setFormPosition(UserWaypointForm& form, const GeoPosition& at, int16_t var_deg_west);
-// A new waypoint's form: "User-%d" / "U%d" with the counter, the rest empty.
+// A new waypoint's form: "User-%d" with the counter and its identifier
+// (below), the rest empty.
 UserWaypointForm newUserForm(int32_t counter);
+
+// The identifier of new waypoint `number`: "U0" to "U9999", then "U" and
+// four base-36 characters led by a letter ("UA000" to "UZZZZ"), which no
+// decimal one spells; the five characters of the file's field hold
+// kUserIdentNumbers of them, and numbers beyond (or below 0) wrap round.
+inline constexpr int32_t kUserIdentNumbers = 10000 + 26 * 36 * 36 * 36;
+std::string userWaypointIdent(int32_t number);
+// The first number from `counter` on whose identifier none of `records`
+// holds (letter case and trailing blanks ignored): a waypoint typed or kept
+// under such a name is never given a twin.
+int32_t firstFreeUserNumber(int32_t counter, const std::vector<UserRecord>& records);
 
 // The record the fields describe, or the problem to show the pilot (the
 // first field that does not read).

@@ -66,6 +66,8 @@ std::vector<std::string> buildCostingLines(const CostingInput& in) {
     left = fmt("%s %s", make.c_str(), ac.identity.model.c_str());
     out.push_back(fmt("%-42sDISTANCE: %-6.2f", left.c_str(), in.trip.dist_nm));
     out.push_back(kDashes);
+    // Which of a line's two figures is which: its rate, and its share of this trip.
+    out.push_back(fmt("%32s  %9s", "PER HOUR", "THIS TRIP"));
 
     Section fixed, variable, other;
     double fuel_price = 0;

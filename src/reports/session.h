@@ -39,7 +39,7 @@ struct Session {
     float bottom = 0, left = 0, right = 0, top = 0;
     int16_t reserved_word = 0;  // the route's, kept as held
     std::vector<route::RouteWaypoint> waypoints;
-    std::array<int16_t, kSessionWords> layer_colours{};
+    std::array<int16_t, kSessionWords> layer_colours{};  // the chart's seven colours first
     std::array<int16_t, kSessionWords> display_profile{};
     int16_t adapter = -1;
     int16_t caution_shown = 0;

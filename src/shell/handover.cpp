@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
+#include "chart/profile.h"
 #include "navdb/screens/airport_info_screen.h"
 #include "platform/bytes.h"
 #include "reports/duat.h"
@@ -25,7 +26,8 @@ constexpr ui::MessageId kMsgDuatRoute = 56;
 constexpr const char* kCustomWindsFile = "CUSTOM.ASC";
 
 // What the session file carries for parts this program keeps no state of
-// its own for (the layer colours, the adapter choice): written back as read.
+// its own for (the layer-colour words after the colours, the adapter
+// choice): written back as read.
 struct HeldWords {
     std::array<int16_t, reports::kSessionWords> layer_colours{};
     int16_t adapter = -1;
@@ -54,6 +56,16 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
     return readProfile(r);
 }
 
+// The layer-colour block as the classic layout has it: the chart's colours
+// in use in its first words (in the order of chart::LayerColour), the rest
+// as the last session read held them.
+std::array<int16_t, reports::kSessionWords> layerColourWords() {
+    std::array<int16_t, reports::kSessionWords> words = held().layer_colours;
+    const chart::LayerColours& in_use = chart::layerColours();
+    for (size_t i = 0; i < in_use.size(); ++i) words[i] = static_cast<int16_t>(in_use[i]);
+    return words;
+}
+
 }  // namespace
 
 reports::Session captureSession(session::Session& session) {
@@ -68,7 +80,7 @@ reports::Session captureSession(session::Session& session) {
     const route::Route& r = session.route();
     s.reserved_word = r.reserved_word;
     s.waypoints = r.waypoints;
-    s.layer_colours = held().layer_colours;
+    s.layer_colours = layerColourWords();
     s.display_profile = profileWords(session.activeProfile());
     s.adapter = held().adapter;
     s.caution_shown = navdb::navDataCautionShown() ? 1 : 0;

@@ -79,6 +79,8 @@ inline constexpr ActionRange kFlightEngineerActions{"Flight Engineer", 310, 10};
 inline constexpr ActionRange kAirportInfoActions{"airport information: keys, Save, Print", 230, 3};
 inline constexpr ActionRange kUserListActions{"user waypoints: keys, New, Edit, Delete, Close", 233, 5};
 inline constexpr ActionRange kUserEditorActions{"user waypoint editor: OK, Cancel", 238, 2};
+inline constexpr ActionRange kAirportFileExistsActions{"airport information saved over a file: Append, Replace, Cancel",
+                                                       243, 3};
 
 // Reports.
 inline constexpr ActionRange kNavLogActions{"navigation log: keys, Print, Save", 240, 3};
@@ -140,6 +142,7 @@ inline constexpr std::array kActionRanges{
     kAirportInfoActions,
     kUserListActions,
     kUserEditorActions,
+    kAirportFileExistsActions,
     kNavLogActions,
     kDialDuatActions,
     kReportWindowActions,

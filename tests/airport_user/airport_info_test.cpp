@@ -44,19 +44,14 @@ TEST_F(AirportInfo, EveryLineOfATowerAirport) {
         "Fuels: 100LL  Jet A  ",
         "Oxygen: high pressure  ",
         "Repairs: minor airframe  major engine  ",
-        "Communications: 118.00",
-        "Seattle Atis",
-        "119.90",
-        "Seattle Tower",
+        // Each frequency on the line of its description.
+        "Communications: 118.00   Seattle Atis",
+        "119.90   Seattle Tower",
         "090" + kDeg + " - 270" + kDeg,
-        "121.70",
-        "Seattle Ground Control",
-        "122.95",
-        "Unicom",
-        "120.95",
-        "Seattle Tower",
-        "130.10",
-        "Company Ops",  // a type the table does not hold adds nothing
+        "121.70   Seattle Ground Control",
+        "122.95   Unicom",
+        "120.95   Seattle Tower",
+        "130.10   Company Ops",  // a type the table does not hold adds nothing
     };
     EXPECT_EQ(texts(airportInfoLines(dir.path(), test::towered())), expected);
 }
@@ -72,10 +67,8 @@ TEST_F(AirportInfo, AStripWithNothingKnownSaysUnknown) {
         "Fuels: unknown",
         "Oxygen: unknown",
         "Repairs: unknown",
-        "Communications: 122.70",
-        "Auburn Unicom",
-        "122.90",
-        "Auburn Multicom",
+        "Communications: 122.70   Auburn Unicom",
+        "122.90   Auburn Multicom",
     };
     EXPECT_EQ(texts(airportInfoLines(dir.path(), test::strip())), expected);
 }
@@ -207,9 +200,9 @@ TEST_F(AirportInfo, AnEightThirtyThreeTowerIsShownAndCarriedToTheRoute) {
     test::writeNav(dir.path(), kCommFile, std::vector<CommRecord>{test::comm("ATI", "118", "00", "", "KTWR"), tower},
                    encodeCommRecord);
     const std::vector<std::string> lines = commLines(dir.path(), test::towered());
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "118.00");
-    EXPECT_EQ(lines[2], "118.805");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "118.00   Atis");
+    EXPECT_EQ(lines[1], "118.805  Seattle Tower");  // the descriptions in one column still
     EXPECT_EQ(airportRadioFrequency(dir.path(), test::towered()), -23761);
 
     // A user waypoint typed on such a channel keeps it too.
@@ -341,13 +334,15 @@ TEST(AirportBundledData, CommandLineShowsKseaWithItsFrequencies) {
     ASSERT_EQ(cw::test::runCommand(kCirro + " airport KSEA --data " + data.string(), &out), 0);
     EXPECT_EQ(out.rfind("KSEA  Seattle Tacoma Intl 433'\n", 0), 0u) << out;
     EXPECT_NE(out.find("\nCommunications  "), std::string::npos) << out;
-    EXPECT_NE(out.find("Tower\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Tower\n"), std::string::npos) << out;
     auto ksea = findAirport(data, "KSEA");
     ASSERT_TRUE(ksea);
     const int16_t f = airportRadioFrequency(data, *ksea);
     char freq[16];
-    std::snprintf(freq, sizeof freq, "%d.%02d\n", f / 100, f % 100);
-    EXPECT_NE(out.find(freq), std::string::npos) << freq << out;  // the tower frequency is listed
+    std::snprintf(freq, sizeof freq, "%d.%02d   ", f / 100, f % 100);
+    const size_t at = out.find(freq);
+    ASSERT_NE(at, std::string::npos) << freq << out;  // the tower frequency is listed, on its tower's line
+    EXPECT_NE(out.substr(at, out.find('\n', at) - at).find("Tower"), std::string::npos) << out;
     EXPECT_NE(f, kDefaultAirportFrequency);
 }
 

@@ -55,5 +55,34 @@ TEST(UserWaypointProgram, MenuAndAltClickNumberNewWaypointsAcrossRuns) {
     EXPECT_EQ(static_cast<unsigned char>(setup[30]), 3);
 }
 
+// Past U9999 the identifiers go on in five characters, and one the file
+// already holds (typed by the pilot or given earlier) is skipped.
+TEST(UserWaypointProgram, IdentifiersStayUniquePastU9999) {
+    cw::test::TempDir dir;
+    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
+        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
+    std::string out;
+    ASSERT_EQ(runProgram("idle 1\n", out), 0) << out;  // writes SETUP.DAT
+    std::string setup = dir.read("SETUP.DAT");
+    ASSERT_GE(setup.size(), 34u);
+    const int32_t counter = 9999;
+    for (int i = 0; i < 4; ++i) setup[30 + i] = static_cast<char>((counter >> (8 * i)) & 0xFF);
+    dir.write("SETUP.DAT", setup);
+    UserRecord kept;
+    kept.name = "Typed";
+    kept.ident = "UA000";
+    kept.position = {1, 0, 47, 0, 122, 0, 30, 0};
+    ASSERT_TRUE(appendUserWaypoint(dir.path(), kept));
+    const std::string viaMenu = "idle 1\nkey Alt-C\nkey u\nkey Alt-N\nkey Tab\ntype N\nkey Tab\ntype 47\nkey Tab\n"
+                                "type 30\nkey Tab\ntype W\nkey Tab\ntype 122\nkey Tab\ntype 15\nkey Alt-O\nkey Esc\n";
+    for (int run = 0; run < 3; ++run) ASSERT_EQ(runProgram(viaMenu, out), 0) << out;
+    const auto users = loadUserWaypoints(dir.path()).records;
+    ASSERT_EQ(users.size(), 4u);
+    EXPECT_EQ(users[1].ident, "U9999");
+    EXPECT_EQ(users[2].ident, "UA001");
+    EXPECT_EQ(users[2].name, "User-10001");
+    EXPECT_EQ(users[3].ident, "UA002");
+}
+
 }  // namespace
 }  // namespace cw::navdb

@@ -63,6 +63,12 @@ UserRecord user(std::string name, std::string ident) {
 // --- Airport information ----------------------------------------------------------
 
 TEST_F(AirportScreens, InformationWindowSavesAndPrintsItsLines) {
+    // Six more frequencies: 22 rows, two more than the window shows.
+    std::vector<CommRecord> comms = test::sampleComm();
+    comms.resize(6);
+    for (const char* type : {"CLD", "APP", "DEP", "FSS", "AWO", "RMP"})
+        comms.push_back(test::comm(type, "125", "30", "SEATTLE", "KTWR"));
+    test::writeNav(dir.path(), kCommFile, comms, encodeCommRecord);
     start("shot info.png\nkey PgDn\nshot scrolled.png\nkey Alt-S\ntype KTWR\nkey Enter\nkey Alt-P\nkey Esc\n");
     showAirportInfo(test::towered());
     EXPECT_EQ(ui::topWindow(), nullptr);
@@ -77,6 +83,34 @@ TEST_F(AirportScreens, InformationWindowSavesAndPrintsItsLines) {
               count("info.png", 52, 48 + 2 * 18, 560, 64 + 2 * 18, cw::test::kBlack));
 }
 
+// Save onto a file that is there: Append keeps what it holds and adds this
+// airport after it (on a line of its own), Replace writes over it, Cancel
+// and Esc leave it as it was.
+TEST_F(AirportScreens, SavingOverAnExistingFileAppendsReplacesOrKeepsIt) {
+    const std::string text = airportInfoText(airportInfoLines(dir.path(), test::towered()));
+    const std::string held = "KOLD  Old Field 12'\r\n";
+    struct Case {
+        const char* answer;
+        std::string before, after;
+    } cases[] = {
+        {"key a", held, held + text},
+        {"key Alt-A", "no line end", "no line end\r\n" + text},
+        {"key r", held, text},
+        {"key c", held, held},
+        {"key Esc", held, held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dir.write("KTWR.APT", c.before);
+        start("key Alt-S\ntype KTWR\nkey Enter\nshot asked.png\n" + std::string(c.answer) + "\nkey Esc\n");
+        showAirportInfo(test::towered());
+        EXPECT_EQ(ui::topWindow(), nullptr);
+        EXPECT_EQ(dir.read("KTWR.APT"), c.after);
+        // The question box in yellow over the window.
+        EXPECT_GT(count("asked.png", 170, 200, 470, 290, cw::test::kYellow), 10000);
+    }
+}
+
 TEST_F(AirportScreens, ALongFuelListGoesOnOnTheNextRow) {
     AptRecord a = test::towered();
     a.fuel_bits = 0x3FFF;
@@ -87,6 +121,22 @@ TEST_F(AirportScreens, ALongFuelListGoesOnOnTheNextRow) {
     EXPECT_EQ(count("fuels.png", 52, rowY(7), 170, rowY(7) + 15, cw::test::kBlue), 0);   // continued
     EXPECT_GT(count("fuels.png", 180, rowY(7), 560, rowY(7) + 15, cw::test::kBlack), 100);
     EXPECT_GT(count("fuels.png", 52, rowY(9), 170, rowY(9) + 15, cw::test::kBlue), 20);  // "Oxygen" after three rows
+}
+
+// A frequency stands on the row of its description, also when the line is
+// too long for the window and goes on on the next row.
+TEST_F(AirportScreens, EachFrequencyStandsBesideItsDescription) {
+    test::writeNav(dir.path(), kCommFile,
+                   std::vector<CommRecord>{test::comm("DIR", "124", "20", "SEATTLE CENTER NORTH SECTOR HI", "KTWR"),
+                                           test::comm("TWR", "119", "90", "SEATTLE", "KTWR")},
+                   encodeCommRecord);
+    start("shot comm.png\nkey Esc\n");
+    showAirportInfo(test::towered());
+    auto rowY = [](int row) { return 48 + 18 * row; };
+    // Right of the frequency column (nine characters from x 180) on the first
+    // communications row, its continuation and the tower's row.
+    for (int row : {9, 10, 11}) EXPECT_GT(count("comm.png", 252, rowY(row), 560, rowY(row) + 15, cw::test::kBlack), 50) << row;
+    EXPECT_EQ(count("comm.png", 52, rowY(10), 170, rowY(10) + 15, cw::test::kBlue), 0);  // continued, unlabelled
 }
 
 TEST_F(AirportScreens, AnAirportWithoutCommunicationsStillShows) {

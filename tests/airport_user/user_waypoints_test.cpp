@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <unordered_set>
 
 #include <filesystem>
 
@@ -174,6 +175,40 @@ TEST(UserWaypointForm, FilledFromARecordInTheEditorsFormats) {
     EXPECT_EQ(packedToGeo(again.record->position), packedToGeo(u.position));
     EXPECT_EQ(again.record->var_deg_west, -7);
     EXPECT_EQ(again.record->freq_hundredths, 12290);
+}
+
+// Identifiers of new waypoints fit the file's five characters and do not
+// repeat past U9999, over the whole range of numbers they are made of.
+TEST(UserWaypointIdent, FiveCharactersAndNoneRepeats) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "U0"},          {41, "U41"},        {9999, "U9999"},    {10000, "UA000"},
+        {10035, "UA00Z"},   {10036, "UA010"},   {10000 + 36 * 36 * 36, "UB000"},
+        {kUserIdentNumbers - 1, "UZZZZ"},        {kUserIdentNumbers, "U0"},  // round again
+        {-1, "UZZZZ"},      {INT32_MAX, "UVNLR"},
+    };
+    for (const auto& [number, ident] : cases) EXPECT_EQ(userWaypointIdent(number), ident) << number;
+    EXPECT_EQ(newUserForm(10000).ident, "UA000");
+    EXPECT_EQ(newUserForm(10000).name, "User-10000");
+    std::unordered_set<std::string> seen;
+    for (int32_t n = 0; n < kUserIdentNumbers; ++n) {
+        const std::string ident = userWaypointIdent(n);
+        ASSERT_LE(ident.size(), 5u) << n;
+        ASSERT_TRUE(seen.insert(ident).second) << n << " repeats " << ident;
+    }
+}
+
+TEST(UserWaypointIdent, IdentifiersOnFileAreNotHandedOutAgain) {
+    auto named = [](std::string ident) {
+        UserRecord u;
+        u.ident = std::move(ident);
+        return u;
+    };
+    const std::vector<UserRecord> file = {named("U5"), named("u6 "), named("UA001"), named("FARM")};
+    const std::pair<int32_t, int32_t> cases[] = {{4, 4}, {5, 7}, {6, 7}, {10000, 10000}, {10001, 10002}};
+    for (const auto& [counter, first] : cases) EXPECT_EQ(firstFreeUserNumber(counter, file), first) << counter;
+    EXPECT_EQ(firstFreeUserNumber(5, {}), 5);
+    // Round the end of the range: U0 is on file, so U1 is next.
+    EXPECT_EQ(firstFreeUserNumber(kUserIdentNumbers, {named("U0")}), kUserIdentNumbers + 1);
 }
 
 TEST(UserWaypointForm, ANewWaypointAtAChartPosition) {

@@ -263,6 +263,37 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
     EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
 }
 
+// The classic layout's layer-colour block carries the chart's colours in
+// use, for the tools that read TEMP.DAT; the words after them go back as
+// the last session held them.
+TEST(Restart, TheSessionCarriesTheLayerColoursInUse) {
+    cw::test::TempDir dir;
+    prepareHome(dir.path());
+    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ASSERT_EQ(r.status, 3) << r.output;
+    auto word = [](const std::string& f, size_t i) {
+        const size_t at = 11187 + 2 * i;
+        return static_cast<int16_t>(static_cast<uint8_t>(f[at]) | static_cast<uint8_t>(f[at + 1]) << 8);
+    };
+    std::string f = dir.read("TEMP.DAT");
+    ASSERT_GT(f.size(), 11245u);
+    const int16_t colours[] = {4, 5, 1, 9, 2, 14, 6};
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(word(f, i), colours[i]) << i;
+    for (size_t i = 7; i < 29; ++i) EXPECT_EQ(word(f, i), 0) << i;
+    // A word after the colours, set by another tool, comes back at the next
+    // hand-over; the colours are the chart's again.
+    cw::reports::Session s;
+    ASSERT_EQ(cw::reports::readSession(s), cw::reports::SessionRead::Read);
+    s.layer_colours[0] = 12;
+    s.layer_colours[20] = 77;
+    ASSERT_TRUE(cw::reports::writeSession(s));
+    r = runProgram("idle 1\nkey Alt-W\nkey c\n");
+    ASSERT_EQ(r.status, 3) << r.output;
+    f = dir.read("TEMP.DAT");
+    EXPECT_EQ(word(f, 0), 4);
+    EXPECT_EQ(word(f, 20), 77);
+}
+
 // The restart after a critical error takes back only the session saved for
 // it; when none could be saved, a TEMP.DAT there is an older one. A session
 // taken back is taken once: a later restart in mode B finds none.

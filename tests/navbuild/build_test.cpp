@@ -238,8 +238,8 @@ TEST(NavBuild, FrequencyDescriptionsDoNotRepeatTheirType) {
     auto apts = readAll(tmp.path() / "out", navdb::kAptFile, navdb::decodeAptRecord);
     ASSERT_EQ(apts.size(), 1u);
     auto lines = navdb::commLines(tmp.path() / "out", apts[0]);
-    ASSERT_EQ(lines.size(), 2 * std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(lines[2 * i + 1], cases[i].line) << cases[i].row;
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(lines[i].substr(9), cases[i].line) << cases[i].row;
 }
 
 TEST_F(NavBuildFixture, SearchesFindAirportsByNameCityIdentAndShortIdent) {

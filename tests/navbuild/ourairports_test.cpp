@@ -173,8 +173,8 @@ TEST_F(OurAirportsBuild, CompilesAirportsRunwaysFrequenciesAndNavaidsWithTheSets
     // Nothing the files do not give is invented.
     std::string info = navdb::airportInfoText(navdb::airportInfoLines(db(), sea), "\n");
     for (const char* expected : {"Fee unknown", "Pattern Alt     unknown", "Fuels           unknown",
-                                 "Oxygen          unknown", "Repairs         unknown", "118.805\n", "Seattle Tower", "121.70",
-                                 "Seattle, Gnd \"West\" Ground Control", "127.25\n", "Atis"})
+                                 "Oxygen          unknown", "Repairs         unknown", "118.805  Seattle Tower\n",
+                                 "121.70   Seattle, Gnd \"West\" Ground Control\n", "127.25   Atis\n"})
         EXPECT_NE(info.find(expected), std::string::npos) << expected << "\n" << info;
 
     // VOR and NDB from navaids.csv; the DME alone is no VOR.
@@ -251,7 +251,7 @@ TEST_F(OurAirportsBuild, AnEightThirtyThreeChannelSurvivesIntoTheRouteFileAndIts
         return test::runCommand("cd " + quote(db()) + " && " + kCirro + " " + args + " 2>&1", &text);
     };
     ASSERT_EQ(cirro("airport KSEA", out), 0) << out;
-    EXPECT_NE(out.find("Communications  118.805\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Communications  118.805  Seattle Tower\n"), std::string::npos) << out;
     ASSERT_EQ(cirro("route new KSEA WA42 -o T.RTE --aircraft N5172T", out), 0) << out;
     // The departure's frequency field (file offset 18 + 144): minus 118805 / 5.
     std::string bytes = readFile(db() / "T.RTE");

@@ -83,7 +83,7 @@ TEST_F(Outputs, CostingReportAgreesWithTheTripFigures) {
     std::string out;
     ASSERT_EQ(cirro("cost TRIP.RTE -o TRIP --user 'J. Pilot'", &out), 0) << out;
     const auto lines = splitLines(dir.read("TRIP.CST"), "\r\n");
-    ASSERT_EQ(lines.size(), 27u);
+    ASSERT_EQ(lines.size(), 28u);
     const auto t = trip();
     char want[128];
     std::snprintf(want, sizeof want, "%-45sHOURS: %d:%02d", "USER: J. Pilot", t.time_min / 60, t.time_min % 60);
@@ -96,8 +96,9 @@ TEST_F(Outputs, CostingReportAgreesWithTheTripFigures) {
     const double H = t.time_min / 60.0;
     const double total = t.fuel_tenths * 0.1 * 6.5 + 15 + 13.5 * H + 7800.0 / 200 * H;
     std::snprintf(want, sizeof want, "%6.2f", total);
-    EXPECT_TRUE(lines[25].starts_with("                  Total:")) << lines[25];
-    EXPECT_TRUE(lines[25].ends_with(want)) << lines[25] << " vs " << want;
+    EXPECT_EQ(lines[5], "                        PER HOUR  THIS TRIP");
+    EXPECT_TRUE(lines[26].starts_with("                  Total:")) << lines[26];
+    EXPECT_TRUE(lines[26].ends_with(want)) << lines[26] << " vs " << want;
     // Standard output carries the same file.
     std::string printed;
     ASSERT_EQ(cirro("cost TRIP.RTE --user 'J. Pilot'", &printed), 0);

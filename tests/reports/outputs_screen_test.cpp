@@ -1,8 +1,8 @@
 // The Output menu's windows on the headless screen: the costing report's
 // window with its printout and file, the FAA form printed and saved alike,
-// the ICAO form's pages printed as pictures (saying "One Moment Please"
-// while they go out), the Trimble picker and the export picker, and their
-// refusals.
+// the ICAO form's two pages printed as pictures by one Print (saying "One
+// Moment Please" while they go out), the Trimble picker and the export
+// picker, and their refusals.
 #include <gtest/gtest.h>
 
 #include "session/session.h"
@@ -108,15 +108,23 @@ TEST_F(OutputWindows, FaaFormRefusedWithoutARoute) {
     EXPECT_EQ(ui::topWindow(), nullptr);
 }
 
-TEST_F(OutputWindows, IcaoFormPrintsEachPageAsAPicture) {
-    start("shot icao1.png\nkey Alt-P\nkey Alt-G\nclick 306 100\nshot icao2.png\nkey Alt-P\nkey Esc\n");
+// One Print sends the whole form, page 1 then page 2, from either page: the
+// page not on screen as the pilot's edits left it.
+TEST_F(OutputWindows, IcaoFormPrintsBothPagesAsPictures) {
+    start("shot icao1.png\nkey Alt-P\nkey Alt-G\nclick 306 100\nshot icao2.png\nkey Alt-P\nkey Alt-G\nkey Alt-P\n"
+          "key Esc\n");
     EXPECT_EQ(icaoPlanCommand(session), 2);
-    EXPECT_EQ(formsState(session).icao_page, 1);
+    EXPECT_EQ(formsState(session).icao_page, 0);
     // The UHF radio struck out, the others kept.
     EXPECT_EQ(formsState(session).icao.radio, (std::array<bool, 3>{false, true, true}));
     const auto pages = printouts();
-    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages.size(), 6u);
     for (const auto& p : pages) EXPECT_TRUE(p.starts_with("%!PS") || p.starts_with("\x89PNG")) << p.substr(0, 8);
+    EXPECT_TRUE(pages[0] != pages[1]);  // two different pages
+    EXPECT_TRUE(pages[0] == pages[2]);  // page 1 printed from page 2
+    EXPECT_TRUE(pages[1] != pages[3]);  // page 2 with the UHF radio struck out
+    EXPECT_TRUE(pages[2] == pages[4]);  // printed from page 1 again: the same job
+    EXPECT_TRUE(pages[3] == pages[5]);
     EXPECT_EQ(formsState(session).icao.item15, "N0100A065 DCT");
     EXPECT_EQ(formsState(session).icao.departure, "AAA");
     EXPECT_TRUE(shotExists("icao1.png"));

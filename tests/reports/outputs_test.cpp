@@ -93,6 +93,7 @@ TEST(CostingReport, LinesForANinetyMinuteTrip) {
         "USER: J. Pilot                               HOURS: 1:30",
         "AIRCRAFT: Trainer T-1                     DISTANCE: 150.50",
         dashes,
+        "                        PER HOUR  THIS TRIP",  // over the two columns of figures
         "                    FIXED COSTS",
         "              Insurance:    12.00     18.00",
         dashes,
@@ -174,7 +175,7 @@ TEST(CostingReport, TotalsAgreeWithTheTripFigures) {
     const double total = fc + 15 + 13.5 * H + 12 * H;
     char want[64];
     std::snprintf(want, sizeof want, "%6.2f", total);
-    EXPECT_TRUE(report.lines[23].ends_with(want)) << report.lines[23] << " vs " << want;
+    EXPECT_TRUE(report.lines[24].ends_with(want)) << report.lines[24] << " vs " << want;
 }
 
 // --- Trimble Navigator -------------------------------------------------------

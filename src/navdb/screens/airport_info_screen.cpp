@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "navdb/airport_info.h"
 #include "navdb/screens/screen_actions.h"
@@ -32,7 +33,8 @@ struct InfoRow {
 };
 
 // The window rows: the information lines, a text too long for the window
-// continued on the next row at a double blank (the bit-set lists) or a blank.
+// continued on the next row at a double blank in the row's second half (the
+// bit-set lists; a frequency keeps its description beside it) or a blank.
 std::vector<InfoRow> windowRows(const std::vector<AirportInfoLine>& lines) {
     std::vector<InfoRow> rows;
     for (const AirportInfoLine& l : lines) {
@@ -42,7 +44,7 @@ std::vector<InfoRow> windowRows(const std::vector<AirportInfoLine>& lines) {
             size_t cut = rest.size();
             if (cut > kTextChars) {
                 cut = rest.rfind("  ", kTextChars);
-                if (cut == std::string::npos || cut == 0) cut = rest.rfind(' ', kTextChars);
+                if (cut == std::string::npos || cut < kTextChars / 2) cut = rest.rfind(' ', kTextChars);
                 if (cut == std::string::npos || cut == 0) cut = kTextChars;
             }
             rows.push_back({label, rest.substr(0, cut)});
@@ -99,16 +101,71 @@ int scrollInfo(int code) {
 
 bool gCautionShown = false;
 
+enum class ExistingFile { Keep, Append, Replace };
+
+// A file of that name is there: the pilot may gather several airports in
+// one file, write over it, or keep it as it is (Cancel, Esc).
+ExistingFile askAppendOrReplace() {
+    ui::Window w;
+    w.left = 250;
+    w.top = 300;
+    w.right = 750;
+    w.bottom = 700;
+    w.frameColour = 1;
+    w.bodyColour = 14;
+    w.title = "WARNING";
+    int y = 170;
+    for (const std::string& line :
+         ui::wrapMessage("File Exists! Do you want to add this airport to it, or replace it?")) {
+        w.labels.push_back({190, y, line, 4, 14, 0});
+        y += 16;
+    }
+    w.controls = {ui::pushButton(190, 304, "Append", 0, kActionAirportFileExists, ui::letterKeys('a')),
+                  ui::pushButton(290, 304, "Replace", 0, kActionAirportFileExists + 1, ui::letterKeys('r')),
+                  ui::pushButton(390, 304, "Cancel", 0, kActionAirportFileExists + 2, ui::letterKeys('c')),
+                  ui::closeBox()};
+    ExistingFile answer = ExistingFile::Keep;
+    ui::registerAction(kActionAirportFileExists, 3, [&](int offset) {
+        answer = offset == 0 ? ExistingFile::Append : offset == 1 ? ExistingFile::Replace : ExistingFile::Keep;
+        return int{ui::kDone};
+    });
+    ui::openWindow(w);
+    const int r = ui::runDialog();
+    ui::closeWindow(w);
+    ui::registerAction(kActionAirportFileExists, 3, {});
+    return r == ui::kDone ? answer : ExistingFile::Keep;
+}
+
+// What the file holds with this airport's text after it, on a line of its own.
+std::optional<std::string> withTextAppended(const std::string& path, const std::string& text) {
+    auto held = platform::readWholeFile(path);
+    if (!held) return std::nullopt;
+    std::string all(held->begin(), held->end());
+    if (!all.empty() && all.back() != '\n') all += "\r\n";
+    return all + text;
+}
+
 }  // namespace
 
 int saveAirportInfo(const AptRecord& apt) {
     const std::string path =
         ui::chooseFile("Save Airport Data", "*.APT", {{"Save", 'S'}}, ui::FileKind::AirportData);
     if (path.empty()) return ui::kCarryOn;
+    std::string text = airportInfoText(airportInfoLines(kDataDir, apt));
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
-        return ui::kCarryOn;
-    if (!platform::writeFileAtomically(path, airportInfoText(airportInfoLines(kDataDir, apt))))
+    if (std::filesystem::exists(path, ec)) {
+        const ExistingFile how = askAppendOrReplace();
+        if (how == ExistingFile::Keep) return ui::kCarryOn;
+        if (how == ExistingFile::Append) {
+            auto all = withTextAppended(path, text);
+            if (!all) {
+                ui::showProblemText("The airport data could not be added to " + path + ": it cannot be read.");
+                return ui::kCarryOn;
+            }
+            text = std::move(*all);
+        }
+    }
+    if (!platform::writeFileAtomically(path, text))
         ui::showProblemText("The airport data could not be written to " + path + ".");
     return ui::kCarryOn;
 }

@@ -11,5 +11,6 @@ inline constexpr int kActionAirportPrint = ui::kAirportInfoActions.at(2);
 inline constexpr int kActionUserListKeys = ui::kUserListActions.at(0);     // user-waypoint list: keys, pointer
 inline constexpr int kActionUserListButtons = ui::kUserListActions.at(1);  // New, Edit, Delete, Close
 inline constexpr int kActionUserEditor = ui::kUserEditorActions.first;     // OK, Cancel
+inline constexpr int kActionAirportFileExists = ui::kAirportFileExistsActions.first;  // Append, Replace, Cancel
 
 }  // namespace cw::navdb

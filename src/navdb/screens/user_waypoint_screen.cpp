@@ -99,7 +99,7 @@ std::optional<UserRecord> editWaypoint(const UserWaypointForm& form) {
 // A new waypoint, at a chart position when one is given; true when saved.
 bool newWaypoint(session::Session& session, const std::optional<GeoPosition>& at) {
     const std::filesystem::path& dir = session.folder();
-    UserWaypointForm form = newUserForm(session.takeUserWaypointNumber());
+    UserWaypointForm form = newUserForm(firstFreeUserNumber(session.takeUserWaypointNumber(), loadUserWaypoints(dir).records));
     if (at) setFormPosition(form, *at, magneticVariation(dir, at->lat_code, at->lon_code));
     auto rec = editWaypoint(form);
     if (!rec) return false;

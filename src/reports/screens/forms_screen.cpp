@@ -242,6 +242,32 @@ void showIcaoMoment(const std::string& text) {
     ui::tk::hidden([&] { ui::drawText(ui::FontId::System16, text, 0, 15, kIcaoMomentX, kIcaoMomentY); });
 }
 
+// Print: the whole form, page 1 then page 2, whichever is on screen; the
+// other page is drawn over this one for its picture and taken away again.
+// A page that does not go out (the problem was shown) ends the job.
+void printIcaoPages(FormsState& forms) {
+    showIcaoMoment(std::string(kOneMomentMessage));
+    for (int page = 0; page < 2; ++page) {
+        bool printed = false;
+        if (page == forms.icao_page) {
+            printed = ui::printPicture(0, 0, 639, 440);
+        } else {
+            FieldSet fs;
+            std::vector<std::pair<int, bool*>> toggle_refs;
+            ui::Window other = page == 0 ? icaoPageOne(forms.icao, fs) : icaoPageTwo(forms.icao, fs, toggle_refs);
+            ui::openWindow(other);
+            // Without the focus mark its close box takes on opening: the page
+            // on screen has the focus on Print, outside the picture.
+            other.focus = static_cast<int>(other.controls.size());
+            ui::drawControl(other, 0);
+            printed = ui::printPicture(0, 0, 639, 440);
+            ui::closeWindow(other);
+        }
+        if (!printed) break;
+    }
+    showIcaoMoment(std::string(kOneMomentMessage.size(), ' '));
+}
+
 }  // namespace
 
 FormsState& formsState(session::Session& session) { return session.screenState<FormsState>(); }
@@ -325,12 +351,16 @@ int icaoPlanCommand(session::Session& session) {
         // page or an electronic flight bag.
         if (forms.icao_page == 0) w.controls.push_back(ui::pushButton(40, 448, "Copy", 0, kActionIcaoCopy, ui::letterKeys('c')));
         bool turn = false;
-        ui::registerAction(kActionIcaoPrint, 1, [](int) {
-            // The page on screen goes out as a picture of the form, without its
-            // buttons; "One Moment Please" stands beside them, outside the picture.
-            showIcaoMoment(std::string(kOneMomentMessage));
-            (void)ui::printPicture(0, 0, 639, 440);
-            showIcaoMoment(std::string(kOneMomentMessage.size(), ' '));
+        auto takeBack = [&] {
+            fs.takeBack(w);
+            for (auto& [index, kept] : toggle_refs) *kept = w.controls[static_cast<size_t>(index)].state != 0;
+        };
+        ui::registerAction(kActionIcaoPrint, 1, [&](int) {
+            // The pages go out as pictures of the form, without its buttons;
+            // "One Moment Please" stands beside them, outside the picture. The
+            // other page is drawn from the form as this one's edits leave it.
+            takeBack();
+            printIcaoPages(forms);
             return ui::kCarryOn;
         });
         ui::registerAction(kActionIcaoCopy, 1, [&forms](int) {
@@ -353,8 +383,7 @@ int icaoPlanCommand(session::Session& session) {
         ui::kit().showCursor();
         ui::runDialog();
         ui::kit().hideCursor();
-        fs.takeBack(w);
-        for (auto& [index, kept] : toggle_refs) *kept = w.controls[static_cast<size_t>(index)].state != 0;
+        takeBack();
         ui::registerAction(kActionIcaoPrint, 1, {});
         ui::registerAction(kActionIcaoCopy, 1, {});
         ui::registerAction(kActionIcaoPage, 1, {});
