@@ -50,7 +50,7 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
     platform::ByteWriter w;
     for (int16_t v : words) w.i16(v);
     platform::ByteReader r(w.data());
-    return readProfile(r);
+    return chart::readProfile(r);
 }
 
 }  // namespace

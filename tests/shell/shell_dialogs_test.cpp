@@ -13,6 +13,8 @@ namespace cw::test {
 namespace {
 
 using namespace cw::shell;
+using namespace cw::chart;
+using cw::session::FileLoad;
 
 platform::Framebuffer g_seen;
 void keepScreen() { g_seen = ui::kit().framebuffer(); }
