@@ -52,8 +52,8 @@ enum class CommandId {
     Help,
     // Not on a menu: reached by keys of the main loop
     PreviousLeg, NextLeg, PanWest, PanEast, PanNorth, PanSouth,
-    // Asked for by screens: the full chart redraw
-    DrawChart,
+    // Asked for by screens: the full chart redraw, the data-cycle caution
+    DrawChart, CheckNavData,
     Count
 };
 

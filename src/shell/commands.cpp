@@ -69,6 +69,7 @@ constexpr Binding kBindings[] = {
     {CommandId::PanNorth, litPan<PanArrow::North, chart::panNorthCommand>},
     {CommandId::PanSouth, litPan<PanArrow::South, chart::panSouthCommand>},
     {CommandId::DrawChart, chart::drawChartCommand},
+    {CommandId::CheckNavData, navdb::checkNavDataCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},
