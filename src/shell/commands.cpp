@@ -103,12 +103,6 @@ constexpr Binding kBindings[] = {
 
 }  // namespace
 
-Command commandFor(CommandId id) {
-    for (const Binding& b : kBindings)
-        if (b.id == id) return b.command;
-    return noCommand;
-}
-
 void bindCommands(session::Session& session) {
     for (const Binding& b : kBindings) session.bind(b.id, b.command);
 }
