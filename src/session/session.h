@@ -1,8 +1,11 @@
-// The run's central objects, one of each, owned by one Session: the route
-// and its computed legs, the data folder, and the state the screens keep
-// between their openings. Commands are functions of the session; the shell
-// binds them once by id so that any screen can run another without knowing
-// the library it lives in.
+// The run's central objects, one of each, owned by one Session and changed
+// through their own operations: the route and its computed legs, the
+// aircraft with its loading and the flight engineer's condition, the chart
+// window, the display profiles, SETUP.DAT's settings and planning limits,
+// the pilot's name, the data folder everything is read from and written to,
+// and the state the screens keep between their openings. Commands are
+// functions of the session; the shell binds them once by id so that any
+// screen can run another without knowing the library it lives in.
 #pragma once
 
 #include <array>

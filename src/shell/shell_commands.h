@@ -3,9 +3,9 @@
 // returns a command result (0 leave, 1 redraw the chart, 2 carry on).
 #pragma once
 
-#include "session/session.h"
-
 #include <string>
+
+#include "session/session.h"
 
 namespace cw::shell {
 

@@ -6,10 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 
-#include "session/session.h"
 #include "navdb/records.h"
+#include "session/session.h"
 
 namespace cw::navdb {
 

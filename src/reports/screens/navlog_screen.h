@@ -3,11 +3,10 @@
 // to a "*.LOG" file from there.
 #pragma once
 
-#include "session/session.h"
-
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "session/session.h"
 
 namespace cw::reports {
 
@@ -19,7 +18,6 @@ inline constexpr int kActionLogSave = 242;
 // The menu command (Output "Flight Plan", F10); 2 on every path.
 int showNavigationLog(session::Session& session);
 inline int flightPlanCommand(session::Session& session) { return showNavigationLog(session); }
-
 
 // While the window is open (for its handlers and tests): the lines and the
 // first visible one.
