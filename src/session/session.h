@@ -170,6 +170,10 @@ public:
     }
 
 private:
+    // Fields another program changed in SETUP.DAT since this session read
+    // it are taken, so that a save keeps both programs' changes.
+    void takeOtherProgramsChanges();
+
     std::filesystem::path folder_;
     route::Route route_;
     std::vector<compute::RouteLeg> legs_;
