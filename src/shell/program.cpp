@@ -81,8 +81,9 @@ void holdStartupPicture() {
     ui::flushRightPresses();
 }
 
-// The route commands and the log reach the chart window and the pilot's
-// name through these, since those live above their libraries.
+// The route commands' seams to the chart and the shell: the chart window
+// saved with a route and set from one, the chart's layers and status
+// field, the route list, the Route menu's ticks.
 void connectRouteScreens(session::Session& session) {
     route::RouteScreenHooks hooks;
     hooks.chart_edges = [&session] {
