@@ -1,8 +1,11 @@
-// The run's central objects, one of each, owned by one Session: the route
-// and its computed legs, the data folder, and the state the screens keep
-// between their openings. Commands are functions of the session; the shell
-// binds them once by id so that any screen can run another without knowing
-// the library it lives in.
+// The run's central objects, one of each, owned by one Session and changed
+// through their own operations: the route and its computed legs, the
+// aircraft with its loading and the flight engineer's condition, the chart
+// window, the display profiles, SETUP.DAT's settings and planning limits,
+// the pilot's name, the data folder everything is read from and written to,
+// and the state the screens keep between their openings. Commands are
+// functions of the session; the shell binds them once by id so that any
+// screen can run another without knowing the library it lives in.
 #pragma once
 
 #include <array>
@@ -52,8 +55,8 @@ enum class CommandId {
     Help,
     // Not on a menu: reached by keys of the main loop
     PreviousLeg, NextLeg, PanWest, PanEast, PanNorth, PanSouth,
-    // Asked for by screens: the full chart redraw
-    DrawChart,
+    // Asked for by screens: the full chart redraw, the data-cycle caution
+    DrawChart, CheckNavData,
     Count
 };
 
@@ -167,6 +170,10 @@ public:
     }
 
 private:
+    // Fields another program changed in SETUP.DAT since this session read
+    // it are taken, so that a save keeps both programs' changes.
+    void takeOtherProgramsChanges();
+
     std::filesystem::path folder_;
     route::Route route_;
     std::vector<compute::RouteLeg> legs_;

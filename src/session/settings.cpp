@@ -96,7 +96,7 @@ namespace {
 // Another program (cirro, a second window) may have changed other fields
 // since `base` was read: they are taken, so that a save keeps both programs'
 // changes. Numbers taken from the user waypoint counter are added to the file's.
-void takeOtherProgramsChanges(Settings& mine, const Settings& base, const Settings& file) {
+void mergeFileChanges(Settings& mine, const Settings& base, const Settings& file) {
     auto field = [&](auto member) {
         if (mine.*member == base.*member) mine.*member = file.*member;
     };
@@ -134,14 +134,18 @@ void Session::applyPlanningSettings() {
     platform::setUnits(settings_.fuelUnit, settings_.paperSize, settings_.dateOrder, locale);
 }
 
-bool Session::saveSetup() {
-    const platform::UpdateLock lock(folder_);
+void Session::takeOtherProgramsChanges() {
     if (auto bytes = platform::readWholeFile(folder_ / kSetupFileName)) {
         const Settings file = decodeSetup(*bytes);
-        takeOtherProgramsChanges(settings_, setup_seen_, file);
+        mergeFileChanges(settings_, setup_seen_, file);
         setup_seen_ = file;
         applyPlanningSettings();
     }
+}
+
+bool Session::saveSetup() {
+    const platform::UpdateLock lock(folder_);
+    takeOtherProgramsChanges();
     if (!platform::writeFileAtomically(folder_ / kSetupFileName, encodeSetup(settings_))) return false;
     setup_seen_ = settings_;
     return true;
@@ -149,12 +153,7 @@ bool Session::saveSetup() {
 
 int32_t Session::takeUserWaypointNumber() {
     const platform::UpdateLock lock(folder_);
-    if (auto bytes = platform::readWholeFile(folder_ / kSetupFileName)) {
-        const Settings file = decodeSetup(*bytes);
-        takeOtherProgramsChanges(settings_, setup_seen_, file);
-        setup_seen_ = file;
-        applyPlanningSettings();
-    }
+    takeOtherProgramsChanges();
     const int32_t n = settings_.userWaypointCounter++;
     (void)saveSetup();
     return n;

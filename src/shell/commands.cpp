@@ -69,6 +69,7 @@ constexpr Binding kBindings[] = {
     {CommandId::PanNorth, litPan<PanArrow::North, chart::panNorthCommand>},
     {CommandId::PanSouth, litPan<PanArrow::South, chart::panSouthCommand>},
     {CommandId::DrawChart, chart::drawChartCommand},
+    {CommandId::CheckNavData, navdb::checkNavDataCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},
@@ -101,12 +102,6 @@ constexpr Binding kBindings[] = {
 };
 
 }  // namespace
-
-Command commandFor(CommandId id) {
-    for (const Binding& b : kBindings)
-        if (b.id == id) return b.command;
-    return noCommand;
-}
 
 void bindCommands(session::Session& session) {
     for (const Binding& b : kBindings) session.bind(b.id, b.command);

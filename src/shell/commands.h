@@ -11,10 +11,8 @@ using session::Command;
 using session::CommandId;
 using session::noCommand;
 
-// The command bound to an id; noCommand for ids whose screens are not built.
-Command commandFor(CommandId id);
-
-// Binds every built command into the session's table, once at start.
+// Binds every built command into the session's table, once at start; ids
+// whose screens are not built stay bound to noCommand.
 void bindCommands(session::Session& session);
 
 }  // namespace cw::shell

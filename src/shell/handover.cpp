@@ -53,7 +53,7 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
     platform::ByteWriter w;
     for (int16_t v : words) w.i16(v);
     platform::ByteReader r(w.data());
-    return readProfile(r);
+    return chart::readProfile(r);
 }
 
 // The layer-colour block as the classic layout has it: the chart's colours
@@ -83,7 +83,7 @@ reports::Session captureSession(session::Session& session) {
     s.layer_colours = layerColourWords();
     s.display_profile = profileWords(session.activeProfile());
     s.adapter = held().adapter;
-    s.caution_shown = navdb::navDataCautionShown() ? 1 : 0;
+    s.caution_shown = navdb::navDataCautionShown(session) ? 1 : 0;
     s.route_file = r.file_name;
     s.winds_file = gWindsAfterRestart;
     s.loading = session.ensureLoading();
@@ -122,7 +122,7 @@ void applySession(session::Session& session, const reports::Session& s) {
     session.activeProfile() = profileFrom(s.display_profile);
     held().layer_colours = s.layer_colours;
     held().adapter = s.adapter;
-    navdb::setNavDataCautionShown(s.caution_shown != 0);
+    navdb::setNavDataCautionShown(session, s.caution_shown != 0);
 }
 
 bool resumeSession(session::Session& session) {

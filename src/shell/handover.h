@@ -5,8 +5,8 @@
 // the session back.
 #pragma once
 
-#include "session/session.h"
 #include "reports/session.h"
+#include "session/session.h"
 
 namespace cw::shell {
 

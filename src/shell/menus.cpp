@@ -415,14 +415,14 @@ std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
     return std::nullopt;
 }
 
-Command menuFromPointer(int x, int y) {
+Command menuFromPointer(const session::Session& session, int x, int y) {
     auto id = menuChoiceFromPointer(x, y);
-    return id ? commandFor(*id) : nullptr;
+    return id ? session.command(*id) : nullptr;
 }
 
-Command menuFromKey(int code) {
+Command menuFromKey(const session::Session& session, int code) {
     auto id = menuChoiceFromKey(code);
-    return id ? commandFor(*id) : nullptr;
+    return id ? session.command(*id) : nullptr;
 }
 
 const std::vector<int>& menuTitlesVisited() { return ms().visited; }

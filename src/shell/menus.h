@@ -46,9 +46,9 @@ bool isMenuHotKey(int key);
 
 // Mouse-driven menu for a left press at (x, y) on the bar; the chosen
 // command, or null. A click released on the bar goes on by keyboard.
-Command menuFromPointer(int x, int y);
+Command menuFromPointer(const session::Session& session, int x, int y);
 // Keyboard-driven menu opened by a title's hot key; the chosen command or null.
-Command menuFromKey(int key);
+Command menuFromKey(const session::Session& session, int key);
 // The same, giving the chosen item's id (for the shell and tests).
 std::optional<CommandId> menuChoiceFromPointer(int x, int y);
 std::optional<CommandId> menuChoiceFromKey(int key);

@@ -16,6 +16,10 @@
 namespace cw::shell {
 
 namespace tk = cw::ui::tk;
+using chart::formatHundreds;
+using chart::kVorHigh;
+using chart::kVorLow;
+using chart::parseHundreds;
 
 namespace {
 

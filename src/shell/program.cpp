@@ -81,8 +81,9 @@ void holdStartupPicture() {
     ui::flushRightPresses();
 }
 
-// The route commands and the log reach the chart window and the pilot's
-// name through these, since those live above their libraries.
+// The route commands' seams to the chart and the shell: the chart window
+// saved with a route and set from one, the chart's layers and status
+// field, the route list, the Route menu's ticks.
 void connectRouteScreens(session::Session& session) {
     route::RouteScreenHooks hooks;
     hooks.chart_edges = [&session] {
@@ -344,7 +345,7 @@ std::optional<Command> eventLoopStep(session::Session& session) {
         int mods = ui::lastPressModifiers();
         const bool inChart = x >= chart::kChartLeft && y >= 17 && y <= 440;
         if (y < 18) {
-            if (Command c = menuFromPointer(x, y)) chosen = c;
+            if (Command c = menuFromPointer(session, x, y)) chosen = c;
         } else if (inChart) {
             gPressX = x;
             gPressY = y;
@@ -359,7 +360,7 @@ std::optional<Command> eventLoopStep(session::Session& session) {
     if (ui::takeRightPress(x, y)) {
         gTookInput = true;
         while (ui::rightButtonHeld() && !ui::closeRequest()) ui::waitForInput(50);
-        chosen = commandFor(CommandId::ExpandChart);
+        chosen = session.command(CommandId::ExpandChart);
         ui::flushRightPresses();
     }
 
@@ -374,27 +375,27 @@ std::optional<Command> eventLoopStep(session::Session& session) {
         case Tab: ui::moveFocus(+1); break;
         case ShiftTab: ui::moveFocus(-1); break;
         case ' ': ui::kit().showCursor(); break;
-        case F2: return commandFor(CommandId::WeightBalance);
-        case F3: return commandFor(CommandId::Performance);
-        case F4: return commandFor(CommandId::Profile);
-        case F5: return commandFor(CommandId::GreatCircle);
-        case F6: return commandFor(CommandId::LowAltitudeAirways);
-        case F7: return commandFor(CommandId::PointToPoint);
-        case F8: return commandFor(CommandId::EditRoute);
-        case F9: return commandFor(CommandId::QuickPlan);
-        case F10: return commandFor(CommandId::FlightPlan);
-        case Up: return commandFor(CommandId::PreviousLeg);
-        case Down: return commandFor(CommandId::NextLeg);
-        case Insert: return commandFor(CommandId::InsertWaypoint);
-        case Delete: return commandFor(CommandId::DeleteWaypoint);
-        case CtrlLeft: return commandFor(CommandId::PanWest);
-        case CtrlRight: return commandFor(CommandId::PanEast);
-        case CtrlUp: return commandFor(CommandId::PanNorth);
-        case CtrlDown: return commandFor(CommandId::PanSouth);
+        case F2: return session.command(CommandId::WeightBalance);
+        case F3: return session.command(CommandId::Performance);
+        case F4: return session.command(CommandId::Profile);
+        case F5: return session.command(CommandId::GreatCircle);
+        case F6: return session.command(CommandId::LowAltitudeAirways);
+        case F7: return session.command(CommandId::PointToPoint);
+        case F8: return session.command(CommandId::EditRoute);
+        case F9: return session.command(CommandId::QuickPlan);
+        case F10: return session.command(CommandId::FlightPlan);
+        case Up: return session.command(CommandId::PreviousLeg);
+        case Down: return session.command(CommandId::NextLeg);
+        case Insert: return session.command(CommandId::InsertWaypoint);
+        case Delete: return session.command(CommandId::DeleteWaypoint);
+        case CtrlLeft: return session.command(CommandId::PanWest);
+        case CtrlRight: return session.command(CommandId::PanEast);
+        case CtrlUp: return session.command(CommandId::PanNorth);
+        case CtrlDown: return session.command(CommandId::PanSouth);
         default:
-            if (key == ui::key::alt(platform::scan::S)) return commandFor(CommandId::SizeMap);
+            if (key == ui::key::alt(platform::scan::S)) return session.command(CommandId::SizeMap);
             if (isMenuHotKey(key)) {
-                if (Command c = menuFromKey(key)) return c;
+                if (Command c = menuFromKey(session, key)) return c;
             } else {
                 // The Route panel's own controls answer their hot keys.
                 ui::windowKey(key);
@@ -421,7 +422,7 @@ int runProgram(const Options& options) {
             command = exitCommand;
         } else if (quickPlanRequest == 1) {
             chart::clearChartArea();
-            command = commandFor(CommandId::QuickPlan);
+            command = session.command(CommandId::QuickPlan);
         } else {
             command = eventLoopStep(session);
         }

@@ -9,35 +9,8 @@
 namespace cw::shell {
 
 using chart::DisplayProfile;
-using chart::PreferenceTable;
-using chart::kPrefsFileName;
-using chart::kPrefsVersion;
-using chart::kProfileBytesV1;
-using chart::kProfileBytesV2;
-using chart::kProfileBytesV3;
-using chart::kProfileLevels;
-using chart::kVorHigh;
-using chart::kVorLow;
-using chart::defaultPreferences;
-using chart::levelForSpan;
-using chart::decodePreferences;
-using chart::encodePreferences;
-using chart::readProfile;
-using chart::writeProfile;
-using chart::formatHundreds;
-using chart::parseHundreds;
-using session::Settings;
 using session::FileLoad;
-using session::kSetupFileName;
-using session::kSetupBytes;
-using session::kSetupLimitsTag;
-using session::kSetupLimitsBytes;
-using session::kSetupUnitsTag;
-using session::kSetupUnitsBytes;
-using session::kMaxFuelReserveMin;
-using session::kMaxWindStationLimitNm;
-using session::decodeSetup;
-using session::encodeSetup;
+using session::Settings;
 
 // Hands the printer fields of the settings to the printer channel.
 void applyPrinterSettings(const Settings& s);

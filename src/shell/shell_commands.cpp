@@ -30,7 +30,7 @@ int centredX(size_t length) { return 4 * (72 - static_cast<int>(length)); }
 
 std::string aboutVersionLine() { return std::string("Version ") + kVersionText; }
 
-std::string aboutDataLine() { return navdb::navDataEffectiveText("."); }
+std::string aboutDataLine(const session::Session& session) { return navdb::navDataEffectiveText(session.folder()); }
 
 int aboutCommand(session::Session& session) {
     static ui::Window w = [] {
@@ -54,7 +54,7 @@ int aboutCommand(session::Session& session) {
     const std::string version = aboutVersionLine();
     w.labels.push_back({centredX(version.size()), 200, version, 1, 15, 0});
     ui::openWindow(w);
-    navdb::showNavDataEffective(centredX(aboutDataLine().size()), 216, 1, 15);
+    navdb::showNavDataEffective(session, centredX(aboutDataLine(session).size()), 216, 1, 15);
     ui::runDialog();
     ui::closeWindow(w);
     return 2;

@@ -3,9 +3,9 @@
 // returns a command result (0 leave, 1 redraw the chart, 2 carry on).
 #pragma once
 
-#include "session/session.h"
-
 #include <string>
+
+#include "session/session.h"
 
 namespace cw::shell {
 
@@ -28,6 +28,6 @@ int printerSetupCommand(session::Session& session);
 inline constexpr const char* kVersionText = "3.04";
 std::string aboutVersionLine();
 // "NavData Effective: MM/DD/YY" from the cycle in APT.DAT, or empty.
-std::string aboutDataLine();
+std::string aboutDataLine(const session::Session& session);
 
 }  // namespace cw::shell

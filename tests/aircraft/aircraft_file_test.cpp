@@ -423,14 +423,7 @@ TEST_F(AircraftFiles, DefaultFileKeepsItsReservedWord) {
     EXPECT_FALSE(readDefaultFile(dir.path()));
 }
 
-class GlobalAircraft : public AircraftFiles {
-protected:
-    void SetUp() override {
-        AircraftFiles::SetUp();
-        session.aircraftState() = AircraftState{};
-        session.aircraftState().dir = dir.path();
-    }
-};
+class GlobalAircraft : public AircraftFiles {};
 
 TEST_F(GlobalAircraft, StartupTakesDefaultFileThenFallsBack) {
     ASSERT_EQ(saveAircraftFile(dir.path(), sampleAircraft("N1", "Bravo")), 0);

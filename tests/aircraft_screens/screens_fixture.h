@@ -46,9 +46,6 @@ protected:
                 if (e.path().extension() == ".FNT" || e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
                     fs::copy_file(e.path(), dir.path() / e.path().filename(), ec);
         memory::swapStart(false);
-        session.aircraftState() = aircraft::AircraftState{};
-        session.aircraftState().dir = dir.path();
-        session.loading().clear();
         shownMessages().clear();
         aircraft::screens::setShownMessageObserver([](const char* t) { shownMessages().emplace_back(t); });
     }

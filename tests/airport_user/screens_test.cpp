@@ -70,7 +70,7 @@ TEST_F(AirportScreens, InformationWindowSavesAndPrintsItsLines) {
         comms.push_back(test::comm(type, "125", "30", "SEATTLE", "KTWR"));
     test::writeNav(dir.path(), kCommFile, comms, encodeCommRecord);
     start("shot info.png\nkey PgDn\nshot scrolled.png\nkey Alt-S\ntype KTWR\nkey Enter\nkey Alt-P\nkey Esc\n");
-    showAirportInfo(test::towered());
+    showAirportInfo(session, test::towered());
     EXPECT_EQ(ui::topWindow(), nullptr);
     const std::string text = airportInfoText(airportInfoLines(dir.path(), test::towered()));
     EXPECT_EQ(dir.read("KTWR.APT"), text);  // the ".APT" extension added
@@ -115,7 +115,7 @@ TEST_F(AirportScreens, ALongFuelListGoesOnOnTheNextRow) {
     AptRecord a = test::towered();
     a.fuel_bits = 0x3FFF;
     start("shot fuels.png\nkey Esc\n");
-    showAirportInfo(a);
+    showAirportInfo(session, a);
     auto rowY = [](int row) { return 48 + 18 * row; };
     EXPECT_GT(count("fuels.png", 52, rowY(6), 170, rowY(6) + 15, cw::test::kBlue), 20);  // "Fuels"
     EXPECT_EQ(count("fuels.png", 52, rowY(7), 170, rowY(7) + 15, cw::test::kBlue), 0);   // continued
@@ -142,18 +142,18 @@ TEST_F(AirportScreens, EachFrequencyStandsBesideItsDescription) {
 TEST_F(AirportScreens, AnAirportWithoutCommunicationsStillShows) {
     fs::remove(dir.path() / "COMM.DAT");
     start("shot nocomm.png\nkey Esc\n");
-    showAirportInfo(test::towered());
+    showAirportInfo(session, test::towered());
     EXPECT_EQ(ui::topWindow(), nullptr);
     EXPECT_TRUE(shotExists("nocomm.png"));
 }
 
 TEST_F(AirportScreens, ObsoleteCautionOncePerRun) {
     test::writeAirportDatabase(dir.path(), 1);
-    setNavDataCautionShown(false);
+    setNavDataCautionShown(session, false);
     start("shot caution.png\nkey Enter\n");
-    checkNavDataAge();
-    EXPECT_TRUE(navDataCautionShown());
-    checkNavDataAge();  // a second wait would use up the script
+    checkNavDataAge(session);
+    EXPECT_TRUE(navDataCautionShown(session));
+    checkNavDataAge(session);  // a second wait would use up the script
     EXPECT_EQ(ui::topWindow(), nullptr);
     EXPECT_GT(count("caution.png", 110, 180, 540, 230, cw::test::kBlack), 400);
     EXPECT_GT(count("caution.png", 96, 158, 544, 170, cw::test::kRed), 300);  // the frame
@@ -161,12 +161,12 @@ TEST_F(AirportScreens, ObsoleteCautionOncePerRun) {
 
 TEST_F(AirportScreens, TheCautionLeavesKeysTypedAheadForWhatComesNext) {
     test::writeAirportDatabase(dir.path(), 1);
-    setNavDataCautionShown(false);
+    setNavDataCautionShown(session, false);
     start("key F9\nkey a\nshot caution.png\nkey Enter\nkey b\n");
     // Typed before the caution opens (F9 for the quick plan, then a letter).
     ui::waitForInput(50);
     ui::waitForInput(50);
-    checkNavDataAge();
+    checkNavDataAge(session);
     EXPECT_TRUE(shotExists("caution.png"));
     EXPECT_EQ(ui::topWindow(), nullptr);  // Enter closed it
     ui::waitForInput(50);                  // typed after it closed
@@ -181,15 +181,15 @@ TEST_F(AirportScreens, NoCautionForCurrentData) {
     int cycle = 41;
     while (navDataCycleDate(cycle + 1) && daysFromCivil(*navDataCycleDate(cycle + 1)) <= daysFromCivil(today())) ++cycle;
     test::writeAirportDatabase(dir.path(), static_cast<uint16_t>(cycle));
-    setNavDataCautionShown(false);
+    setNavDataCautionShown(session, false);
     start("");
-    checkNavDataAge();
-    EXPECT_FALSE(navDataCautionShown());
+    checkNavDataAge(session);
+    EXPECT_FALSE(navDataCautionShown(session));
 }
 
 TEST_F(AirportScreens, EffectiveDateDrawnWhereAsked) {
     start("");
-    showNavDataEffective(100, 200, 1, 15);
+    showNavDataEffective(session, 100, 200, 1, 15);
     EXPECT_GT([&] {
         int n = 0;
         for (int y = 200; y < 216; ++y)

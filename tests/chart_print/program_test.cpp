@@ -8,7 +8,8 @@
 
 #include "platform/files.h"
 #include "png_image.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
+#include "session/settings.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,7 @@ TEST(PrintingProgram, SetupSurvivesARestartAndPrintChartUsesIt) {
         << out;
     auto bytes = cw::platform::readWholeFile("SETUP.DAT");
     ASSERT_TRUE(bytes);
-    const cw::shell::Settings s = cw::shell::decodeSetup(*bytes);
+    const cw::session::Settings s = cw::session::decodeSetup(*bytes);
     EXPECT_EQ(s.printerModel, 2);
     EXPECT_EQ(s.printMode, 1);
     EXPECT_EQ(s.printerPort, 1);
@@ -111,9 +112,9 @@ TEST(PrintingProgram, ALetterPagePrintsOnThePilotsPaper) {
         cw::test::TempDir dir;
         installResources(dir.path());
         dir.write("PRINTERS.CFG", "LPT1 = folder OUT\n");
-        cw::shell::Settings s;  // the first device: the PostScript Letter page
+        cw::session::Settings s;  // the first device: the PostScript Letter page
         s.paperSize = c.chosen;
-        const std::vector<uint8_t> setup = cw::shell::encodeSetup(s);
+        const std::vector<uint8_t> setup = cw::session::encodeSetup(s);
         dir.write("SETUP.DAT", std::string(setup.begin(), setup.end()));
         std::string out;
         ASSERT_EQ(run("key Alt-O\nkey p\n", out, c.env), 0) << out;
@@ -130,7 +131,7 @@ TEST(PrintingProgram, TheUnitsDialogKeepsWhatIsChosenAndCancelKeepsIt) {
     installResources(dir.path());
     auto kept = [] {
         auto bytes = cw::platform::readWholeFile("SETUP.DAT");
-        return bytes ? cw::shell::decodeSetup(*bytes) : cw::shell::Settings{};
+        return bytes ? cw::session::decodeSetup(*bytes) : cw::session::Settings{};
     };
     std::string out;
     // Chart / Preferences, Units (Alt-U): litres, A4, DD/MM, OK, OK.

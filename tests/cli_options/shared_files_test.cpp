@@ -16,7 +16,8 @@
 #include "platform/files.h"
 #include "route/route.h"
 #include "sample_data.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
+#include "session/settings.h"
 #include "temp_dir.h"
 
 namespace {
@@ -117,9 +118,9 @@ TEST_F(SharedFiles, AKillDuringASaveLeavesTheFileWholeAndNoTemporary) {
     const Case cases[] = {
         {"SETUP.DAT", "settings --reserve 45",
          [] {
-             auto bytes = cw::platform::readWholeFile(cw::shell::kSetupFileName);
-             return bytes && (bytes->size() == cw::shell::kSetupBytes ||
-                              bytes->size() == cw::shell::kSetupBytes + cw::shell::kSetupLimitsBytes);
+             auto bytes = cw::platform::readWholeFile(cw::session::kSetupFileName);
+             return bytes && (bytes->size() == cw::session::kSetupBytes ||
+                              bytes->size() == cw::session::kSetupBytes + cw::session::kSetupLimitsBytes);
          }},
         {"DEFAULT.DAT", "aircraft default N2847R", [] { return cw::aircraft::readDefaultFile(".").has_value(); }},
         {"N2847R.AIR", "aircraft build N2847R.txt",

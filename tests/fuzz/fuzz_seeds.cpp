@@ -12,7 +12,8 @@
 #include "platform/bytes.h"
 #include "platform/printer.h"
 #include "route/route.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
+#include "session/settings.h"
 #include "ui/pcx.h"
 
 namespace fs = std::filesystem;
@@ -66,15 +67,15 @@ void routeSeeds(const fs::path& out) {
 }
 
 void settingsSeeds(const fs::path& out) {
-    shell::Settings s;
-    write(out, "setup", "default.DAT", shell::encodeSetup(s));
+    session::Settings s;
+    write(out, "setup", "default.DAT", session::encodeSetup(s));
     s.printerPort = 2;
     s.displayVariant = 2;
-    write(out, "setup", "variant.DAT", shell::encodeSetup(s));
-    std::vector<uint8_t> full = shell::encodeSetup(s);
+    write(out, "setup", "variant.DAT", session::encodeSetup(s));
+    std::vector<uint8_t> full = session::encodeSetup(s);
     full.resize(full.size() / 2);
     write(out, "setup", "short.DAT", full);
-    write(out, "prefs", "default.DAT", shell::encodePreferences(shell::defaultPreferences()));
+    write(out, "prefs", "default.DAT", chart::encodePreferences(chart::defaultPreferences()));
 }
 
 void pictureSeeds(const fs::path& out) {

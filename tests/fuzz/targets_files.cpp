@@ -18,7 +18,8 @@
 #include "route/gpx.h"
 #include "route/route.h"
 #include "scratch.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
+#include "session/settings.h"
 #include "targets.h"
 #include "ui/help.h"
 #include "ui/pcx.h"
@@ -113,19 +114,19 @@ int fuzzBdf(const uint8_t* data, size_t size) {
 }
 
 int fuzzSetup(const uint8_t* data, size_t size) {
-    shell::FileLoad how{};
-    shell::Settings s = shell::decodeSetup(bytesOf(data, size), &how);
-    std::vector<uint8_t> again = shell::encodeSetup(s);
-    (void)shell::decodeSetup(again);
+    session::FileLoad how{};
+    session::Settings s = session::decodeSetup(bytesOf(data, size), &how);
+    std::vector<uint8_t> again = session::encodeSetup(s);
+    (void)session::decodeSetup(again);
     return 0;
 }
 
 int fuzzPrefs(const uint8_t* data, size_t size) {
-    auto table = shell::decodePreferences(bytesOf(data, size));
+    auto table = chart::decodePreferences(bytesOf(data, size));
     if (table) {
-        std::vector<uint8_t> again = shell::encodePreferences(*table);
-        (void)shell::decodePreferences(again);
-        for (double span : {0.01, 0.5, 3.0, 30.0, 200.0}) (void)shell::levelForSpan(span, *table);
+        std::vector<uint8_t> again = chart::encodePreferences(*table);
+        (void)chart::decodePreferences(again);
+        for (double span : {0.01, 0.5, 3.0, 30.0, 200.0}) (void)chart::levelForSpan(span, *table);
     }
     return 0;
 }

@@ -10,7 +10,8 @@
 #include "../compute/fixtures.h"
 #include "reports/screens/navlog_screen.h"
 #include "route/route.h"
-#include "shell/settings.h"
+#include "chart/display_profile.h"
+#include "session/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/welcome.h"
 #include "ui/file_picker.h"
@@ -68,7 +69,7 @@ TEST_F(PolishTest, PointerStaysAfterThePilotNameDialog) {
     EXPECT_EQ(shell::userNameCommand(session), 2);
     EXPECT_TRUE(ui::kit().cursorVisible());
 
-    session.activeProfile() = shell::defaultPreferences()[3];
+    session.activeProfile() = chart::defaultPreferences()[3];
     start("key Alt-P\ntype Jane\nkey Enter\nkey Shift-F10\nkey Esc\n");
     EXPECT_TRUE(pointerAfterCommand([&] { shell::chartPreferencesDialog(session, 5.0); }));
     EXPECT_TRUE(g_pointerSeen) << "shown in Chart Preferences after the name was set";
@@ -126,7 +127,7 @@ TEST(StartupPicture, PointerMotionDoesNotSkipIt) {
 }
 
 TEST_F(PolishTest, PreferencesBoxesClearTheVorAndNdbCaptions) {
-    session.activeProfile() = shell::defaultPreferences()[3];
+    session.activeProfile() = chart::defaultPreferences()[3];
     start("key Shift-F10\nkey Esc\n");
     shell::chartPreferencesDialog(session, 5.0);
     // The captions' cells (SYSTEM16, blue): no box frame (black) inside them.

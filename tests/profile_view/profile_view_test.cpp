@@ -41,7 +41,6 @@ protected:
     ProfileView() {
         const fs::path src = fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
         session.aircraftState() = aircraft::AircraftState{};
-        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::loadAircraftFile(src, "N5172T", session.aircraft()), 0);
         session.aircraftState().loaded = true;
         session.loading() = aircraft::buildLoading(session.aircraft());
@@ -51,10 +50,7 @@ protected:
         scr::setShownMessageObserver([](const char* t) { shown().emplace_back(t); });
         direct();
     }
-    ~ProfileView() override {
-        scr::setShownMessageObserver(nullptr);
-        session.route().waypoints.clear();
-    }
+    ~ProfileView() override { scr::setShownMessageObserver(nullptr); }
 
     route::RouteWaypoint at(const char* id, int16_t kind, double lat, double lon, int16_t elev = 0) {
         route::RouteWaypoint wp = test::waypoint(id, kind, lat, lon, 6500, elev);

@@ -24,14 +24,12 @@ protected:
     cw::session::Session session{dir.path()};
     LogWindow() {
         aircraft::Aircraft ac = test::roundAircraft();
-        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         session.aircraft() = ac;
         session.loading() = aircraft::buildLoading(ac);
         session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
     }
-    ~LogWindow() override { session.route().waypoints.clear(); }
 
     std::vector<std::string> expectedLines() {
         route::Route r = session.route();

@@ -39,17 +39,12 @@ protected:
         ac.basics.colour = "Red";
         ac.basics.equipment_code = "/G";
         ac.costs = {{"Insurance", 240000, 2}, {"Oil", 150, 1}, {"Avgas", 650, 4}};
-        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         session.aircraft() = ac;
         session.loading() = aircraft::buildLoading(ac);
         session.route().waypoints = {test::waypoint("AAA", route::kAirport, 45, -122, 6500, 0),
                                            test::waypoint("BBB", route::kAirport, 46, -122, 6500, 0)};
         session.userName() = "J. Pilot";
-    }
-    ~OutputWindows() override {
-        session.route().waypoints.clear();
-        session.userName().clear();
     }
     std::vector<std::string> printouts(const std::string& ext = "") const {
         std::vector<std::string> out;

@@ -23,20 +23,15 @@ protected:
     cw::session::Session session{dir.path()};
     RouteFilesTest() {
         aircraft::Aircraft ac = test::roundAircraft();
-        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         session.aircraft() = ac;
         session.loading() = aircraft::buildLoading(ac);
         Route& r = session.route();
-        r = Route{};
         r.waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
         setRouteScreenHooks({[] { return ChartEdges{140, 130, 300, 290}; }, [this](const ChartEdges& e) { chart = e; },
                              [this] { ++layer_resets; }, [this] { ++list_resets; }});
     }
-    ~RouteFilesTest() override {
-        session.route() = Route{};
-        setRouteScreenHooks({});
-    }
+    ~RouteFilesTest() override { setRouteScreenHooks({}); }
     RouteFile saved(const std::string& name) {
         RouteFileDamage damage;
         auto f = readRouteFile(dir.path() / name, damage);

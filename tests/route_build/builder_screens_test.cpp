@@ -23,16 +23,10 @@ protected:
         setBuilderDataDirectory(session, dir.path());
         fixture.write(dir.path());
         aircraft::Aircraft ac = test::roundAircraft();
-        session.aircraftState().dir = dir.path();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         session.aircraft() = ac;
-        session.route() = Route{};
         session.route().waypoints = {test::waypointAt("KDEP", kAirport, kEq - 20, 200300),
                                     test::waypointAt("KARR", kAirport, kEq - 20, 196700)};
-    }
-    ~BuilderScreens() override {
-        session.route() = Route{};
-        setBuilderDataDirectory(session, ".");
     }
     std::vector<std::string> idents() const {
         std::vector<std::string> out;

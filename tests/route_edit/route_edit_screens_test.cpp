@@ -41,16 +41,10 @@ protected:
         if (!fs::exists(kNavData / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
         for (const auto& e : fs::directory_iterator(kNavData)) fs::create_symlink(e.path(), dir.path() / e.path().filename());
         session.aircraft() = test::roundAircraft();
-        session.route() = Route{};
         // Western Washington and Oregon.
         session.view() = {137.8f, 135.3f, 303.4f, 301.6f};
         // Quick Plan's W & B button asks the session for the loading screen.
         session.bind(session::CommandId::WeightBalance, aircraft::screens::weightBalanceCommand);
-    }
-    void TearDown() override {
-        session.route() = Route{};
-        if (insertClickMode(session)) insertWaypointModeCommand(session);
-        if (infoClickMode(session)) waypointInfoModeCommand(session);
     }
     // The screen pixel of a database point.
     chart::ScreenPoint pixelOf(int32_t lat, int32_t lon) {

@@ -12,6 +12,8 @@
 
 namespace fs = std::filesystem;
 using namespace cw::shell;
+using namespace cw::chart;
+using namespace cw::session;
 using cw::platform::ByteReader;
 using cw::platform::ByteWriter;
 

@@ -13,6 +13,8 @@ namespace cw::test {
 namespace {
 
 using namespace cw::shell;
+using namespace cw::chart;
+using cw::session::FileLoad;
 
 platform::Framebuffer g_seen;
 void keepScreen() { g_seen = ui::kit().framebuffer(); }
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitTest,
 TEST_F(ShellDialogTest, AboutBoxShowsVersionAndDataDate) {
     const char cycle41[2] = {41, 0};
     dir.write("APT.DAT", std::string(cycle41, 2));
-    EXPECT_EQ(aboutDataLine(), "NavData Effective: 01/06/94");
+    EXPECT_EQ(aboutDataLine(session), "NavData Effective: 01/06/94");
     EXPECT_EQ(aboutVersionLine(), "Version 3.04");
     start("shot about.png\nkey Shift-F10\nkey Enter\n");
     ui::setPrintScreenHandler(keepScreen);

@@ -6,7 +6,6 @@
 #include "chart/chart_draw.h"
 #include "chart/locate_markers.h"
 #include "chart/profile.h"
-#include "navdb/screens/airport_info_screen.h"
 #include "route/route.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -106,7 +105,7 @@ void redrawChart(session::Session& session) {
         int x = 0, y = 0;
         return ui::pollInterrupt(x, y);
     };
-    o.checkNavData = [] { navdb::checkNavDataAge(); };
+    o.checkNavData = [&session] { (void)session.run(session::CommandId::CheckNavData); };
     o.route = &session.route();
     o.aircraft = &session.aircraft().identity;
     renderChart(session.view(), o);

@@ -1,11 +1,9 @@
 // The chart's commands and its part of the main loop's input.
 #pragma once
 
-#include <functional>
-
-#include "session/session.h"
 #include "chart/chart_view.h"
 #include "chart/identify_at.h"
+#include "session/session.h"
 
 namespace cw::chart {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "session/session.h"
 #include "compute/legs.h"
 #include "route/route.h"
+#include "session/session.h"
 #include "ui/action_ranges.h"
 
 namespace cw::compute {

@@ -19,7 +19,6 @@ namespace cw::navdb {
 
 namespace {
 
-const std::filesystem::path kDataDir = ".";
 
 // The information window: labels in a column of their own, the texts
 // right of it, 20 rows visible.
@@ -99,7 +98,11 @@ int scrollInfo(int code) {
     return ui::kCarryOn;
 }
 
-bool gCautionShown = false;
+// Whether the obsolete-data caution was shown in this run.
+struct CautionState {
+    bool shown = false;
+};
+bool& cautionShown(session::Session& session) { return session.screenState<CautionState>().shown; }
 
 enum class ExistingFile { Keep, Append, Replace };
 
@@ -147,11 +150,11 @@ std::optional<std::string> withTextAppended(const std::string& path, const std::
 
 }  // namespace
 
-int saveAirportInfo(const AptRecord& apt) {
+int saveAirportInfo(const std::filesystem::path& dir, const AptRecord& apt) {
     const std::string path =
         ui::chooseFile("Save Airport Data", "*.APT", {{"Save", 'S'}}, ui::FileKind::AirportData);
     if (path.empty()) return ui::kCarryOn;
-    std::string text = airportInfoText(airportInfoLines(kDataDir, apt));
+    std::string text = airportInfoText(airportInfoLines(dir, apt));
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         const ExistingFile how = askAppendOrReplace();
@@ -170,17 +173,18 @@ int saveAirportInfo(const AptRecord& apt) {
     return ui::kCarryOn;
 }
 
-int printAirportInfo(const AptRecord& apt) {
+int printAirportInfo(const std::filesystem::path& dir, const AptRecord& apt) {
     if (!ui::printerReady()) return ui::kCarryOn;  // the channel has shown the printer problem
-    ui::printText(airportInfoText(airportInfoLines(kDataDir, apt)));
+    ui::printText(airportInfoText(airportInfoLines(dir, apt)));
     (void)ui::endPrintJob();
     return ui::kCarryOn;
 }
 
-void showAirportInfo(const AptRecord& apt) {
+void showAirportInfo(session::Session& session, const AptRecord& apt) {
+    const std::filesystem::path dir = session.folder();
     InfoState& s = info();
     const InfoState outer = s;  // an information window opened over another keeps that one's rows
-    s.rows = windowRows(airportInfoLines(kDataDir, apt));
+    s.rows = windowRows(airportInfoLines(dir, apt));
     s.first = 0;
     ui::Window w;
     w.left = kInfoLeft;
@@ -196,12 +200,12 @@ void showAirportInfo(const AptRecord& apt) {
                   ui::pushButton(300, 424, "Print", 0, kActionAirportPrint, ui::letterKeys('p')),
                   ui::pushButton(400, 424, "Close", 0, ui::kActionDone, ui::letterKeys('c'))};
     ui::registerKeyAction(kActionAirportKeys, 1, [](int, int code) { return scrollInfo(code); });
-    ui::registerAction(kActionAirportSave, 1, [apt](int) {
-        const int r = saveAirportInfo(apt);
+    ui::registerAction(kActionAirportSave, 1, [dir, apt](int) {
+        const int r = saveAirportInfo(dir, apt);
         drawInfoRows();
         return r;
     });
-    ui::registerAction(kActionAirportPrint, 1, [apt](int) { return printAirportInfo(apt); });
+    ui::registerAction(kActionAirportPrint, 1, [dir, apt](int) { return printAirportInfo(dir, apt); });
     ui::openWindow(w);
     drawInfoRows();
     ui::runDialog();
@@ -211,12 +215,12 @@ void showAirportInfo(const AptRecord& apt) {
     s = outer;
 }
 
-bool navDataCautionShown() { return gCautionShown; }
-void setNavDataCautionShown(bool shown) { gCautionShown = shown; }
+bool navDataCautionShown(session::Session& session) { return cautionShown(session); }
+void setNavDataCautionShown(session::Session& session, bool shown) { cautionShown(session) = shown; }
 
-void checkNavDataAge() {
-    if (gCautionShown || !navDataObsolete(kDataDir, today())) return;
-    gCautionShown = true;
+void checkNavDataAge(session::Session& session) {
+    if (cautionShown(session) || !navDataObsolete(session.folder(), today())) return;
+    cautionShown(session) = true;
     ui::Window w;
     w.left = 150;
     w.top = 330;
@@ -226,7 +230,7 @@ void checkNavDataAge() {
     w.bodyColour = 15;
     w.title = "CAUTION";
     int y = ui::pixelY(w.top) + 28;
-    for (const std::string& line : navDataCautionLines(navDataSource(kDataDir))) {
+    for (const std::string& line : navDataCautionLines(navDataSource(session.folder()))) {
         w.labels.push_back({ui::pixelX(w.left) + 24, y, line, 0, 15, 0});
         y += 16;
     }
@@ -240,8 +244,13 @@ void checkNavDataAge() {
     ui::releaseTypedKeys();
 }
 
-void showNavDataEffective(int x, int y, int fg, int bg) {
-    const std::string text = navDataEffectiveText(kDataDir);
+int checkNavDataCommand(session::Session& session) {
+    checkNavDataAge(session);
+    return 2;
+}
+
+void showNavDataEffective(session::Session& session, int x, int y, int fg, int bg) {
+    const std::string text = navDataEffectiveText(session.folder());
     if (text.empty()) return;
     ui::tk::hidden([&] { ui::tk::text(ui::FontId::System16, text, fg, bg, x, y); });
 }

@@ -3,12 +3,10 @@
 // to a "*.LOG" file from there.
 #pragma once
 
-#include "session/session.h"
-
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "ui/action_ranges.h"
 
 namespace cw::reports {
@@ -21,7 +19,6 @@ inline constexpr int kActionLogSave = ui::kNavLogActions.at(2);
 // The menu command (Output "Flight Plan", F10); 2 on every path.
 int showNavigationLog(session::Session& session);
 inline int flightPlanCommand(session::Session& session) { return showNavigationLog(session); }
-
 
 // While the window is open (for its handlers and tests): the lines and the
 // first visible one.

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "session/session.h"
 #include "reports/flight_forms.h"
+#include "session/session.h"
 #include "ui/action_ranges.h"
 
 namespace cw::reports {

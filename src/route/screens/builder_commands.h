@@ -4,9 +4,9 @@
 // returns the main loop's result (1 redraw, 2 carry on).
 #pragma once
 
-#include "session/session.h"
-
 #include <filesystem>
+
+#include "session/session.h"
 
 namespace cw::route {
 

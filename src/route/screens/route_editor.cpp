@@ -209,7 +209,7 @@ void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& wher
     while (auto apt = navdb::decodeAs(file->next(), navdb::decodeAptRecord)) {
         if (apt->position.lat_code > where.lat_code) break;
         if (apt->position == where && apt->ident == ident) {
-            withChartSquare(session.view(), where, [&] { navdb::showAirportInfo(*apt); });
+            withChartSquare(session.view(), where, [&] { navdb::showAirportInfo(session, *apt); });
             return;
         }
     }

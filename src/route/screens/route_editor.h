@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "session/session.h"
 #include "navdb/nav_record.h"
 #include "route/route.h"
 #include "route/route_edit.h"
+#include "session/session.h"
 #include "ui/action_ranges.h"
 #include "ui/window.h"
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "session/session.h"
 #include "route/route.h"
+#include "session/session.h"
 
 namespace cw::route {
 
