@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/backend.h"
@@ -163,6 +164,48 @@ TEST_F(WindowTest, AQuitRequestLeaves) {
     ASSERT_TRUE(x->closeWindow(windowId));
     EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
     EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
+}
+
+// The exit status is what the batch file acts on, so a close must end with 0
+// every time, also with several windows closing at once on a busy machine
+// (where a close once lost a race with a message SDL sends the window from
+// a second X connection, and Xlib ended the program with status 1).
+TEST(WindowClose, ManyQuitRequestsAtOnceAllLeaveWithStatusZero) {
+    if (!haveTool("Xvfb") || !haveTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    constexpr int kAtOnce = 24, kRounds = 5;
+    TempDir dir;
+    std::vector<std::unique_ptr<XSession>> xs;
+    for (int i = 0; i < kAtOnce; ++i) {
+        xs.push_back(std::make_unique<XSession>("700x500x24"));
+        ASSERT_TRUE(xs.back()->ok()) << xs.back()->error();
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::string> windows;
+        for (int i = 0; i < kAtOnce; ++i) {
+            // A folder of its own for each program's log.
+            const auto work = dir.path() / (std::to_string(round) + "-" + std::to_string(i));
+            std::filesystem::create_directory(work);
+            ASSERT_TRUE(xs[i]->startProgram({CIRRO_E2E_PROBE, "--scale", "1"}, work.string()));
+        }
+        for (auto& x : xs) {
+            ASSERT_TRUE(x->waitForOutput("ready")) << x->output();
+            auto id = x->findWindow("Cirrowend");
+            ASSERT_TRUE(id) << "no window titled Cirrowend";
+            windows.push_back(*id);
+        }
+        // All closes at once, so that the programs end side by side.
+        std::vector<std::thread> closers;
+        std::vector<char> closed(kAtOnce, 0);
+        for (int i = 0; i < kAtOnce; ++i)
+            closers.emplace_back([&, i] { closed[i] = xs[i]->closeWindow(windows[i]); });
+        for (auto& t : closers) t.join();
+        for (int i = 0; i < kAtOnce; ++i) ASSERT_TRUE(closed[i]) << "window " << i;
+        for (auto& x : xs) {
+            EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << "round " << round << ": " << x->output();
+            EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
+        }
+    }
 }
 
 // How many of a grid of chart pixels differ between two pictures.
