@@ -16,6 +16,8 @@ namespace {
 // Probe colours: screen colours 4, 2, 1, 14 and 15.
 const Rgb kRed{170, 0, 0}, kGreen{0, 170, 0}, kBlue{0, 0, 170}, kYellow{255, 255, 85},
     kWhite{255, 255, 255};
+// The program's status-box hint.
+const Rgb kGrey{170, 170, 170};
 
 class WindowTest : public testing::Test {
 protected:
@@ -47,6 +49,29 @@ protected:
     template <class F>
     Picture settledShot(const std::string& name, F&& settled) {
         return settledScreenshot(*x, (dir.path() / name).string(), settled);
+    }
+
+    // The program itself at scale 2 with its fonts and the bundled data, on
+    // its chart; the picture once drawn.
+    Picture startProgramOnChart() {
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
+            if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
+        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_BINARY_DIR) / "navdata"))
+            fs::create_symlink(e.path(), dir.path() / e.path().filename());
+        startAndFind({CIRRO_E2E_PROGRAM, "B", "--scale", "2"}, "");
+        // The pointer in the window gives it the keyboard; Esc closes the
+        // obsolete-data caution the first redraw may show (the bundled data
+        // is from 2013) and does nothing on the chart without one.
+        xdo("mousemove --sync " + at(30, 200));
+        x->run("xdotool windowfocus --sync " + windowId);
+        xdo("key Escape");
+        // Drawn: the status box shows its pan hint in light grey, and the
+        // picture has stopped changing.
+        Picture before = settledShot("chart.png", [&](const Picture& p) { return shown(p, 2 * 550, 2 * 470) == kGrey; });
+        EXPECT_EQ(shown(before, 2 * 550, 2 * 470), kGrey);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return settledShot("chart.png", [&](const Picture&) { return true; });
     }
 
     void xdo(const std::string& args) {
@@ -217,25 +242,8 @@ int chartChanges(const Picture& a, const Picture& b, const WindowGeometry& win) 
 }
 
 TEST_F(WindowTest, ChartZoomsToADraggedBoxAndPansWithCtrlRight) {
-    namespace fs = std::filesystem;
-    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
-        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
-    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_BINARY_DIR) / "navdata"))
-        fs::create_symlink(e.path(), dir.path() / e.path().filename());
-    startAndFind({CIRRO_E2E_PROGRAM, "B", "--scale", "2"}, "");
-    // The pointer in the window gives it the keyboard; Esc closes the
-    // obsolete-data caution the first redraw may show (the bundled data
-    // is from 2013) and does nothing on the chart without one.
-    xdo("mousemove --sync " + at(30, 200));
-    x->run("xdotool windowfocus --sync " + windowId);
-    xdo("key Escape");
-    // Drawn: the status box shows its pan hint in light grey, and the
-    // picture has stopped changing.
-    const Rgb kGrey{170, 170, 170};
-    Picture before = settledShot("chart.png", [&](const Picture& p) { return shown(p, 2 * 550, 2 * 470) == kGrey; });
+    Picture before = startProgramOnChart();
     ASSERT_EQ(shown(before, 2 * 550, 2 * 470), kGrey);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    before = settledShot("chart.png", [&](const Picture&) { return true; });
 
     xdo("mousemove --sync " + at(150, 100));
     x->run("xdotool windowfocus --sync " + windowId);
@@ -257,6 +265,18 @@ TEST_F(WindowTest, ChartZoomsToADraggedBoxAndPansWithCtrlRight) {
         return chartChanges(settled, p, win) > 100;
     });
     EXPECT_GT(chartChanges(settled, panned, win), 100) << "Ctrl+Right did not pan the chart";
+}
+
+// Closing the program's window asks the Exit question; yes ends the
+// program, with status 0 (the batch file then runs nothing more).
+TEST_F(WindowTest, ClosingTheProgramsWindowAsksExitAndYesEndsWithStatusZero) {
+    const Picture chart = startProgramOnChart();
+    ASSERT_EQ(shown(chart, 2 * 550, 2 * 470), kGrey);
+    ASSERT_TRUE(x->closeWindow(windowId));
+    settledShot("question.png", [&](const Picture& p) { return chartChanges(chart, p, win) > 50; });
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("key y");
+    EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
 }
 
 TEST(SdlBackend, WithoutADisplayOpenFailsWithAPlainMessage) {
