@@ -4,6 +4,7 @@
 // Without --accelerated the scaled picture is written straight into the
 // window's surface and only the changed rectangle is sent to the display.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include "platform/backend.h"
 #include "platform/script.h"
 #include "platform/signals.h"
+
+// Last: it brings in Xlib's macros (None, Status, Bool...).
+#include <SDL_syswm.h>
 
 namespace cw::platform {
 
@@ -87,6 +91,7 @@ public:
             close();
             return false;
         }
+        xConnection_ = x11Connection(window_);
         SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the picture
         SDL_StartTextInput();
         pixels_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
@@ -111,6 +116,7 @@ public:
         window_ = nullptr;
         surface_ = nullptr;
         useSurface_ = false;
+        xConnection_ = -1;
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoUp_ = false;
         shown_ = false;
@@ -188,9 +194,9 @@ public:
                 const Uint64 now = SDL_GetTicks64();
                 if (now >= deadline || terminationRequested()) break;
                 // In slices, so that a termination signal is seen promptly
-                // (the window system's wait is not ended by signals).
+                // (SDL's wait is not ended by signals).
                 const int slice = static_cast<int>(std::min<Uint64>(deadline - now, kSignalCheckMs));
-                if (!SDL_WaitEventTimeout(&ev, slice)) continue;
+                if (!waitEvent(ev, slice)) continue;
                 leave |= handle(ev, out);
                 while (SDL_PollEvent(&ev)) leave |= handle(ev, out);
                 if (out.size() != before || leave) break;
@@ -215,6 +221,34 @@ public:
     }
 
 private:
+    // The file descriptor of the window's X connection, or -1 when it is
+    // not on X11.
+    static int x11Connection(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+        return ConnectionNumber(info.info.x11.display);
+    }
+
+    // The next event, waiting up to `ms` for one. On X11 we wait on the
+    // connection ourselves, as SDL's own wait does, but without its wake-up:
+    // each event queued during SDL's wait has a second connection send the
+    // window a message, and one still on its way when the window is
+    // destroyed fails at the server, which Xlib's default handler, on that
+    // connection's close, turns into exit status 1. The program's status
+    // tells the batch file what to run next, so SDL is given nothing to send.
+    bool waitEvent(SDL_Event& ev, int ms) {
+        if (xConnection_ < 0) return SDL_WaitEventTimeout(&ev, ms) != 0;
+        // Events already read from the connection (by a repaint's round
+        // trip, say) would not wake the poll.
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            pollfd p{xConnection_, POLLIN, 0};
+            poll(&p, 1, ms);  // a signal ends it early; the caller looks again
+        }
+        return SDL_PollEvent(&ev) != 0;
+    }
+
     // A rectangle of screen pixels, ends exclusive.
     struct Box {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -454,6 +488,7 @@ private:
     bool accelerated_;
     bool videoUp_ = false;
     SDL_Window* window_ = nullptr;
+    int xConnection_ = -1;  // see waitEvent
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool useSurface_ = false;

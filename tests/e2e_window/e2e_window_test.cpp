@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/backend.h"
@@ -15,6 +16,8 @@ namespace {
 // Probe colours: screen colours 4, 2, 1, 14 and 15.
 const Rgb kRed{170, 0, 0}, kGreen{0, 170, 0}, kBlue{0, 0, 170}, kYellow{255, 255, 85},
     kWhite{255, 255, 255};
+// The program's status-box hint.
+const Rgb kGrey{170, 170, 170};
 
 class WindowTest : public testing::Test {
 protected:
@@ -46,6 +49,29 @@ protected:
     template <class F>
     Picture settledShot(const std::string& name, F&& settled) {
         return settledScreenshot(*x, (dir.path() / name).string(), settled);
+    }
+
+    // The program itself at scale 2 with its fonts and the bundled data, on
+    // its chart; the picture once drawn.
+    Picture startProgramOnChart() {
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
+            if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
+        for (const auto& e : fs::directory_iterator(fs::path(CIRRO_BINARY_DIR) / "navdata"))
+            fs::create_symlink(e.path(), dir.path() / e.path().filename());
+        startAndFind({CIRRO_E2E_PROGRAM, "B", "--scale", "2"}, "");
+        // The pointer in the window gives it the keyboard; Esc closes the
+        // obsolete-data caution the first redraw may show (the bundled data
+        // is from 2013) and does nothing on the chart without one.
+        xdo("mousemove --sync " + at(30, 200));
+        x->run("xdotool windowfocus --sync " + windowId);
+        xdo("key Escape");
+        // Drawn: the status box shows its pan hint in light grey, and the
+        // picture has stopped changing.
+        Picture before = settledShot("chart.png", [&](const Picture& p) { return shown(p, 2 * 550, 2 * 470) == kGrey; });
+        EXPECT_EQ(shown(before, 2 * 550, 2 * 470), kGrey);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return settledShot("chart.png", [&](const Picture&) { return true; });
     }
 
     void xdo(const std::string& args) {
@@ -165,6 +191,48 @@ TEST_F(WindowTest, AQuitRequestLeaves) {
     EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
 }
 
+// The exit status is what the batch file acts on, so a close must end with 0
+// every time, also with several windows closing at once on a busy machine
+// (where a close once lost a race with a message SDL sends the window from
+// a second X connection, and Xlib ended the program with status 1).
+TEST(WindowClose, ManyQuitRequestsAtOnceAllLeaveWithStatusZero) {
+    if (!haveTool("Xvfb") || !haveTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    constexpr int kAtOnce = 24, kRounds = 5;
+    TempDir dir;
+    std::vector<std::unique_ptr<XSession>> xs;
+    for (int i = 0; i < kAtOnce; ++i) {
+        xs.push_back(std::make_unique<XSession>("700x500x24"));
+        ASSERT_TRUE(xs.back()->ok()) << xs.back()->error();
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::string> windows;
+        for (int i = 0; i < kAtOnce; ++i) {
+            // A folder of its own for each program's log.
+            const auto work = dir.path() / (std::to_string(round) + "-" + std::to_string(i));
+            std::filesystem::create_directory(work);
+            ASSERT_TRUE(xs[i]->startProgram({CIRRO_E2E_PROBE, "--scale", "1"}, work.string()));
+        }
+        for (auto& x : xs) {
+            ASSERT_TRUE(x->waitForOutput("ready")) << x->output();
+            auto id = x->findWindow("Cirrowend");
+            ASSERT_TRUE(id) << "no window titled Cirrowend";
+            windows.push_back(*id);
+        }
+        // All closes at once, so that the programs end side by side.
+        std::vector<std::thread> closers;
+        std::vector<char> closed(kAtOnce, 0);
+        for (int i = 0; i < kAtOnce; ++i)
+            closers.emplace_back([&, i] { closed[i] = xs[i]->closeWindow(windows[i]); });
+        for (auto& t : closers) t.join();
+        for (int i = 0; i < kAtOnce; ++i) ASSERT_TRUE(closed[i]) << "window " << i;
+        for (auto& x : xs) {
+            EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << "round " << round << ": " << x->output();
+            EXPECT_NE(x->output().find("leave"), std::string::npos) << x->output();
+        }
+    }
+}
+
 // How many of a grid of chart pixels differ between two pictures.
 int chartChanges(const Picture& a, const Picture& b, const WindowGeometry& win) {
     int n = 0;
@@ -174,25 +242,8 @@ int chartChanges(const Picture& a, const Picture& b, const WindowGeometry& win) 
 }
 
 TEST_F(WindowTest, ChartZoomsToADraggedBoxAndPansWithCtrlRight) {
-    namespace fs = std::filesystem;
-    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
-        if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
-    for (const auto& e : fs::directory_iterator(fs::path(CIRRO_BINARY_DIR) / "navdata"))
-        fs::create_symlink(e.path(), dir.path() / e.path().filename());
-    startAndFind({CIRRO_E2E_PROGRAM, "B", "--scale", "2"}, "");
-    // The pointer in the window gives it the keyboard; Esc closes the
-    // obsolete-data caution the first redraw may show (the bundled data
-    // is from 2013) and does nothing on the chart without one.
-    xdo("mousemove --sync " + at(30, 200));
-    x->run("xdotool windowfocus --sync " + windowId);
-    xdo("key Escape");
-    // Drawn: the status box shows its pan hint in light grey, and the
-    // picture has stopped changing.
-    const Rgb kGrey{170, 170, 170};
-    Picture before = settledShot("chart.png", [&](const Picture& p) { return shown(p, 2 * 550, 2 * 470) == kGrey; });
+    Picture before = startProgramOnChart();
     ASSERT_EQ(shown(before, 2 * 550, 2 * 470), kGrey);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    before = settledShot("chart.png", [&](const Picture&) { return true; });
 
     xdo("mousemove --sync " + at(150, 100));
     x->run("xdotool windowfocus --sync " + windowId);
@@ -214,6 +265,18 @@ TEST_F(WindowTest, ChartZoomsToADraggedBoxAndPansWithCtrlRight) {
         return chartChanges(settled, p, win) > 100;
     });
     EXPECT_GT(chartChanges(settled, panned, win), 100) << "Ctrl+Right did not pan the chart";
+}
+
+// Closing the program's window asks the Exit question; yes ends the
+// program, with status 0 (the batch file then runs nothing more).
+TEST_F(WindowTest, ClosingTheProgramsWindowAsksExitAndYesEndsWithStatusZero) {
+    const Picture chart = startProgramOnChart();
+    ASSERT_EQ(shown(chart, 2 * 550, 2 * 470), kGrey);
+    ASSERT_TRUE(x->closeWindow(windowId));
+    settledShot("question.png", [&](const Picture& p) { return chartChanges(chart, p, win) > 50; });
+    x->run("xdotool windowfocus --sync " + windowId);
+    xdo("key y");
+    EXPECT_EQ(x->waitProgramExit(), std::optional<int>(0)) << x->output();
 }
 
 TEST(SdlBackend, WithoutADisplayOpenFailsWithAPlainMessage) {
