@@ -7,10 +7,11 @@
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/layers.cmake")
 
-# The folder group of a path under src/: "route/screens", "compute/optimizer"
-# and "shell/app" stand apart from the rest of their subsystem.
+# The folder group of a path under src/: "route/screens", "aircraft/widgets",
+# "compute/optimizer" and "shell/app" stand apart from the rest of their
+# subsystem.
 function(cirro_folder_group path out)
-  if(path MATCHES "^([^/]+/screens)(/|$)")
+  if(path MATCHES "^([^/]+/(screens|widgets))(/|$)")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   elseif(path MATCHES "^(compute/optimizer|shell/app)(/|$)")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)

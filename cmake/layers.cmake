@@ -44,32 +44,16 @@ cirro_layer(ui ABOVE memory)
 cirro_layer(chart ABOVE reports ui)
 cirro_layer(navbuild ABOVE navdb)
 cirro_layer(session ABOVE chart NOT ui)
-cirro_layer(screens ABOVE session ui)          # src/*/screens, each its subsystem's top
+# Pieces of screen two subsystems' screens share (src/*/widgets).
+cirro_layer(widgets ABOVE session ui)
+cirro_layer(screens ABOVE widgets)             # src/*/screens, each its subsystem's top
 cirro_layer(shell ABOVE screens navbuild)
 cirro_layer(cli ABOVE shell)                    # cirro
 cirro_layer(app ABOVE shell)                    # src/shell/app, the program
 
-# Today's edges against the order, allowed until the work that removes them
-# is merged: "cw_a -> cw_b" for a link, "a/b -> c/d" for the includes of the
-# files of src/a/b from src/c/d.
+# Edges against the order allowed for a time ("cw_a -> cw_b" for a link,
+# "a/b -> c/d" for the includes of the files of src/a/b from src/c/d): none.
 set(CIRRO_LAYER_EXCEPTIONS
-  "cw_chart_screens -> cw_navdb_screens"
-  "cw_compute_screens -> cw_aircraft_screens"
-  "cw_compute_screens -> cw_reports_screens"
-  "cw_compute_screens -> cw_route_screens"
-  "cw_route_screens -> cw_navdb_screens"
-  "cw_route_screens -> cw_compute_screens"
-  "cw_route_screens -> cw_reports_screens"
-  "cw_route_screens -> cw_aircraft_screens"
-  "chart/screens -> navdb/screens"
-  "compute/screens -> aircraft/screens"
-  "compute/screens -> reports/screens"
-  "compute/screens -> route/screens"
-  "route/screens -> aircraft/screens"
-  "route/screens -> compute/screens"
-  "route/screens -> navdb/screens"
-  "route/screens -> reports/screens"
-  "chart -> shell"
 )
 
 # The layer of a cw_* library ("" when it is in none) and the layer of a
@@ -79,6 +63,8 @@ function(cirro_layer_of_target target out)
   string(REGEX REPLACE "^cw_" "" name "${target}")
   if(name MATCHES "_screens$")
     set(name screens)
+  elseif(name MATCHES "_widgets$")
+    set(name widgets)
   endif()
   if(name IN_LIST CIRRO_LAYERS)
     set(${out} ${name} PARENT_SCOPE)
@@ -90,6 +76,8 @@ endfunction()
 function(cirro_layer_of_folder folder out)
   if(folder MATCHES "/screens$")
     set(layer screens)
+  elseif(folder MATCHES "/widgets$")
+    set(layer widgets)
   elseif(folder STREQUAL "compute/optimizer")
     set(layer optimizer)
   elseif(folder STREQUAL "shell/app")

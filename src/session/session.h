@@ -25,6 +25,7 @@
 #include "compute/legs.h"
 #include "compute/minimums.h"
 #include "compute/winds.h"
+#include "navdb/records.h"
 #include "route/route.h"
 #include "session/settings.h"
 
@@ -55,8 +56,10 @@ enum class CommandId {
     Help,
     // Not on a menu: reached by keys of the main loop
     PreviousLeg, NextLeg, PanWest, PanEast, PanNorth, PanSouth,
-    // Asked for by screens: the full chart redraw, the data-cycle caution
-    DrawChart, CheckNavData,
+    // Asked for by screens: the full chart redraw, the data-cycle caution,
+    // the Route menu's ticks and the panel's mode icons after the click modes
+    // changed, the airport information window for airportToShow()
+    DrawChart, CheckNavData, ShowClickModes, AirportInfo,
     Count
 };
 
@@ -154,6 +157,10 @@ public:
     const compute::GridMoraLookup& gridMora();
     void setGridMora(compute::GridMoraLookup lookup) { grid_mora_ = std::move(lookup); }
 
+    // The airport the AirportInfo command shows (set by the screen that asks
+    // for it, taken by the command).
+    std::optional<navdb::AptRecord>& airportToShow() { return airport_to_show_; }
+
     // The command table: bound once by the shell, run by id from anywhere.
     void bind(CommandId id, Command command);
     Command command(CommandId id) const;
@@ -194,6 +201,7 @@ private:
     compute::PlanningLimits limits_;
     std::vector<compute::WindSource> wind_sources_;
     std::optional<compute::GridMoraLookup> grid_mora_;
+    std::optional<navdb::AptRecord> airport_to_show_;
     std::array<Command, static_cast<size_t>(CommandId::Count)> commands_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> screens_;
 };

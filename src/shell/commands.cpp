@@ -13,6 +13,7 @@
 #include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "shell/handover.h"
+#include "shell/menus.h"
 #include "shell/shell_commands.h"
 #include "shell/welcome.h"
 #include "ui/help.h"
@@ -30,6 +31,14 @@ int litPan(session::Session& session) {
     const int result = pan(session);
     highlightPanArrow(arrow, false);
     return result;
+}
+
+// The Route menu's ticks and the panel's mode icons follow the click modes.
+int showClickModesCommand(session::Session& session) {
+    if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode(session) ? 1 : 0;
+    if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode(session) ? 1 : 0;
+    drawPanelIcons();
+    return 2;
 }
 
 struct Binding {
@@ -70,11 +79,13 @@ constexpr Binding kBindings[] = {
     {CommandId::PanSouth, litPan<PanArrow::South, chart::panSouthCommand>},
     {CommandId::DrawChart, chart::drawChartCommand},
     {CommandId::CheckNavData, navdb::checkNavDataCommand},
+    {CommandId::AirportInfo, navdb::airportInfoCommand},
     // Route
     {CommandId::QuickPlan, route::quickPlanCommand},
     {CommandId::EditRoute, route::editRouteCommand},
     {CommandId::InsertWaypoint, route::insertWaypointModeCommand},
     {CommandId::WaypointInfo, route::waypointInfoModeCommand},
+    {CommandId::ShowClickModes, showClickModesCommand},
     {CommandId::DeleteWaypoint, route::deleteWaypointCommand},
     {CommandId::FlipRoute, route::flipRouteCommand},
     {CommandId::PreviousLeg, route::previousLegCommand},

@@ -81,33 +81,6 @@ void holdStartupPicture() {
     ui::flushRightPresses();
 }
 
-// The route commands' seams to the chart and the shell: the chart window
-// saved with a route and set from one, the chart's layers and status
-// field, the route list, the Route menu's ticks.
-void connectRouteScreens(session::Session& session) {
-    route::RouteScreenHooks hooks;
-    hooks.chart_edges = [&session] {
-        const chart::ChartView& v = session.view();
-        return route::ChartEdges{v.top, v.bottom, v.left, v.right};
-    };
-    hooks.set_chart_edges = [&session](const route::ChartEdges& e) {
-        // A damaged file's window would break the chart's edge order.
-        if (e.top > e.bottom && e.left > e.right) session.view() = {e.top, e.bottom, e.left, e.right};
-    };
-    hooks.reset_chart_layers = [&session] { chart::selectDisplayProfile(session.view()); };
-    hooks.reset_route_list = [&session] { route::routeListFirstRow(session) = 0; };
-    route::setRouteScreenHooks(std::move(hooks));
-    route::EditorHooks editor;
-    editor.chart_status = [&session] { return chart::chartStatusField(session.aircraft().identity); };
-    editor.modes_changed = [&session] {
-        // The Route menu's ticks and the panel's mode icons follow the click modes.
-        if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode(session) ? 1 : 0;
-        if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode(session) ? 1 : 0;
-        drawPanelIcons();
-    };
-    route::setEditorHooks(std::move(editor));
-}
-
 // The steps of a start, in their order. Returns false when the program
 // cannot run (the caller ends with `status`).
 bool startUp(const Options& options, session::Session& session, int& status) {
@@ -206,7 +179,6 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     quickPlanRequest = 0;
     session.route() = route::Route{};
     bindCommands(session);
-    connectRouteScreens(session);
 
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).

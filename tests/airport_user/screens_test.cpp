@@ -103,7 +103,7 @@ TEST_F(AirportScreens, SavingOverAnExistingFileAppendsReplacesOrKeepsIt) {
         SCOPED_TRACE(c.answer);
         dir.write("KTWR.APT", c.before);
         start("key Alt-S\ntype KTWR\nkey Enter\nshot asked.png\n" + std::string(c.answer) + "\nkey Esc\n");
-        showAirportInfo(test::towered());
+        showAirportInfo(session, test::towered());
         EXPECT_EQ(ui::topWindow(), nullptr);
         EXPECT_EQ(dir.read("KTWR.APT"), c.after);
         // The question box in yellow over the window.
@@ -131,7 +131,7 @@ TEST_F(AirportScreens, EachFrequencyStandsBesideItsDescription) {
                                            test::comm("TWR", "119", "90", "SEATTLE", "KTWR")},
                    encodeCommRecord);
     start("shot comm.png\nkey Esc\n");
-    showAirportInfo(test::towered());
+    showAirportInfo(session, test::towered());
     auto rowY = [](int row) { return 48 + 18 * row; };
     // Right of the frequency column (nine characters from x 180) on the first
     // communications row, its continuation and the tower's row.

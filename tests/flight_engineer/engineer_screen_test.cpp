@@ -4,7 +4,7 @@
 #include "aircraft/weight_balance.h"  // before the fixture, which uses it
 #include "../aircraft_screens/screens_fixture.h"
 #include "aircraft/engineer.h"
-#include "aircraft/screens/engineer_panel.h"
+#include "aircraft/widgets/engineer_panel.h"
 #include "png_image.h"
 
 namespace cw::test {

@@ -11,7 +11,7 @@
 #include "../ui/ui_fixture.h"
 #include "aircraft/engineer.h"
 #include "aircraft/screens/aircraft_screens.h"
-#include "aircraft/screens/engineer_panel.h"
+#include "aircraft/widgets/engineer_panel.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
 #include "compute/minimums.h"

@@ -10,6 +10,8 @@
 #include "../ui/ui_fixture.h"
 #include "aircraft/weight_balance.h"
 #include "route/route.h"
+#include "chart/profile.h"
+#include "route/screens/route_editor.h"
 #include "route/screens/route_files.h"
 #include "compute/screens/winds_import.h"
 
@@ -28,10 +30,19 @@ protected:
         session.loading() = aircraft::buildLoading(ac);
         Route& r = session.route();
         r.waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
-        setRouteScreenHooks({[] { return ChartEdges{140, 130, 300, 290}; }, [this](const ChartEdges& e) { chart = e; },
-                             [this] { ++layer_resets; }, [this] { ++list_resets; }});
+        session.view() = {140, 130, 300, 290};
+        chart::useProfiles(&session.preferences(), &session.activeProfile());
+        markLayersAndList();
     }
-    ~RouteFilesTest() override { setRouteScreenHooks({}); }
+    ~RouteFilesTest() override { chart::useProfiles(nullptr, nullptr); }
+    // Marks the active display profile and the route list's first row, so
+    // that a test sees whether a command took them back to their defaults.
+    void markLayersAndList() {
+        session.activeProfile().grid = kMarked;
+        routeListFirstRow(session) = 3;
+    }
+    bool layersReset() { return session.activeProfile().grid != kMarked; }
+    bool listReset() { return routeListFirstRow(session) == 0; }
     RouteFile saved(const std::string& name) {
         RouteFileDamage damage;
         auto f = readRouteFile(dir.path() / name, damage);
@@ -39,8 +50,7 @@ protected:
         EXPECT_FALSE(damage.damaged) << damage.what;
         return f ? *f : RouteFile{};
     }
-    ChartEdges chart;
-    int layer_resets = 0, list_resets = 0;
+    static constexpr int16_t kMarked = 77;
 };
 
 TEST_F(RouteFilesTest, SaveWithoutANameIsSaveAs) {
@@ -81,9 +91,9 @@ TEST_F(RouteFilesTest, OpenAsksFirstAndRetriesAMissingFile) {
     EXPECT_EQ(openRouteCommand(session), 1);
     EXPECT_EQ(session.route().waypoints, other.waypoints);
     EXPECT_EQ(session.route().reserved_word, 9);
-    EXPECT_EQ(chart.top, 150);
-    EXPECT_EQ(layer_resets, 1);
-    EXPECT_EQ(list_resets, 1);
+    EXPECT_EQ(session.view().top, 150);
+    EXPECT_TRUE(layersReset());
+    EXPECT_TRUE(listReset());
     EXPECT_EQ(fs::path(session.route().file_name).filename(), "OTHER.RTE");
     EXPECT_TRUE(shotExists("missing.png"));
 }
@@ -132,14 +142,14 @@ TEST_F(RouteFilesTest, AppendTakesTheWholeFileOrRefusesWithTheMessage) {
     } cases[] = {{45, 50, "W4"}, {46, 46, "AAA"}, {47, 47, "AAA"}};
     for (const auto& c : cases) {
         session.route().waypoints.assign(static_cast<size_t>(c.before), test::waypoint("AAA", kAirport, 45, -122));
-        layer_resets = 0;
+        markLayersAndList();
         const bool refused = c.after == c.before;
         fs::remove(dir.path() / "full.png");
         start("type BIG\nkey Enter\n" + std::string(refused ? "shot full.png\nkey Enter\n" : ""));
         EXPECT_EQ(appendRouteCommand(session), 2);
         EXPECT_EQ(session.route().count(), c.after) << c.before;
         EXPECT_EQ(session.route().waypoints.back().ident, c.last) << c.before;
-        EXPECT_EQ(layer_resets, refused ? 0 : 1) << c.before;
+        EXPECT_EQ(layersReset(), !refused) << c.before;
         EXPECT_EQ(shotExists("full.png"), refused) << "the message box waited for its key";
     }
 }

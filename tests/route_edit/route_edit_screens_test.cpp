@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "route/route.h"
 #include "route/screens/route_chart.h"
+#include "navdb/screens/airport_info_screen.h"
 #include "route/screens/route_editor.h"
 #include "aircraft/screens/aircraft_screens.h"
 #include "ui/input.h"
@@ -259,10 +260,19 @@ TEST_F(Editor, PanelMarksAndLegSteps) {
     EXPECT_TRUE(session.route().waypoints[5].selected);
 }
 
+// How often the shell was asked to show the click modes, counted in the
+// session the command runs on.
+struct ModeShows {
+    int count = 0;
+};
+int countModeShows(session::Session& s) {
+    ++s.screenState<ModeShows>().count;
+    return 2;
+}
+
 TEST_F(Editor, ModeIconsChooseTheClickMode) {
     start("");
-    int changes = 0;
-    setEditorHooks({{}, [&] { ++changes; }});
+    session.bind(session::CommandId::ShowClickModes, countModeShows);
     auto icon = [&](int i) { routeListClick(session, kModeIconX[i] + 4, kModeIconRow + 4, 0); };
     icon(2);
     EXPECT_TRUE(insertClickMode(session));
@@ -271,11 +281,10 @@ TEST_F(Editor, ModeIconsChooseTheClickMode) {
     EXPECT_FALSE(insertClickMode(session));
     icon(0);
     EXPECT_FALSE(infoClickMode(session) || insertClickMode(session));
-    EXPECT_EQ(changes, 3);  // the shell's ticks and icons follow each change
+    EXPECT_EQ(session.screenState<ModeShows>().count, 3);  // the shell's ticks and icons follow each change
     insertWaypointModeCommand(session);
     insertWaypointModeCommand(session);  // the menu item toggles
     EXPECT_FALSE(insertClickMode(session));
-    setEditorHooks({});
 }
 
 TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
@@ -380,7 +389,8 @@ std::string g_topTitle;
 
 TEST_F(Editor, AirportInformationOpensForAirportsSharingALatitude) {
     // KORD and KGRB share their latitude code with an airport stored before
-    // them; KSEA does not.
+    // them; KSEA does not. The editor asks the session's table for the window.
+    session.bind(session::CommandId::AirportInfo, navdb::airportInfoCommand);
     for (const char* ident : {"KORD", "KGRB", "KSEA"}) {
         auto file = navdb::NavFile::open(dir.path(), navdb::kAptFile);
         ASSERT_TRUE(file);

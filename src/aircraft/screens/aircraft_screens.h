@@ -5,6 +5,7 @@
 // 1 redraw the chart, 2 carry on); each dialog returns a dialog result.
 #pragma once
 
+#include "aircraft/widgets/screen_util.h"
 #include "session/session.h"
 
 namespace cw::aircraft::screens {
@@ -27,12 +28,5 @@ int deleteSelectedAircraft(session::Session& session);
 int newPerformanceTable(session::Session& session);
 int loadingDialog(session::Session& session);
 
-// Routes the model's notices (fit failures, save failures, damaged files)
-// to the message boxes. The commands install it themselves.
-void installAircraftNotices();
-
-// Called with the text of every message box the aircraft screens show (for
-// tests and for a log); empty to stop.
-void setShownMessageObserver(void (*observer)(const char* text));
 
 }  // namespace cw::aircraft::screens

@@ -4,7 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/keys.h"

@@ -1,6 +1,6 @@
 #include "aircraft/screens/envelope_chart.h"
 
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
 

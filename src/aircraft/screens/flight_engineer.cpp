@@ -10,8 +10,8 @@
 #include "aircraft/engineer.h"
 #include "aircraft/performance.h"
 #include "aircraft/screens/aircraft_screens.h"
-#include "aircraft/screens/engineer_panel.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/engineer_panel.h"
+#include "aircraft/widgets/screen_util.h"
 #include "ui/draw.h"
 #include "ui/tk_draw.h"
 

@@ -4,7 +4,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/screens/aircraft_screens.h"
 #include "aircraft/screens/envelope_chart.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "aircraft/weight_balance.h"
 #include "ui/draw.h"
 #include "ui/messages.h"

@@ -8,7 +8,7 @@
 #include "aircraft/engineer.h"
 #include "aircraft/performance.h"
 #include "aircraft/screens/aircraft_screens.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "aircraft/weight_balance.h"
 #include "ui/draw.h"
 #include "ui/input.h"

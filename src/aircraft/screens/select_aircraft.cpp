@@ -9,7 +9,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/performance.h"
 #include "aircraft/screens/aircraft_screens.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "ui/draw.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "aircraft/engineer.h"
-#include "aircraft/screens/engineer_panel.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/engineer_panel.h"
+#include "aircraft/widgets/screen_util.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
 #include "compute/optimizer/altitude_optimizer.h"

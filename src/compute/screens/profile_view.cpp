@@ -8,8 +8,8 @@
 
 #include "aircraft/engineer.h"
 #include "aircraft/performance.h"
-#include "aircraft/screens/engineer_panel.h"
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/engineer_panel.h"
+#include "aircraft/widgets/screen_util.h"
 #include "aircraft/weight_balance.h"
 #include "compute/minimums.h"
 #include "compute/winds.h"

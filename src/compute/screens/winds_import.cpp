@@ -1,6 +1,6 @@
 #include "compute/screens/winds_import.h"
 
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "compute/winds.h"
 #include "route/route.h"
 #include "ui/file_picker.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "navdb/airport_info.h"
 #include "navdb/screens/screen_actions.h"
@@ -213,6 +214,12 @@ void showAirportInfo(session::Session& session, const AptRecord& apt) {
     ui::registerKeyAction(kActionAirportKeys, 1, {});
     ui::registerAction(kActionAirportSave, 2, {});
     s = outer;
+}
+
+int airportInfoCommand(session::Session& session) {
+    const std::optional<AptRecord> apt = std::exchange(session.airportToShow(), std::nullopt);
+    if (apt) showAirportInfo(session, *apt);
+    return 2;
 }
 
 bool navDataCautionShown(session::Session& session) { return cautionShown(session); }

@@ -15,6 +15,8 @@ namespace cw::navdb {
 // The airport information window for one airport record; returns when the
 // pilot closes it.
 void showAirportInfo(session::Session& session, const AptRecord& apt);
+// The window for the session's airportToShow(), taken from it; 2.
+int airportInfoCommand(session::Session& session);
 // The window's Save (".APT" file) and Print actions; both return the
 // dialog result 0x803.
 int saveAirportInfo(const std::filesystem::path& dir, const AptRecord& apt);

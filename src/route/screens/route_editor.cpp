@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "aircraft/engineer.h"
+#include "chart/chart_draw.h"
 #include "chart/chart_view.h"
 #include "compute/measure.h"
 #include "navdb/reader.h"
-#include "navdb/screens/airport_info_screen.h"
 #include "navdb/search.h"
 #include "route/waypoint_source.h"
 #include "ui/draw.h"
@@ -17,11 +17,6 @@
 namespace cw::route {
 
 namespace {
-
-EditorHooks& hooksStore() {
-    static EditorHooks h;
-    return h;
-}
 
 // The click modes of the chart (Insert Waypoint, Waypoint Info), kept in
 // the session.
@@ -54,16 +49,14 @@ std::string padText(std::string_view s, size_t n) {
     return out;
 }
 
-void setEditorHooks(EditorHooks hooks) { hooksStore() = std::move(hooks); }
-const EditorHooks& editorHooks() { return hooksStore(); }
-
 bool insertClickMode(session::Session& session) { return clickModes(session).insert; }
 bool infoClickMode(session::Session& session) { return clickModes(session).info; }
 
 void setClickMode(session::Session& session, ClickMode mode) {
     clickModes(session).insert = mode == ClickMode::Insert;
     clickModes(session).info = mode == ClickMode::Info;
-    if (editorHooks().modes_changed) editorHooks().modes_changed();
+    // The Route menu's ticks and the panel's mode icons follow the modes.
+    (void)session.run(session::CommandId::ShowClickModes);
 }
 
 int insertWaypointModeCommand(session::Session& session) {
@@ -209,7 +202,8 @@ void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& wher
     while (auto apt = navdb::decodeAs(file->next(), navdb::decodeAptRecord)) {
         if (apt->position.lat_code > where.lat_code) break;
         if (apt->position == where && apt->ident == ident) {
-            withChartSquare(session.view(), where, [&] { navdb::showAirportInfo(session, *apt); });
+            session.airportToShow() = *apt;
+            withChartSquare(session.view(), where, [&] { (void)session.run(session::CommandId::AirportInfo); });
             return;
         }
     }
@@ -218,7 +212,7 @@ void showAirportInfoAt(session::Session& session, const navdb::GeoPosition& wher
 // --- Measuring and the Route menu's commands ---------------------------------------
 
 void measureSelection(session::Session& session) {
-    const std::string status = editorHooks().chart_status ? editorHooks().chart_status() : std::string();
+    const std::string status = chart::chartStatusField(session.aircraft().identity);
     if (auto text = compute::measureSelectionText(session.route(), session.aircraft(),
                                                   session.engineerCondition(), status))
         ui::showStatus(*text);

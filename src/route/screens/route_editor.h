@@ -28,16 +28,6 @@ enum : int {
     kActPanel = ui::kRoutePanelActions.first,  // the route list of the left panel
 };
 
-// What the editor needs from the shell, which lives above this library;
-// the shell binds them at start-up. Unbound hooks do nothing. (Size Map and
-// the chart redraw are the session's commands.)
-struct EditorHooks {
-    std::function<std::string()> chart_status;   // the chart's 15-character status field
-    std::function<void()> modes_changed;         // menu check flags and panel icons follow the modes
-};
-void setEditorHooks(EditorHooks hooks);
-const EditorHooks& editorHooks();
-
 // --- Menu and key commands ---------------------------------------------------
 int quickPlanCommand(session::Session& session);
 int editRouteCommand(session::Session& session);

@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
+#include "chart/profile.h"
 #include "platform/dos_errors.h"
 #include "reports/exports.h"
 #include "route/screens/builder_commands.h"
@@ -20,14 +21,14 @@ namespace {
 constexpr ui::MessageId kMsgDeleteRoute = 60;
 constexpr ui::MessageId kMsgRemoveRoute = 67;
 
-RouteScreenHooks& hooks() {
-    static RouteScreenHooks h;
-    return h;
+// A loaded route's chart window; a damaged file's window would break the
+// chart's edge order and is not taken.
+void takeChartEdges(session::Session& session, const ChartEdges& e) {
+    if (e.top > e.bottom && e.left > e.right) session.view() = {e.top, e.bottom, e.left, e.right};
 }
 
-void resetChartLayers() {
-    if (hooks().reset_chart_layers) hooks().reset_chart_layers();
-}
+// The list shows a new route from its first row.
+void resetRouteList(session::Session& session) { routeListFirstRow(session) = 0; }
 
 // A name from the route picker; empty when the pilot gave none.
 std::string pickRoute(const char* title, const char* button, char hot) {
@@ -55,7 +56,8 @@ std::optional<RouteFile> pickExistingRoute(const char* title, const char* button
 }
 
 bool writeRoute(session::Session& session, const std::string& path) {
-    const ChartEdges edges = hooks().chart_edges ? hooks().chart_edges() : ChartEdges{142.0f, 115.0f, 307.5f, 243.5f};
+    const chart::ChartView& v = session.view();
+    const ChartEdges edges{v.top, v.bottom, v.left, v.right};
     const Route& route = session.route();
     const aircraft::FlightLoading& loading = session.ensureLoading();
     // A medium that fails (write-protected, gone) is said like any failed
@@ -72,15 +74,13 @@ bool writeRoute(session::Session& session, const std::string& path) {
 
 }  // namespace
 
-void setRouteScreenHooks(RouteScreenHooks h) { hooks() = std::move(h); }
-
 int newRouteCommand(session::Session& session) {
     Route& route = session.route();
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     route.waypoints.clear();
     route.file_name.clear();
     route.shortened = false;
-    if (hooks().reset_route_list) hooks().reset_route_list();
+    resetRouteList(session);
     return 1;
 }
 
@@ -116,12 +116,12 @@ int openRouteCommand(session::Session& session) {
     RouteFileDamage damage;
     auto file = pickExistingRoute("Open Route", "Load", 'L', path, &damage);
     if (!file) return 2;
-    if (hooks().set_chart_edges) hooks().set_chart_edges(file->chart);
+    takeChartEdges(session, file->chart);
     // A damaged file gave fewer waypoints than it claims (the pilot was told).
     route.shortened = damage.claimed_count > static_cast<int>(file->waypoints.size());
     route.waypoints = std::move(file->waypoints);
     route.reserved_word = file->reserved_word;
-    if (hooks().reset_route_list) hooks().reset_route_list();
+    resetRouteList(session);
     if (file->has_identity) {
         aircraft::Aircraft& ac = session.aircraft();
         const aircraft::AircraftIdentity before = ac.identity;
@@ -137,7 +137,7 @@ int openRouteCommand(session::Session& session) {
         platform::ByteReader r(file->loading_block);
         (void)aircraft::readLoadingBlock(r, session.ensureLoading());
     }
-    resetChartLayers();
+    (void)chart::selectDisplayProfile(session.view());
     route.file_name = path;
     return 1;
 }
@@ -160,9 +160,9 @@ int importRouteCommand(session::Session& session) {
     route.waypoints = std::move(imported.waypoints);
     route.file_name.clear();  // Save asks for a name: the imported file is no route file
     route.shortened = false;
-    if (hooks().reset_route_list) hooks().reset_route_list();
+    resetRouteList(session);
     (void)session.run(session::CommandId::SizeMap);
-    resetChartLayers();
+    (void)chart::selectDisplayProfile(session.view());
     return 1;
 }
 
@@ -178,7 +178,7 @@ int appendRouteCommand(session::Session& session) {
         return 2;
     }
     (void)appendWaypoints(session.route(), *file);
-    resetChartLayers();
+    (void)chart::selectDisplayProfile(session.view());
     return 2;
 }
 

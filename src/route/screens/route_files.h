@@ -2,22 +2,10 @@
 // Delete, with their file pickers, questions and messages.
 #pragma once
 
-#include <functional>
-
 #include "route/route.h"
 #include "session/session.h"
 
 namespace cw::route {
-
-// What the route commands need from the chart and the route panel, which
-// live above this library; the shell binds them at start-up.
-struct RouteScreenHooks {
-    std::function<ChartEdges()> chart_edges;                // the chart window, saved with the route
-    std::function<void(const ChartEdges&)> set_chart_edges;  // a loaded route's window
-    std::function<void()> reset_chart_layers;               // display layers back to their defaults
-    std::function<void()> reset_route_list;                 // first visible row of the route list to 0
-};
-void setRouteScreenHooks(RouteScreenHooks hooks);
 
 // Menu commands; they return the main loop's result (1 redraw, 2 carry on).
 int newRouteCommand(session::Session& session);

@@ -1,5 +1,6 @@
-// Helpers the aircraft screens share: their action numbers, printf-style
-// formatting, labels, list rows and the message boxes by text.
+// Helpers the aircraft screens share with the profile view: their action
+// numbers, printf-style formatting, labels, list rows and the message boxes
+// by text.
 #pragma once
 
 #include <cstdarg>
@@ -33,6 +34,14 @@ void drawRow(int x, int y, std::string_view text, int chars, bool highlighted, i
 // Shows a problem box: the message table's number when the text is there.
 void showText(std::string_view text);
 bool askText(std::string_view text);  // yes/no question
+
+// Routes the model's notices (fit failures, save failures, damaged files)
+// to the message boxes. The commands install it themselves.
+void installAircraftNotices();
+
+// Called with the text of every message box the aircraft screens show (for
+// tests and for a log); empty to stop.
+void setShownMessageObserver(void (*observer)(const char* text));
 
 // Field contents as the dialogs' standard conversions read them.
 long fieldLong(const ui::Control& c);

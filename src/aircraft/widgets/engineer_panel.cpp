@@ -1,4 +1,4 @@
-#include "aircraft/screens/engineer_panel.h"
+#include "aircraft/widgets/engineer_panel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/tk_draw.h"

@@ -1,10 +1,9 @@
-#include "aircraft/screens/screen_util.h"
+#include "aircraft/widgets/screen_util.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "aircraft/aircraft.h"
-#include "aircraft/screens/aircraft_screens.h"
 #include "ui/draw.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
