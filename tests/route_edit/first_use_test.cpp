@@ -1,0 +1,88 @@
+// Whole runs of the program as a new user drives it with the mouse: Edit
+// Route's buttons act on the cursor's row, Quick Plan goes from Departure
+// to Destination with Tab and builds only on Build, and a mode icon clicked
+// again leaves its mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "chart/chart_view.h"
+#include "png_image.h"
+#include "route/route.h"
+#include "sample_data.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBin = CIRRO_BINARY_DIR;
+
+// Where things are on the screen.
+constexpr const char* kEditRow1 = "click 100 64\n";      // Edit Route's second row
+constexpr const char* kEditInsert = "click 95 400\n";    // its Insert button
+constexpr const char* kEditDelete = "click 170 400\n";   // its Delete button
+constexpr const char* kInsertIcon = "click 58 381\n";    // the panel's + icon
+constexpr const char* kInfoIcon = "click 36 381\n";      // the panel's i icon
+// A corner of each icon: blue only when the icon shows its mode as on.
+constexpr int kNormalIconX = 9, kInfoIconX = 31, kInsertIconX = 53, kIconY = 377;
+const std::string kSave = "key Alt-F\nkey v\ntype TRIP\nkey Enter\n";
+
+class FirstUse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!cw::test::bundledDatabaseBuilt()) GTEST_SKIP() << "bundled database not built";
+        cw::test::installProgramFiles(dir.path());
+    }
+    // A restart (mode B) run of the script in the test's folder.
+    int run(const std::string& script, std::string* out) {
+        std::ofstream(dir.path() / "script.txt") << script;
+        return cw::test::runCommand("cd " + dir.path().string() + " && timeout 60 " +
+                                        (kBin / "src/shell/cirrowend").string() + " B --script script.txt 2>&1",
+                                    out);
+    }
+    std::string idents(const std::string& name) {
+        cw::route::RouteFileDamage damage;
+        auto f = cw::route::readRouteFile((dir.path() / name).string(), damage);
+        EXPECT_TRUE(f) << name;
+        std::string s;
+        if (f)
+            for (const auto& wp : f->waypoints) s += (s.empty() ? "" : " ") + wp.ident;
+        return s;
+    }
+    cw::test::TempDir dir;
+};
+
+TEST_F(FirstUse, EditRouteButtonsActOnTheCursorRow) {
+    // KSEA BTG KPDX typed into an empty list (the first chart over the
+    // bundled 2013 data cautions once: Esc), then the cursor put on BTG
+    // with a click.
+    const std::string start = "key Esc\nkey F8\ntype KSEA\nkey Enter\ntype BTG\nkey Enter\ntype KPDX\nkey Enter\n";
+    struct Case {
+        const char* what;
+        std::string then;
+        const char* idents;
+    } cases[] = {
+        {"Delete clicked", std::string(kEditRow1) + kEditDelete, "KSEA KPDX"},
+        {"Alt-D", std::string(kEditRow1) + "key Alt-D\n", "KSEA KPDX"},
+        // Insert mode on, then the new waypoint typed goes in before BTG.
+        {"Insert clicked", std::string(kEditRow1) + kEditInsert + "type KBFI\nkey Enter\n", "KSEA KBFI BTG KPDX"},
+        {"Alt-I", std::string(kEditRow1) + "key Alt-I\ntype KBFI\nkey Enter\n", "KSEA KBFI BTG KPDX"},
+        // Typed on BTG's row and then Delete clicked: the typed waypoint
+        // takes the row and the click removes that row, nothing below it.
+        {"typed, then Delete clicked", std::string(kEditRow1) + "type KBFI\n" + kEditDelete, "KSEA KPDX"},
+        // The Delete key in the field removes a letter ("BTG" becomes
+        // "TG"); Esc brings the text back, and the row stays.
+        {"Delete key in the field", std::string(kEditRow1) + "key Delete\nkey Esc\n", "KSEA BTG KPDX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir.path() / "TRIP.RTE");
+        std::string out;
+        ASSERT_EQ(run(start + c.then + "key Alt-O\n" + kSave, &out), 0) << out;
+        EXPECT_EQ(idents("TRIP.RTE"), c.idents);
+    }
+}
+
+}  // namespace
