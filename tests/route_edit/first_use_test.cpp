@@ -85,4 +85,37 @@ TEST_F(FirstUse, EditRouteButtonsActOnTheCursorRow) {
     }
 }
 
+TEST_F(FirstUse, QuickPlanBuildsTheRouteTypeOnlyOnBuild) {
+    // The same airway route as cirro builds from the two ends with the
+    // dialog's width and neither option.
+    std::string out;
+    ASSERT_EQ(cw::test::cirroOverBundled("route new KSEA KPDX -o " + (dir.path() / "CLI").string(), &out), 0) << out;
+    ASSERT_EQ(cw::test::cirroOverBundled("route airways " + (dir.path() / "CLI.RTE").string() + " --width 2", &out), 0)
+        << out;
+    const std::string airways = idents("CLI.RTE");
+    ASSERT_GT(airways.size(), std::string("KSEA KPDX").size()) << "an airway route, not the direct one";
+    // Each script ends with a click on Build (the airway dialog it opens
+    // gets its own Build click there, its check boxes left as they are).
+    const std::string build = "shot typed.png\nclick 125 284\nshot airways.png\nclick 389 331\nkey Alt-D\n";
+    struct Case {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"Tab between the ends, then the route type",
+         "key Esc\nkey F9\ntype KSEA\nkey Tab\ntype KPDX\nkey Tab\nclick 190 228\n"},
+        // The ends entered after the route type still wait for Build.
+        {"the route type first",
+         "key Esc\nkey F9\nclick 190 228\nclick 260 116\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir.path() / "TRIP.RTE");
+        ASSERT_EQ(run(c.script + build + kSave, &out), 0) << out;
+        // The airway dialog (its title bar here) opened on Build and not before.
+        EXPECT_EQ(cw::test::readPng((dir.path() / "typed.png").string()).pixel(110, 98), cw::test::kWhite);
+        EXPECT_EQ(cw::test::readPng((dir.path() / "airways.png").string()).pixel(110, 98), cw::test::kBlue);
+        EXPECT_EQ(idents("TRIP.RTE"), airways);
+    }
+}
+
 }  // namespace
