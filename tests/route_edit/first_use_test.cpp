@@ -118,4 +118,57 @@ TEST_F(FirstUse, QuickPlanBuildsTheRouteTypeOnlyOnBuild) {
     }
 }
 
+TEST_F(FirstUse, ModeIconClickedAgainLeavesTheMode) {
+    // Which icon shows as on (inverted: white on blue) after the clicks.
+    struct Case {
+        const char* what;
+        std::string clicks;
+        int onX;
+    } cases[] = {
+        {"+ once", kInsertIcon, kInsertIconX},
+        {"+ twice", std::string(kInsertIcon) + kInsertIcon, kNormalIconX},
+        {"i once", kInfoIcon, kInfoIconX},
+        {"i twice", std::string(kInfoIcon) + kInfoIcon, kNormalIconX},
+        {"i, then +", std::string(kInfoIcon) + kInsertIcon, kInsertIconX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        ASSERT_EQ(run("key Esc\n" + c.clicks + "shot icons.png\n", &out), 0) << out;
+        const auto png = cw::test::readPng((dir.path() / "icons.png").string());
+        for (int x : {kNormalIconX, kInfoIconX, kInsertIconX})
+            EXPECT_EQ(png.pixel(x, kIconY) == cw::test::kBlue, x == c.onX) << "icon at x " << x;
+    }
+}
+
+TEST_F(FirstUse, InsertModeLeftByItsIconInsertsNothing) {
+    std::string out;
+    ASSERT_EQ(run("key Esc\nkey F9\ntype KSEA\nkey Enter\ntype KPDX\nkey Enter\nkey Alt-D\n" + kSave, &out), 0) << out;
+    cw::route::RouteFileDamage damage;
+    const auto trip = cw::route::readRouteFile((dir.path() / "TRIP.RTE").string(), damage);
+    ASSERT_TRUE(trip);
+    // Olympia's VOR where the route's chart window puts it.
+    const cw::chart::ChartView view{trip->chart.top, trip->chart.bottom, trip->chart.left, trip->chart.right};
+    const auto olm = cw::chart::toScreen(cw::chart::windowCodes(view), 136971, 302901);
+    const std::string click = "click " + std::to_string(olm.x) + " " + std::to_string(olm.y) + "\n";
+    struct Case {
+        const char* what;
+        std::string icons;
+        size_t count;
+    } cases[] = {
+        {"+ once", kInsertIcon, 3},
+        {"+ twice", std::string(kInsertIcon) + kInsertIcon, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = "key Esc\nkey Alt-F\nkey o\ntype TRIP\nkey Enter\n" + c.icons + click +
+                                   "key Alt-F\nkey v\ntype TRIP2\nkey Enter\n";
+        fs::remove(dir.path() / "TRIP2.RTE");
+        ASSERT_EQ(run(script, &out), 0) << out;
+        const auto f = cw::route::readRouteFile((dir.path() / "TRIP2.RTE").string(), damage);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->waypoints.size(), c.count);
+    }
+}
+
 }  // namespace
