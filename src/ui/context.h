@@ -60,6 +60,7 @@ struct InputState {
 struct WindowStack {
     Window* top = nullptr;
     bool commit = false;
+    int commitKey = 0;  // see fieldCommitKey()
     int listAction = 0;
 };
 

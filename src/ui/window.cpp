@@ -635,6 +635,7 @@ void closeWindow(Window& w) {
 }
 
 bool fieldCommitted() { return ts().commit; }
+int fieldCommitKey() { return ts().commitKey; }
 
 std::string fieldShows(std::string_view text, int width, bool masked) {
     std::string shown(text.substr(0, static_cast<size_t>(std::max(width, 0))));
@@ -732,6 +733,7 @@ int editField(int x, int y, int width, std::string& text, int cursor, bool maske
             }
         } else if (code == key::Enter || code == key::Tab || code == key::ShiftTab || code == kCancelled) {
             s.commit = true;
+            s.commitKey = code == kCancelled ? 0 : code;
             ending = code;
         } else if (code == key::Up) {
             ending = 2;

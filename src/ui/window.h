@@ -123,6 +123,9 @@ int editField(int x, int y, int width, std::string& text, int cursor = 0, bool m
 // one up to the last non-blank when masked.
 std::string fieldShows(std::string_view text, int width, bool masked);
 bool fieldCommitted();
+// What committed the last field: key::Enter, key::Tab or key::ShiftTab, or
+// 0 for a click elsewhere (the field's action then runs before the click).
+int fieldCommitKey();
 
 // The topmost window's reaction to one key as the dialog loop gives it
 // (hot keys, Enter, Tab, navigation) and to a click; for the main loop's

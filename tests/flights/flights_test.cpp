@@ -57,7 +57,7 @@ protected:
             out.push_back(wp.ident + "/" + wp.airway + "/" + std::to_string(wp.airway.empty() ? 0 : wp.mea_ft));
         return out;
     }
-    // Quick Plan from DEP to DEST with the route type's key, then Done.
+    // Quick Plan from DEP to DEST, then TYPE_KEYS (the route type, Build, the builder's own keys).
     static std::string quickPlan(const std::string& dep, const std::string& dest, const std::string& type_keys) {
         return "key F9\ntype " + dep + "\nkey Enter\ntype " + dest + "\nkey Enter\n" + type_keys;
     }
@@ -73,7 +73,7 @@ void expectRouteInsideChart(const cw::route::RouteFile& f) {
 TEST_F(WholeFlight, QuickPlanAlongVictorAirwaysMatchesTheCommandLine) {
     std::string out;
     // Low Altitude Airways, Build in the width dialog, then Done.
-    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-L\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
+    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-L\nkey Alt-B\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
     const auto trip = saved("TRIP.RTE");
     ASSERT_GT(trip.waypoints.size(), 2u) << out;
     EXPECT_EQ(trip.waypoints.front().ident, "KSEA");
@@ -123,7 +123,8 @@ TEST_F(WholeFlight, QuickPlanWidensTheCorridorUntilAnAirwayRouteIsFound) {
     std::string out;
     // At the width offered, as the command line starts from, joined to the
     // nearest airway points (PDX, which V595 leaves to the south).
-    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey a\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"), &out);
+    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey Alt-B\nkey a\nkey b\n") + "key Alt-D\n" + saveAs("TRIP"),
+            &out);
     const auto trip = saved("TRIP.RTE");
     ASSERT_GT(trip.waypoints.size(), 2u) << out;
     // Portland, V595 by Deschutes to Rogue Valley, as the command line widens to.
@@ -136,7 +137,8 @@ TEST_F(WholeFlight, QuickPlanWidensTheCorridorUntilAnAirwayRouteIsFound) {
     EXPECT_EQ(legs(trip), legs(saved("A.RTE")));
     expectRouteInsideChart(trip);
     // From the narrowest width too, an airway route with the ends kept.
-    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey n\nkey b\n") + "key Alt-D\n" + saveAs("NARROW"));
+    program(kStart + quickPlan("KPDX", "KMFR", "key Alt-L\nkey Alt-B\nkey n\nkey b\n") + "key Alt-D\n" +
+            saveAs("NARROW"));
     const auto narrow = saved("NARROW.RTE");
     ASSERT_GT(narrow.waypoints.size(), 3u);
     EXPECT_EQ(narrow.waypoints.front().ident, "KPDX");
@@ -185,8 +187,8 @@ TEST_F(WholeFlight, QuickPlanRefusesAGreatCircleOverFiftyAndEndsAFittingOneAtThe
     for (const auto& c : cases) {
         fs::remove("TRIP.RTE");
         std::string out;
-        program(kStart + quickPlan("KSEA", "KJFK", "key Alt-G\nkey Delete\nkey Delete\ntype " + std::string(c.spacing) +
-                                                       "\nkey Enter\n") +
+        program(kStart + quickPlan("KSEA", "KJFK", "key Alt-G\nkey Alt-B\nkey Delete\nkey Delete\ntype " +
+                                                       std::string(c.spacing) + "\nkey Enter\n") +
                     "shot built.png\n" + (c.refused ? "key Enter\n" : "") +
                     // Done asks about fuel stops for a flight beyond the trainer's range: no.
                     "key Alt-D\nkey n\n" + saveAs("TRIP"),
@@ -250,7 +252,7 @@ TEST_F(WholeFlight, ProfileFromQuickPlanNestsTheOptimizerAndComesBack) {
     EXPECT_EQ(differing("profile.png", "back.png", 0, 0, 639, 210), 0);
     EXPECT_GT(differing("back.png", "quick.png", 0, 0, 639, 479), 1000);
     // The optimizer's second row picked from there flies every leg at its altitude.
-    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-L\nkey b\n") +
+    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-L\nkey Alt-B\nkey b\n") +
             "key Alt-P\nidle 1\nkey Alt-O\nidle 1\nkey Down\nkey Enter\nidle 1\nkey Esc\nidle 1\nkey Alt-D\n" +
             saveAs("PICKED"));
     const auto picked = saved("PICKED.RTE");
@@ -279,7 +281,7 @@ TEST_F(WholeFlight, ChartClicksZoomIdentifyAndMakeUserWaypoints) {
 
 TEST_F(WholeFlight, TheRnavLineEndsWithTheChartsStatusField) {
     // A great circle of RNAV fixes; the panel's marks cleared, then the first fix marked.
-    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-G\nkey Delete\nkey Delete\ntype 25\nkey Enter\n") +
+    program(kStart + quickPlan("KSEA", "KPDX", "key Alt-G\nkey Alt-B\nkey Delete\nkey Delete\ntype 25\nkey Enter\n") +
             "key Alt-D\nclick 10 300\nclick 10 58\nidle 1\nshot rnav.png\n" + saveAs("TRIP"));
     const auto trip = saved("TRIP.RTE");
     ASSERT_GT(trip.waypoints.size(), 2u);

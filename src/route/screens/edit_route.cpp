@@ -90,14 +90,17 @@ int enterText(EditState& st) {
     std::string text = f.text;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     const int index = cursorIndex(st);
+    // A click elsewhere commits the field before it acts: the cursor stays
+    // on its row, so that a button acts on the row the pilot chose.
+    const int next = ui::fieldCommitKey() == 0 ? index : index + 1;
     if (text.empty() || text == st.shown) {
         // Nothing typed: Enter walks down the list.
-        moveTo(st, index + 1);
+        moveTo(st, next);
         return ui::kCarryOn;
     }
     auto rec = findWaypoint(*st.session, text, kSearchAll, 17);  // "Unable to find anything with your selection."
     if (rec && addSearchResult(*st.session, *rec, index, st.insert)) {
-        moveTo(st, index + 1);
+        moveTo(st, next);
         return ui::kCarryOn;
     }
     placeField(st);

@@ -97,6 +97,16 @@ void build(session::Session& session, QuickPlanState& st) {
     drawRouteList(session);
 }
 
+// The two ends joined directly, whatever the route type: the type chosen
+// is built when the pilot presses Build (a builder's dialog opened here
+// would take the clicks meant for this one).
+void buildDirect(session::Session& session, QuickPlanState& st) {
+    const int type = st.type;
+    st.type = kDirect;
+    build(session, st);
+    st.type = type;
+}
+
 int enterEnd(session::Session& session, QuickPlanState& st, int which) {
     ui::Control& f = st.window->controls[static_cast<size_t>(which)];
     std::string text = f.text;
@@ -107,9 +117,10 @@ int enterEnd(session::Session& session, QuickPlanState& st, int which) {
         f.text = rec->name.empty() ? rec->ident : rec->name.substr(0, kFieldChars);
         st.shown[which] = f.text;
         ui::drawControl(*st.window, which);
-        // On to the destination once the departure is known.
-        if (which == 0 && !st.ends[1]) st.window->focus = 1;
-        build(session, st);
+        // Enter goes on to the destination once the departure is known (Tab
+        // gets there by itself; a click goes where it was made).
+        if (which == 0 && !st.ends[1] && ui::fieldCommitKey() == ui::key::Enter) st.window->focus = 1;
+        buildDirect(session, st);
     }
     return ui::kCarryOn;
 }
@@ -209,9 +220,8 @@ int quickPlanCommand(session::Session& session) {
             case 0:
             case 1: return enterEnd(session, st, off);
             case 2: case 3: case 4: case 5:
-                st.type = off - 2;
+                st.type = off - 2;  // built when the pilot presses Build
                 showTypes(st);
-                build(session, st);
                 break;
             case 6: build(session, st); break;
             case 7:

@@ -78,7 +78,12 @@ int routeListClick(session::Session& session, int x, int y, int mods) {
     if (y >= kModeIconRow && y < kModeIconRow + 12) {
         constexpr ClickMode kModes[3] = {ClickMode::Normal, ClickMode::Info, ClickMode::Insert};
         for (int i = 0; i < 3; ++i)
-            if (x >= kModeIconX[i] && x < kModeIconX[i] + 12) setClickMode(session, kModes[i]);
+            if (x >= kModeIconX[i] && x < kModeIconX[i] + 12) {
+                // The icon of the mode that is on leaves it, as choosing it from the menu does.
+                const bool on = (kModes[i] == ClickMode::Insert && insertClickMode(session)) ||
+                                (kModes[i] == ClickMode::Info && infoClickMode(session));
+                setClickMode(session, on ? ClickMode::Normal : kModes[i]);
+            }
         return ui::kCarryOn;
     }
     const int row = rowAt(x, y);
