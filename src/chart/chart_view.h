@@ -2,6 +2,7 @@
 // area (columns 75..640, rows 20..440 of the screen).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,16 @@ struct ChartView {
 };
 
 inline constexpr int kChartLeft = 75, kChartTop = 20, kChartWidth = 565, kChartHeight = 420;
+
+// The main loop gives the chart the presses at x >= 70 and y 18..450: a few
+// pixels more than the drawing on the left and below, so that a click on
+// the chart's very edge is not lost.
+inline bool inChartClickArea(int x, int y) { return x >= 70 && y >= 18 && y <= 450; }
+// A press of that area brought onto the drawing (x up to 639, y up to 440).
+inline void toChartPressPoint(int& x, int& y) {
+    x = std::clamp(x, kChartLeft, kChartLeft + kChartWidth - 1);
+    y = std::min(y, kChartTop + kChartHeight);
+}
 
 // The Big Picture and Expand Chart default window for a database region code.
 ChartView defaultWindowForRegion(int regionCode);

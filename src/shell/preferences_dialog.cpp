@@ -110,11 +110,14 @@ ui::Window buildDialog() {
     }
     // The menu calls this dialog the chart and program preferences; the
     // program preference a pilot sets here is the name printed on his logs.
-    w.controls.push_back(ui::pushButton(365, 379, "Pilot Name", 0, ui::kActionPrefsPilotName, ui::letterKeys('p')));
+    // Alt-P only: a plain letter typed while a check box has the focus must
+    // not open it.
+    w.controls.push_back(ui::pushButton(365, 379, "Pilot Name", 0, ui::kActionPrefsPilotName, {ui::key::altLetter('p')}));
     // And the navigation database the chart and searches read (Alt-D only:
     // letters typed in the dialog must not open it).
     w.controls.push_back(ui::pushButton(122, 379, "Database", 0, ui::kActionPrefsDatabase, {ui::key::altLetter('d')}));
-    w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, ui::letterKeys('o')));
+    // Alt-O only, for the same reason: a slip must not close the dialog.
+    w.controls.push_back(ui::pushButton(525, 379, "OK", 0, ui::kActionDone, {ui::key::altLetter('o')}));
     w.controls.push_back(ui::closeBox());
     // The units of the logs and printouts (Alt-U only, as Database).
     w.controls.push_back(ui::pushButton(250, 379, "Units", 0, ui::kActionPrefsUnits, {ui::key::altLetter('u')}));

@@ -315,16 +315,14 @@ std::optional<Command> eventLoopStep(session::Session& session) {
     if (ui::takeLeftPress(x, y)) {
         gTookInput = true;
         int mods = ui::lastPressModifiers();
-        const bool inChart = x >= chart::kChartLeft && y >= 17 && y <= 440;
         if (y < 18) {
             if (Command c = menuFromPointer(session, x, y)) chosen = c;
-        } else if (inChart) {
+        } else if (chart::inChartClickArea(x, y)) {
+            chart::toChartPressPoint(x, y);
             gPressX = x;
             gPressY = y;
             gPressMods = mods;
             chosen = chartPressCommand;
-        } else if (x >= 70 && y <= 450) {
-            ui::flushLeftPresses();
         } else {
             ui::windowClick(x, y);
         }

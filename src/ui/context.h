@@ -83,6 +83,7 @@ struct ActionTables {
 struct MessageBoxes {
     int answer = 0;
     std::optional<Window> problem, question;  // laid out when first shown
+    std::deque<std::string> pendingProblems;  // came up while the problem box was open
 };
 
 struct PickerState {

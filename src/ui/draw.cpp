@@ -241,10 +241,18 @@ int textWidth(FontId id, std::string_view text, int face) {
     return w;
 }
 
+// The longest start of `text` the status box holds: the rest would run over
+// the box's frame, where the next, shorter text would not clear it.
+static std::string_view statusFit(std::string_view text) {
+    constexpr int kRoom = 555 - 85 - 1;  // the bold face overstrikes one pixel more
+    while (!text.empty() && textWidth(FontId::Boston15, text, platform::kFaceBold) > kRoom) text.remove_suffix(1);
+    return text;
+}
+
 void showStatus(std::string_view text) {
     setPenColour(7);
     drawRect(3, 83, 453, 555, 474);
-    drawText(FontId::Boston15, text, 0, 7, 85, 455, platform::kFaceBold);
+    drawText(FontId::Boston15, statusFit(text), 0, 7, 85, 455, platform::kFaceBold);
 }
 
 // --- Virtual coordinates ----------------------------------------------------------

@@ -164,13 +164,22 @@ Window questionBox() {
     return w;
 }
 
-}  // namespace
+// The question box laid out for a text of `lines` wrapped lines: eight fit
+// above the buttons; a longer text moves them down and makes the box taller,
+// to the screen's bottom. Returns the lines shown.
+int layoutQuestion(Window& box, int lines) {
+    constexpr int kButtonY = 304, kButtonsToBottom = 32, kTextToButtons = 8;
+    const int max_lines = (platform::kScreenHeight - 1 - kButtonsToBottom - kTextToButtons - kFirstLineY) / kLineStep;
+    lines = std::min(lines, max_lines);
+    const int button_y = std::max(kButtonY, kFirstLineY + kLineStep * lines + kTextToButtons);
+    for (Control& c : box.controls)
+        if (c.kind == ControlKind::PushButton) c.y = button_y;
+    const int bottom_px = button_y + kButtonsToBottom;
+    box.bottom = std::max(700, (bottom_px * 1000 + platform::kScreenHeight - 1) / platform::kScreenHeight);
+    return lines;
+}
 
-void showProblemText(std::string_view text) {
-    std::optional<Window>& kept = boxes().problem;
-    if (!kept) kept = problemBox();
-    Window& box = *kept;
-    if (box.open) return;  // one box at a time
+void showProblemBox(Window& box, std::string_view text) {
     // Four lines fit the box as it stands; a longer text makes it taller, down
     // to the screen's bottom, instead of running out of it.
     const int max_lines = (platform::kScreenHeight - 1 - 6 - kFirstLineY) / kLineStep;
@@ -184,6 +193,26 @@ void showProblemText(std::string_view text) {
     closeWindow(box);
 }
 
+}  // namespace
+
+void showProblemText(std::string_view text) {
+    std::optional<Window>& kept = boxes().problem;
+    if (!kept) kept = problemBox();
+    Window& box = *kept;
+    if (box.open) {
+        // One box at a time: a problem that comes up while one is shown (a
+        // printer problem from a print screen inside it, say) follows it.
+        boxes().pendingProblems.emplace_back(text);
+        return;
+    }
+    showProblemBox(box, text);
+    while (!boxes().pendingProblems.empty()) {
+        const std::string next = std::move(boxes().pendingProblems.front());
+        boxes().pendingProblems.pop_front();
+        showProblemBox(box, next);
+    }
+}
+
 void showMessage(MessageId id) { showProblemText(messageText(id)); }
 
 void showCriticalError(int code) {
@@ -194,8 +223,11 @@ void showCriticalError(int code) {
 int askYesNoText(std::string_view text, int kind) {
     std::optional<Window>& kept = boxes().question;
     if (!kept) kept = questionBox();
-    Window& box = *kept;
-    if (box.open) return 0;
+    // A question asked while one is open waits for its own answer, in a box
+    // of its own over the first.
+    Window second;
+    if (kept->open) second = questionBox();
+    Window& box = kept->open ? second : *kept;
     registerAction(kActionYes, 1, [](int) {
         answer() = 1;
         return int{kDone};
@@ -206,8 +238,9 @@ int askYesNoText(std::string_view text, int kind) {
     });
     box.title = kind == kAskProblem ? "PROBLEM" : "WARNING";
     answer() = 0;
+    const int lines = layoutQuestion(box, static_cast<int>(wrapMessage(text).size()));
     openWindow(box);
-    drawLines(text);
+    drawLines(text, static_cast<size_t>(lines));
     const int result = runDialog();
     const int a = result == kCancelled ? 0 : answer();
     discardPresses();

@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Right from inside a sub-menu moves on to the next title.
                       PickCase{'r', "key a\nkey Right\nkey c\n", C::ContelDuat},
                       PickCase{'c', "key z\n", C::SizeMap}, PickCase{'w', "key a\n", C::Wayfetch},
+                      // W in every form is Custom Weather's, never Wayfetch's (a long download).
+                      PickCase{'w', "key w\n", C::CustomWeather}, PickCase{'w', "key W\n", C::CustomWeather},
+                      PickCase{'w', "key Alt-W\n", C::CustomWeather}, PickCase{'w', "key A\n", C::Wayfetch},
                       PickCase{'o', "key Left\nkey Enter\n", C::Wayfetch}, PickCase{'h', "key h\n", C::Help},
                       PickCase{'h', "key Right\nkey f\n", C::About},
                       // A click picks an item of the open menu; a click elsewhere closes it.

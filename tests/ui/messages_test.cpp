@@ -154,6 +154,73 @@ TEST_F(BoxTest, ConfirmationBoxLayout) {
     EXPECT_TRUE(shotExists("confirm.png"));
 }
 
+TEST_F(BoxTest, ConfirmationBoxGrowsToHoldALongTextAndItsButtonsFollow) {
+    // Twelve lines, and a text too long for the screen (cut to sixteen).
+    auto lines = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "abcdefghij abcdefghij ";
+        return s;
+    };
+    const struct {
+        std::string text;
+        int lines;
+    } cases[] = {{lines(12), 12}, {lines(30), 16}};
+    for (const auto& c : cases) {
+        start("key Shift-F10\nkey y\n");
+        setPrintScreenHandler(keepScreen);
+        EXPECT_EQ(askYesNoText(c.text, kAskWarning), 1) << c.lines;
+        setPrintScreenHandler(nullptr);
+        const int last_top = 170 + 16 * (c.lines - 1), buttons = last_top + 16 + 8;
+        EXPECT_GT(colourCount(g_seen, 210, last_top, 440, last_top + 15, 4), 10) << c.lines;
+        EXPECT_EQ(g_seen.at(193, last_top + 8), 1) << "the frame runs beside the last line: " << c.lines;
+        // The buttons stand under the text, the box closes under them.
+        EXPECT_EQ(g_seen.at(352, buttons + 6), 7) << c.lines;
+        EXPECT_EQ(g_seen.at(252, buttons + 6), 7) << c.lines;
+        EXPECT_EQ(colourCount(g_seen, 194, last_top + 16, 446, buttons + 24, 4), 0) << c.lines;
+        EXPECT_EQ(g_seen.at(300, buttons + 31), 1) << c.lines;
+        EXPECT_LE(buttons + 32, 479);
+        EXPECT_EQ(topWindow(), nullptr);
+    }
+}
+
+// Boxes that come up while one of their kind is open: the print-screen key
+// inside the first box raises the second.
+std::vector<platform::Framebuffer> g_screens;
+int g_inner = -1;
+void raiseProblem() {
+    g_screens.push_back(kit().framebuffer());
+    if (g_screens.size() == 1) showProblemText("Second");
+}
+void raiseQuestion() {
+    if (g_inner < 0) g_inner = askYesNoText("Second?", kAskWarning);
+}
+
+TEST_F(BoxTest, AProblemRaisedWhileOneIsOpenIsShownAfterIt) {
+    g_screens.clear();
+    start("key Shift-F10\nkey Enter\nkey Shift-F10\nkey Enter\n");
+    setPrintScreenHandler(raiseProblem);
+    showMessage(kMsgTooManyWaypoints);
+    setPrintScreenHandler(nullptr);
+    ASSERT_EQ(g_screens.size(), 2u) << "the second problem has its own box";
+    // Message 32 takes two lines, "Second" one.
+    EXPECT_GT(colourCount(g_screens[0], 210, 186, 440, 201, 4), 20);
+    EXPECT_GT(colourCount(g_screens[1], 210, 170, 440, 185, 4), 10);
+    EXPECT_EQ(colourCount(g_screens[1], 210, 186, 440, 201, 4), 0);
+    EXPECT_EQ(topWindow(), nullptr);
+    EXPECT_EQ(colourCount(kit().framebuffer(), 180, 130, 460, 250, 15), 281 * 121);
+}
+
+TEST_F(BoxTest, AQuestionAskedWhileOneIsOpenWaitsForThePilotsAnswer) {
+    g_inner = -1;
+    start("key Shift-F10\nkey y\nkey n\n");
+    setPrintScreenHandler(raiseQuestion);
+    EXPECT_EQ(askYesNo(kMsgExit, kAskWarning), 0) << "the outer question took the second key";
+    setPrintScreenHandler(nullptr);
+    EXPECT_EQ(g_inner, 1) << "the inner question took the first";
+    EXPECT_EQ(topWindow(), nullptr);
+    EXPECT_EQ(colourCount(kit().framebuffer(), 180, 130, 460, 340, 15), 281 * 211);
+}
+
 }  // namespace
 }  // namespace cw::test
 

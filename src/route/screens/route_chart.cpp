@@ -175,6 +175,10 @@ void drawBand(chart::ScreenPoint a, chart::ScreenPoint b, int x, int y) {
     kit.rasterOp(op);
 }
 
+constexpr int kNotADrag = -1;
+
+// The leg pressed at (x, y) dragged to a point: 1 when one was inserted,
+// 2 when not, kNotADrag when the button came up where it went down.
 int dragLeg(session::Session& session, const chart::ChartView& view, int leg, int x, int y) {
     const Route& route = session.route();
     const auto a = screenOf(view, route.waypoints[static_cast<size_t>(leg)]);
@@ -193,8 +197,9 @@ int dragLeg(session::Session& session, const chart::ChartView& view, int leg, in
         }
     }
     drawBand(a, b, px, py);
-    // Released over the leg itself: no point was meant.
-    if (std::hypot(nx - x, ny - y) < kLegGrabPixels) return 2;
+    // Released over the leg itself: a plain click, which the chart's own
+    // press (identify) takes.
+    if (std::hypot(nx - x, ny - y) < kLegGrabPixels) return kNotADrag;
     return insertHitAt(session, view, nx, ny, leg + 1, false) ? 1 : 2;
 }
 
@@ -205,7 +210,9 @@ std::optional<int> routeChartPress(session::Session& session, const chart::Chart
     if (insertClickMode(session)) return insertClick(session, view, x, y);
     if (infoClickMode(session)) return infoClick(session, view, x, y);
     const auto [leg, d] = nearestLeg(session.route(), view, x, y);
-    if (leg >= 0 && d <= kLegGrabPixels) return dragLeg(session, view, leg, x, y);
+    if (leg >= 0 && d <= kLegGrabPixels) {
+        if (const int r = dragLeg(session, view, leg, x, y); r != kNotADrag) return r;
+    }
     return std::nullopt;
 }
 

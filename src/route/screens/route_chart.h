@@ -12,7 +12,7 @@ namespace cw::route {
 // A left press at (x, y) in the chart area with the press modifiers
 // (ui::kPress*). Returns the command result (0/1/2) when the route editor
 // takes the gesture, nullopt when the chart's own zoom box and identify
-// should handle it.
+// should handle it (as for a press on a leg released where it went down).
 std::optional<int> routeChartPress(session::Session& session, const chart::ChartView& view, int x, int y, int mods);
 
 }  // namespace cw::route
