@@ -323,6 +323,7 @@ TEST_F(AircraftScreenTest, EscInAPerformanceTableLeavesTheFileAsItWas) {
         {"N5172T", "key e\ntype 9\n" + tabs10 + "key Esc\n"},
         {"N5172T", "key n\nkey d\nkey Esc\n"},
         {"N2847R", "key d\nkey Esc\n"},
+        {"N201MJ", "key Tab\ntype 9\nkey Tab\nkey Esc\n"},  // the quick table
     };
     for (const auto& c : cases) {
         start(c.script);
