@@ -7,6 +7,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_text.h"
+#include "aircraft/engineer.h"
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
 #include "cli/cli_util.h"
@@ -135,6 +136,25 @@ int runAircraft(const Args& all) {
     return cw::cli::fail("unknown aircraft command '" + all[0] + "'");
 }
 
+// The fitted tables hold for the engine settings the flight engineer offers
+// for this aircraft (its data's RPM and manifold pressure, with a little
+// room); outside them the linear fit gives negative power and fuel flow.
+// Empty when the setting lies inside; else the message naming the bad value.
+std::string outsideTheTables(const ac::Aircraft& a, long rpm, long mp_tenths) {
+    if (a.basics.mode == ac::PerformanceMode::QuickPerformance) return {};
+    ac::EngineerCondition condition;
+    ac::EngineerRanges ranges;
+    ac::resetCondition(a, condition, ranges);
+    const std::string reg = ac::trimRight(a.identity.registration);
+    if (rpm < ranges.power_min || rpm > ranges.power_max)
+        return "POWER " + std::to_string(rpm) + " is outside the performance tables of " + reg + ": give " +
+               std::to_string(ranges.power_min) + " to " + std::to_string(ranges.power_max) + " RPM";
+    if (!ac::isFixedPitch(a.identity) && (mp_tenths < ranges.mp_floor || mp_tenths > ranges.mp_max))
+        return "MP " + std::to_string(mp_tenths) + " is outside the performance tables of " + reg + ": give " +
+               std::to_string(ranges.mp_floor) + " to " + std::to_string(ranges.mp_max) + " tenths of inHg";
+    return {};
+}
+
 int runPerf(const Args& all) {
     printNoticesOnStderr();
     AircraftLine l("perf", kPerfUsage, kPerfSummary, "REG ALT ISA POWER MP",
@@ -170,6 +190,7 @@ int runPerf(const Args& all) {
                                  std::to_string(b.hi) + " (" + b.unit + ") for this aircraft");
         v[i] = *n;
     }
+    if (const std::string outside = outsideTheTables(a, v[2], v[3]); !outside.empty()) return cw::cli::fail(outside);
     auto at = [&](ac::PerformanceOutput o) {
         return ac::lookupPerformance(a, static_cast<int32_t>(v[0]), static_cast<int16_t>(v[1]),
                                      static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]), o);

@@ -110,12 +110,12 @@ int runChart(const Args& in) {
         if (!::mkdtemp(tmpl.data())) return fail("cannot make a temporary folder for the picture", 1);
         scratch = tmpl;
     }
-    const fs::path target = toStdout ? scratch / "chart.png" : fs::path(*out);
+    const fs::path target = toStdout ? scratch / "chart.png" : fs::path(cw::cli::outputPath(*out, ".PNG"));
     const bool written = cw::platform::writePng(cw::ui::kit().framebuffer(), target.string());
     cw::ui::stopGraphics();
     if (!written) {
         if (toStdout) fs::remove_all(scratch, ec);
-        return fail("cannot write '" + *out + "'", 1);
+        return fail("cannot write '" + target.string() + "'", 1);
     }
     if (toStdout) {
         auto bytes = cw::platform::readWholeFile(target);

@@ -92,6 +92,7 @@ struct PickerState {
     std::vector<uint8_t> fallback;
     std::string dirText;
     int button = 0;
+    std::optional<FileKind> kind;  // whose default extension a typed name gets
 };
 
 struct HelpState {

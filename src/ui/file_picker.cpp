@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kActionPickerButton = kFileDialogButtonActions.first;  // and the next for a second button
 constexpr int kListBytes = memory::kSwapBufferBytes;
+constexpr int kMaxTypedName = 80;
 
 PickerState& ps() { return Context::current().picker; }
 
@@ -68,7 +69,7 @@ std::string driveProblem(char letter) {
 
 std::string_view recordName(int i) {
     const char* p = reinterpret_cast<const char*>(ps().records + i * kListRecordBytes + kListNameOffset);
-    return std::string_view(p, strnlen(p, 12));
+    return std::string_view(p, strnlen(p, kMaxPickedName));
 }
 
 Control* pickerField() {
@@ -101,12 +102,13 @@ void drawList() {
         for (int k = 0; k < kListRows; ++k) {
             const int i = s.list.first + k;
             const int y = 135 + 16 * k;
-            if (i < s.list.count) {
-                const bool sel = i == s.list.selected;
-                tk::text(FontId::System16, padded(recordName(i), 15), sel ? 15 : 1, sel ? 1 : 15, 240, y);
-            } else {
-                tk::text(FontId::System16, std::string(15, ' '), 1, 15, 240, y);
-            }
+            // The highlight is 15 wide, or as wide as a longer name; the rest
+            // of the row is blanked over what a longer name left there.
+            const bool has = i < s.list.count;
+            const std::string name = padded(has ? recordName(i) : std::string_view(), kMaxPickedName);
+            const size_t lit = has && i == s.list.selected ? std::max<size_t>(15, recordName(i).size()) : 0;
+            tk::text(FontId::System16, name.substr(0, lit), 15, 1, 240, y);
+            tk::text(FontId::System16, name.substr(lit), 1, 15, 240 + 8 * static_cast<int>(lit), y);
         }
     });
     if (Window* w = topWindow()) drawControls(*w);
@@ -119,6 +121,18 @@ void readList(const std::string& dir, std::string_view pattern) {
     s.list.count = static_cast<int>(names.size());
     for (int i = 0; i < s.list.count; ++i)
         std::memcpy(s.records + i * kListRecordBytes + kListNameOffset, names[i].data(), names[i].size());
+}
+
+// A name the dialog cannot give back whole (with the default extension it
+// will get) is refused with a message rather than cut.
+bool nameTooLong(std::string_view text) {
+    std::string name = trim(text);
+    if (name.size() >= 2 && name[1] == ':') name = trim(name.substr(2));
+    if (ps().kind) name = withDefaultExtension(name, *ps().kind);
+    if (name.size() <= static_cast<size_t>(kMaxPickedName)) return false;
+    showProblemText("The file name " + name + " is longer than " + std::to_string(kMaxPickedName) +
+                    " characters. Give a shorter name.");
+    return true;
 }
 
 // The text field's action: read the list for a pattern, or accept a name.
@@ -142,7 +156,7 @@ int fillList() {
         f->text = pat;
     }
     const std::string trimmed = trim(pat);
-    if (trimmed.find_first_of("*?") == std::string::npos) return kDone;
+    if (trimmed.find_first_of("*?") == std::string::npos) return nameTooLong(trimmed) ? kCarryOn : kDone;
     readList(*driveDirectory(s.list.drive), trimmed);
     s.list.first = 0;
     s.list.selected = 0;
@@ -229,8 +243,8 @@ std::vector<std::string> listMatching(const std::string& dir, std::string_view p
         std::error_code fec;
         if (!it->is_regular_file(fec)) continue;
         const std::string name = it->path().filename().string();
-        // Only names a DOS directory record can hold.
-        if (name.size() > 12 || !wildcardMatch(pattern, name)) continue;
+        // Only names the dialog can give back whole.
+        if (name.size() > static_cast<size_t>(kMaxPickedName) || !wildcardMatch(pattern, name)) continue;
         names.push_back(name);
         if (static_cast<int>(names.size()) >= kMaxListEntries) break;
     }
@@ -251,6 +265,8 @@ Window fileDialog(std::string title, std::string_view pattern, std::vector<FileB
     w.bodyColour = 15;
     w.title = std::move(title);
     w.controls.push_back(textField(240, 300, 20, padded(pattern, 20), kActionPickerRefresh));
+    // The field holds more than it shows, so that a name too long is refused whole, not cut.
+    w.controls.back().capacity = kMaxTypedName;
     for (size_t i = 0; i < buttons.size() && i < 2; ++i) {
         const FileButton& b = buttons[i];
         const int x = tall ? 398 : (i == 0 ? 380 : 280);
@@ -271,12 +287,13 @@ Window fileDialog(std::string title, std::string_view pattern, std::vector<FileB
     return w;
 }
 
-std::string pickFile() {
+std::string pickFile(std::optional<FileKind> kind) {
     PickerState& s = ps();
     Control* f = pickerField();
     if (!f) return {};
     s.list = FileListState{};
     s.button = 0;
+    s.kind = kind;
     s.dirText = fs::current_path().string();
     // The tenth row ends on row 294: the frame goes round it.
     tk::hidden([] { tk::frame(230, 130, 410, 295, 1); });
@@ -295,7 +312,8 @@ std::string pickFile() {
     registerPointerAction(kActionPickerClick, 1, [](int, int x, int y) { return clickList(x, y); });
     registerAction(kActionPickerButton, 2, [](int offset) {
         ps().button = offset;
-        return int{kDone};
+        const Control* field = pickerField();
+        return field && nameTooLong(field->text) ? int{kCarryOn} : int{kDone};
     });
 
     fillList();
@@ -327,7 +345,7 @@ std::string chooseFile(std::string title, std::string_view pattern, std::vector<
                        std::optional<FileKind> kind, bool tall) {
     Window w = fileDialog(std::move(title), pattern, std::move(buttons), tall);
     openWindow(w);
-    std::string dosName = pickFile();
+    std::string dosName = pickFile(kind);
     closeWindow(w);
     if (dosName.size() <= 2) return {};
     if (kind) dosName = withDefaultExtension(dosName, *kind);

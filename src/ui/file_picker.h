@@ -20,8 +20,11 @@ namespace cw::ui {
 
 inline constexpr int kMaxListEntries = 1364;
 inline constexpr int kListRecordBytes = 24;
-inline constexpr int kListNameOffset = 9;
+inline constexpr int kListNameOffset = 5;
 inline constexpr int kListRows = 10;
+// The longest name a file dialog gives back or lists: its 20 characters
+// less the drive ("C:"). Longer typed names are refused, longer files not listed.
+inline constexpr int kMaxPickedName = 18;
 
 struct FileButton {
     std::string text;  // "Load", "Save", ...
@@ -33,10 +36,14 @@ struct FileButton {
 Window fileDialog(std::string title, std::string_view pattern, std::vector<FileButton> buttons,
                   bool tall = false);
 
+enum class FileKind;
+
 // Runs the picker inside the file dialog the caller opened (the topmost
 // window). Returns the chosen name with its drive ("C:ROUTE1", at most 20
-// characters), or an empty string when the dialog was cancelled.
-std::string pickFile();
+// characters), or an empty string when the dialog was cancelled. A name
+// longer than kMaxPickedName (with the kind's default extension, when a kind
+// is given) is refused with a message and the dialog stays open.
+std::string pickFile(std::optional<FileKind> kind = std::nullopt);
 // Which button closed the last pickFile (0 the first, 1 the second).
 int pickedButton();
 

@@ -145,4 +145,30 @@ TEST_F(SampleAircraft, BadRequestsAreRefusedClearly) {
     EXPECT_NE(out.find("You don't have enough performance data points."), std::string::npos) << out;
 }
 
+TEST_F(SampleAircraft, PerfRefusesEngineSettingsOutsideTheTables) {
+    // Outside its data the fitted model gives negative power and fuel flow
+    // (65 RPM and 0 inHg gave -90 %, -3 kt): refused, naming the value.
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"perf N2847R 7500 -5 65 0", 2, "POWER 65 is outside the performance tables of N2847R: give 1400 to 2600 RPM"},
+        {"perf N2847R 7500 -5 2400 0", 2, "MP 0 is outside the performance tables of N2847R: give 140 to 255 tenths"},
+        {"perf N2847R 7500 -5 2400 256", 2, "MP 256 is outside"},
+        {"perf N5172T 6500 0 2601 0", 2, "POWER 2601 is outside the performance tables of N5172T"},
+        // The edges, a fixed-pitch aircraft's unused MP and a quick table's percent are taken.
+        {"perf N2847R 7500 -5 1400 140", 0, "power:"},
+        {"perf N2847R 7500 -5 2600 255", 0, "power:"},
+        {"perf N5172T 6500 0 2400 0", 0, "power:"},
+        {"perf N201MJ 8500 5 65 0", 0, "power:"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(cirro(c.args, &out), c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
 }  // namespace

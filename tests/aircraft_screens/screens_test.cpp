@@ -171,6 +171,42 @@ TEST_F(AircraftScreenTest, HighlightOnAnEntryWhoseFileVanishedKeepsThePreviousAi
     EXPECT_EQ(session.aircraftState().list.entries[session.aircraftState().list.selected].registration, "N5172T");
 }
 
+TEST_F(AircraftScreenTest, SelectHighlightsTheAircraftAnOpenedRouteLoaded) {
+    // Open Route and a restart load the route's aircraft by identity, after the
+    // list was positioned at start-up: the buttons must act on that aircraft.
+    struct Case {
+        const char* loaded;
+        const char* script;
+        const char* gone;
+        const char* stays;
+    };
+    const Case cases[] = {
+        {"N2847R", "key d\nkey y\nkey o\n", "N2847R.AIR", "N5172T.AIR"},
+        {"N201MJ", "key d\nkey y\nkey o\n", "N201MJ.AIR", "N5172T.AIR"},
+        {"N7000X", "key d\nkey y\nkey o\n", "N7000X.AIR", "N5172T.AIR"},  // filed after the start-up scan
+    };
+    const std::filesystem::path samples = std::filesystem::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeDefaultFile(dir.path(), {"Cessna", "172N", "N5172T", "P1"}));
+        start(c.script);
+        if (std::string(c.loaded) == "N7000X") {
+            Aircraft a = fromFile(dir.path(), "N2847R");
+            a.identity.registration = "N7000X";
+            ASSERT_EQ(saveAircraftFile(dir.path(), a), 0);
+        }
+        session.aircraft().identity.registration = c.loaded;
+        ASSERT_EQ(session.loadAircraft(), 0);
+        EXPECT_EQ(selectAircraftCommand(session), 1);
+        EXPECT_FALSE(fileExists(c.gone)) << c.script;
+        EXPECT_TRUE(fileExists(c.stays)) << c.script;
+        const auto& list = session.aircraftState().list;
+        EXPECT_EQ(list.entries[list.selected].registration, reg(session)) << c.script;
+        for (const char* f : {"N5172T.AIR", "N201MJ.AIR", "N2847R.AIR"})
+            std::filesystem::copy_file(samples / f, dir.path() / f, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(dir.path() / "N7000X.AIR");
+    }
+}
+
 TEST_F(AircraftScreenTest, LoadingScreenWarnsAndKeepsTheWeights) {
     // Baggage 1 is the fifth field: 300 lb puts the loaded CG aft and above the envelope.
     start("key Tab\nkey Tab\nkey Tab\nkey Tab\ntype 300\nkey Tab\nshot loading.png\nkey Esc\nkey Alt-O\n");
@@ -267,6 +303,45 @@ TEST_F(AircraftScreenTest, TheHighlightFollowsTheRowJustEntered) {
     const auto before = session.aircraft().points;
     EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
     EXPECT_EQ(fromFile(dir.path(), "N5172T").points, before);
+}
+
+TEST_F(AircraftScreenTest, EscInAPerformanceTableLeavesTheFileAsItWas) {
+    // Rows deleted, added or edited, then the table abandoned with Esc: the
+    // file stays byte for byte and the loaded aircraft is the file's again.
+    const std::string add_row = "key a\ntype 2500\nkey Tab\ntype 80\nkey Tab\ntype 114\nkey Tab\ntype 9.0\nkey Tab\n"
+                                "type 76\nkey Tab\ntype 113\nkey Tab\ntype 8.6\nkey Tab\ntype 72\nkey Tab\ntype 112\n"
+                                "key Tab\ntype 8.2\nkey Tab\n";
+    std::string tabs10;  // through the ten fields of a fixed-pitch row
+    for (int i = 0; i < 10; ++i) tabs10 += "key Tab\n";
+    struct Case {
+        const char* aircraft;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"N5172T", "key d\nkey d\nkey Esc\n"},
+        {"N5172T", add_row + "key Esc\n"},
+        {"N5172T", "key e\ntype 9\n" + tabs10 + "key Esc\n"},
+        {"N5172T", "key n\nkey d\nkey Esc\n"},
+        {"N2847R", "key d\nkey Esc\n"},
+        {"N201MJ", "key Tab\ntype 9\nkey Tab\nkey Esc\n"},  // the quick table
+    };
+    for (const auto& c : cases) {
+        start(c.script);
+        session.aircraftState().aircraft.identity.registration = c.aircraft;
+        ASSERT_EQ(session.loadAircraft(), 0);
+        const std::string file = std::string(c.aircraft) + ".AIR";
+        const auto before = dir.read(file);
+        EXPECT_EQ(performanceEntryDialog(session), ui::kCancelled) << c.script;
+        EXPECT_EQ(dir.read(file), before) << c.script;
+        EXPECT_EQ(session.aircraft().points, fromFile(dir.path(), c.aircraft).points) << c.script;
+    }
+}
+
+TEST_F(AircraftScreenTest, ADeletedRowIsGoneOnceTheTableIsSaved) {
+    start("key d\nkey o\n");
+    const auto before = session.aircraft().points;
+    EXPECT_EQ(performanceEntryDialog(session), ui::kDone);
+    EXPECT_EQ(fromFile(dir.path(), "N5172T").points.size(), before.size() - 3);
 }
 
 TEST_F(AircraftScreenTest, FixedPitchRowTakesThePressureAtTheUntruncatedDensityAltitude) {

@@ -210,3 +210,18 @@ TEST(ChartCommandLine, DrawsAWindowAndARouteAndRefusesBadArguments) {
     // Size Map's window: the route's middle lies in the chart's middle.
     EXPECT_EQ(routeImg.pixel(357, 230), 0xFF55FF);
 }
+
+TEST(ChartCommandLine, AnOutputNameWithoutADotGetsThePictureExtension) {
+    cw::test::TempDir dir;
+    const std::string window = " chart --window 48N 46N 123.5W 120W --data " + kNavData.string();
+    struct Case {
+        const char* out;
+        const char* written;
+    };
+    for (const Case c : {Case{"TRIP", "TRIP.PNG"}, Case{"trip.png", "trip.png"}, Case{"TRIP.X", "TRIP.X"}}) {
+        std::string out;
+        ASSERT_EQ(cw::test::runCommand(kCirro + window + " -o " + c.out + " 2>&1", &out), 0) << out;
+        EXPECT_TRUE(cw::test::readPng(c.written).ok()) << c.out;
+        if (std::string(c.out) != c.written) EXPECT_FALSE(fs::exists(c.out)) << c.out;
+    }
+}

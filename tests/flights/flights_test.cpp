@@ -300,4 +300,16 @@ TEST_F(WholeFlight, TheObsoleteDataCautionComesOncePerRun) {
     EXPECT_EQ(differing("chart.png", "back.png", 0, 17, 639, 479), 0);
 }
 
+TEST_F(WholeFlight, ARouteSavedUnderALongNameOpensAndItsAircraftIsTheOneSelectAircraftActsOn) {
+    // A route under the 18 characters Save Route allows, with another aircraft than DEFAULT.DAT's.
+    std::string out;
+    ASSERT_EQ(cirro("route new KSEA KPDX -o LONGROUTENAME1.RTE --aircraft N2847R", &out), 0) << out;
+    // Open Route lists it first (and alone): Enter takes it. Then Select
+    // Aircraft, Delete, Yes, OK: the route's aircraft goes, not DEFAULT.DAT's.
+    program(kStart + "key Alt-F\nkey o\nkey Enter\n" + saveAs("COPY") + "key Alt-A\nkey s\nkey d\nkey y\nkey o\n", &out);
+    EXPECT_EQ(saved("COPY.RTE").waypoints.size(), 2u) << out;
+    EXPECT_FALSE(fs::exists("N2847R.AIR")) << out;
+    EXPECT_TRUE(fs::exists("N5172T.AIR"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "png_image.h"
 #include "ui/messages.h"
 #include "ui_fixture.h"
 
@@ -69,11 +70,56 @@ protected:
 };
 
 TEST_F(PickerTest, ListIsSortedByteWise) {
-    files({"b.RTE", "A.RTE", "a.RTE", "B.RTE", "C.LOG", "LONGER_THAN_12.RTE"});
+    files({"b.RTE", "A.RTE", "a.RTE", "B.RTE", "C.LOG", "LONGER_THAN_12.RTE", "LONGER_THAN_18X.RTE"});
     std::filesystem::create_directory(dir.path() / "D.RTE");
     start("shot picker.png\nkey Esc\n");
     EXPECT_EQ(pick(), "");
-    EXPECT_EQ(fileList().names, (std::vector<std::string>{"A.RTE", "B.RTE", "a.RTE", "b.RTE"}));
+    // Names up to the 18 characters a dialog gives back are listed; a longer one could not be opened whole.
+    EXPECT_EQ(fileList().names,
+              (std::vector<std::string>{"A.RTE", "B.RTE", "LONGER_THAN_12.RTE", "a.RTE", "b.RTE"}));
+}
+
+TEST_F(PickerTest, AnEighteenCharacterNameIsShownAndGivenBackWhole) {
+    // The name Save Route makes of LONGROUTENAME1, highlighted to its end.
+    files({"A.RTE", "LONGROUTENAME1.RTE"});
+    start("key Down\nshot long.png\nkey Enter\n");
+    EXPECT_EQ(pick(), "C:LONGROUTENAME1.RTE");
+    const int row = 135 + 16, last = 240 + 8 * 17;
+    const Image shot = readPng((dir.path() / "long.png").string());
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.pixel(last + 7, row + 1), kBlue);  // the highlight reaches the eighteenth character
+    EXPECT_EQ(shot.pixel(last + 9, row + 1), kWhite);
+}
+
+TEST_F(PickerTest, ANameLongerThanTheDialogGivesIsRefusedAndKeptForCorrection) {
+    // Each too-long name brings a message (the first Esc); the field still
+    // holds the whole name, which is shortened at its end before it is taken.
+    auto keys = [](const char* key, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += std::string("key ") + key + "\n";
+        return s;
+    };
+    struct Case {
+        std::optional<FileKind> kind;
+        std::string script;
+        const char* result;
+    };
+    const Case cases[] = {
+        // 15 typed and ".RTE" make 19.
+        {FileKind::Route, "type LONGROUTENAME12\nkey Enter\nkey Esc\n" + keys("Right", 15) + "key Backspace\nkey Enter\n",
+         "LONGROUTENAME1.RTE"},
+        // Past the field's width, through the button (a click goes back into the field): kept whole, not cut to 20.
+        {std::nullopt, "type ABCDEFGHIJKLMNOPQRSTUVWXY\nkey Alt-L\nkey Esc\nclick 244 306\n" + keys("Right", 25) +
+                           keys("Backspace", 7) + "key Alt-L\n",
+         "ABCDEFGHIJKLMNOPQR"},
+        // The drive does not count; 19 after it is one too many.
+        {std::nullopt, "type C:ABCDEFGHIJKLMNOPQRS\nkey Enter\nkey Esc\nkey Esc\n", ""},
+    };
+    for (const auto& c : cases) {
+        start(c.script);
+        EXPECT_EQ(chooseFile("Save Route", "*.RTE", {{"Load", 'L'}}, c.kind), c.result) << c.script;
+        EXPECT_EQ(ui::topWindow(), nullptr);
+    }
 }
 
 TEST_F(PickerTest, PageForwardOnFifteenFiles) {

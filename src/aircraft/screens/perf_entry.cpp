@@ -361,10 +361,17 @@ int tableScreen(session::Session& session, bool altitude_mode) {
     });
     openWindow(w);
     drawPage();
-    runDialog();
+    const int result = runDialog();
     registerAction(kActPerf, 6, {});
     registerKeyAction(kActPerf, 1, {});
     registerPointerAction(kActPerf, 1, {});
+    if (result != kDone) {
+        // Abandoned: the rows added, edited or deleted here are dropped and
+        // the file stays as it was.
+        closeWindow(w);
+        (void)session.loadAircraft();
+        return kCancelled;
+    }
     recalculate(a);
     closeWindow(w);
     (void)session.saveAircraft();

@@ -47,6 +47,14 @@ bool loadKeepingPrevious(session::Session& session, const AircraftIdentity& id) 
     return false;
 }
 
+// Puts the highlight on the loaded aircraft, which Open Route or a restart
+// may have changed since the list was last positioned; an aircraft file that
+// came after the last scan is listed first.
+void highlightLoadedAircraft(AircraftState& st) {
+    if (findInList(st.list, st.aircraft.identity.registration) < 0) st.list = scanAircraft(st.dir);
+    positionList(st.list, st.aircraft.identity.registration);
+}
+
 // Makes entry i current and loads it (the highlight follows the list).
 void selectEntry(session::Session& session, int i) {
     AircraftState& st = session.aircraftState();
@@ -56,7 +64,9 @@ void selectEntry(session::Session& session, int i) {
     st.list.selected = i;
     if (i < st.list.top) st.list.top = i;
     if (i >= st.list.top + kListVisibleRows) st.list.top = i - kListVisibleRows + 1;
-    loadKeepingPrevious(session, st.list.entries[i]);
+    // An entry whose file cannot be loaded leaves the highlight on the loaded
+    // aircraft, which the buttons act on.
+    if (!loadKeepingPrevious(session, st.list.entries[i]) && st.loaded) highlightLoadedAircraft(st);
     drawList(st.list);
 }
 
@@ -184,6 +194,7 @@ int selectAircraftCommand(session::Session& session) {
     installAircraftNotices();
     auto& st = session.aircraftState();
     const AircraftIdentity on_entry = st.aircraft.identity;
+    if (st.loaded) highlightLoadedAircraft(st);
     Window w;
     w.left = 100;
     w.top = 100;
