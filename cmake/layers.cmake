@@ -92,6 +92,19 @@ function(cirro_layer_of_folder folder out)
   endif()
 endfunction()
 
+# Whether layer `from` may use layer `to`: `out` is empty when it may,
+# "screens" when both are screens (no screens library uses another), else
+# "order" (`to` is not below `from`).
+function(cirro_layer_rule from to out)
+  if(from STREQUAL "screens" AND to STREQUAL "screens")
+    set(${out} screens PARENT_SCOPE)
+  elseif(NOT to IN_LIST CIRRO_LAYER_${from}_BELOW)
+    set(${out} order PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Checks a link graph given as "cw_a -> cw_b" edges; every problem is named
 # in one FATAL_ERROR. Edges listed in CIRRO_LAYER_EXCEPTIONS are left out.
 function(cirro_check_layer_graph)
@@ -120,10 +133,13 @@ function(cirro_check_layer_graph)
       list(APPEND problems "${from} is in no layer of the order (cmake/layers.cmake)")
     elseif(NOT to_layer)
       list(APPEND problems "${to} (linked by ${from}) is in no layer of the order (cmake/layers.cmake)")
-    elseif(from_layer STREQUAL "screens" AND to_layer STREQUAL "screens")
-      list(APPEND problems "${edge}: a screens library links another screens library")
-    elseif(NOT to_layer IN_LIST CIRRO_LAYER_${from_layer}_BELOW)
-      list(APPEND problems "${edge}: ${from} (layer ${from_layer}) links a library of layer ${to_layer}, which is not below it")
+    else()
+      cirro_layer_rule(${from_layer} ${to_layer} broken)
+      if(broken STREQUAL "screens")
+        list(APPEND problems "${edge}: a screens library links another screens library")
+      elseif(broken)
+        list(APPEND problems "${edge}: ${from} (layer ${from_layer}) links a library of layer ${to_layer}, which is not below it")
+      endif()
     endif()
   endforeach()
 
