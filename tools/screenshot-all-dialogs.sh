@@ -154,9 +154,10 @@ route quick-plan "key F9" "key y"
 route quick-plan-pick-list "key F9" "key y" "type PORTLAND" "key Enter"
 typed=("key F9" "key y" "type KSEA" "key Enter" "type KPDX" "key Enter")
 route quick-plan-typed "${typed[@]}"
-route quick-plan-airways "${typed[@]}" "key Alt-L"
-route quick-plan-airways-built "${typed[@]}" "key Alt-L" "key b" "idle 2"
-route quick-plan-great-circle "${typed[@]}" "key Alt-G"
+# The route type is built when Build is pressed.
+route quick-plan-airways "${typed[@]}" "key Alt-L" "key Alt-B"
+route quick-plan-airways-built "${typed[@]}" "key Alt-L" "key Alt-B" "key b" "idle 2"
+route quick-plan-great-circle "${typed[@]}" "key Alt-G" "key Alt-B"
 route quick-plan-flight-plan "${typed[@]}" "key Alt-F" "idle 1"
 route quick-plan-profile "${typed[@]}" "key Alt-P" "idle 1"
 route quick-plan-weight-balance "${typed[@]}" "key Alt-W"
