@@ -59,9 +59,8 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
 // The layer-colour block as the classic layout has it: the chart's colours
 // in use in its first words (in the order of chart::LayerColour), the rest
 // as the last session read held them.
-std::array<int16_t, reports::kSessionWords> layerColourWords() {
+std::array<int16_t, reports::kSessionWords> layerColourWords(const chart::LayerColours& in_use) {
     std::array<int16_t, reports::kSessionWords> words = held().layer_colours;
-    const chart::LayerColours& in_use = chart::layerColours();
     for (size_t i = 0; i < in_use.size(); ++i) words[i] = static_cast<int16_t>(in_use[i]);
     return words;
 }
@@ -80,7 +79,7 @@ reports::Session captureSession(session::Session& session) {
     const route::Route& r = session.route();
     s.reserved_word = r.reserved_word;
     s.waypoints = r.waypoints;
-    s.layer_colours = layerColourWords();
+    s.layer_colours = layerColourWords(session.chart().colours);
     s.display_profile = profileWords(session.activeProfile());
     s.adapter = held().adapter;
     s.caution_shown = navdb::navDataCautionShown(session) ? 1 : 0;

@@ -185,7 +185,6 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     if (loadUserName(session).empty() && !options.headless && gStartMode == ' ') userNameCommand(session);
     // 9. The preferences (the chart chooses its profiles from them).
     session.loadPrefs();
-    chart::useProfiles(&session.preferences(), &session.activeProfile());
     // 10. The last aircraft.
     session.startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
@@ -251,7 +250,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     resetCursorPosition();
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
-    chart::selectDisplayProfile(session.view());
+    session.selectDisplayProfile();
     // 23. The chart.
     if (!quickPlanRequest) drawChart(session);
     startUpCompleted();
