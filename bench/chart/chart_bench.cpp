@@ -107,7 +107,8 @@ enum class Path { Index, Band };
 // into `rows`.
 template <bool Fetch>
 size_t ourWindow(const WindowCodes& w, Path path, std::vector<cw::navdb::AptRecord>& rows) {
-    const LayerInput in{ChartView{}, g_dir, {}};
+    static const ChartState chart;
+    const LayerInput in{ChartView{}, chart, g_dir, {}};
     size_t n = 0;
     rows.clear();
     cw::navdb::AptRecord a;
