@@ -232,8 +232,8 @@ bool startUp(const Options& options, Program& program, int& status) {
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
     ui::kit().textAlign(0, 0);
-    installMenuBar(&mainMenuBar());
-    drawMenuBar();
+    installMenuBar(program.menus, &mainMenuBar());
+    drawMenuBar(program.menus);
     ui::kit().showCursor();
 
     // 19-20. The "Route" panel with its icons.
@@ -261,15 +261,16 @@ void limitRouteLength(session::Session& session) {
     route::drawRouteList(session);
 }
 
-int runCommand(session::Session& session, const LoopCommand& command, bool isExit) {
+int runCommand(Program& program, const LoopCommand& command, bool isExit) {
+    session::Session& session = program.session;
     ui::kit().hideCursor();
     int result = command(session);
     ui::flushLeftPresses();
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart(session);
     if (!isExit) route::drawRouteList(session);
-    installMenuBar(&mainMenuBar());
-    drawMenuBar();
+    installMenuBar(program.menus, &mainMenuBar());
+    drawMenuBar(program.menus);
     ui::kit().showCursor();
     return result;
 }
@@ -303,7 +304,7 @@ std::optional<LoopCommand> eventLoopStep(Program& program) {
         program.tookInput = true;
         int mods = ui::lastPressModifiers();
         if (y < 18) {
-            if (Command c = menuFromPointer(session, x, y)) chosen = c;
+            if (Command c = menuFromPointer(program.menus, session, x, y)) chosen = c;
         } else if (chart::inChartClickArea(x, y)) {
             chart::toChartPressPoint(x, y);
             // Run as a command so that it gets the same cursor, flush and
@@ -350,8 +351,8 @@ std::optional<LoopCommand> eventLoopStep(Program& program) {
         case CtrlDown: return session.command(CommandId::PanSouth);
         default:
             if (key == ui::key::alt(platform::scan::S)) return session.command(CommandId::SizeMap);
-            if (isMenuHotKey(key)) {
-                if (Command c = menuFromKey(session, key)) return c;
+            if (isMenuHotKey(program.menus, key)) {
+                if (Command c = menuFromKey(program.menus, session, key)) return c;
             } else {
                 // The Route panel's own controls answer their hot keys.
                 ui::windowKey(key);
@@ -389,7 +390,7 @@ int runProgram(const Options& options) {
         }
         if (command) {
             const Command* named = command->target<Command>();
-            result = runCommand(session, *command, named && *named == exitCommand);
+            result = runCommand(program, *command, named && *named == exitCommand);
         } else {
             waited = !program.tookInput;
         }

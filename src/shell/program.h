@@ -11,6 +11,7 @@
 #include "shell/commands.h"
 #include "shell/critical_error.h"
 #include "shell/cursor_readout.h"
+#include "shell/menus.h"
 
 namespace cw::shell {
 
@@ -33,6 +34,7 @@ struct Program {
     // Whether the last pass took any input; the main loop sleeps only when not.
     bool tookInput = false;
     CursorReadout readout;
+    MenuState menus;
     session::InstanceLock lock;
     CriticalErrorState critical;
 };

@@ -13,8 +13,16 @@ using C = CommandId;
 
 class MenuTest : public UiTest {
 protected:
-    void SetUp() override { installMenuBar(&mainMenuBar()); }
-    void TearDown() override { installMenuBar(nullptr); }
+    MenuState menus;  // the test's own menus over the program's bar
+    void SetUp() override { installMenuBar(menus, &mainMenuBar()); }
+
+    std::optional<CommandId> menuChoiceFromKey(int code) { return cw::shell::menuChoiceFromKey(menus, code); }
+    std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
+        return cw::shell::menuChoiceFromPointer(menus, x, y);
+    }
+    const std::vector<int>& menuTitlesVisited() const { return cw::shell::menuTitlesVisited(menus); }
+    void drawMenuBar() const { cw::shell::drawMenuBar(menus); }
+    bool isMenuHotKey(int code) const { return cw::shell::isMenuHotKey(menus, code); }
 };
 
 TEST_F(MenuTest, TreeHasSevenTitlesAtTheirPlaces) {
