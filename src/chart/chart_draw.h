@@ -53,9 +53,10 @@ struct LayerInput {
     LabelPlacement* labels = nullptr;
 };
 
-// One layer with the input's profile, colours and geography file, clipped to the chart area. Returns true when interrupted. Without a
-// placement of the caller's the layer's labels are placed at its end; with
-// one they wait for the caller's place().
+// One layer with the input's profile, colours and geography file, clipped
+// to the chart area. Returns true when interrupted. Without a placement of
+// the caller's the layer's labels are placed at its end; with one they wait
+// for the caller's place().
 bool drawLayer(Layer layer, const LayerInput& in);
 // Every layer in order, stopping at the first interrupted one (returned),
 // then the labels of the layers drawn.

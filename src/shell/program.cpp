@@ -44,8 +44,8 @@ namespace cw::shell {
 
 namespace {
 
-// The one run of runProgram, for the handlers the platform calls without a
-// context (see runningProgram()).
+// The one run of runProgram, for the critical-error handler the platform
+// calls without a context and the hand-overs' shutdown (runningProgram()).
 Program* gRunningProgram = nullptr;
 
 void stopSwapStore(Program& program) {
