@@ -287,13 +287,15 @@ std::optional<CommandId> keyboardMenu(MenuState& s, int t) {
 
 }  // namespace
 
-MenuBar& mainMenuBar() {
-    static MenuBar bar = buildMainBar();
-    return bar;
+MenuBar& mainMenuBar(session::Session& session) {
+    struct MainBar {
+        MenuBar bar = buildMainBar();
+    };
+    return session.screenState<MainBar>().bar;
 }
 
-MenuItem* findMenuItem(CommandId id) {
-    for (MenuTitle& t : mainMenuBar())
+MenuItem* findMenuItem(MenuBar& bar, CommandId id) {
+    for (MenuTitle& t : bar)
         for (MenuItem& m : t.items) {
             if (m.command == id) return &m;
             for (MenuItem& s : m.sub)

@@ -30,11 +30,11 @@ struct MenuTitle {
 
 using MenuBar = std::vector<MenuTitle>;
 
-// The program's menu bar (its check flags may be changed by the commands
-// that toggle a mode).
-MenuBar& mainMenuBar();
-// The item naming a command anywhere in the main bar, or null.
-MenuItem* findMenuItem(CommandId id);
+// The session's menu bar, made on first use (its check flags may be changed
+// by the commands that toggle a mode).
+MenuBar& mainMenuBar(session::Session& session);
+// The item naming a command anywhere in `bar`, or null.
+MenuItem* findMenuItem(MenuBar& bar, CommandId id);
 
 // The bar in use and where its menus are; the program keeps one.
 struct MenuState {

@@ -232,13 +232,13 @@ bool startUp(const Options& options, Program& program, int& status) {
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
     ui::kit().textAlign(0, 0);
-    installMenuBar(program.menus, &mainMenuBar());
+    installMenuBar(program.menus, &mainMenuBar(session));
     drawMenuBar(program.menus);
     ui::kit().showCursor();
 
     // 19-20. The "Route" panel with its icons.
     openRoutePanel(session);
-    drawPanelIcons();
+    drawPanelIcons(mainMenuBar(session));
     resetCursorPosition(program.readout);
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
@@ -269,7 +269,7 @@ int runCommand(Program& program, const LoopCommand& command, bool isExit) {
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart(session);
     if (!isExit) route::drawRouteList(session);
-    installMenuBar(program.menus, &mainMenuBar());
+    installMenuBar(program.menus, &mainMenuBar(session));
     drawMenuBar(program.menus);
     ui::kit().showCursor();
     return result;

@@ -123,9 +123,9 @@ void highlightPanArrow(PanArrow arrow, bool on) {
     tk::hidden([&] { tk::text(FontId::Icon, std::string(1, panGlyph(arrow)), on ? 15 : 1, on ? 1 : 15, x, y); });
 }
 
-void drawPanelIcons() {
-    const MenuItem* info = findMenuItem(CommandId::WaypointInfo);
-    const MenuItem* insert = findMenuItem(CommandId::InsertWaypoint);
+void drawPanelIcons(MenuBar& bar) {
+    const MenuItem* info = findMenuItem(bar, CommandId::WaypointInfo);
+    const MenuItem* insert = findMenuItem(bar, CommandId::InsertWaypoint);
     const int active = (info && info->check) ? 1 : (insert && insert->check) ? 2 : 0;
     constexpr char kGlyphs[3] = {ui::kIconNormal, ui::kIconInfo, ui::kIconInsert};
     tk::hidden([&] {

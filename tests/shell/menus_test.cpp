@@ -13,8 +13,12 @@ using C = CommandId;
 
 class MenuTest : public UiTest {
 protected:
-    MenuState menus;  // the test's own menus over the program's bar
+    cw::session::Session session{dir.path()};  // holds the bar
+    MenuState menus;                           // the test's own menus over it
     void SetUp() override { installMenuBar(menus, &mainMenuBar()); }
+
+    MenuBar& mainMenuBar() { return cw::shell::mainMenuBar(session); }
+    MenuItem* findMenuItem(CommandId id) { return cw::shell::findMenuItem(mainMenuBar(), id); }
 
     std::optional<CommandId> menuChoiceFromKey(int code) { return cw::shell::menuChoiceFromKey(menus, code); }
     std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
