@@ -49,21 +49,21 @@ const Window kWindows[] = {
     {"seattle1", {137.95f, 136.95f, 303.16f, 301.46f}},
 };
 
-void usePreferences(const ChartView& v) {
-    static cw::chart::PreferenceTable table = cw::chart::defaultPreferences();
-    static cw::chart::DisplayProfile active;
-    useProfiles(&table, &active);
-    selectDisplayProfile(v);
+ChartState usePreferences(const ChartView& v) {
+    static const cw::chart::PreferenceTable table = cw::chart::defaultPreferences();
+    ChartState chart;
+    selectDisplayProfile(v, table, chart);
+    return chart;
 }
 
 void BM_Redraw(benchmark::State& state) {
     const Window& w = kWindows[state.range(0)];
-    usePreferences(w.view);
+    const ChartState chart = usePreferences(w.view);
     RedrawOptions o;
     o.dataDir = g_dir;
     o.status = false;
     for (auto _ : state) {
-        renderChart(w.view, o);
+        renderChart(w.view, chart, o);
         benchmark::ClobberMemory();
     }
     state.SetLabel(w.name);
@@ -73,8 +73,8 @@ BENCHMARK(BM_Redraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_Layer(benchmark::State& state) {
     const Window& w = kWindows[state.range(0)];
     const Layer layer = static_cast<Layer>(state.range(1));
-    usePreferences(w.view);
-    LayerInput in{w.view, g_dir, {}};
+    const ChartState chart = usePreferences(w.view);
+    LayerInput in{w.view, chart, g_dir, {}};
     for (auto _ : state) {
         drawLayer(layer, in);
         benchmark::ClobberMemory();
@@ -107,7 +107,8 @@ enum class Path { Index, Band };
 // into `rows`.
 template <bool Fetch>
 size_t ourWindow(const WindowCodes& w, Path path, std::vector<cw::navdb::AptRecord>& rows) {
-    const LayerInput in{ChartView{}, g_dir, {}};
+    static const ChartState chart;
+    const LayerInput in{ChartView{}, chart, g_dir, {}};
     size_t n = 0;
     rows.clear();
     cw::navdb::AptRecord a;

@@ -16,7 +16,7 @@ using namespace cw::chart;
 
 namespace {
 
-void loadLongTrack() {
+RecordedTrack longTrack() {
     RecordedTrack t;
     auto& seg = t.segments.emplace_back();
     std::mt19937 rng(7);
@@ -29,12 +29,12 @@ void loadLongTrack() {
         lon = std::clamp(lon + dlon, -126.0, -117.0);
         seg.push_back(trackPoint(lat, lon));
     }
-    setRecordedTrack(std::move(t));
+    return t;
 }
 
 void drawAt(benchmark::State& state, ChartView view) {
-    loadLongTrack();
-    for (auto _ : state) benchmark::DoNotOptimize(drawRecordedTrack(view));
+    const RecordedTrack track = longTrack();
+    for (auto _ : state) benchmark::DoNotOptimize(drawRecordedTrack(track, view));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMaxTrackPoints));
 }
 

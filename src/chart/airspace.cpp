@@ -113,7 +113,7 @@ bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const 
     const WindowCodes w = windowCodes(in.view);
     const auto segFile = navdb::NavFile::open(in.dataDir, segments);
     if (!segFile) return false;
-    const bool labels = activeChartProfile().suaLabels != 0;
+    const bool labels = in.chart.profile.suaLabels != 0;
     std::vector<navdb::AirspaceSegment> segs;
     navdb::AirspaceHeader h;
     const int32_t reach = navdb::largestNorthReach(in.dataDir, headers, kHeaderNorthOffset);
@@ -143,14 +143,14 @@ bool drawAirspace(const LayerInput& in, const navdb::FileLayout& headers, const 
 }  // namespace
 
 bool drawControlledAirspace(const LayerInput& in) {
-    if (!activeChartProfile().suaTcaArsa) return false;
+    if (!in.chart.profile.suaTcaArsa) return false;
     return drawAirspace(in, navdb::kControlledHeaderFile, navdb::kControlledSegmentFile,
-                        layerColours()[kColourControlledAirspace]);
+                        in.chart.colours[kColourControlledAirspace]);
 }
 
 bool drawSpecialUseAirspace(const LayerInput& in) {
-    if (!activeChartProfile().suaRestrictedMoa) return false;
-    return drawAirspace(in, navdb::kSuaHeaderFile, navdb::kSuaSegmentFile, layerColours()[kColourSpecialUseAirspace]);
+    if (!in.chart.profile.suaRestrictedMoa) return false;
+    return drawAirspace(in, navdb::kSuaHeaderFile, navdb::kSuaSegmentFile, in.chart.colours[kColourSpecialUseAirspace]);
 }
 
 }  // namespace cw::chart

@@ -96,6 +96,8 @@ private:
     std::map<std::pair<std::string, std::string>, AirwayInfo> byIdents_;
 };
 
+// A cache of the files' contents, read again when their folder or version
+// changes; it holds nothing of the run's own.
 AirwayNames& airwayNames() {
     static AirwayNames names;
     return names;
@@ -104,14 +106,14 @@ AirwayNames& airwayNames() {
 }  // namespace
 
 bool drawAirways(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.lowAirways && !p.highAirways) return false;
     const WindowCodes w = windowCodes(in.view);
     // The names are needed only to filter by MEA or to label.
     const bool meaFilter = p.meaLower_100ft > 0 || p.meaUpper_100ft < 999;
     const bool needNames = meaFilter || p.airwayIdent;
     if (needNames) airwayNames().load(in.dataDir);
-    const int lowColour = layerColours()[kColourLowAirway], highColour = layerColours()[kColourHighAirway];
+    const int lowColour = in.chart.colours[kColourLowAirway], highColour = in.chart.colours[kColourHighAirway];
     // Two-way segments are stored once each way: gather, then draw each
     // pair of points once.
     struct Wanted {

@@ -34,8 +34,7 @@ LabelPlacement& ownLabels() {
 
 // Whether the active profile labels anything at this window: a wide chart
 // without labels need not mark where its symbols are.
-bool anyLabels(const ChartView& view) {
-    const DisplayProfile& p = activeChartProfile();
+bool anyLabels(const ChartView& view, const DisplayProfile& p) {
     return p.vorIdent || p.ndbIdent || p.aptIdent || p.intIdent || p.cityName || p.airwayIdent || p.suaLabels ||
            (p.aptDisplay && runwayDiagramsShown(windowCodes(view)));
 }
@@ -46,7 +45,7 @@ bool drawLayer(Layer layer, const LayerInput& input) {
     if (!input.labels) {
         LayerInput in = input;
         in.labels = &ownLabels();
-        in.labels->clear(anyLabels(in.view));
+        in.labels->clear(anyLabels(in.view, in.chart.profile));
         const bool stopped = drawLayer(layer, in);
         in.labels->place();
         return stopped;
@@ -68,7 +67,7 @@ bool drawLayer(Layer layer, const LayerInput& input) {
         case Layer::UserWaypoints: stopped = drawUserWaypoints(in); break;
         case Layer::SpecialUseAirspace: stopped = drawSpecialUseAirspace(in); break;
         case Layer::Airports: stopped = drawAirports(in); break;
-        case Layer::Track: stopped = drawRecordedTrack(in.view, in.interrupted) != 0; break;
+        case Layer::Track: stopped = drawRecordedTrack(in.chart.track, in.view, in.interrupted) != 0; break;
     }
     g.lineStyle(0);
     g.fillPattern(1);
@@ -79,7 +78,7 @@ bool drawLayer(Layer layer, const LayerInput& input) {
 std::optional<Layer> drawLayers(const LayerInput& input) {
     LayerInput in = input;
     if (!in.labels) in.labels = &ownLabels();
-    in.labels->clear(anyLabels(in.view));
+    in.labels->clear(anyLabels(in.view, in.chart.profile));
     std::optional<Layer> stopped;
     for (int i = 0; i < kLayerCount && !stopped; ++i)
         if (drawLayer(static_cast<Layer>(i), in)) stopped = static_cast<Layer>(i);
@@ -140,7 +139,7 @@ void drawTitleLine(const RedrawOptions& options) {
 
 }  // namespace
 
-std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& options) {
+std::optional<Layer> renderChart(const ChartView& view, const ChartState& chart, const RedrawOptions& options) {
     auto& g = ui::kit();
     g.hideCursor();
     g.rasterOp(platform::RasterOp::Replace);
@@ -155,7 +154,7 @@ std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& opt
     if (options.status) ui::showStatus("Drawing Chart... <ESC> to interrupt");
     if (options.checkNavData) options.checkNavData();
     // 4-5. The layers, clipped to the chart area.
-    LayerInput in{view, options.dataDir, options.interrupted, options.labels};
+    LayerInput in{view, chart, options.dataDir, options.interrupted, options.labels};
     const std::optional<Layer> stopped = drawLayers(in);
     // 6. The route, the title line and the pan hint.
     g.noClip();

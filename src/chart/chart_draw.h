@@ -10,6 +10,7 @@
 #include <string>
 
 #include "aircraft/aircraft.h"
+#include "chart/chart_state.h"
 #include "chart/chart_view.h"
 #include "route/route.h"
 
@@ -40,6 +41,8 @@ inline constexpr int kClipLeft = 75, kClipTop = 16, kClipRight = 639, kClipBotto
 
 struct LayerInput {
     ChartView view;
+    // The profile, colours, geography file and track the layers draw with.
+    const ChartState& chart;
     std::filesystem::path dataDir;
     // Asked after every chunk a layer reads: true ends the layer and the
     // redraw's remaining layers (Esc). Empty: never interrupted.
@@ -50,10 +53,10 @@ struct LayerInput {
     LabelPlacement* labels = nullptr;
 };
 
-// One layer with the active profile, colours and geography file (profile.h),
-// clipped to the chart area. Returns true when interrupted. Without a
-// placement of the caller's the layer's labels are placed at its end; with
-// one they wait for the caller's place().
+// One layer with the input's profile, colours and geography file, clipped
+// to the chart area. Returns true when interrupted. Without a placement of
+// the caller's the layer's labels are placed at its end; with one they wait
+// for the caller's place().
 bool drawLayer(Layer layer, const LayerInput& in);
 // Every layer in order, stopping at the first interrupted one (returned),
 // then the labels of the layers drawn.
@@ -78,7 +81,7 @@ struct RedrawOptions {
 
 // The whole redraw in its order: area and frame, status text, data check,
 // layers, route, title line, pan hint. Returns the interrupted layer.
-std::optional<Layer> renderChart(const ChartView& view, const RedrawOptions& options);
+std::optional<Layer> renderChart(const ChartView& view, const ChartState& chart, const RedrawOptions& options);
 
 // The title line: route name and aircraft, upper case, over the chart's top.
 std::string chartTitle(const std::string& routeFile, const aircraft::AircraftIdentity& id);

@@ -17,9 +17,9 @@ constexpr int kGeoSecondLatOffset = 10;
 // like any other: coastlines of Britain, France, Spain and West Africa
 // cross it.
 bool drawGeography(const LayerInput& in) {
-    if (!activeChartProfile().geography) return false;
+    if (!in.chart.profile.geography) return false;
     const WindowCodes w = windowCodes(in.view);
-    const navdb::FileLayout& file = activeWorldFile();
+    const navdb::FileLayout& file = *in.chart.world;
     // The file is sorted by the first end's latitude, the southern one: a
     // segment crossing the bottom edge starts south of it, by at most the
     // file's longest reach. Stop past the top.

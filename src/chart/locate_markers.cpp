@@ -5,34 +5,24 @@
 
 namespace cw::chart {
 
-std::vector<navdb::GeoPosition>& locatedPositions() {
-    static std::vector<navdb::GeoPosition> positions;
-    return positions;
-}
-
-int& markerPhase() {
-    static int phase = 0;
-    return phase;
-}
-
-bool anyLocatedInside(const ChartView& view) {
+bool anyLocatedInside(const LocateMarkers& markers, const ChartView& view) {
     const WindowCodes w = windowCodes(view);
-    for (const navdb::GeoPosition& p : locatedPositions())
+    for (const navdb::GeoPosition& p : markers.positions)
         if (w.contains(p.lat_code, p.lon_code)) return true;
     return false;
 }
 
-void toggleLocateMarkers(const ChartView& view) {
-    int& phase = markerPhase();
+void toggleLocateMarkers(LocateMarkers& markers, const ChartView& view) {
+    int& phase = markers.phase;
     phase = phase ? 0 : 1;
-    if (locatedPositions().empty()) return;
+    if (markers.positions.empty()) return;
     const int colour = phase ? 15 : 0;
     const WindowCodes w = windowCodes(view);
     auto& g = ui::kit();
     g.hideCursor();
     g.rasterOp(platform::RasterOp::Replace);
     g.clipRect({kLayerClip.left, kLayerClip.top + 1, kLayerClip.right, kLayerClip.bottom});
-    for (const navdb::GeoPosition& p : locatedPositions()) {
+    for (const navdb::GeoPosition& p : markers.positions) {
         if (!w.contains(p.lat_code, p.lon_code)) continue;
         const ScreenPoint s = toScreen(w, p.lat_code, p.lon_code);
         ui::drawLine(s.x + 10, s.y + 10, s.x - 10, s.y - 10, colour);

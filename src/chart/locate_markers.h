@@ -10,16 +10,18 @@
 
 namespace cw::chart {
 
-// The positions found by the last Locate (at most navdb::kMaxLocated).
-std::vector<navdb::GeoPosition>& locatedPositions();
-// 0 draws black, 1 white.
-int& markerPhase();
+struct LocateMarkers {
+    // The positions found by the last Locate (at most navdb::kMaxLocated).
+    std::vector<navdb::GeoPosition> positions;
+    // 0 draws black, 1 white.
+    int phase = 0;
+};
 
 // Flips the phase and draws a two-pixel-thick diagonal cross 21 pixels
 // wide, in the phase's colour, on every located position inside `view`.
-void toggleLocateMarkers(const ChartView& view);
+void toggleLocateMarkers(LocateMarkers& markers, const ChartView& view);
 
 // Whether any located position lies inside the window.
-bool anyLocatedInside(const ChartView& view);
+bool anyLocatedInside(const LocateMarkers& markers, const ChartView& view);
 
 }  // namespace cw::chart

@@ -65,7 +65,7 @@ int airwayLineStyle() {
 // --- Grid --------------------------------------------------------------------------
 
 bool drawGrid(const LayerInput& in) {
-    if (!activeChartProfile().grid) return false;
+    if (!in.chart.profile.grid) return false;
     defineChartLineStyles();
     const WindowCodes w = windowCodes(in.view);
     const int32_t span = w.top - w.bottom;
@@ -105,11 +105,11 @@ void drawCity(LabelPlacement& labels, const ScreenPoint& pt, int s, int colour, 
 }  // namespace
 
 bool drawCities(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.cityDisplay) return false;
     const WindowCodes w = windowCodes(in.view);
     const int s = cityHalfSize(spanOf(in));
-    const int colour = layerColours()[kColourCityMark];
+    const int colour = in.chart.colours[kColourCityMark];
     navdb::CityRecord c;
     return forEachInWindow(in, navdb::kCityFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeCityRecord, c) || !inside(w, c.position)) return;
@@ -121,10 +121,10 @@ bool drawCities(const LayerInput& in) {
 // --- Intersections -------------------------------------------------------------------
 
 bool drawIntersections(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.intDisplay || perSpan(3, spanOf(in)) < 4) return false;
     const WindowCodes w = windowCodes(in.view);
-    const int colour = layerColours()[kColourIntersection];
+    const int colour = in.chart.colours[kColourIntersection];
     navdb::EwpRecord e;
     return forEachInWindow(in, navdb::kEwpFile, w, [&](std::span<const uint8_t> rec, int32_t) {
         if (!decodeInto(rec, navdb::decodeEwpRecord, e) || !inside(w, e.position)) return;
@@ -142,11 +142,11 @@ bool drawIntersections(const LayerInput& in) {
 // --- NDBs ---------------------------------------------------------------------------
 
 bool drawNdbs(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.ndbDisplay) return false;
     const WindowCodes w = windowCodes(in.view);
     const int s = std::clamp(perSpan(3, spanOf(in)), 2, 7);
-    const int colour = layerColours()[kColourNdb];
+    const int colour = in.chart.colours[kColourNdb];
     auto& g = ui::kit();
     navdb::NdbRecord n;
     return forEachInWindow(in, navdb::kNdbFile, w, [&](std::span<const uint8_t> rec, int32_t) {
@@ -229,7 +229,7 @@ void drawCompassRose(LabelPlacement& labels, int x, int y, int r, int var_east) 
 }  // namespace
 
 bool drawVors(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.vorDisplay) return false;
     const WindowCodes w = windowCodes(in.view);
     const double span = spanOf(in);
@@ -255,7 +255,7 @@ bool drawVors(const LayerInput& in) {
 // --- User waypoints -----------------------------------------------------------------
 
 bool drawUserWaypoints(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.userWaypoints) return false;
     const WindowCodes w = windowCodes(in.view);
     const int s = std::clamp(perSpan(3, spanOf(in)), 2, 10);
@@ -367,7 +367,7 @@ PixelBox drawRunways(LabelPlacement& labels, const navdb::NavFile& runways, cons
 }  // namespace
 
 bool drawAirports(const LayerInput& in) {
-    const DisplayProfile& p = activeChartProfile();
+    const DisplayProfile& p = in.chart.profile;
     if (!p.aptDisplay) return false;
     const WindowCodes w = windowCodes(in.view);
     // Like every other symbol the oval grows as the chart zooms in (taken

@@ -4,33 +4,6 @@
 
 namespace cw::chart {
 
-namespace {
-
-struct ProfileState {
-    PreferenceTable ownTable{};
-    DisplayProfile ownActive{};
-    const PreferenceTable* table = &ownTable;
-    DisplayProfile* active = &ownActive;
-    LayerColours colours = kDefaultLayerColours;
-    const navdb::FileLayout* world = &navdb::kWorld4File;
-};
-
-ProfileState& state() {
-    static ProfileState s;
-    return s;
-}
-
-}  // namespace
-
-void useProfiles(const PreferenceTable* table, DisplayProfile* active) {
-    ProfileState& s = state();
-    s.table = table ? table : &s.ownTable;
-    s.active = active ? active : &s.ownActive;
-}
-
-const PreferenceTable& profileTable() { return *state().table; }
-DisplayProfile& activeChartProfile() { return *state().active; }
-
 int profileLevelFor(double span_deg, const PreferenceTable& table) {
     int chosen = -1;
     for (int level = kProfileLevels - 1; level >= 0; --level)
@@ -44,18 +17,13 @@ const navdb::FileLayout& worldFileFor(double span_deg) {
     return navdb::kWorld1File;
 }
 
-const LayerColours& layerColours() { return state().colours; }
-
-int selectDisplayProfile(const ChartView& v) {
-    ProfileState& s = state();
+int selectDisplayProfile(const ChartView& v, const PreferenceTable& table, ChartLook& look) {
     const double span = v.latSpan();
-    const int level = profileLevelFor(span, *s.table);
-    *s.active = (*s.table)[static_cast<size_t>(level)];
-    s.colours = kDefaultLayerColours;
-    s.world = &worldFileFor(span);
+    const int level = profileLevelFor(span, table);
+    look.profile = table[static_cast<size_t>(level)];
+    look.colours = kDefaultLayerColours;
+    look.world = &worldFileFor(span);
     return level;
 }
-
-const navdb::FileLayout& activeWorldFile() { return *state().world; }
 
 }  // namespace cw::chart

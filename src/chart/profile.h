@@ -1,7 +1,7 @@
 // What the chart shows at the current window: the display profile chosen
 // from the latitude span, the layer colours and the world-geography file.
 // The profiles themselves are the preferences (display_profile.h); the
-// program points the chart at its table and active profile at start-up.
+// caller owns the table and the ChartState the choice is written into.
 #pragma once
 
 #include <array>
@@ -9,15 +9,9 @@
 #include "chart/chart_view.h"
 #include "navdb/records.h"
 #include "chart/display_profile.h"
+#include "navdb/chart_records.h"
 
 namespace cw::chart {
-
-// The table the profile is chosen from and the active profile it is copied
-// into. Until this is called the chart keeps a table of its own (every
-// level showing nothing), which callers replace.
-void useProfiles(const PreferenceTable* table, DisplayProfile* active);
-const PreferenceTable& profileTable();
-DisplayProfile& activeChartProfile();
 
 // The level for a latitude span: going from 6 down to 0, the last level whose
 // span limit lies below the span; 6 when none does.
@@ -40,12 +34,18 @@ enum LayerColour : int {
 };
 using LayerColours = std::array<int, kLayerColourCount>;
 inline constexpr LayerColours kDefaultLayerColours = {4, 5, 1, 9, 2, 14, 6};
-const LayerColours& layerColours();
 
-// After every window change: copies the profile of the window's span into
-// the active profile, resets the layer colours and chooses the geography
-// file. Returns the level chosen.
-int selectDisplayProfile(const ChartView& v);
-const navdb::FileLayout& activeWorldFile();
+// What the layers draw with: the active profile (a copy of the table's
+// entry for the window's span), the layer colours and the geography file.
+struct ChartLook {
+    DisplayProfile profile{};
+    LayerColours colours = kDefaultLayerColours;
+    const navdb::FileLayout* world = &navdb::kWorld4File;
+};
+
+// After every window change: copies the profile of the window's span from
+// `table` into the look's profile, resets the layer colours and chooses the
+// geography file. Returns the level chosen.
+int selectDisplayProfile(const ChartView& v, const PreferenceTable& table, ChartLook& look);
 
 }  // namespace cw::chart

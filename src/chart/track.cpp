@@ -15,11 +15,6 @@ constexpr int32_t kHalfTurn = 180000, kFullTurn = 360000;
 // How many legs are drawn between two looks at the keyboard.
 constexpr size_t kLegsPerPoll = 4096;
 
-RecordedTrack& held() {
-    static RecordedTrack track;
-    return track;
-}
-
 // The chart area in pixels, inclusive.
 constexpr double kMinX = kChartLeft, kMaxX = kChartLeft + kChartWidth - 1;
 constexpr double kMinY = kChartTop, kMaxY = kChartTop + kChartHeight - 1;
@@ -148,13 +143,8 @@ std::optional<RecordedTrack> readTrackFile(const std::filesystem::path& path, st
     return track;
 }
 
-const RecordedTrack& recordedTrack() { return held(); }
-bool trackLoaded() { return !held().segments.empty(); }
-void setRecordedTrack(RecordedTrack track) { held() = std::move(track); }
-void clearRecordedTrack() { held() = RecordedTrack{}; }
-
-int drawRecordedTrack(const ChartView& view, const std::function<bool()>& interrupted) {
-    const RecordedTrack& track = held();
+int drawRecordedTrack(const RecordedTrack& track, const ChartView& view,
+                      const std::function<bool()>& interrupted) {
     LegPainter paint(view);
     if (track.segments.empty() || !paint.usable()) return 0;
     ui::kit().hideCursor();

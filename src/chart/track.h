@@ -1,6 +1,7 @@
 // The recorded-track layer: a flown track loaded from a GPX file (its
-// trk/trkseg/trkpt points), drawn over the chart. One track is held for the
-// whole run; loading another replaces it, clearing it removes it.
+// trk/trkseg/trkpt points), drawn over the chart. The caller holds the
+// track (the program one for the whole run, in its ChartState); loading
+// another replaces it, clearing it removes it.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,7 @@ struct RecordedTrack {
     std::string name;                              // the file's name, for messages
     std::vector<std::vector<TrackPoint>> segments;  // one list per trkseg, never empty
     size_t pointCount() const;
+    bool loaded() const { return !segments.empty(); }
 };
 
 TrackPoint trackPoint(double lat_deg, double lon_east_deg);
@@ -43,18 +45,13 @@ TrackPoint trackPoint(double lat_deg, double lon_east_deg);
 // more than kMaxTrackPoints of them.
 std::optional<RecordedTrack> readTrackFile(const std::filesystem::path& path, std::string& error);
 
-// The loaded track (segments empty when none is loaded).
-const RecordedTrack& recordedTrack();
-bool trackLoaded();
-void setRecordedTrack(RecordedTrack track);
-void clearRecordedTrack();
-
-// Draws the loaded track (nothing when none is loaded) in kTrackColour,
+// Draws `track` (nothing when none is loaded) in kTrackColour,
 // clipped to the chart area of `view`. A leg across the 180 degree meridian
 // is drawn the short way (leaving one edge and coming back at the other).
 // `interrupted` is asked every few thousand legs, as the other layers ask
 // it after each chunk (empty: never). Returns 1 when it stopped the track,
 // else 0, like every layer.
-int drawRecordedTrack(const ChartView& view, const std::function<bool()>& interrupted = {});
+int drawRecordedTrack(const RecordedTrack& track, const ChartView& view,
+                      const std::function<bool()>& interrupted = {});
 
 }  // namespace cw::chart

@@ -92,16 +92,14 @@ int runChart(const Args& in) {
     // The pilot's chart preferences when the working directory has them.
     cw::session::Session session;
     (void)session.loadPrefs();
-    cw::chart::useProfiles(&session.preferences(), &session.activeProfile());
-    cw::chart::selectDisplayProfile(*window);
+    cw::chart::selectDisplayProfile(*window, session.preferences(), session.chart());
     cw::ui::kit().framebuffer().clear(15);
     cw::chart::RedrawOptions options;
     options.dataDir = dir;
     options.status = false;
     options.route = &route;
     options.aircraft = &identity;
-    cw::chart::renderChart(*window, options);
-    cw::chart::useProfiles(nullptr, nullptr);  // the session's table goes with it
+    cw::chart::renderChart(*window, session.chart(), options);
     const bool toStdout = cw::cli::isStdout(*out);
     // Standard output gets the picture by way of a folder of our own.
     fs::path scratch;

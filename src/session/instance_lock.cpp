@@ -10,12 +10,8 @@
 
 namespace cw::session {
 
-namespace {
-int gLockFd = -1;
-}
-
-std::optional<long> takeInstanceLock(const std::filesystem::path& dir) {
-    if (gLockFd >= 0) return std::nullopt;
+std::optional<long> InstanceLock::take(const std::filesystem::path& dir) {
+    if (fd_ >= 0) return std::nullopt;
     // Close-on-exec: a restart gives the lock up and takes it again.
     const int fd = ::open((dir / kInstanceLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return std::nullopt;
@@ -31,7 +27,7 @@ std::optional<long> takeInstanceLock(const std::filesystem::path& dir) {
     if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
         // The lock holds without its text; another program then names no id.
     }
-    gLockFd = fd;
+    fd_ = fd;
     return std::nullopt;
 }
 
@@ -50,10 +46,10 @@ std::optional<long> instanceRunning(const std::filesystem::path& dir) {
     return holder;
 }
 
-void releaseInstanceLock() {
-    if (gLockFd < 0) return;
-    ::close(gLockFd);
-    gLockFd = -1;
+void InstanceLock::release() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace cw::session

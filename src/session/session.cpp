@@ -9,6 +9,7 @@ int noCommand(Session&) { return 2; }
 
 Session::Session(std::filesystem::path folder) : folder_(std::move(folder)) {
     aircraft_.dir = folder_;
+    chart_.profile = chart::defaultPreferences()[0];
     commands_.fill(noCommand);
 }
 

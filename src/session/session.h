@@ -20,6 +20,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/engineer.h"
 #include "aircraft/weight_balance.h"
+#include "chart/chart_state.h"
 #include "chart/chart_view.h"
 #include "chart/display_profile.h"
 #include "compute/legs.h"
@@ -112,7 +113,13 @@ public:
     // The chart's seven display profiles and the active one (a copy of the
     // entry of the current level that all chart drawing uses).
     chart::PreferenceTable& preferences() { return preferences_; }
-    chart::DisplayProfile& activeProfile() { return active_; }
+    chart::DisplayProfile& activeProfile() { return chart_.profile; }
+    // What the chart draws with (the active profile, layer colours and
+    // geography file), the recorded track and the Locate markers.
+    chart::ChartState& chart() { return chart_; }
+    // After a window change: the profile, colours and geography file of the
+    // window's span.
+    int selectDisplayProfile() { return chart::selectDisplayProfile(view_, preferences_, chart_); }
     // Reads PREFS.DAT into the table; a missing or damaged file leaves the
     // table as it is (the defaults at start).
     FileLoad loadPrefs();
@@ -192,7 +199,7 @@ private:
     chart::ChartView view_;
     chart::WindowStack windows_;
     chart::PreferenceTable preferences_ = chart::defaultPreferences();
-    chart::DisplayProfile active_ = chart::defaultPreferences()[0];
+    chart::ChartState chart_;
     Settings settings_;
     // SETUP.DAT as this session last read or wrote it: what differs from it
     // in settings_ is this session's own change, the rest is the file's.

@@ -191,7 +191,7 @@ bool Session::savePreferences(double span_deg) {
     const platform::UpdateLock lock(folder_);
     if (auto bytes = platform::readWholeFile(folder_ / chart::kPrefsFileName))
         if (auto table = chart::decodePreferences(*bytes)) preferences_ = *table;
-    preferences_[chart::levelForSpan(span_deg, preferences_)] = active_;
+    preferences_[chart::levelForSpan(span_deg, preferences_)] = chart_.profile;
     return savePrefs();
 }
 

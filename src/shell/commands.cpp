@@ -35,9 +35,10 @@ int litPan(session::Session& session) {
 
 // The Route menu's ticks and the panel's mode icons follow the click modes.
 int showClickModesCommand(session::Session& session) {
-    if (MenuItem* m = findMenuItem(CommandId::InsertWaypoint)) m->check = route::insertClickMode(session) ? 1 : 0;
-    if (MenuItem* m = findMenuItem(CommandId::WaypointInfo)) m->check = route::infoClickMode(session) ? 1 : 0;
-    drawPanelIcons();
+    MenuBar& bar = mainMenuBar(session);
+    if (MenuItem* m = findMenuItem(bar, CommandId::InsertWaypoint)) m->check = route::insertClickMode(session) ? 1 : 0;
+    if (MenuItem* m = findMenuItem(bar, CommandId::WaypointInfo)) m->check = route::infoClickMode(session) ? 1 : 0;
+    drawPanelIcons(bar);
     return 2;
 }
 

@@ -15,36 +15,34 @@ namespace cw::shell {
 
 namespace {
 
-std::vector<std::string> gRestartArgs;
-platform::CriticalErrorHandler gPrevious = nullptr;
-bool gInstalled = false;
-bool gHandling = false;
-bool gHeadless = false;
-bool gAfterCriticalError = false;
-bool gStartUpDone = false;
-// The run whose route the restart takes back.
-session::Session* gSession = nullptr;
-
 int noRestart(const std::vector<std::string>&) { return kCriticalErrorExitStatus; }
 
 // The failing medium may be the one the session goes to: its failure is
 // only a failure here.
-bool saveSessionForRestart() {
+bool saveSessionForRestart(session::Session& session) {
     platform::CriticalErrorsAsFailures asFailure;
-    return gSession && reports::writeSession(captureSession(*gSession)).has_value();
+    return reports::writeSession(captureSession(session)).has_value();
 }
 
+// The platform calls this inside the failing operation, without a context:
+// the run is the one that installed it (runningProgram()).
 void handler(int code) {
+    Program* program = runningProgram();
+    if (!program) return;
+    CriticalErrorState& s = program->critical;
     // A second failure while shutting down must not recurse into a second
     // restart; the first one is already on its way out.
-    if (gHandling) return;
-    gHandling = true;
-    const bool restart = criticalErrorRestarts(gHeadless, gAfterCriticalError, gStartUpDone);
-    std::vector<std::string> args = gRestartArgs;
+    if (s.handling) return;
+    s.handling = true;
+    const bool restart = criticalErrorRestarts(s.headless, s.afterCriticalError, s.startUpDone);
+    std::vector<std::string> args = s.restartArgs;
     // The restart takes back the session as it is now, or none: a TEMP.DAT
     // left by an earlier hand-over would bring back an older route.
-    if (restart && !(gStartUpDone && saveSessionForRestart())) args.push_back(kWithoutSessionOption);
-    int status = runCriticalError(code, showCriticalError, shutdown, restart ? execSelf : noRestart, args);
+    if (restart && !(s.startUpDone && saveSessionForRestart(program->session)))
+        args.push_back(kWithoutSessionOption);
+    const ShowFn show = [](int c) { showCriticalError(*runningProgram(), c); };
+    const StopFn stop = [] { shutdown(*runningProgram()); };
+    int status = runCriticalError(code, show, stop, restart ? execSelf : noRestart, args);
     std::exit(status);
 }
 
@@ -55,26 +53,27 @@ bool criticalErrorRestarts(bool headless, bool afterCriticalError, bool startUpD
     return !afterCriticalError || startUpDone;
 }
 
-void installCriticalErrorHandler(const Options& options, session::Session& session) {
-    gSession = &session;
-    gRestartArgs = restartArguments(options, 'B');
-    gRestartArgs.push_back(kAfterCriticalErrorOption);
-    gHeadless = options.headless;
-    gAfterCriticalError = options.afterCriticalError;
-    gStartUpDone = false;
-    gHandling = false;
-    gPrevious = platform::setCriticalErrorHandler(handler);
-    gInstalled = true;
+void installCriticalErrorHandler(const Options& options, Program& program) {
+    CriticalErrorState& s = program.critical;
+    s.restartArgs = restartArguments(options, 'B');
+    s.restartArgs.push_back(kAfterCriticalErrorOption);
+    s.headless = options.headless;
+    s.afterCriticalError = options.afterCriticalError;
+    s.startUpDone = false;
+    s.handling = false;
+    s.previous = platform::setCriticalErrorHandler(handler);
+    s.installed = true;
 }
 
-void startUpCompleted() { gStartUpDone = true; }
+void startUpCompleted(Program& program) { program.critical.startUpDone = true; }
 
-bool handlingCriticalError() { return gHandling; }
+bool handlingCriticalError(const Program& program) { return program.critical.handling; }
 
-void restoreCriticalErrorHandler() {
-    if (!gInstalled) return;
-    platform::setCriticalErrorHandler(gPrevious);
-    gInstalled = false;
+void restoreCriticalErrorHandler(Program& program) {
+    CriticalErrorState& s = program.critical;
+    if (!s.installed) return;
+    platform::setCriticalErrorHandler(s.previous);
+    s.installed = false;
 }
 
 int runCriticalError(int code, ShowFn show, StopFn stop, RestartFn restart,

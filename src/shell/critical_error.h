@@ -6,11 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_errors.h"
 #include "session/session.h"
 
 namespace cw::shell {
 
 struct Options;
+struct Program;
+
+// What the installed handler keeps for the run it belongs to.
+struct CriticalErrorState {
+    std::vector<std::string> restartArgs;
+    platform::CriticalErrorHandler previous = nullptr;
+    bool installed = false;
+    bool handling = false;
+    bool headless = false;
+    bool afterCriticalError = false;
+    bool startUpDone = false;
+};
 
 // The exit status of a run that a critical error ended without a restart
 // (a scripted run, or the same failure right after a restart). Apart from
@@ -28,16 +41,16 @@ inline constexpr int kCannotStartStatus = 69;
 // a scripted run has no one to start again for, and ends with
 // kCriticalErrorExitStatus; so does a failure during the start that
 // followed such a restart, so that a lasting fault cannot restart for ever.
-void installCriticalErrorHandler(const Options& options, session::Session& session);
+void installCriticalErrorHandler(const Options& options, Program& program);
 // The start that followed a restart is over: a later failure restarts again.
-void startUpCompleted();
+void startUpCompleted(Program& program);
 // The rule: a window restarts, unless this start follows a restart after a
 // critical error and has not finished yet; a scripted run never restarts.
 bool criticalErrorRestarts(bool headless, bool afterCriticalError, bool startUpDone);
 // Whether a critical error is being handled (the program is on its way out).
-bool handlingCriticalError();
+bool handlingCriticalError(const Program& program);
 // Puts back the handler that was there before (at shutdown).
-void restoreCriticalErrorHandler();
+void restoreCriticalErrorHandler(Program& program);
 
 // The steps of the handler, apart so they can be tested: shows the text
 // through `show`, runs `stop` (shutdown), then calls `restart` with the

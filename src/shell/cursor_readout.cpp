@@ -20,9 +20,6 @@ std::string degMin(const char* format, char hemisphere, double angle) {
     return buf;
 }
 
-CursorTexts lastShown{kBlankLatitude, kBlankLongitude};
-bool shownOnce = false;
-
 }  // namespace
 
 CursorTexts cursorTexts(const chart::ChartView& v, int x, int y) {
@@ -45,23 +42,23 @@ CursorTexts cursorTexts(const chart::ChartView& v, int x, int y) {
     return t;
 }
 
-void showCursorPosition(const chart::ChartView& view, int x, int y) {
+void showCursorPosition(CursorReadout& readout, const chart::ChartView& view, int x, int y) {
     CursorTexts t = cursorTexts(view, x, y);
     auto& kit = ui::kit();
-    if (!shownOnce || t.latitude != lastShown.latitude) {
+    if (!readout.shownOnce || t.latitude != readout.shown.latitude) {
         kit.hideCursor();
         ui::drawText(ui::FontId::System08, t.latitude, 1, 15, 5, 405);
         kit.showCursor();
     }
-    if (!shownOnce || t.longitude != lastShown.longitude) {
+    if (!readout.shownOnce || t.longitude != readout.shown.longitude) {
         kit.hideCursor();
         ui::drawText(ui::FontId::System08, t.longitude, 1, 15, 5, 425);
         kit.showCursor();
     }
-    lastShown = t;
-    shownOnce = true;
+    readout.shown = t;
+    readout.shownOnce = true;
 }
 
-void resetCursorPosition() { shownOnce = false; }
+void resetCursorPosition(CursorReadout& readout) { readout.shownOnce = false; }
 
 }  // namespace cw::shell

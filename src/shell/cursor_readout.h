@@ -17,12 +17,18 @@ struct CursorTexts {
 // The two texts for a pointer at pixel (x, y) over the chart window.
 CursorTexts cursorTexts(const chart::ChartView& view, int x, int y);
 
+// What the readout shows now.
+struct CursorReadout {
+    CursorTexts shown;
+    bool shownOnce = false;
+};
+
 // Draws the texts at (5, 405) and (5, 425) when they differ from the ones
 // shown last (SYSTEM08, colour 1 on 15, pointer hidden while drawing).
-void showCursorPosition(const chart::ChartView& view, int x, int y);
+void showCursorPosition(CursorReadout& readout, const chart::ChartView& view, int x, int y);
 
 // Forgets what was shown, so the next call draws both texts (after the
 // panel under them was redrawn).
-void resetCursorPosition();
+void resetCursorPosition(CursorReadout& readout);
 
 }  // namespace cw::shell

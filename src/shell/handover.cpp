@@ -25,20 +25,16 @@ namespace {
 constexpr ui::MessageId kMsgDuatRoute = 56;
 constexpr const char* kCustomWindsFile = "CUSTOM.ASC";
 
-// What the session file carries for parts this program keeps no state of
-// its own for (the layer-colour words after the colours, the adapter
-// choice): written back as read.
+// What the hand-overs keep in the session: what the session file carries
+// for parts this program keeps no state of its own for (the layer-colour
+// words after the colours, the adapter choice), written back as read, and
+// the winds file the next restart imports (set by Custom Weather only).
 struct HeldWords {
     std::array<int16_t, reports::kSessionWords> layer_colours{};
     int16_t adapter = -1;
+    std::string winds_after_restart;
 };
-HeldWords& held() {
-    static HeldWords h;
-    return h;
-}
-
-// The winds file the next restart imports (set by Custom Weather only).
-std::string gWindsAfterRestart;
+HeldWords& held(session::Session& session) { return session.screenState<HeldWords>(); }
 
 std::array<int16_t, reports::kSessionWords> profileWords(const DisplayProfile& p) {
     platform::ByteWriter w;
@@ -59,9 +55,9 @@ DisplayProfile profileFrom(const std::array<int16_t, reports::kSessionWords>& wo
 // The layer-colour block as the classic layout has it: the chart's colours
 // in use in its first words (in the order of chart::LayerColour), the rest
 // as the last session read held them.
-std::array<int16_t, reports::kSessionWords> layerColourWords() {
-    std::array<int16_t, reports::kSessionWords> words = held().layer_colours;
-    const chart::LayerColours& in_use = chart::layerColours();
+std::array<int16_t, reports::kSessionWords> layerColourWords(session::Session& session) {
+    const chart::LayerColours& in_use = session.chart().colours;
+    std::array<int16_t, reports::kSessionWords> words = held(session).layer_colours;
     for (size_t i = 0; i < in_use.size(); ++i) words[i] = static_cast<int16_t>(in_use[i]);
     return words;
 }
@@ -80,12 +76,12 @@ reports::Session captureSession(session::Session& session) {
     const route::Route& r = session.route();
     s.reserved_word = r.reserved_word;
     s.waypoints = r.waypoints;
-    s.layer_colours = layerColourWords();
+    s.layer_colours = layerColourWords(session);
     s.display_profile = profileWords(session.activeProfile());
-    s.adapter = held().adapter;
+    s.adapter = held(session).adapter;
     s.caution_shown = navdb::navDataCautionShown(session) ? 1 : 0;
     s.route_file = r.file_name;
-    s.winds_file = gWindsAfterRestart;
+    s.winds_file = held(session).winds_after_restart;
     s.loading = session.ensureLoading();
     return s;
 }
@@ -120,8 +116,8 @@ void applySession(session::Session& session, const reports::Session& s) {
 
     session.view() = chart::ChartView{s.top, s.bottom, s.left, s.right};
     session.activeProfile() = profileFrom(s.display_profile);
-    held().layer_colours = s.layer_colours;
-    held().adapter = s.adapter;
+    held(session).layer_colours = s.layer_colours;
+    held(session).adapter = s.adapter;
     navdb::setNavDataCautionShown(session, s.caution_shown != 0);
 }
 
@@ -191,9 +187,9 @@ int dialDuatCommand(session::Session& session) {
 }
 
 int customWeatherCommand(session::Session& session) {
-    gWindsAfterRestart = kCustomWindsFile;
+    held(session).winds_after_restart = kCustomWindsFile;
     const int result = handOver(session, kCustomWeatherStatus);
-    gWindsAfterRestart.clear();
+    held(session).winds_after_restart.clear();
     return result;
 }
 

@@ -87,20 +87,6 @@ MenuBar buildMainBar() {
     };
 }
 
-struct MenuState {
-    MenuBar* bar = nullptr;
-    int title = -1;
-    int item = -1;
-    int subItem = -1;
-    int nav = 0;  // 0 done, 1 previous title, 2 next title, 3 opening
-    std::vector<int> visited;
-};
-
-MenuState& ms() {
-    static MenuState s;
-    return s;
-}
-
 // An open pull-down: where it is and what was under it.
 struct Pulldown {
     const std::vector<MenuItem>* items = nullptr;
@@ -186,8 +172,8 @@ void highlight(Pulldown& p, int i) {
     });
 }
 
-int titleAt(int x) {
-    MenuBar* bar = ms().bar;
+int titleAt(const MenuState& s, int x) {
+    MenuBar* bar = s.bar;
     if (!bar) return -1;
     for (size_t i = 0; i < bar->size(); ++i) {
         const MenuTitle& t = (*bar)[i];
@@ -210,7 +196,7 @@ struct Outcome {
     int jumpTitle = -1;   // a click on another title
 };
 
-Outcome runPulldown(Pulldown& p, bool isSub) {
+Outcome runPulldown(const MenuState& s, Pulldown& p, bool isSub) {
     Outcome out;
     for (;;) {
         int code = ui::readKey();
@@ -224,8 +210,8 @@ Outcome runPulldown(Pulldown& p, bool isSub) {
                 if (row >= 0) {
                     highlight(p, row);
                     code = key::Enter;
-                } else if (py < 18 && titleAt(px) >= 0) {
-                    out.jumpTitle = titleAt(px);
+                } else if (py < 18 && titleAt(s, px) >= 0) {
+                    out.jumpTitle = titleAt(s, px);
                     return out;
                 } else {
                     return out;
@@ -264,15 +250,14 @@ Outcome runPulldown(Pulldown& p, bool isSub) {
         }
         Pulldown sub;
         openPulldown(sub, m.sub, p.x + 8 * p.longest + 8, p.y + 20 * choose - 7, 0);
-        Outcome inner = runPulldown(sub, true);
+        Outcome inner = runPulldown(s, sub, true);
         closePulldown(sub);
         if (inner.chosen || inner.nav || inner.jumpTitle >= 0) return inner;
         // Esc in the sub-menu: back to this menu.
     }
 }
 
-std::optional<CommandId> keyboardMenu(int t) {
-    MenuState& s = ms();
+std::optional<CommandId> keyboardMenu(MenuState& s, int t) {
     s.visited.clear();
     const int count = static_cast<int>(s.bar->size());
     for (;;) {
@@ -283,7 +268,7 @@ std::optional<CommandId> keyboardMenu(int t) {
         Pulldown p;
         openPulldown(p, mt.items, mt.x, mt.y, 0);
         s.nav = 0;
-        Outcome o = runPulldown(p, false);
+        Outcome o = runPulldown(s, p, false);
         closePulldown(p);
         s.nav = o.nav;
         if (o.jumpTitle >= 0) {
@@ -302,13 +287,15 @@ std::optional<CommandId> keyboardMenu(int t) {
 
 }  // namespace
 
-MenuBar& mainMenuBar() {
-    static MenuBar bar = buildMainBar();
-    return bar;
+MenuBar& mainMenuBar(session::Session& session) {
+    struct MainBar {
+        MenuBar bar = buildMainBar();
+    };
+    return session.screenState<MainBar>().bar;
 }
 
-MenuItem* findMenuItem(CommandId id) {
-    for (MenuTitle& t : mainMenuBar())
+MenuItem* findMenuItem(MenuBar& bar, CommandId id) {
+    for (MenuTitle& t : bar)
         for (MenuItem& m : t.items) {
             if (m.command == id) return &m;
             for (MenuItem& s : m.sub)
@@ -317,17 +304,16 @@ MenuItem* findMenuItem(CommandId id) {
     return nullptr;
 }
 
-void installMenuBar(MenuBar* bar) {
-    MenuState& s = ms();
+void installMenuBar(MenuState& s, MenuBar* bar) {
     s.bar = bar;
     s.title = s.item = s.subItem = -1;
     s.nav = 0;
 }
 
-MenuBar* installedMenuBar() { return ms().bar; }
+MenuBar* installedMenuBar(const MenuState& menus) { return menus.bar; }
 
-void drawMenuBar() {
-    MenuBar* bar = ms().bar;
+void drawMenuBar(const MenuState& menus) {
+    MenuBar* bar = menus.bar;
     tk::hidden([&] {
         tk::fill(0, 0, 639, 16, 15);
         tk::line(0, 16, 639, 16, 0);
@@ -339,26 +325,25 @@ void drawMenuBar() {
     });
 }
 
-bool isMenuHotKey(int code) {
-    MenuBar* bar = ms().bar;
+bool isMenuHotKey(const MenuState& menus, int code) {
+    MenuBar* bar = menus.bar;
     if (!bar || code == 0) return false;
     return std::any_of(bar->begin(), bar->end(), [code](const MenuTitle& t) { return t.hotKey == code; });
 }
 
-std::optional<CommandId> menuChoiceFromKey(int code) {
-    MenuBar* bar = ms().bar;
+std::optional<CommandId> menuChoiceFromKey(MenuState& menus, int code) {
+    MenuBar* bar = menus.bar;
     if (!bar) return std::nullopt;
     for (size_t i = 0; i < bar->size(); ++i)
-        if ((*bar)[i].hotKey == code) return keyboardMenu(static_cast<int>(i));
+        if ((*bar)[i].hotKey == code) return keyboardMenu(menus, static_cast<int>(i));
     return std::nullopt;
 }
 
-std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
-    MenuState& s = ms();
+std::optional<CommandId> menuChoiceFromPointer(MenuState& s, int x, int y) {
     s.title = s.item = s.subItem = -1;
     s.nav = 0;
     if (!s.bar || y >= 18) return std::nullopt;
-    int t = titleAt(x);
+    int t = titleAt(s, x);
     if (t < 0) {
         // Wait for the release so it does not reach the screen below.
         int px, py;
@@ -377,7 +362,7 @@ std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
     int px = x, py = y;
     while (ui::stillHeld(px, py)) {
         if (py < 18) {
-            const int nt = titleAt(px);
+            const int nt = titleAt(s, px);
             if (nt >= 0 && nt != s.title) {
                 closePulldown(sub);
                 subOf = -1;
@@ -408,23 +393,23 @@ std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
     const int shownTitle = s.title;
     closePulldown(sub);
     closePulldown(p);
-    if (py < 18 && shownTitle >= 0) return keyboardMenu(shownTitle);
+    if (py < 18 && shownTitle >= 0) return keyboardMenu(s, shownTitle);
     s.title = -1;
     if (subItem >= 0 && subOf >= 0) return (*p.items)[subOf].sub[subItem].command;
     if (item >= 0) return (*p.items)[item].command;
     return std::nullopt;
 }
 
-Command menuFromPointer(const session::Session& session, int x, int y) {
-    auto id = menuChoiceFromPointer(x, y);
+Command menuFromPointer(MenuState& menus, const session::Session& session, int x, int y) {
+    auto id = menuChoiceFromPointer(menus, x, y);
     return id ? session.command(*id) : nullptr;
 }
 
-Command menuFromKey(const session::Session& session, int code) {
-    auto id = menuChoiceFromKey(code);
+Command menuFromKey(MenuState& menus, const session::Session& session, int code) {
+    auto id = menuChoiceFromKey(menus, code);
     return id ? session.command(*id) : nullptr;
 }
 
-const std::vector<int>& menuTitlesVisited() { return ms().visited; }
+const std::vector<int>& menuTitlesVisited(const MenuState& menus) { return menus.visited; }
 
 }  // namespace cw::shell

@@ -30,30 +30,40 @@ struct MenuTitle {
 
 using MenuBar = std::vector<MenuTitle>;
 
-// The program's menu bar (its check flags may be changed by the commands
-// that toggle a mode).
-MenuBar& mainMenuBar();
-// The item naming a command anywhere in the main bar, or null.
-MenuItem* findMenuItem(CommandId id);
+// The session's menu bar, made on first use (its check flags may be changed
+// by the commands that toggle a mode).
+MenuBar& mainMenuBar(session::Session& session);
+// The item naming a command anywhere in `bar`, or null.
+MenuItem* findMenuItem(MenuBar& bar, CommandId id);
+
+// The bar in use and where its menus are; the program keeps one.
+struct MenuState {
+    MenuBar* bar = nullptr;
+    int title = -1;
+    int item = -1;
+    int subItem = -1;
+    int nav = 0;  // 0 done, 1 previous title, 2 next title, 3 opening
+    std::vector<int> visited;
+};
 
 // Makes the bar current (null: none) and clears the menu state.
-void installMenuBar(MenuBar* bar);
-MenuBar* installedMenuBar();
-void drawMenuBar();
+void installMenuBar(MenuState& menus, MenuBar* bar);
+MenuBar* installedMenuBar(const MenuState& menus);
+void drawMenuBar(const MenuState& menus);
 
 // Whether the key opens a title of the installed bar.
-bool isMenuHotKey(int key);
+bool isMenuHotKey(const MenuState& menus, int key);
 
 // Mouse-driven menu for a left press at (x, y) on the bar; the chosen
 // command, or null. A click released on the bar goes on by keyboard.
-Command menuFromPointer(const session::Session& session, int x, int y);
+Command menuFromPointer(MenuState& menus, const session::Session& session, int x, int y);
 // Keyboard-driven menu opened by a title's hot key; the chosen command or null.
-Command menuFromKey(const session::Session& session, int key);
+Command menuFromKey(MenuState& menus, const session::Session& session, int key);
 // The same, giving the chosen item's id (for the shell and tests).
-std::optional<CommandId> menuChoiceFromPointer(int x, int y);
-std::optional<CommandId> menuChoiceFromKey(int key);
+std::optional<CommandId> menuChoiceFromPointer(MenuState& menus, int x, int y);
+std::optional<CommandId> menuChoiceFromKey(MenuState& menus, int key);
 
 // Titles shown by the last keyboard menu, in order (for tests).
-const std::vector<int>& menuTitlesVisited();
+const std::vector<int>& menuTitlesVisited(const MenuState& menus);
 
 }  // namespace cw::shell

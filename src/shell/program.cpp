@@ -44,24 +44,15 @@ namespace cw::shell {
 
 namespace {
 
-// Set by the welcome dialog's "Quick Plan", cleared by start-up and after
-// every command; while set the main loop runs Quick Plan instead of
-// waiting for input.
-int quickPlanRequest = 0;
+// The one run of runProgram, for the critical-error handler the platform
+// calls without a context and the hand-overs' shutdown (runningProgram()).
+Program* gRunningProgram = nullptr;
 
-// The folder of this process's swap files (empty with extended memory).
-std::filesystem::path gSwapFolder;
-
-void stopSwapStore() {
+void stopSwapStore(Program& program) {
     memory::swapStop();
-    memory::removeSwapFolder(gSwapFolder);
-    gSwapFolder.clear();
+    memory::removeSwapFolder(program.swapFolder);
+    program.swapFolder.clear();
 }
-
-// The session's start mode, kept for the steps that differ by it.
-char gStartMode = ' ';
-bool gRunning = false;  // between start-up and shutdown
-bool gLeaveRequested = false;  // the window was closed
 
 // The wait of an idle main loop: long enough to sleep, short enough for the
 // chart's blinking marks.
@@ -83,9 +74,10 @@ void holdStartupPicture() {
 
 // The steps of a start, in their order. Returns false when the program
 // cannot run (the caller ends with `status`).
-bool startUp(const Options& options, session::Session& session, int& status) {
+bool startUp(const Options& options, Program& program, int& status) {
+    session::Session& session = program.session;
     // 1. The start mode.
-    gStartMode = options.startMode;
+    program.startMode = options.startMode;
 
     // 2. User waypoints need no index files: the searches and the chart read
     // USER.DAT straight, and no older USER1.DAT form exists to convert.
@@ -109,9 +101,9 @@ bool startUp(const Options& options, session::Session& session, int& status) {
             status = kCannotStartStatus;
             return false;
         }
-        gSwapFolder = *folder;
+        program.swapFolder = *folder;
     }
-    memory::swapStart(options.useExtendedMemory, gSwapFolder);
+    memory::swapStart(options.useExtendedMemory, program.swapFolder);
 
     // 4. The screen and its fonts.
     std::string error;
@@ -122,7 +114,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
         // A bad script or a build without a window: not a memory problem.
         std::cerr << "cirrowend: " << (error.empty() ? "no window support in this build; try --headless" : error)
                   << "\n";
-        stopSwapStore();
+        stopSwapStore(program);
         status = kCannotStartStatus;
         return false;
     }
@@ -136,56 +128,55 @@ bool startUp(const Options& options, session::Session& session, int& status) {
             std::cerr << "cirrowend: " << error << "\n";
             status = kCannotStartStatus;
         }
-        stopSwapStore();
+        stopSwapStore(program);
         return false;
     }
-    gRunning = true;
+    program.running = true;
     // The system ending the program (logout, shutdown, Ctrl-C) asks nothing:
     // nothing is saved at shutdown, so nothing is lost.
     platform::installTerminationSignals();
-    ui::kit().setTerminateHandler([] {
-        shutdown();
+    ui::kit().setTerminateHandler([&program] {
+        shutdown(program);
         std::exit(0);
     });
     if (options.headless) {
         // The script is used up: the user has left; nobody is there to
         // answer a question. A critical error on the screen then still ends
         // the run as a failure.
-        ui::kit().setLeaveHandler([] {
-            const int status = handlingCriticalError() ? kCriticalErrorExitStatus : 0;
-            shutdown();
-            std::exit(status);
+        ui::kit().setLeaveHandler([&program] {
+            const int exitStatus = handlingCriticalError(program) ? kCriticalErrorExitStatus : 0;
+            shutdown(program);
+            std::exit(exitStatus);
         });
     } else {
         // The window was closed: end whatever dialog is running and let the
         // main loop ask the Exit question.
-        ui::kit().setLeaveHandler([] {
-            gLeaveRequested = true;
+        ui::kit().setLeaveHandler([&program] {
+            program.leaveRequested = true;
             ui::setCloseRequest(true);
         });
     }
 
     // 5. The start-up picture and title (normal start only), held until a
     // key or a click or for a moment, so that the pilot sees it.
-    if (gStartMode == ' ') {
+    if (program.startMode == ' ') {
         ui::showStartupPicture();
         holdStartupPicture();
     }
 
     // 6. The critical-error handler.
-    installCriticalErrorHandler(options, session);
+    installCriticalErrorHandler(options, program);
 
     // 7. Session state: printer port LPT1, no route file, empty route.
-    quickPlanRequest = 0;
+    program.quickPlanRequest = 0;
     session.route() = route::Route{};
     bindCommands(session);
 
     // 8. The user name (from the account when none was set; asked for when
     // the account has none).
-    if (loadUserName(session).empty() && !options.headless && gStartMode == ' ') userNameCommand(session);
+    if (loadUserName(session).empty() && !options.headless && program.startMode == ' ') userNameCommand(session);
     // 9. The preferences (the chart chooses its profiles from them).
     session.loadPrefs();
-    chart::useProfiles(&session.preferences(), &session.activeProfile());
     // 10. The last aircraft.
     session.startupSelectAircraft();
     // 11. The settings, written back so that SETUP.DAT always exists.
@@ -204,7 +195,7 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     ui::startInputDevices();
 
     // 16. Back from the picture to a black screen.
-    if (gStartMode == ' ') {
+    if (program.startMode == ' ') {
         ui::restorePalette();
     }
 
@@ -214,12 +205,12 @@ bool startUp(const Options& options, session::Session& session, int& status) {
     if (!databaseProblem.empty()) ui::showProblemText(databaseProblem);
 
     // A second program here shares routes and settings with the first.
-    if (auto other = session::takeInstanceLock()) {
+    if (auto other = program.lock.take()) {
         const std::string who = *other > 0 ? " (process " + std::to_string(*other) + ")" : "";
         if (!ui::askYesNoText("Cirrowend is already running in this directory" + who +
                                   ". Routes and settings are shared. Start anyway?",
                               ui::kAskWarning)) {
-            shutdown();
+            shutdown(program);
             status = 0;
             return false;
         }
@@ -229,32 +220,32 @@ bool startUp(const Options& options, session::Session& session, int& status) {
 
     // 17. Welcome dialog, or the session of a restart. A session that cannot
     // be taken back (said to the pilot) gives a normal start.
-    const bool resumed = gStartMode != ' ' && !options.withoutSession && resumeSession(session);
+    const bool resumed = program.startMode != ' ' && !options.withoutSession && resumeSession(session);
     if (options.withoutSession)
         ui::showProblemText("The session could not be saved before the restart: the route on the screen then is "
                             "not back. Your files are as you last saved them.");
     else if (!resumed)
-        quickPlanRequest = showWelcomeDialog() ? 1 : 0;
+        program.quickPlanRequest = showWelcomeDialog() ? 1 : 0;
     // After a DUAT session its briefing gives the route's winds aloft.
-    if (resumed && gStartMode == 'A') compute::importWindsFrom(session, "DUAT.SES");
+    if (resumed && program.startMode == 'A') compute::importWindsFrom(session, "DUAT.SES");
 
     // 18. Replace mode, left/top text, the menu bar, the pointer.
     ui::kit().rasterOp(platform::RasterOp::Replace);
     ui::kit().textAlign(0, 0);
-    installMenuBar(&mainMenuBar());
-    drawMenuBar();
+    installMenuBar(program.menus, &mainMenuBar(session));
+    drawMenuBar(program.menus);
     ui::kit().showCursor();
 
     // 19-20. The "Route" panel with its icons.
     openRoutePanel(session);
-    drawPanelIcons();
-    resetCursorPosition();
+    drawPanelIcons(mainMenuBar(session));
+    resetCursorPosition(program.readout);
     // 21. The weight-and-balance block.
     // 22. The display profile for the window.
-    chart::selectDisplayProfile(session.view());
+    session.selectDisplayProfile();
     // 23. The chart.
-    if (!quickPlanRequest) drawChart(session);
-    startUpCompleted();
+    if (!program.quickPlanRequest) drawChart(session);
+    startUpCompleted(program);
     return true;
 }
 
@@ -270,15 +261,16 @@ void limitRouteLength(session::Session& session) {
     route::drawRouteList(session);
 }
 
-int runCommand(session::Session& session, Command command, bool isExit) {
+int runCommand(Program& program, const LoopCommand& command, bool isExit) {
+    session::Session& session = program.session;
     ui::kit().hideCursor();
     int result = command(session);
     ui::flushLeftPresses();
     ui::flushRightPresses();
     if (!isExit && result == 1) drawChart(session);
     if (!isExit) route::drawRouteList(session);
-    installMenuBar(&mainMenuBar());
-    drawMenuBar();
+    installMenuBar(program.menus, &mainMenuBar(session));
+    drawMenuBar(program.menus);
     ui::kit().showCursor();
     return result;
 }
@@ -286,49 +278,44 @@ int runCommand(session::Session& session, Command command, bool isExit) {
 }  // namespace
 
 namespace {
-// Whether the last pass took any input; the main loop sleeps only when not.
-bool gTookInput = false;
-
-// The last left press in the chart area, run as a command so that it gets
-// the same cursor, flush and redraw handling as a menu pick.
-int gPressX = 0, gPressY = 0, gPressMods = 0;
-
-int chartPressCommand(session::Session& session) {
-    if (gPressMods & ui::kPressAlt) {
-        const chart::GeoOffset at = chart::fromScreen(session.view(), gPressX, gPressY);
+int chartPressCommand(session::Session& session, int x, int y, int mods) {
+    if (mods & ui::kPressAlt) {
+        const chart::GeoOffset at = chart::fromScreen(session.view(), x, y);
         return navdb::newUserWaypointAt(session, at.lat, at.lon);
     }
-    if (auto taken = route::routeChartPress(session, session.view(), gPressX, gPressY, gPressMods)) return *taken;
-    return chart::chartPress(session, gPressX, gPressY, gPressMods);
+    if (auto taken = route::routeChartPress(session, session.view(), x, y, mods)) return *taken;
+    return chart::chartPress(session, x, y, mods);
 }
 }  // namespace
 
-std::optional<Command> eventLoopStep(session::Session& session) {
-    std::optional<Command> chosen;
-    gTookInput = false;
+Program* runningProgram() { return gRunningProgram; }
+
+std::optional<LoopCommand> eventLoopStep(Program& program) {
+    session::Session& session = program.session;
+    std::optional<LoopCommand> chosen;
+    program.tookInput = false;
     // 1. The chart's transient marks: the Locate crosses blink.
     chart::refreshChartMarks(session);
     int x = 0, y = 0;
     ui::pointerPosition(x, y);
-    showCursorPosition(session.view(), x, y);
+    showCursorPosition(program.readout, session.view(), x, y);
 
     if (ui::takeLeftPress(x, y)) {
-        gTookInput = true;
+        program.tookInput = true;
         int mods = ui::lastPressModifiers();
         if (y < 18) {
-            if (Command c = menuFromPointer(session, x, y)) chosen = c;
+            if (Command c = menuFromPointer(program.menus, session, x, y)) chosen = c;
         } else if (chart::inChartClickArea(x, y)) {
             chart::toChartPressPoint(x, y);
-            gPressX = x;
-            gPressY = y;
-            gPressMods = mods;
-            chosen = chartPressCommand;
+            // Run as a command so that it gets the same cursor, flush and
+            // redraw handling as a menu pick.
+            chosen = [x, y, mods](session::Session& s) { return chartPressCommand(s, x, y, mods); };
         } else {
             ui::windowClick(x, y);
         }
     }
     if (ui::takeRightPress(x, y)) {
-        gTookInput = true;
+        program.tookInput = true;
         while (ui::rightButtonHeld() && !ui::closeRequest()) ui::waitForInput(50);
         chosen = session.command(CommandId::ExpandChart);
         ui::flushRightPresses();
@@ -336,7 +323,7 @@ std::optional<Command> eventLoopStep(session::Session& session) {
 
     int key = ui::readKey();
     if (key == ui::key::None) return chosen;
-    gTookInput = true;
+    program.tookInput = true;
     if (key == ui::key::Consumed) return chosen;
     if (key == ui::key::Enter) key = ui::focusedHotKey();
 
@@ -364,8 +351,8 @@ std::optional<Command> eventLoopStep(session::Session& session) {
         case CtrlDown: return session.command(CommandId::PanSouth);
         default:
             if (key == ui::key::alt(platform::scan::S)) return session.command(CommandId::SizeMap);
-            if (isMenuHotKey(key)) {
-                if (Command c = menuFromKey(session, key)) return c;
+            if (isMenuHotKey(program.menus, key)) {
+                if (Command c = menuFromKey(program.menus, session, key)) return c;
             } else {
                 // The Route panel's own controls answer their hot keys.
                 ui::windowKey(key);
@@ -377,53 +364,63 @@ std::optional<Command> eventLoopStep(session::Session& session) {
 
 int runProgram(const Options& options) {
     int status = 0;
-    // The run's objects, on the working directory.
-    session::Session session;
-    if (!startUp(options, session, status)) return status;
+    Program program;
+    gRunningProgram = &program;
+    // Whichever way the run ends here, the pointer goes with it.
+    struct Forget {
+        ~Forget() { gRunningProgram = nullptr; }
+    } forget;
+    session::Session& session = program.session;
+    if (!startUp(options, program, status)) return status;
 
     int result = 1;
     for (;;) {
-        std::optional<Command> command;
+        std::optional<LoopCommand> command;
         bool waited = false;
-        if (gLeaveRequested) {
+        if (program.leaveRequested) {
             // The window was closed: the same question as File/Exit.
-            gLeaveRequested = false;
+            program.leaveRequested = false;
             ui::setCloseRequest(false);
             command = exitCommand;
-        } else if (quickPlanRequest == 1) {
+        } else if (program.quickPlanRequest == 1) {
             chart::clearChartArea();
             command = session.command(CommandId::QuickPlan);
         } else {
-            command = eventLoopStep(session);
+            command = eventLoopStep(program);
         }
         if (command) {
-            result = runCommand(session, *command, *command == exitCommand);
+            const Command* named = command->target<Command>();
+            result = runCommand(program, *command, named && *named == exitCommand);
         } else {
-            waited = !gTookInput;
+            waited = !program.tookInput;
         }
-        quickPlanRequest = 0;
+        program.quickPlanRequest = 0;
         limitRouteLength(session);
         if (result == 0) break;
         // Nothing happened: sleep until input comes (or the marks blink).
         if (waited) ui::waitForInput(kIdleWaitMs);
     }
-    shutdown();
+    shutdown(program);
     return 0;
 }
 
-void shutdown() {
-    if (!gRunning) return;
-    gRunning = false;
+void shutdown(Program& program) {
+    if (!program.running) return;
+    program.running = false;
     ui::kit().hideCursor();
     closeRoutePanel();
-    session::releaseInstanceLock();
-    stopSwapStore();
-    restoreCriticalErrorHandler();
+    program.lock.release();
+    stopSwapStore(program);
+    restoreCriticalErrorHandler(program);
     ui::stopGraphics();
 }
 
-void showCriticalError(int code) {
-    if (gRunning)
+void shutdown() {
+    if (gRunningProgram) shutdown(*gRunningProgram);
+}
+
+void showCriticalError(const Program& program, int code) {
+    if (program.running)
         ui::showCriticalError(code);
     else
         std::fprintf(stderr, "cirrowend: %s\n", std::string(platform::criticalErrorText(code)).c_str());

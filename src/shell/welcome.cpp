@@ -35,11 +35,6 @@ constexpr int kIconRow = route::kModeIconRow;
 // line is 53 characters.
 constexpr int kTextX = 108;
 
-int& quickPlanChosen() {
-    static int q = 0;
-    return q;
-}
-
 }  // namespace
 
 bool showWelcomeDialog() {
@@ -63,19 +58,20 @@ bool showWelcomeDialog() {
                       ui::closeBox()};
         return d;
     }();
-    ui::registerAction(ui::kActionWelcomeQuickPlan, 1, [](int) {
-        quickPlanChosen() = 1;
+    // The buttons' actions run only inside this dialog's loop below.
+    bool quickPlanChosen = false;
+    ui::registerAction(ui::kActionWelcomeQuickPlan, 1, [&quickPlanChosen](int) {
+        quickPlanChosen = true;
         return int{ui::kDone};
     });
-    ui::registerAction(ui::kActionWelcomeChartView, 1, [](int) {
-        quickPlanChosen() = 0;
+    ui::registerAction(ui::kActionWelcomeChartView, 1, [&quickPlanChosen](int) {
+        quickPlanChosen = false;
         return int{ui::kDone};
     });
-    quickPlanChosen() = 0;
     ui::openWindow(w);
     const int result = ui::runDialog();
     ui::closeWindow(w);
-    return result == ui::kDone && quickPlanChosen() == 1;
+    return result == ui::kDone && quickPlanChosen;
 }
 
 ui::Window& routePanel() {
@@ -127,9 +123,9 @@ void highlightPanArrow(PanArrow arrow, bool on) {
     tk::hidden([&] { tk::text(FontId::Icon, std::string(1, panGlyph(arrow)), on ? 15 : 1, on ? 1 : 15, x, y); });
 }
 
-void drawPanelIcons() {
-    const MenuItem* info = findMenuItem(CommandId::WaypointInfo);
-    const MenuItem* insert = findMenuItem(CommandId::InsertWaypoint);
+void drawPanelIcons(MenuBar& bar) {
+    const MenuItem* info = findMenuItem(bar, CommandId::WaypointInfo);
+    const MenuItem* insert = findMenuItem(bar, CommandId::InsertWaypoint);
     const int active = (info && info->check) ? 1 : (insert && insert->check) ? 2 : 0;
     constexpr char kGlyphs[3] = {ui::kIconNormal, ui::kIconInfo, ui::kIconInsert};
     tk::hidden([&] {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "session/session.h"
+#include "shell/menus.h"
 #include "ui/window.h"
 
 namespace cw::shell {
@@ -22,7 +23,7 @@ void closeRoutePanel();
 // waypoint; the active one shown inverted, chosen by the check flags of the
 // Route menu's "Waypoint Info" and "Insert Waypoint") and the four pan
 // arrows.
-void drawPanelIcons();
+void drawPanelIcons(MenuBar& bar);
 
 enum class PanArrow { North, South, West, East };
 // Shows one pan arrow highlighted (while the chart pans) or normal.

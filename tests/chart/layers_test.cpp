@@ -47,17 +47,23 @@ struct ChartFixture : ::testing::Test {
     cw::test::TempDir dir;
     cw::ui::Context toolkit;  // an off-screen kit of the test's own
     cw::chart::PreferenceTable table{};
-    cw::chart::DisplayProfile active{};
+    cw::chart::ChartState chart;  // what the layers draw with, the track
+    cw::chart::DisplayProfile& active = chart.profile;
     ChartView view{138, 136, 303.7f, 300.3f};  // 2 x 3.4 degrees around Seattle
     cw::route::Route route;                    // what a redraw draws over the layers
 
     void SetUp() override {
-        useProfiles(&table, &active);
         selectDisplayProfile(view);
         active = {};
         clear();
     }
-    void TearDown() override { useProfiles(nullptr, nullptr); }
+
+    // The chart's operations on the fixture's table and state.
+    int selectDisplayProfile(const ChartView& v) { return cw::chart::selectDisplayProfile(v, table, chart); }
+    const LayerColours& layerColours() const { return chart.colours; }
+    std::optional<Layer> renderChart(const ChartView& v, const RedrawOptions& o) const {
+        return cw::chart::renderChart(v, chart, o);
+    }
 
     static void clear() { cw::ui::kit().framebuffer().clear(15); }
     static int at(int x, int y) { return cw::ui::kit().framebuffer().at(x, y); }
@@ -67,7 +73,7 @@ struct ChartFixture : ::testing::Test {
             for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
         return n;
     }
-    LayerInput input() const { return {view, dir.path(), {}}; }
+    LayerInput input() const { return {view, chart, dir.path(), {}}; }
     // A redraw of the fixture's files without the status box; `escWaiting`:
     // Esc is there at the first poll.
     RedrawOptions redraw(bool escWaiting) const {
@@ -364,7 +370,7 @@ TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
     RecordedTrack t;
     auto& pts = t.segments.emplace_back();
     for (int i = 0; i < 5000; ++i) pts.push_back({136200 + i % 1600, 301000 + i % 2000});
-    setRecordedTrack(t);
+    chart.track = t;
     routeAcrossTheWindow();
     // No database files: the track is the first layer to poll.
     EXPECT_EQ(renderChart(view, redraw(true)), Layer::Track);
@@ -374,7 +380,6 @@ TEST_F(ChartFixture, EscDuringTheTrackLeavesTheRouteUndrawn) {
     EXPECT_EQ(renderChart(view, redraw(false)), std::nullopt);
     EXPECT_GT(count(kRouteColour), 0);
     route.waypoints.clear();
-    clearRecordedTrack();
 }
 
 TEST_F(ChartFixture, MissingOrTruncatedFilesDrawWhatTheyHold) {

@@ -55,7 +55,8 @@ double contrast(int a, int b) {
 struct ReadableChart : ::testing::Test {
     cw::test::TempDir dir;
     cw::chart::PreferenceTable table = cw::chart::defaultPreferences();
-    cw::chart::DisplayProfile active{};
+    cw::chart::ChartState chart;
+    cw::chart::DisplayProfile& active = chart.profile;
     LabelPlacement labels;
 
     void SetUp() override {
@@ -66,13 +67,11 @@ struct ReadableChart : ::testing::Test {
         ASSERT_TRUE(backend) << err;
         ASSERT_TRUE(cw::ui::startGraphics(std::move(backend), err)) << err;
         ASSERT_TRUE(cw::ui::fontLoaded(cw::ui::FontId::System08));
-        useProfiles(&table, &active);
     }
-    void TearDown() override {
-        useProfiles(nullptr, nullptr);
-        cw::ui::stopGraphics();
-    }
+    void TearDown() override { cw::ui::stopGraphics(); }
     static int at(int x, int y) { return cw::ui::kit().framebuffer().at(x, y); }
+
+    void selectDisplayProfile(const ChartView& view) { cw::chart::selectDisplayProfile(view, table, chart); }
 
     void render(const ChartView& view) {
         selectDisplayProfile(view);
@@ -80,7 +79,7 @@ struct ReadableChart : ::testing::Test {
         o.dataDir = kNavData;
         o.status = false;
         o.labels = &labels;
-        ASSERT_EQ(renderChart(view, o), std::nullopt);
+        ASSERT_EQ(renderChart(view, chart, o), std::nullopt);
     }
 };
 
@@ -155,7 +154,7 @@ TEST_F(ReadableChart, NdbVorAndAirportSymbolsStayAtTheirPixelsInTheirColours) {
         selectDisplayProfile(w.view);
         ASSERT_TRUE(active.vorIdent && active.ndbIdent && active.aptIdent);
         labels.clear();
-        const LayerInput input{w.view, kNavData, {}, &labels};
+        const LayerInput input{w.view, chart, kNavData, {}, &labels};
         for (Layer l : {Layer::Ndbs, Layer::Vors, Layer::Airports}) ASSERT_FALSE(drawLayer(l, input));
         labels.place();
         int moved = 0, stray = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "chart/chart_view.h"
+#include "chart/chart_state.h"
 #include "chart/profile.h"
 #include "chart/display_profile.h"
 #include "temp_dir.h"
@@ -218,11 +219,10 @@ TEST(ChartProfile, LevelAndGeographyFileBySpan) {
     }
     // The selection copies the level into the active profile.
     cw::chart::PreferenceTable t = table;
-    cw::chart::DisplayProfile active;
-    useProfiles(&t, &active);
-    selectDisplayProfile({140, 115, 320, 250});
+    cw::chart::ChartState chart;
+    const cw::chart::DisplayProfile& active = chart.profile;
+    selectDisplayProfile({140, 115, 320, 250}, t, chart);
     EXPECT_EQ(active, t[0]);
     EXPECT_EQ(active.aptMinRunway_100ft, 100);
-    EXPECT_EQ(activeWorldFile().name, "WORLD4.DAT");
-    useProfiles(nullptr, nullptr);
+    EXPECT_EQ(chart.world->name, "WORLD4.DAT");
 }

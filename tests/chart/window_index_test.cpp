@@ -111,8 +111,9 @@ const WindowCase kWindows[] = {
 
 struct WindowIndexTest : ::testing::Test {
     cw::test::TempDir dir;
+    cw::chart::ChartState chart;
     LayerInput input(std::function<bool()> interrupted = {}) const {
-        return {ChartView{}, dir.path(), std::move(interrupted)};
+        return {ChartView{}, chart, dir.path(), std::move(interrupted)};
     }
 };
 
@@ -247,7 +248,8 @@ TEST_F(WindowIndexTest, SegmentsThatCanShowAreHandedOnAsTheBandScanHandsThem) {
 // not wholly beyond an edge) is what it kept of the band scan, in order.
 TEST(WindowIndexOnTheDatabase, LayersKeepWhatTheBandScanGaveThem) {
     const std::filesystem::path data = std::filesystem::path(CIRRO_BINARY_DIR) / "navdata";
-    const LayerInput in{ChartView{}, data, {}};
+    const cw::chart::ChartState chart;
+    const LayerInput in{ChartView{}, chart, data, {}};
     const WindowCodes windows[] = {
         {138450, 136950, 303160, 301460},  // 1 degree around Seattle
         {139950, 134950, 306560, 298060},  // 5 degrees

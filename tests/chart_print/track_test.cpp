@@ -31,7 +31,7 @@ std::string segment(std::initializer_list<std::pair<double, double>> pts) {
 class TrackTest : public UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    ~TrackTest() override { clearRecordedTrack(); }
+    RecordedTrack& shown = session.chart().track;  // the track drawn, which the command loads
     int redPixels(int x1, int y1, int x2, int y2) const {
         int n = 0;
         for (int y = y1; y <= y2; ++y)
@@ -92,8 +92,8 @@ TEST_F(TrackTest, DrawsInsideTheChartAreaOnly) {
     // From inside the window to far outside it (south-east, beyond the
     // chart area's right and bottom edges), and one point on its own.
     t.segments = {{trackPoint(50, -123), trackPoint(40, -110)}, {trackPoint(51, -121)}};
-    setRecordedTrack(t);
-    EXPECT_EQ(drawRecordedTrack(kWindow), 0);
+    shown = t;
+    EXPECT_EQ(drawRecordedTrack(shown, kWindow), 0);
     const WindowCodes w = windowCodes(kWindow);
     const ScreenPoint a = toScreen(w, t.segments[0][0].lat_code, t.segments[0][0].lon_code);
     EXPECT_EQ(px(a.x, a.y), kTrackColour);
@@ -106,10 +106,10 @@ TEST_F(TrackTest, DrawsInsideTheChartAreaOnly) {
     EXPECT_EQ(redPixels(0, 0, kChartLeft - 1, 479), 0);
 
     // Nothing loaded: nothing drawn.
-    clearRecordedTrack();
+    shown = {};
     ui::kit().penColour(15);
     ui::kit().paintRect({0, 0, 639, 479});
-    EXPECT_EQ(drawRecordedTrack(kWindow), 0);
+    EXPECT_EQ(drawRecordedTrack(shown, kWindow), 0);
     EXPECT_EQ(redPixels(0, 0, 639, 479), 0);
 }
 
@@ -117,10 +117,10 @@ TEST_F(TrackTest, LegAcrossTheDateLineTakesTheShortWay) {
     start("");
     RecordedTrack t;
     t.segments = {{trackPoint(10, 179), trackPoint(10, -179)}};
-    setRecordedTrack(t);
+    shown = t;
     // 0-20 N by 170 E-180: the leg leaves at the east edge.
     const ChartView east{110.0f, 90.0f, 10.0f, 0.0f};
-    drawRecordedTrack(east);
+    drawRecordedTrack(shown, east);
     const ScreenPoint e = toScreen(windowCodes(east), t.segments[0][0].lat_code, t.segments[0][0].lon_code);
     EXPECT_GT(redPixels(e.x, e.y - 1, 639, e.y + 1), 639 - e.x);
     EXPECT_EQ(redPixels(kChartLeft, 0, e.x - 2, 479), 0) << "drawn across the whole chart";
@@ -129,7 +129,7 @@ TEST_F(TrackTest, LegAcrossTheDateLineTakesTheShortWay) {
     ui::kit().paintRect({0, 0, 639, 479});
     // 0-20 N by 180-170 W: it comes in at the west edge.
     const ChartView west{110.0f, 90.0f, 360.0f, 350.0f};
-    drawRecordedTrack(west);
+    drawRecordedTrack(shown, west);
     const ScreenPoint w = toScreen(windowCodes(west), t.segments[0][1].lat_code, t.segments[0][1].lon_code);
     EXPECT_GT(redPixels(kChartLeft, w.y - 1, w.x, w.y + 1), w.x - kChartLeft);
     EXPECT_EQ(redPixels(w.x + 2, 0, 639, 479), 0) << "drawn across the whole chart";
@@ -139,7 +139,7 @@ TEST_F(TrackTest, LegAcrossTheDateLineTakesTheShortWay) {
     // 0-20 N by 175 E-175 W, a window reaching past the meridian: the whole
     // leg, in the middle of the chart.
     const ChartView across{110.0f, 90.0f, 365.0f, 355.0f};
-    drawRecordedTrack(across);
+    drawRecordedTrack(shown, across);
     const WindowCodes c = windowCodes(across);
     const ScreenPoint from = toScreen(c, t.segments[0][0].lat_code, t.segments[0][0].lon_code + 360000);
     const ScreenPoint to = toScreen(c, t.segments[0][1].lat_code, t.segments[0][1].lon_code);
@@ -160,10 +160,10 @@ TEST_F(TrackTest, TrackCommandLoadsClearsAndKeepsTheOldTrackOnABadFile) {
           "key Alt-C\n");
     ui::setPrintScreenHandler(keepScreen);
     EXPECT_EQ(trackCommand(session), 1);
-    ASSERT_TRUE(trackLoaded());
-    EXPECT_EQ(recordedTrack().name, "FLOWN.GPX");
+    ASSERT_TRUE(shown.loaded());
+    EXPECT_EQ(shown.name, "FLOWN.GPX");
     EXPECT_EQ(trackCommand(session), 2);
-    EXPECT_EQ(recordedTrack().name, "FLOWN.GPX");
+    EXPECT_EQ(shown.name, "FLOWN.GPX");
     // The "ERROR" box (virtual 300,300 to 700,500) with its text in red.
     int text = 0;
     for (int y = 160; y < 236; ++y)
@@ -172,7 +172,7 @@ TEST_F(TrackTest, TrackCommandLoadsClearsAndKeepsTheOldTrackOnABadFile) {
     EXPECT_EQ(g_seen.at(200, 150), 1);
     ui::setPrintScreenHandler(nullptr);
     EXPECT_EQ(trackCommand(session), 1);
-    EXPECT_FALSE(trackLoaded());
+    EXPECT_FALSE(shown.loaded());
     EXPECT_EQ(ui::topWindow(), nullptr);
 }
 

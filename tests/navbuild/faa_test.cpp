@@ -295,10 +295,10 @@ TEST_F(FaaBuild, EveryAirwaySegmentCarriesItsMinimumAltitude) {
 TEST_F(FaaBuild, ClassCAndRestrictedAreasAreDrawnInTheirColoursWhereTheCifpPutsThem) {
     using namespace cw::chart;
     PreferenceTable table{};
-    DisplayProfile active{};
+    ChartState chart;
+    DisplayProfile& active = chart.profile;
     const ChartView view{138.4f, 136.6f, 303.2f, 301.6f};  // 46.6-48.4 N, 121.6-123.2 W
-    useProfiles(&table, &active);
-    selectDisplayProfile(view);
+    selectDisplayProfile(view, table, chart);
     active = {};
     active.suaTcaArsa = 1;
     active.suaRestrictedMoa = 1;
@@ -312,20 +312,19 @@ TEST_F(FaaBuild, ClassCAndRestrictedAreasAreDrawnInTheirColoursWhereTheCifpPutsT
         return n > 0;
     };
     fb.clear(15);
-    EXPECT_FALSE(drawLayer(Layer::ControlledAirspace, {view, out(), {}}));
-    const int ctl = layerColours()[kColourControlledAirspace];
+    EXPECT_FALSE(drawLayer(Layer::ControlledAirspace, {view, chart, out(), {}}));
+    const int ctl = chart.colours[kColourControlledAirspace];
     const double paine_lat = 47 + 54.5 / 60, paine_lon = -(122 + 16.5 / 60);
     EXPECT_TRUE(near(paine_lat + 5.0 / 60, paine_lon, ctl));   // 5 NM north of Paine: the shell
     EXPECT_TRUE(near(paine_lat - 5.0 / 60, paine_lon, ctl));
     EXPECT_FALSE(near(paine_lat, paine_lon, ctl));             // not filled
     EXPECT_TRUE(near(47.5299 + 4.0 / 60, -122.3019, ctl));     // Boeing Field's class D: its 4 NM ring is drawn
     fb.clear(15);
-    EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, {view, out(), {}}));
-    const int sua = layerColours()[kColourSpecialUseAirspace];
+    EXPECT_FALSE(drawLayer(Layer::SpecialUseAirspace, {view, chart, out(), {}}));
+    const int sua = chart.colours[kColourSpecialUseAirspace];
     for (auto [lat, lon] : {std::pair{47.0, -122.7}, {47.0, -122.6}, {46.9, -122.5}, {46.95, -122.7}})
         EXPECT_TRUE(near(lat, lon, sua)) << lat << " " << lon;
     EXPECT_FALSE(near(46.95, -122.6, sua));  // the middle of R-6703A
-    useProfiles(nullptr, nullptr);
 }
 
 TEST_F(FaaBuild, GridMoraAnswersForTheCellsTheCifpGives) {

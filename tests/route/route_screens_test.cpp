@@ -31,10 +31,8 @@ protected:
         Route& r = session.route();
         r.waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
         session.view() = {140, 130, 300, 290};
-        chart::useProfiles(&session.preferences(), &session.activeProfile());
         markLayersAndList();
     }
-    ~RouteFilesTest() override { chart::useProfiles(nullptr, nullptr); }
     // Marks the active display profile and the route list's first row, so
     // that a test sees whether a command took them back to their defaults.
     void markLayersAndList() {

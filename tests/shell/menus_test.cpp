@@ -13,8 +13,20 @@ using C = CommandId;
 
 class MenuTest : public UiTest {
 protected:
-    void SetUp() override { installMenuBar(&mainMenuBar()); }
-    void TearDown() override { installMenuBar(nullptr); }
+    cw::session::Session session{dir.path()};  // holds the bar
+    MenuState menus;                           // the test's own menus over it
+    void SetUp() override { installMenuBar(menus, &mainMenuBar()); }
+
+    MenuBar& mainMenuBar() { return cw::shell::mainMenuBar(session); }
+    MenuItem* findMenuItem(CommandId id) { return cw::shell::findMenuItem(mainMenuBar(), id); }
+
+    std::optional<CommandId> menuChoiceFromKey(int code) { return cw::shell::menuChoiceFromKey(menus, code); }
+    std::optional<CommandId> menuChoiceFromPointer(int x, int y) {
+        return cw::shell::menuChoiceFromPointer(menus, x, y);
+    }
+    const std::vector<int>& menuTitlesVisited() const { return cw::shell::menuTitlesVisited(menus); }
+    void drawMenuBar() const { cw::shell::drawMenuBar(menus); }
+    bool isMenuHotKey(int code) const { return cw::shell::isMenuHotKey(menus, code); }
 };
 
 TEST_F(MenuTest, TreeHasSevenTitlesAtTheirPlaces) {

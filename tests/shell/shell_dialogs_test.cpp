@@ -29,6 +29,10 @@ int colourCount(const platform::Framebuffer& fb, int x1, int y1, int x2, int y2,
 class ShellDialogTest : public UiTest {
 protected:
     cw::session::Session session{dir.path()};
+
+    // The session's menu bar, whose ticks the panel's icons show.
+    MenuItem* findMenuItem(CommandId id) { return cw::shell::findMenuItem(mainMenuBar(session), id); }
+    void drawPanelIcons() { cw::shell::drawPanelIcons(mainMenuBar(session)); }
 };
 
 struct WelcomeCase {

@@ -41,7 +41,7 @@ void clampToBand(int& x, int& y) {
 
 void setChartWindow(session::Session& session, const ChartView& v) {
     session.view() = v;
-    selectDisplayProfile(v);
+    session.selectDisplayProfile();
 }
 
 std::string hitsText(const ChartHits& hits) {
@@ -108,7 +108,7 @@ void redrawChart(session::Session& session) {
     o.checkNavData = [&session] { (void)session.run(session::CommandId::CheckNavData); };
     o.route = &session.route();
     o.aircraft = &session.aircraft().identity;
-    renderChart(session.view(), o);
+    renderChart(session.view(), session.chart(), o);
 }
 
 void clearChartArea() {
@@ -121,7 +121,7 @@ void clearChartArea() {
     g.showCursor();
 }
 
-void refreshChartMarks(session::Session& session) { toggleLocateMarkers(session.view()); }
+void refreshChartMarks(session::Session& session) { toggleLocateMarkers(session.chart().markers, session.view()); }
 
 int redrawChartCommand(session::Session& session) { return 1; }
 

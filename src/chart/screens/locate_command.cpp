@@ -43,22 +43,23 @@ int locateWaypointCommand(session::Session& session) {
     if (result != ui::kDone) return 2;
 
     // The old crosses go (drawn once more in white), then the new search.
-    markerPhase() = 0;
-    toggleLocateMarkers(session.view());
-    locatedPositions().clear();
+    LocateMarkers& markers = session.chart().markers;
+    markers.phase = 0;
+    toggleLocateMarkers(markers, session.view());
+    markers.positions.clear();
     if (typed.find_first_not_of(' ') == std::string::npos) return 2;
-    locatedPositions() = navdb::locateMatches(session.folder(), typed);
-    if (locatedPositions().empty()) {
+    markers.positions = navdb::locateMatches(session.folder(), typed);
+    if (markers.positions.empty()) {
         ui::showMessage(kMsgNothingFound);
         return 2;
     }
-    if (!anyLocatedInside(session.view())) {
+    if (!anyLocatedInside(markers, session.view())) {
         // Centre on the first, keeping the span; the markers blink after the redraw.
-        const auto& first = locatedPositions().front();
+        const auto& first = markers.positions.front();
         setChartWindow(session, centredOn(session.view(), first.lat_code * 0.001f, first.lon_code * 0.001f));
         return 1;
     }
-    toggleLocateMarkers(session.view());
+    toggleLocateMarkers(markers, session.view());
     return 2;
 }
 

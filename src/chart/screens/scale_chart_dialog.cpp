@@ -119,7 +119,7 @@ int scaleChartCommand(session::Session& session) {
         break;
     }
     ui::closeWindow(w);
-    selectDisplayProfile(session.view());
+    session.selectDisplayProfile();
     return result == ui::kDone ? 1 : 2;
 }
 

@@ -22,7 +22,7 @@ std::string withGpxExtension(std::string name) {
 
 int trackCommand(session::Session& session) {
     std::vector<ui::FileButton> buttons = {{"Load", 'L'}};
-    if (trackLoaded()) buttons.push_back({"Clear", 'C'});
+    if (session.chart().track.loaded()) buttons.push_back({"Clear", 'C'});
     ui::Window w = ui::fileDialog("Recorded Track", "*.GPX", std::move(buttons));
     ui::openWindow(w);
     const std::string dosName = ui::pickFile();
@@ -30,7 +30,7 @@ int trackCommand(session::Session& session) {
     ui::closeWindow(w);
     if (dosName.empty()) return 2;
     if (button == 1) {
-        clearRecordedTrack();
+        session.chart().track = RecordedTrack{};
         return 1;
     }
     // No name, or a pattern left in the field with no file to pick.
@@ -48,7 +48,7 @@ int trackCommand(session::Session& session) {
         ui::showProblemText(error);
         return 2;
     }
-    setRecordedTrack(std::move(*track));
+    session.chart().track = std::move(*track);
     return 1;
 }
 

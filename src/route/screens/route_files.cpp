@@ -137,7 +137,7 @@ int openRouteCommand(session::Session& session) {
         platform::ByteReader r(file->loading_block);
         (void)aircraft::readLoadingBlock(r, session.ensureLoading());
     }
-    (void)chart::selectDisplayProfile(session.view());
+    (void)session.selectDisplayProfile();
     route.file_name = path;
     return 1;
 }
@@ -162,7 +162,7 @@ int importRouteCommand(session::Session& session) {
     route.shortened = false;
     resetRouteList(session);
     (void)session.run(session::CommandId::SizeMap);
-    (void)chart::selectDisplayProfile(session.view());
+    (void)session.selectDisplayProfile();
     return 1;
 }
 
@@ -178,7 +178,7 @@ int appendRouteCommand(session::Session& session) {
         return 2;
     }
     (void)appendWaypoints(session.route(), *file);
-    (void)chart::selectDisplayProfile(session.view());
+    (void)session.selectDisplayProfile();
     return 2;
 }
 
