@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -148,6 +149,8 @@ std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string
     bool in_order = true;
     uint64_t previous = names.count_ ? fromKey(bytes, 0) : 0;
     for (size_t i = 1; i < names.count_ && in_order; ++i) {
+        // Most records repeat the identifier before them byte for byte.
+        if (std::memcmp(bytes.data() + i * record_bytes, bytes.data() + (i - 1) * record_bytes, 5) == 0) continue;
         const uint64_t key = fromKey(bytes, i);
         in_order = previous <= key;
         previous = key;
