@@ -134,8 +134,8 @@ void unguardRange(const void* map) {
 
 thread_local int t_scope_depth = 0;
 thread_local bool t_scope_checked = false;
-std::atomic<uint64_t> g_scopes{0};
-thread_local uint64_t t_scope_id = 0;  // of the outermost scope open
+uint64_t g_scopes = 0;                 // scopes that opened a file (under g_mutex)
+thread_local uint64_t t_scope_id = 0;  // of the outermost scope open, from its first open
 thread_local std::string t_scope_cwd;
 
 void forgetDir(const std::string& dir) {
@@ -258,6 +258,7 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     if (in_scope && !t_scope_checked) {
         drainEvents();
         t_scope_checked = true;
+        t_scope_id = ++g_scopes;
     }
     auto cached = g_cache.end();
     for (auto it = g_cache.begin(); it != g_cache.end(); ++it)
@@ -365,7 +366,6 @@ void dropMappedFiles() {
 ReadScope::ReadScope() {
     if (t_scope_depth++ == 0) {
         t_scope_checked = false;
-        t_scope_id = g_scopes.fetch_add(1, std::memory_order_relaxed) + 1;
         t_scope_cwd.clear();
     }
 }
