@@ -4,6 +4,7 @@
 # median of RUNS runs (default 11). The target is at most 20 ms.
 #
 #   bench/navdb/route_new.sh [DATA_DIR [ID…]]
+#   FLAGS=--airways TARGET_MS=8 bench/navdb/route_new.sh "" KSEA KJFK
 #
 # DATA_DIR defaults to the bundled database of the first build*/ of the
 # checkout; the identifiers default to 49 airports and VORs across the
@@ -12,6 +13,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 runs=${RUNS:-11}
+flags=${FLAGS:-}
+target=${TARGET_MS:-20}
 cirro=""
 for dir in ${BUILD_DIR:-} "$repo"/build*; do
     if [ -n "$dir" ] && [ -x "$dir/src/cli/cirro" ]; then cirro="$dir/src/cli/cirro"; data=${1:-$dir/navdata}; break; fi
@@ -29,15 +32,16 @@ times=""
 i=0
 while [ $i -lt "$runs" ]; do
     t0=$(date +%s%N)
-    "$cirro" route new "$@" -o "$work/R.RTE" --data "$data" --dir "$repo/data/aircraft" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 2; }
+    # shellcheck disable=SC2086
+    "$cirro" route new "$@" $flags -o "$work/R.RTE" --data "$data" --dir "$repo/data/aircraft" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 2; }
     t1=$(date +%s%N)
     times="$times $(( (t1 - t0) / 1000 ))"
     i=$((i + 1))
 done
-echo "$times" | tr ' ' '\n' | sed '/^$/d' | sort -n | awk -v n="$#" -v runs="$runs" '
+echo "$times" | tr ' ' '\n' | sed '/^$/d' | sort -n | awk -v n="$#" -v runs="$runs" -v target="$target" '
     { t[NR] = $1 }
     END {
         m = t[int((NR + 1) / 2)] / 1000
-        printf "cirro route new, %d waypoints: median %.1f ms of %d runs (fastest %.1f ms; target <= 20 ms)\n", n, m, runs, t[1] / 1000
-        exit (m <= 20 ? 0 : 1)
+        printf "cirro route new, %d waypoints: median %.1f ms of %d runs (fastest %.1f ms; target <= %s ms)\n", n, m, runs, t[1] / 1000, target
+        exit (m <= target ? 0 : 1)
     }'

@@ -23,6 +23,9 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One command and out: a stat() per open is cheaper than the change
+    // watches' release at exit.
+    cw::platform::useChangeNotifications(false);
     cw::cli::Args args(argv + 1, argv + argc);
     if (args.empty()) {
         printHelp(std::cerr);

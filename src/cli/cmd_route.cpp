@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/weight_balance.h"
@@ -19,6 +20,7 @@
 #include "navdb/airport_info.h"
 #include "navdb/search.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "reports/navlog.h"
 #include "route/route.h"
 #include "route/route_string.h"
@@ -109,6 +111,9 @@ int routeNew(const Args& in) {
     ac::Aircraft aircraft;
     if (!loadAircraftFor(dirs, reg, "", aircraft)) return 1;
     rt::Route route;
+    // The database read as one state, each file checked once: the searches
+    // and the airway build would otherwise each check every file again.
+    std::optional<cw::platform::ReadScope> scope(std::in_place);
     if (text) {
         auto parsed = rt::parseRouteString(*text, dirs.data, aircraft);
         if (!parsed.route) {
@@ -124,6 +129,7 @@ int routeNew(const Args& in) {
         (void)rt::newWaypointDefaults(route, route.count(), rt::waypointSourceFor(dirs.data, *rec), aircraft, dirs.data);
     }
     if (airways && !addAirways(route, dirs, aircraft)) return 1;
+    scope.reset();
     if (alt_ft)
         for (auto& wp : route.waypoints) wp.altitude_ft = static_cast<int32_t>(*alt_ft);
     const ac::FlightLoading loading = ac::buildLoading(aircraft);

@@ -23,6 +23,30 @@ AirwaySegment decodeAirwaySegment(ByteReader& outer) {
     return s;
 }
 
+namespace {
+
+int32_t le32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+}
+int16_t le16(const uint8_t* p) { return static_cast<int16_t>(uint16_t{p[0]} | uint16_t{p[1]} << 8); }
+
+}  // namespace
+
+void decodeAirwaySegments(std::span<const uint8_t> records, std::vector<AirwaySegment>& out) {
+    static_assert(kAirwaySegmentFile.record_bytes == 24 && !kAirwaySegmentFile.scrambled);
+    const size_t n = records.size() / kAirwaySegmentFile.record_bytes;
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = records.data() + i * kAirwaySegmentFile.record_bytes;
+        AirwaySegment& s = out.emplace_back();
+        s.start = {le32(p + 2), le32(p + 6)};
+        s.end = {le32(p + 10), le32(p + 14)};
+        s.start_point = le16(p + 18);
+        s.end_point = le16(p + 20);
+        s.class_bits = le16(p + 22);
+    }
+}
+
 void encodeAirwaySegment(ByteWriter& out, const AirwaySegment& s) {
     RecordOut rec(kAirwaySegmentFile);
     ByteWriter& w = rec.writer();
@@ -33,6 +57,16 @@ void encodeAirwaySegment(ByteWriter& out, const AirwaySegment& s) {
     w.i16(s.end_point);
     w.i16(s.class_bits);
     rec.finish(out);
+}
+
+void decodeAirwayPoints(std::span<const uint8_t> records, std::vector<GeoPosition>& out) {
+    static_assert(kAirwayPointFile.record_bytes == 8 && !kAirwayPointFile.scrambled);
+    const size_t n = records.size() / kAirwayPointFile.record_bytes;
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = records.data() + i * kAirwayPointFile.record_bytes;
+        out.push_back({le32(p), le32(p + 4)});
+    }
 }
 
 GeoPosition decodeAirwayPoint(ByteReader& outer) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "navdb/records.h"
 
@@ -23,11 +25,16 @@ inline constexpr FileLayout kAirwaySegmentFile{"NEW_W.DAT", 2, 24, false, 2};
 inline constexpr int16_t kVictorClassBits = 2 | 8;
 AirwaySegment decodeAirwaySegment(ByteReader& r);
 void encodeAirwaySegment(ByteWriter& w, const AirwaySegment& s);
+// The whole records of `records` (a file image without its header) appended
+// to `out`, as decodeAirwaySegment reads each: a tight loop for the graph
+// load, which decodes every segment. A partial last record is left out.
+void decodeAirwaySegments(std::span<const uint8_t> records, std::vector<AirwaySegment>& out);
 
 // ---- NEW_PT.DAT: airway point positions, no header, not scrambled; point
 // number n at offset 8 * n.
 inline constexpr FileLayout kAirwayPointFile{"NEW_PT.DAT", 0, 8, false, -1};
 GeoPosition decodeAirwayPoint(ByteReader& r);
+void decodeAirwayPoints(std::span<const uint8_t> records, std::vector<GeoPosition>& out);  // as above
 void encodeAirwayPoint(ByteWriter& w, const GeoPosition& p);
 
 // ---- NEW_NAME.DAT: airway names per segment, no header, scrambled,

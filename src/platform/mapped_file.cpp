@@ -45,6 +45,7 @@ struct Entry {
     // both stands, so that no change can come unnoticed.
     std::string dir, name, real_dir, real_name;
     bool watched = false;
+    uint64_t scope = 0;  // the ReadScope that last checked it by stat() (0 none)
 };
 
 // A database folder has about twenty files; a few folders fit at once.
@@ -56,7 +57,7 @@ std::list<Entry> g_cache;  // most recently used first
 // Change notification: one inotify descriptor watching the folders of the
 // cached files. Inside a ReadScope the queue is read once, at the scope's
 // first open, and a file nothing was reported for is used without a stat.
-int g_inotify = -2;                 // -2 not yet made, -1 unavailable
+int g_inotify = -2;                 // -2 not yet made, -1 unavailable or not to be used
 // A folder reached by several spellings (through a linked parent) has one
 // watch; its events are matched against every spelling.
 std::map<int, std::vector<std::string>> g_watch_dir;
@@ -133,6 +134,8 @@ void unguardRange(const void* map) {
 
 thread_local int t_scope_depth = 0;
 thread_local bool t_scope_checked = false;
+uint64_t g_scopes = 0;                 // scopes that opened a file (under g_mutex)
+thread_local uint64_t t_scope_id = 0;  // of the outermost scope open, from its first open
 thread_local std::string t_scope_cwd;
 
 void forgetDir(const std::string& dir) {
@@ -255,6 +258,7 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     if (in_scope && !t_scope_checked) {
         drainEvents();
         t_scope_checked = true;
+        t_scope_id = ++g_scopes;
     }
     auto cached = g_cache.end();
     for (auto it = g_cache.begin(); it != g_cache.end(); ++it)
@@ -262,7 +266,8 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
             cached = it;
             break;
         }
-    if (cached != g_cache.end() && in_scope && cached->watched) {
+    // Without a watch, a file is checked once a scope, as the queue is read.
+    if (cached != g_cache.end() && in_scope && (cached->watched || cached->scope == t_scope_id)) {
         g_cache.splice(g_cache.begin(), g_cache, cached);
         return cached->file;  // nullptr: known to be absent
     }
@@ -293,6 +298,7 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
             cached->file->generation_.fetch_add(1, std::memory_order_acq_rel);
             // Trusted again from here on if its folders are watched.
             cached->watched = watchDir(cached->dir) && watchDir(cached->real_dir);
+            cached->scope = in_scope ? t_scope_id : 0;
             g_cache.splice(g_cache.begin(), g_cache, cached);
             return cached->file;
         }
@@ -325,14 +331,31 @@ std::shared_ptr<const MappedFile> MappedFile::open(std::string_view path) {
     Entry e{key, Identity::of(fst), file, {}, {}, {}, {}, false};
     splitPath(key, e.dir, e.name);
     char real[PATH_MAX];
-    if (::realpath(key.c_str(), real)) splitPath(real, e.real_dir, e.real_name);
+    // (The real folder matters only to a watch.)
+    if (g_inotify != -1 && ::realpath(key.c_str(), real)) splitPath(real, e.real_dir, e.real_name);
     else e.real_dir = e.dir, e.real_name = e.name;
     // Watches set before the entry is trusted: a change after this point is
     // reported, one before it is already in the mapping.
     e.watched = watchDir(e.dir) && watchDir(e.real_dir);
+    e.scope = in_scope ? t_scope_id : 0;
     g_cache.push_front(std::move(e));
     if (g_cache.size() > kCachedFiles) g_cache.pop_back();
     return file;
+}
+
+void useChangeNotifications(bool on) {
+    std::lock_guard lock(g_mutex);
+    if (on) {
+        if (g_inotify == -1) g_inotify = -2;
+        return;
+    }
+    if (g_inotify >= 0) {
+        ::close(g_inotify);
+        g_dir_watch.clear();
+        g_watch_dir.clear();
+        for (auto& e : g_cache) e.watched = false;
+    }
+    g_inotify = -1;
 }
 
 void dropMappedFiles() {

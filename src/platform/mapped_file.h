@@ -55,10 +55,17 @@ uint64_t mappedFileFaults();
 // Forgets every cached view (views still held stay valid).
 void dropMappedFiles();
 
+// Whether ReadScope may watch folders for changes (the default: on). A
+// short-lived process turns it off before its first open: the kernel frees a
+// change watch only after a grace period, which held every `cirro` command
+// 10-20 ms at its exit, far more than the stat() per open it saves.
+void useChangeNotifications(bool on);
+
 // One operation's reads (a search over several files, a chart layer's
 // redraw): the files are checked for changes once, at the first open inside
-// the scope, through the change notifications of their folders, instead of
-// a stat() per open. What changed before that check is seen; the scope then
+// the scope, through the change notifications of their folders (without
+// them, by one stat() each), instead of a stat() per open. What changed
+// before that check is seen; the scope then
 // reads one consistent state. Scopes nest; the outermost one counts. Outside
 // a scope every open checks the file itself.
 class ReadScope {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -25,7 +26,8 @@ double distanceNm(const GeoPosition& a, const GeoPosition& b) {
 // The records of a whole file image, or nullopt with the reason.
 template <class Record>
 std::optional<std::vector<Record>> readRecords(const fs::path& dir, const navdb::FileLayout& layout,
-                                               Record (*decode)(navdb::ByteReader&), std::string& problem) {
+                                               void (*decode)(std::span<const uint8_t>, std::vector<Record>&),
+                                               std::string& problem) {
     const std::string name(layout.name);
     // Decoded from the file's mapping: no copy of the whole file on the heap.
     auto file = platform::MappedFile::open(dir / name);
@@ -39,14 +41,7 @@ std::optional<std::vector<Record>> readRecords(const fs::path& dir, const navdb:
         return std::nullopt;
     }
     std::vector<Record> out;
-    out.reserve((bytes.size() - layout.header_bytes) / layout.record_bytes);
-    navdb::ByteReader r(bytes);
-    r.skip(layout.header_bytes);
-    while (r.ok() && r.remaining() >= layout.record_bytes) out.push_back(decode(r));
-    if (!r.ok()) {
-        problem = name + " is damaged.";
-        return std::nullopt;
-    }
+    decode(bytes.subspan(layout.header_bytes), out);
     return out;
 }
 
@@ -60,9 +55,9 @@ std::string identKey(std::string_view s) {
 }  // namespace
 
 std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string& problem) {
-    auto segs = readRecords(data_dir, navdb::kAirwaySegmentFile, navdb::decodeAirwaySegment, problem);
+    auto segs = readRecords(data_dir, navdb::kAirwaySegmentFile, navdb::decodeAirwaySegments, problem);
     if (!segs) return std::nullopt;
-    auto pts = readRecords(data_dir, navdb::kAirwayPointFile, navdb::decodeAirwayPoint, problem);
+    auto pts = readRecords(data_dir, navdb::kAirwayPointFile, navdb::decodeAirwayPoints, problem);
     if (!pts) return std::nullopt;
     AirwayGraph g;
     g.points = std::move(*pts);
@@ -81,8 +76,8 @@ std::optional<AirwayGraph> loadAirwayGraph(const fs::path& data_dir, std::string
             return std::nullopt;
         }
     }
-    g.length_nm.assign(g.segments.size(), -1.0);
-    g.unit_vectors.assign(g.points.size(), {std::numeric_limits<double>::quiet_NaN(), 0, 0});
+    g.length_nm = ZeroedArray<double>(g.segments.size());
+    g.unit_vectors = ZeroedArray<std::array<double, 3>>(g.points.size());
     // The components of the victor segments, by union-find with the lower
     // number as the root.
     g.component.resize(static_cast<size_t>(n));
@@ -154,6 +149,8 @@ std::optional<AirwayNames> loadAirwayNames(const fs::path& data_dir, std::string
     bool in_order = true;
     uint64_t previous = names.count_ ? fromKey(bytes, 0) : 0;
     for (size_t i = 1; i < names.count_ && in_order; ++i) {
+        // Most records repeat the identifier before them byte for byte.
+        if (std::memcmp(bytes.data() + i * record_bytes, bytes.data() + (i - 1) * record_bytes, 5) == 0) continue;
         const uint64_t key = fromKey(bytes, i);
         in_order = previous <= key;
         previous = key;
@@ -279,7 +276,7 @@ std::array<double, 3> unitVectorOf(const GeoPosition& p) {
 
 const std::array<double, 3>& AirwayGraph::unitVector(int n) const {
     std::array<double, 3>& u = unit_vectors[static_cast<size_t>(n)];
-    if (std::isnan(u[0])) u = unitVectorOf(points[static_cast<size_t>(n)]);
+    if (u[0] == 0 && u[1] == 0 && u[2] == 0) u = unitVectorOf(points[static_cast<size_t>(n)]);
     return u;
 }
 

@@ -7,10 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "aircraft/aircraft.h"
@@ -22,6 +26,36 @@
 
 namespace cw::route {
 
+// An array of zeros whose pages are touched only where written: calloc's
+// fresh memory stays the kernel's zero page until then, so a cache over
+// every segment costs only the entries a search works out.
+template <class T>
+class ZeroedArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(size_t n) : n_(n), p_(n ? static_cast<T*>(std::calloc(n, sizeof(T))) : nullptr) {
+        if (n && !p_) throw std::bad_alloc();
+    }
+    ZeroedArray(const ZeroedArray& o) : ZeroedArray(o.n_) {
+        if (n_) std::memcpy(p_.get(), o.p_.get(), n_ * sizeof(T));
+    }
+    ZeroedArray(ZeroedArray&&) noexcept = default;
+    ZeroedArray& operator=(ZeroedArray&&) noexcept = default;
+    ZeroedArray& operator=(const ZeroedArray& o) { return *this = ZeroedArray(o); }
+    T& operator[](size_t i) { return p_.get()[i]; }
+    const T& operator[](size_t i) const { return p_.get()[i]; }
+    size_t size() const { return n_; }
+
+private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    size_t n_ = 0;
+    std::unique_ptr<T, Free> p_;
+};
+
 // The airway graph, read whole. Segments keep the file's order (ascending
 // start point, and thereby start latitude).
 struct AirwayGraph {
@@ -31,15 +65,15 @@ struct AirwayGraph {
     // (The program has one thread; the cache is not shared across threads.)
     double length(size_t i) const {
         double& nm = length_nm[i];
-        if (nm < 0) nm = geo::greatCircleDistance(segments[i].start.lat_code, segments[i].start.lon_code,
-                                                  segments[i].end.lat_code, segments[i].end.lon_code);
+        if (nm == 0) nm = geo::greatCircleDistance(segments[i].start.lat_code, segments[i].start.lon_code,
+                                                   segments[i].end.lat_code, segments[i].end.lon_code);
         return nm;
     }
-    mutable std::vector<double> length_nm;  // -1 where not worked out yet
+    mutable ZeroedArray<double> length_nm;  // 0 where not worked out yet (or of no length)
     // The unit vector of point n on the sphere of greatCircleDistance's
-    // angles, worked out when a search first asks for it (x NaN until then).
+    // angles, worked out when a search first asks for it (all zero until then).
     const std::array<double, 3>& unitVector(int n) const;
-    mutable std::vector<std::array<double, 3>> unit_vectors;
+    mutable ZeroedArray<std::array<double, 3>> unit_vectors;
     std::vector<uint32_t> first;         // first segment of point n (size points + 1)
     std::vector<navdb::GeoPosition> points;  // NEW_PT.DAT, by point number
     // Of each point, the lowest point number victor segments join it to

@@ -129,10 +129,12 @@ TEST(FreshReads, AViewHeldAcrossAReplacementKeepsTheOldBytes) {
     EXPECT_FALSE(cw::platform::MappedFile::open(tmp.path() / "MISSING.DAT"));
 }
 
-TEST(FreshReads, WithinOneSearchAndBetweenSearchesChangesAreSeen) {
-    // The same changes as above, each seen by the next five-kind search
-    // (which checks its files once, by change notification): a file created
-    // where none was, rewritten in place, replaced through a link, removed.
+namespace {
+
+// The same changes as above, each seen by the next five-kind search (which
+// checks its files once): a file created where none was, rewritten in
+// place, replaced through a link, removed.
+void expectEveryChangeSeenBySearches() {
     cw::test::TempDir tmp;
     const auto other = tmp.path() / "other";
     std::filesystem::create_directories(other);
@@ -158,6 +160,21 @@ TEST(FreshReads, WithinOneSearchAndBetweenSearchesChangesAreSeen) {
     EXPECT_EQ(idents("LYNX"), std::vector<std::string>{"LYNX2"});
     std::filesystem::remove(other / "USER.DAT");
     EXPECT_TRUE(idents("LYNX").empty());
+}
+
+}  // namespace
+
+TEST(FreshReads, WithinOneSearchAndBetweenSearchesChangesAreSeen) {
+    expectEveryChangeSeenBySearches();  // by change notification
+}
+
+TEST(FreshReads, WithoutChangeNotificationsEachSearchChecksItsFiles) {
+    // As cirro runs: a stat() per file once a search instead of the watches.
+    cw::platform::useChangeNotifications(false);
+    expectEveryChangeSeenBySearches();
+    // Turned on again, the watches take over from the files already cached.
+    cw::platform::useChangeNotifications(true);
+    expectEveryChangeSeenBySearches();
 }
 
 TEST(FreshReads, AFolderReachedThroughALinkedParentStillReportsItsChanges) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_at.h"
+#include <climits>
 #include <functional>
 
 #include "navdb/airway_records.h"
@@ -328,4 +329,36 @@ TEST(Records, FieldsLieAtTheirFileOffsets) {
     EXPECT_EQ(i16At(g, 0), 6001);
     EXPECT_EQ(i32At(g, 2), 1);
     EXPECT_EQ(i32At(g, 14), 4);
+}
+
+// The graph load decodes NEW_W.DAT and NEW_PT.DAT in one pass each: the same
+// fields as the record decoders, negative values and every byte position
+// included, and a partial last record left out.
+TEST(Records, AirwayGraphFilesDecodeInOnePass) {
+    const std::vector<AirwaySegment> segs = {{{1, 2}, {3, 4}, 10, 11, 8},
+                                             {{-5, 0x12345678}, {INT32_MIN, INT32_MAX}, -1, 32767, -32768},
+                                             {{0x7f00ff01, -0x01020304}, {90000, 180000}, 0x0102, 0x7ffe, 2}};
+    ByteWriter w;
+    for (const auto& s : segs) encodeAirwaySegment(w, s);
+    std::vector<uint8_t> bytes = w.data();
+    bytes.resize(bytes.size() + 7, 0xAB);  // a record cut short
+    std::vector<AirwaySegment> whole;
+    decodeAirwaySegments(bytes, whole);
+    ASSERT_EQ(whole.size(), segs.size());
+    for (size_t i = 0; i < segs.size(); ++i) {
+        EXPECT_EQ(whole[i].start_point, segs[i].start_point) << i;
+        EXPECT_EQ(whole[i].end_point, segs[i].end_point) << i;
+        EXPECT_EQ(whole[i].class_bits, segs[i].class_bits) << i;
+        EXPECT_EQ(whole[i].start, segs[i].start) << i;
+        EXPECT_EQ(whole[i].end, segs[i].end) << i;
+    }
+
+    const std::vector<GeoPosition> pts = {{5, 6}, {-1, INT32_MIN}, {0x01020304, INT32_MAX}};
+    ByteWriter pw;
+    for (const auto& p : pts) encodeAirwayPoint(pw, p);
+    std::vector<uint8_t> pbytes = pw.data();
+    pbytes.push_back(1);
+    std::vector<GeoPosition> decoded;
+    decodeAirwayPoints(pbytes, decoded);
+    EXPECT_EQ(decoded, pts);
 }
