@@ -110,7 +110,7 @@ const WindowCase kWindows[] = {
 };
 
 struct WindowIndexTest : ::testing::Test {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     LayerInput input(std::function<bool()> interrupted = {}) const {
         return {ChartView{}, dir.path(), std::move(interrupted)};
     }
