@@ -138,9 +138,9 @@ public:
     // one; a test's own context outlives its graphics.
     static void endProgramContext();
 
-    // The folder the toolkit works in: the file dialogs list it, and the
-    // fonts, HELP.TXT, DRIVES.TXT and the printer's files are found there.
-    // "." (the working directory) unless set.
+    // The folder the toolkit works in: the file dialogs list it and hand
+    // back names relative to it, and the fonts, HELP.TXT and DRIVES.TXT are
+    // read there. "." (the working directory) unless set.
     const std::filesystem::path& folder() const { return folder_; }
     void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     // `name` inside folder() (see platform::pathIn).

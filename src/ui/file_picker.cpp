@@ -49,7 +49,8 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 // it from being read goes to `problem`.
 std::vector<std::pair<char, std::string>> mappedDrives(std::string* problem = nullptr) {
     std::vector<std::pair<char, std::string>> drives;
-    const auto text = platform::readTextFile(Context::current().pathOf("DRIVES.TXT"), platform::kMaxSettingsTextBytes, problem);
+    const auto text =
+        platform::readTextFile(Context::current().pathOf("DRIVES.TXT"), platform::kMaxSettingsTextBytes, problem);
     if (!text) return drives;
     std::istringstream in(*text);
     std::string line;

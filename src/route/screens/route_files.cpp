@@ -63,7 +63,8 @@ bool writeRoute(session::Session& session, const std::string& path) {
     // A medium that fails (write-protected, gone) is said like any failed
     // save: the restart of a critical error would take the route with it.
     platform::CriticalErrorsAsFailures asFailure;
-    const Status written = writeRouteFile(session.pathOf(path), routeFileFrom(route, edges, session.aircraft().identity), &loading);
+    const Status written =
+        writeRouteFile(session.pathOf(path), routeFileFrom(route, edges, session.aircraft().identity), &loading);
     if (written) return true;
     Error error = written.error();
     const std::string device(platform::criticalErrorText(asFailure.code()));
@@ -88,7 +89,8 @@ int saveRouteAsCommand(session::Session& session) {
     const std::string path = pickRoute("Save Route", "Save", 'S');
     if (path.empty()) return 2;
     std::error_code ec;
-    if (std::filesystem::exists(session.pathOf(path), ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return 2;
+    if (std::filesystem::exists(session.pathOf(path), ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
+        return 2;
     if (writeRoute(session, path)) {
         session.route().file_name = path;
         session.route().shortened = false;
@@ -150,7 +152,8 @@ int importRouteCommand(session::Session& session) {
     if (path.empty()) return 2;
     const std::string format = reports::importFormatOf(path);
     const Result<std::vector<GpxPoint>> points =
-        format.empty() ? Error{ErrorKind::Failed, "not a .gpx, .fpl or .fms file"} : reports::readImportedPoints(session.pathOf(path), format);
+        format.empty() ? Error{ErrorKind::Failed, "not a .gpx, .fpl or .fms file"}
+                       : reports::readImportedPoints(session.pathOf(path), format);
     if (!points) {
         ui::showError({ErrorKind::Failed, path + ": " + points.error().reason});
         return 2;
