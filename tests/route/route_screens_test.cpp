@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class RouteFilesTest : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    RouteFilesTest() : test::UiTest(test::TempDir::Cwd::Enter) {
+    RouteFilesTest() {
         aircraft::Aircraft ac = test::roundAircraft();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         session.aircraft() = ac;
