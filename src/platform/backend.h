@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -77,7 +78,10 @@ std::unique_ptr<Backend> makeSdlBackend(int scale, bool accelerated = false);
 // The headless backend: no display, input from a script file (see README).
 // An empty script path means no input at all (the program leaves at its
 // first wait). Script lines are checked when the backend is made; on a bad
-// line `error` names the line number and the result is null.
-std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std::string& error);
+// line `error` names the line number and the result is null. Shots named
+// without a folder are written in `shotFolder` (empty: the working
+// directory).
+std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std::string& error,
+                                             const std::filesystem::path& shotFolder = {});
 
 }  // namespace cw::platform

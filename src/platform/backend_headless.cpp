@@ -39,7 +39,8 @@ private:
 // Far more input than any run takes.
 constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 
-std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std::string& error) {
+std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std::string& error,
+                                             const std::filesystem::path& shotFolder) {
     std::string text;
     if (!scriptPath.empty()) {
         std::string problem;
@@ -52,6 +53,8 @@ std::unique_ptr<Backend> makeHeadlessBackend(const std::string& scriptPath, std:
     }
     auto steps = parseScript(text, error);
     if (!steps) return nullptr;
+    for (ScriptStep& s : *steps)
+        if (s.kind == ScriptStep::Kind::Shot) s.file = pathIn(shotFolder, s.file).string();
     return std::make_unique<HeadlessBackend>(std::move(*steps));
 }
 

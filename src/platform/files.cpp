@@ -142,6 +142,11 @@ bool writeWithMode(const std::filesystem::path& asked, std::span<const uint8_t> 
 
 }  // namespace
 
+std::filesystem::path pathIn(const std::filesystem::path& folder, const std::filesystem::path& name) {
+    if (folder.empty() || folder == "." || name.empty() || name.is_absolute()) return name;
+    return folder / name;
+}
+
 int removeStaleTemporaries(const std::filesystem::path& dir) {
     int removed = 0;
     std::error_code ec;

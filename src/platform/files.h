@@ -18,6 +18,11 @@ namespace cw::platform {
 inline constexpr size_t kMaxInputBytes = size_t{64} << 20;
 inline constexpr size_t kMaxSettingsTextBytes = size_t{1} << 20;  // DRIVES.TXT, NAVDATA.CFG, USER.NAM, ...
 
+// `name` inside `folder`: the name itself when the folder is the working
+// directory (".") or the name is absolute, so that what the program stores
+// and shows stays the name the pilot gave; else folder / name.
+std::filesystem::path pathIn(const std::filesystem::path& folder, const std::filesystem::path& name);
+
 // A descriptor open for reading on a regular file, or -1.
 int openInputFile(const std::filesystem::path& path, std::string* problem = nullptr);
 // The whole file, or nullopt when it cannot be opened or read.

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/files.h"
+
 namespace cw::session {
 
 int noCommand(Session&) { return 2; }
+
+std::filesystem::path Session::pathOf(const std::filesystem::path& name) const {
+    return platform::pathIn(folder_, name);
+}
 
 Session::Session(std::filesystem::path folder) : folder_(std::move(folder)) {
     aircraft_.dir = folder_;

@@ -77,6 +77,10 @@ public:
     Session& operator=(const Session&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
+    // A name the pilot chose or a fixed file name, inside the folder: the
+    // name itself on the working directory, so that what the program
+    // stores and shows is the name as given.
+    std::filesystem::path pathOf(const std::filesystem::path& name) const;
 
     route::Route& route() { return route_; }
     const route::Route& route() const { return route_; }

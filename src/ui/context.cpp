@@ -1,5 +1,7 @@
 #include "ui/context.h"
 
+#include "platform/files.h"
+
 namespace cw::ui {
 
 namespace {
@@ -22,6 +24,10 @@ Context::~Context() {
             c->previous_ = previous_;
             return;
         }
+}
+
+std::filesystem::path Context::pathOf(const std::filesystem::path& name) const {
+    return platform::pathIn(folder_, name);
 }
 
 Context& Context::programContext() {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,14 @@ public:
     // one; a test's own context outlives its graphics.
     static void endProgramContext();
 
+    // The folder the toolkit works in: the file dialogs list it and hand
+    // back names relative to it, and the fonts, HELP.TXT and DRIVES.TXT are
+    // read there. "." (the working directory) unless set.
+    const std::filesystem::path& folder() const { return folder_; }
+    void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    // `name` inside folder() (see platform::pathIn).
+    std::filesystem::path pathOf(const std::filesystem::path& name) const;
+
     DrawState draw;
     InputState input;
     WindowStack windows;
@@ -149,6 +158,7 @@ public:
 
 private:
     static Context& programContext();
+    std::filesystem::path folder_ = ".";
     static Context* current_;
     Context* previous_;
 };

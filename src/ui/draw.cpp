@@ -85,7 +85,8 @@ bool startGraphics(std::unique_ptr<platform::Backend> backend, std::string& erro
     if (!k->start(error)) return false;
     l.kit = std::move(k);
     l.started = true;
-    for (size_t i = 0; i < kFontCount; ++i) l.fonts[i] = platform::loadFont(kFontFiles[i]);
+    for (size_t i = 0; i < kFontCount; ++i)
+        l.fonts[i] = platform::loadFont(Context::current().pathOf(kFontFiles[i]).string());
     GraphicsKit& g = *l.kit;
     g.setVirtualRect(platform::kScreenWidth, platform::kScreenHeight);
     g.textAlign(0, 0);

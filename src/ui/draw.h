@@ -16,7 +16,7 @@ namespace cw::ui {
 enum class FontId { System16, System08, System06, Icon, Boston26, Boston15, Font07 };
 inline constexpr int kFontCount = 7;
 
-// The font's file name in the working directory ("SYSTEM16.FNT", ...).
+// The font's file name in the toolkit's folder ("SYSTEM16.FNT", ...).
 const char* fontFileName(FontId id);
 
 // Glyph codes of ICON.FNT: the left panel's mode icons (12 x 12, advance 14)

@@ -26,6 +26,17 @@ constexpr int kMaxTypedName = 80;
 
 PickerState& ps() { return Context::current().picker; }
 
+// The names the picker lists and hands back are relative to the toolkit's
+// folder, as they were to the working directory.
+fs::path inFolder(const fs::path& name) { return Context::current().pathOf(name); }
+
+// Drive C:'s directory as the dialog shows it.
+std::string folderText() {
+    const fs::path& folder = Context::current().folder();
+    std::error_code ec;
+    return folder == "." ? fs::current_path().string() : fs::absolute(folder, ec).lexically_normal().string();
+}
+
 std::string trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && s[a] == ' ') ++a;
@@ -39,7 +50,8 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 // it from being read goes to `problem`.
 std::vector<std::pair<char, std::string>> mappedDrives(std::string* problem = nullptr) {
     std::vector<std::pair<char, std::string>> drives;
-    const auto text = platform::readTextFile("DRIVES.TXT", platform::kMaxSettingsTextBytes, problem);
+    const auto text =
+        platform::readTextFile(Context::current().pathOf("DRIVES.TXT"), platform::kMaxSettingsTextBytes, problem);
     if (!text) return drives;
     std::istringstream in(*text);
     std::string line;
@@ -116,7 +128,7 @@ void drawList() {
 
 void readList(const std::string& dir, std::string_view pattern) {
     PickerState& s = ps();
-    const std::vector<std::string> names = listMatching(dir, pattern);
+    const std::vector<std::string> names = listMatching(inFolder(dir).string(), pattern);
     std::memset(s.records, 0, kMaxListEntries * kListRecordBytes);
     s.list.count = static_cast<int>(names.size());
     for (int i = 0; i < s.list.count; ++i)
@@ -150,7 +162,7 @@ int fillList() {
             return kCarryOn;
         }
         s.list.drive = letter;
-        s.dirText = letter == 'C' ? fs::current_path().string() : *dir;
+        s.dirText = letter == 'C' ? folderText() : *dir;
         pat[colon - 1] = ' ';
         pat[colon] = ' ';
         f->text = pat;
@@ -294,7 +306,7 @@ std::string pickFile(std::optional<FileKind> kind) {
     s.list = FileListState{};
     s.button = 0;
     s.kind = kind;
-    s.dirText = fs::current_path().string();
+    s.dirText = folderText();
     // The tenth row ends on row 294: the frame goes round it.
     tk::hidden([] { tk::frame(230, 130, 410, 295, 1); });
 
@@ -392,11 +404,11 @@ std::string filePath(std::string_view dosName, std::string* problem) {
     }
     fs::path path = letter == 'C' ? inside : fs::path(*dir) / inside;
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    if (!fs::exists(inFolder(path), ec)) {
         // DOS names ignore letter case: use an existing file that matches.
         const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
         const std::string want = path.filename().string();
-        for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(inFolder(parent), ec), end; !ec && it != end; it.increment(ec)) {
             const std::string have = it->path().filename().string();
             if (have.size() == want.size() &&
                 std::equal(have.begin(), have.end(), want.begin(), [](char a, char b) { return upper(a) == upper(b); })) {
@@ -426,9 +438,10 @@ bool under(const fs::path& path, const fs::path& dir) {
 
 bool onADrive(std::string_view path) {
     if (path.empty()) return false;
-    if (under(fs::path(path), ".")) return true;
+    const fs::path p = inFolder(fs::path(path));
+    if (under(p, Context::current().folder())) return true;
     for (const auto& drive : mappedDrives())
-        if (under(fs::path(path), drive.second)) return true;
+        if (under(p, inFolder(drive.second))) return true;
     return false;
 }
 

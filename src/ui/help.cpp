@@ -106,7 +106,7 @@ void showHelp() {
     // reading it is shown in its place.
     std::vector<char> file;
     std::string problem;
-    if (const int fd = platform::openInputFile("HELP.TXT", &problem); fd >= 0) {
+    if (const int fd = platform::openInputFile(Context::current().pathOf("HELP.TXT"), &problem); fd >= 0) {
         file.resize(kHelpMaxBytes);
         size_t got = 0;
         for (ssize_t n; got < file.size() && (n = ::read(fd, file.data() + got, file.size() - got)) != 0;) {

@@ -39,7 +39,7 @@ size_t pointsCountOffset(size_t stations, size_t env) { return envelopeCountOffs
 
 class AircraftFiles : public ::testing::Test {
 protected:
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::session::Session session{dir.path()};
     std::vector<std::string> notices;
     void SetUp() override {

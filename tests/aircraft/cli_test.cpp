@@ -30,7 +30,7 @@ long field(const std::string& out, const std::string& label) {
 
 class SampleAircraft : public ::testing::Test {
 protected:
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::session::Session session{dir.path()};
     void SetUp() override {
         for (const auto& e : fs::directory_iterator(kSamples)) fs::copy(e.path(), dir.path() / e.path().filename());

@@ -38,14 +38,17 @@ protected:
     ui::Context context;  // the toolkit's state is the test's own
     session::Session session{dir.path()};
 
-    AircraftScreenTest() {
+    // A fixture whose screens still write beside the working directory
+    // passes Cwd::Enter.
+    explicit AircraftScreenTest(TempDir::Cwd cwd = TempDir::Cwd::Keep) : dir(cwd) {
+        context.setFolder(dir.path());
         namespace fs = std::filesystem;
         std::error_code ec;
         for (const char* sub : {"fonts", "aircraft"})
             for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / sub, ec))
                 if (e.path().extension() == ".FNT" || e.path().extension() == ".AIR" || e.path().filename() == "DEFAULT.DAT")
                     fs::copy_file(e.path(), dir.path() / e.path().filename(), ec);
-        memory::swapStart(false);
+        memory::swapStart(false, dir.path());
         shownMessages().clear();
         aircraft::screens::setShownMessageObserver([](const char* t) { shownMessages().emplace_back(t); });
     }
@@ -69,7 +72,7 @@ protected:
     void start(const std::string& script) {
         dir.write("script.txt", script);
         std::string error;
-        auto backend = platform::makeHeadlessBackend((dir.path() / "script.txt").string(), error);
+        auto backend = platform::makeHeadlessBackend((dir.path() / "script.txt").string(), error, dir.path());
         ASSERT_TRUE(backend) << error;
         ASSERT_TRUE(ui::startGraphics(std::move(backend), error)) << error;
         ui::startInputDevices();

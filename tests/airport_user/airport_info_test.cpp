@@ -29,7 +29,7 @@ std::vector<std::string> texts(const std::vector<AirportInfoLine>& lines) {
 
 class AirportInfo : public ::testing::Test {
 protected:
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     AirportInfo() { writeAirportDatabase(dir.path()); }
 };
 

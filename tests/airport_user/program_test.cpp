@@ -26,7 +26,7 @@ int runProgram(const std::string& script, std::string& out) {
 }
 
 TEST(UserWaypointProgram, MenuAndAltClickNumberNewWaypointsAcrossRuns) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
         if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
     // Chart / User Waypoint / New, a position typed, OK, and the list closed.
@@ -58,7 +58,7 @@ TEST(UserWaypointProgram, MenuAndAltClickNumberNewWaypointsAcrossRuns) {
 // Past U9999 the identifiers go on in five characters, and one the file
 // already holds (typed by the pilot or given earlier) is skipped.
 TEST(UserWaypointProgram, IdentifiersStayUniquePastU9999) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     for (const auto& e : fs::directory_iterator(fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts"))
         if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
     std::string out;

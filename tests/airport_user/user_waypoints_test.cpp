@@ -241,7 +241,7 @@ TEST(UserWaypointRows, NameAndIdentifierColumns) {
 
 class UserFile : public ::testing::Test {
 protected:
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string bytes() const { return dir.read("USER.DAT"); }
 };
 

@@ -44,7 +44,7 @@ void writeFile(const std::filesystem::path& dir, const cw::navdb::FileLayout& la
 
 // A profile that shows the layers named, nothing else.
 struct ChartFixture : ::testing::Test {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::ui::Context toolkit;  // an off-screen kit of the test's own
     cw::chart::PreferenceTable table{};
     cw::chart::ChartState chart;  // what the layers draw with, the track

@@ -49,7 +49,7 @@ std::vector<float> bigDat() {
 }  // namespace
 
 TEST(ChartProgram, ZoomBoxPanAndExpandComeBackToTheSameChart) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installWorkingDirectory(dir.path());
     std::string out;
     ASSERT_EQ(runScript("idle 1\nshot start.png\n"
@@ -82,7 +82,7 @@ TEST(ChartProgram, ScaleChartRefusesEdgesOutOfOrderAndSavesTheBigPicture) {
     } cases[] = {{"type S10 00.0\n", "top south of the bottom"},
                  {"key Tab\nkey Tab\ntype E100 00.0\n", "left east of the right"}};
     for (const Case& c : cases) {
-        cw::test::TempDir dir;
+        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
         installWorkingDirectory(dir.path());
         std::string out;
         ASSERT_EQ(runScript(std::string("idle 1\nkey Alt-C\nkey s\n") + c.keys +
@@ -105,7 +105,7 @@ TEST(ChartProgram, ScaleChartRefusesEdgesOutOfOrderAndSavesTheBigPicture) {
 }
 
 TEST(ChartProgram, LocateCentresTheWindowOnTheFirstMatch) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installWorkingDirectory(dir.path());
     // Zoom in far from Seattle first, so that it lies outside the window.
     std::string out;
@@ -125,7 +125,7 @@ TEST(ChartProgram, LocateCentresTheWindowOnTheFirstMatch) {
 }
 
 TEST(ChartProgram, SizeMapWithoutARouteAndALocateThatFindsNothingSaySo) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installWorkingDirectory(dir.path());
     struct Case {
         const char* keys;
@@ -144,7 +144,7 @@ TEST(ChartProgram, SizeMapWithoutARouteAndALocateThatFindsNothingSaySo) {
 TEST(ChartProgram, AtOneDegreeAroundSeattleCitiesAreSmallAndLabelsDarkGrey) {
     // Scale Chart to N48 N47 W122.81 W121.81: 22 / span once made cities
     // 45-pixel yellow squares and the labels were light grey.
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installWorkingDirectory(dir.path());
     std::string out;
     ASSERT_EQ(runScript("idle 1\nkey Alt-C\nkey s\ntype N48 00.0\nkey Tab\ntype N47 00.0\nkey Tab\ntype W122 48.6\n"
@@ -170,7 +170,7 @@ TEST(ChartProgram, AtOneDegreeAroundSeattleCitiesAreSmallAndLabelsDarkGrey) {
 }
 
 TEST(ChartCommandLine, DrawsAWindowAndARouteAndRefusesBadArguments) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const std::string data = " --data " + kNavData.string();
     std::string out;
     ASSERT_EQ(cw::test::runCommand(kCirro + " chart --window 48N 46N 123.5W 120W -o w.png" + data + " 2>&1", &out), 0)

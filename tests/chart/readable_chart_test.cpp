@@ -53,7 +53,7 @@ double contrast(int a, int b) {
 
 // The program's fonts and the default profiles, as the program draws.
 struct ReadableChart : ::testing::Test {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::chart::PreferenceTable table = cw::chart::defaultPreferences();
     cw::chart::ChartState chart;
     cw::chart::DisplayProfile& active = chart.profile;

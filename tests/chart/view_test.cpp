@@ -182,7 +182,7 @@ TEST(ChartScaleTexts, RoundTripAndRefuseWhatIsNotAPosition) {
 }
 
 TEST(ChartBigPicture, APictureThatCannotBeSavedSaysSo) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const cw::Status saved = saveBigPicture(dir.path() / "missing", ChartView{138.5f, 136.25f, 304.75f, 300.0f});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind, cw::ErrorKind::Failed);
@@ -190,7 +190,7 @@ TEST(ChartBigPicture, APictureThatCannotBeSavedSaysSo) {
 }
 
 TEST(ChartBigPicture, SavedWindowComesBackAndABadFileGivesTheRegionDefault) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     EXPECT_EQ(bigPictureWindow(dir.path()), defaultWindowForRegion(0));
     const ChartView saved{138.5f, 136.25f, 304.75f, 300.0f};
     ASSERT_TRUE(saveBigPicture(dir.path(), saved));

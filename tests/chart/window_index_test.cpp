@@ -110,7 +110,7 @@ const WindowCase kWindows[] = {
 };
 
 struct WindowIndexTest : ::testing::Test {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::chart::ChartState chart;
     LayerInput input(std::function<bool()> interrupted = {}) const {
         return {ChartView{}, chart, dir.path(), std::move(interrupted)};

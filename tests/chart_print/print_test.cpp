@@ -26,7 +26,7 @@ void countProblem() {
 class PrintChartTest : public UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    PrintChartTest() {
+    PrintChartTest() : UiTest(TempDir::Cwd::Enter) {
         g_problems = 0;
         ui::setPrinterProblemHandler(countProblem);
     }
@@ -120,7 +120,10 @@ TEST(PrintScale, TextAndReadBack) {
     }
 }
 
-class PrinterSetupTest : public UiTest {};
+class PrinterSetupTest : public UiTest {
+protected:
+    PrinterSetupTest() : UiTest(TempDir::Cwd::Enter) {}
+};
 
 TEST_F(PrinterSetupTest, ChoicesComeBackOnOk) {
     // The third device with Down twice, LANDSCAPE, LPT3, the scales typed.

@@ -40,7 +40,7 @@ int printedAs(unsigned rgb) {
 }
 
 TEST(PrintingProgram, SetupSurvivesARestartAndPrintChartUsesIt) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     dir.write("PRINTERS.CFG", "LPT2 = folder OUT2\n");
     std::string out;
@@ -75,7 +75,7 @@ TEST(PrintingProgram, SetupSurvivesARestartAndPrintChartUsesIt) {
 }
 
 TEST(PrintingProgram, UnreadyPortShowsMessage57AndPrintsNothing) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     dir.write("blocker", "x");
     dir.write("PRINTERS.CFG", "LPT1 = folder blocker/out\n");
@@ -109,7 +109,7 @@ TEST(PrintingProgram, ALetterPagePrintsOnThePilotsPaper) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.env) + " " + std::string(cw::platform::paperSizeName(c.chosen)));
-        cw::test::TempDir dir;
+        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
         installResources(dir.path());
         dir.write("PRINTERS.CFG", "LPT1 = folder OUT\n");
         cw::session::Settings s;  // the first device: the PostScript Letter page
@@ -127,7 +127,7 @@ TEST(PrintingProgram, TheUnitsDialogKeepsWhatIsChosenAndCancelKeepsIt) {
     using cw::platform::DateOrder;
     using cw::platform::FuelUnit;
     using cw::platform::PaperSize;
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     auto kept = [] {
         auto bytes = cw::platform::readWholeFile("SETUP.DAT");

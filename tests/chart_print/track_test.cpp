@@ -30,6 +30,8 @@ std::string segment(std::initializer_list<std::pair<double, double>> pts) {
 
 class TrackTest : public UiTest {
 protected:
+    TrackTest() : UiTest(TempDir::Cwd::Enter) {}
+protected:
     cw::session::Session session{dir.path()};
     RecordedTrack& shown = session.chart().track;  // the track drawn, which the command loads
     int redPixels(int x1, int y1, int x2, int y2) const {

@@ -40,7 +40,7 @@ protected:
         EXPECT_FALSE(j.is_discarded()) << args << "\n" << out;
         return j;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string out;
 };
 

@@ -299,7 +299,7 @@ protected:
         return masked(transcript, dir.path());
     }
 
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     bool update = false;
 };
 

@@ -19,7 +19,7 @@ const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
 
 class CirroOptions : public ::testing::Test {
 protected:
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     CirroOptions() {
         test::straightAirway(28).write(dir.path());
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);

@@ -56,7 +56,7 @@ protected:
                 names.push_back(e.path().filename().string());
         return names;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string pristine;
 };
 

@@ -120,7 +120,7 @@ TEST(Extremes, SlowRatesAndSpeedsGiveBoundedTimes) {
 TEST(Extremes, GeometryAndVariationTakeAnyCode) {
     EXPECT_TRUE(std::isfinite(geo::greatCircleDistance(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)));
     EXPECT_TRUE(std::isfinite(geo::trueCourse(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN)));
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     EXPECT_EQ(navdb::magneticVariation(dir.path(), INT32_MAX, INT32_MIN), 0);
 }
 

@@ -217,7 +217,7 @@ route::Route seaToPdx() {
 }
 
 TEST(ImportWinds, LegTakesTheStationNearestItsStart) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     dir.write("DUAT.SES", kRawBriefing);
     route::Route r = seaToPdx();
     ASSERT_EQ(importWinds("DUAT.SES", r, locate), WindsImport::Imported);
@@ -273,7 +273,7 @@ TEST(ImportWinds, EachLegSaysItsStationAndHowFarAndFarOnesAreWarned) {
 }
 
 TEST(ImportWinds, BadBriefingsLeaveTheRouteAlone) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     std::string garbage;
     for (int i = 0; i < 70000; ++i) garbage.push_back(static_cast<char>((i * 7919) % 256));
     const std::string long_line = "********  FD\nFD1\nV\nH\nSEA" + std::string(5000, '9') + "\n";

@@ -61,7 +61,7 @@ protected:
     static std::string quickPlan(const std::string& dep, const std::string& dest, const std::string& type_keys) {
         return "key F9\ntype " + dep + "\nkey Enter\ntype " + dest + "\nkey Enter\n" + type_keys;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 // Every waypoint of the route lies inside the chart window it was saved with.

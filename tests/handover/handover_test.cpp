@@ -136,7 +136,7 @@ protected:
     std::string log() const { return dir.read("log"); }
     fs::path home() const { return dir.path() / "home"; }
 
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 struct Case {
@@ -222,7 +222,7 @@ bool problemBox(const cw::test::Image& img) { return img.pixel(200, 200) == cw::
 }  // namespace
 
 TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     // A real session to spoil: Contel DUAT with TRIP open.
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
@@ -267,7 +267,7 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
 // use, for the tools that read TEMP.DAT; the words after them go back as
 // the last session held them.
 TEST(Restart, TheSessionCarriesTheLayerColoursInUse) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
@@ -298,7 +298,7 @@ TEST(Restart, TheSessionCarriesTheLayerColoursInUse) {
 // it; when none could be saved, a TEMP.DAT there is an older one. A session
 // taken back is taken once: a later restart in mode B finds none.
 TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
@@ -350,7 +350,7 @@ TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
 // Save never writes over a file it names elsewhere, and only the winds file
 // Custom Weather hands over is read back.
 TEST(Restart, TheSessionsFileNamesStayOnTheDrives) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
@@ -392,7 +392,7 @@ TEST(Restart, TheSessionsFileNamesStayOnTheDrives) {
 }
 
 TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     const std::string setup = std::string("Kept\0", 5) + std::string(132, '\0');
     dir.write("DUAT.DAT", setup);
@@ -419,7 +419,7 @@ TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {
 }
 
 TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     // No DUAT.DAT: the defaults; a name typed, COM2 chosen, then Esc.
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
@@ -443,7 +443,7 @@ TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
 }
 
 TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     // Shots while typing and after; only the first name differs visibly.
     auto shots = [&](const std::string& first, const std::string& secret) {
@@ -468,7 +468,7 @@ TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {
 }
 
 TEST(Restart, AnAircraftNoLongerOnFileIsSaidAndTheRestComesBack) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey a\n");
     ASSERT_EQ(r.status, 2) << r.output;
@@ -487,7 +487,7 @@ TEST(Restart, AnAircraftNoLongerOnFileIsSaidAndTheRestComesBack) {
 }
 
 TEST(EditFile, CancelledHandsNothingOver) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     prepareHome(dir.path());
     ScriptRun r = runProgram("key Alt-F\nkey e\nidle 1\nkey Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;

@@ -49,7 +49,7 @@ DuatSetup filledSetup() {
 }  // namespace
 
 TEST(DuatFile, EveryFieldAtItsOffsetAndBackByteForByte) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const DuatSetup s = filledSetup();
     ASSERT_TRUE(writeDuatSetup(s));
     const std::string file = dir.read("DUAT.DAT");
@@ -74,7 +74,7 @@ TEST(DuatFile, EveryFieldAtItsOffsetAndBackByteForByte) {
 }
 
 TEST(DuatFile, AFileWrittenElsewhereReadsAndWritesBackTheSame) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     // Every block filled to its last character, as another program may.
     std::string file;
     for (size_t n : kDuatTextBytes) file += std::string(n - 1, 'x') + '\0';
@@ -86,7 +86,7 @@ TEST(DuatFile, AFileWrittenElsewhereReadsAndWritesBackTheSame) {
 }
 
 TEST(DuatFile, DefaultsWhenMissingKeepTheOptionsOfThisRun) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     duatOptions() = {0, 0, 0, 0, 1};
     DuatSetup d = readDuatSetup();
     const std::array<std::string, 8> blanks = {std::string(20, ' '), " ", std::string(30, ' '), std::string(9, ' '),
@@ -105,7 +105,7 @@ TEST(DuatFile, DefaultsWhenMissingKeepTheOptionsOfThisRun) {
 }
 
 TEST(DuatFile, AShortFileKeepsWhatItHolds) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     duatOptions() = {0, 0, 0, 0, 1};
     dir.write("DUAT.DAT", std::string("Jo\0", 3) + std::string(22, '\0') + std::string("K\0\0\0\0", 5) + "Sm");
     DuatSetup d = readDuatSetup();
@@ -116,7 +116,7 @@ TEST(DuatFile, AShortFileKeepsWhatItHolds) {
 }
 
 TEST(DuatFile, OnlyItsOwnerCanReadIt) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     // An older file and a left-over temporary one, both readable by all.
     dir.write("DUAT.DAT", std::string(137, '\0'));
     fs::permissions("DUAT.DAT", fs::perms(0644));
@@ -200,7 +200,7 @@ TEST(SessionFile, TheClassicLayoutComesFirst) {
 }
 
 TEST(SessionFile, ComesBackAsItWasWritten) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const Session s = sampleSession();
     ASSERT_TRUE(writeSession(s));
     EXPECT_EQ(modeOf("TEMP.DAT"), 0600u);
@@ -219,7 +219,7 @@ TEST(SessionFile, ComesBackAsItWasWritten) {
 }
 
 TEST(SessionFile, AnOldOrDamagedFileIsRefusedWhole) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const std::vector<uint8_t> good = encodeSession(sampleSession());
     const size_t ext = kClassicSessionBytes;
     auto changed = [&](auto&& change, bool sealed) {
@@ -265,7 +265,7 @@ TEST(SessionFile, AnOldOrDamagedFileIsRefusedWhole) {
 }
 
 TEST(EditName, TheNameAndItsTerminatorOnly) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     ASSERT_TRUE(writeEditName("C:NOTES.LOG"));
     EXPECT_EQ(dir.read("TEMP1.DAT"), std::string("C:NOTES.LOG\0", 12));
     EXPECT_EQ(modeOf("TEMP1.DAT"), 0600u);
@@ -278,7 +278,7 @@ TEST(EditName, TheNameAndItsTerminatorOnly) {
 }
 
 TEST(HandOverFiles, AFailedWriteSaysWhichFileWasNotWritten) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const fs::path nowhere = dir.path() / "missing";
     struct Case {
         cw::Status status;

@@ -68,7 +68,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string errors;
 };
 

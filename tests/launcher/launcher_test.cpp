@@ -65,7 +65,7 @@ protected:
     }
     std::string log() const { return dir.read("log"); }
 
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 TEST_F(Launcher, EditorThenRestartInModeB) {

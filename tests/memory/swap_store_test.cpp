@@ -43,7 +43,7 @@ protected:
             if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
         return n;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 // Both the extended-memory and the disk path.

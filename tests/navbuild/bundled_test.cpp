@@ -47,7 +47,7 @@ std::vector<Hit> parseSearch(const std::string& out) {
 class BundledDatabase : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new cw::test::TempDir();
+        dir_ = new cw::test::TempDir(cw::test::TempDir::Cwd::Enter);
         std::string out;
         status_ = cw::test::runCommand(kCirro + " navdata build --quiet --src " +
                                            quote(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc") + " --out " +
@@ -138,7 +138,7 @@ TEST_F(BundledDatabase, OutlinesHoldCoastsAndBordersInLatitudeOrder) {
 }
 
 TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
-    cw::test::TempDir tmp;
+    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
     fs::create_directories(tmp.path() / "src");
     std::ofstream(tmp.path() / "src/apt.dat") << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
                                                  "100 30 1 0 0 0 0 0 09 40.0 -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n"

@@ -214,7 +214,7 @@ protected:
     fs::path faa() const { return tmp.path() / "faa"; }
     fs::path out() const { return tmp.path() / "out"; }
     std::string data() const { return " --data " + out().string(); }
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     std::string log;
 };
 
@@ -639,7 +639,7 @@ TEST(FaaFields, AirwaysOfOneDesignationAreKeptApartByTheirRegulatoryFlag) {
 
 
 TEST(FaaCli, TheSourceOptionNeedsAKnownKindAndTheFaaFolder) {
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     struct Case {
         std::string source;
         int status;

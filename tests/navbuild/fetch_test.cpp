@@ -129,7 +129,7 @@ std::string base64Of(const std::string& hex) {
 }  // namespace
 
 TEST(Unpack, TheWantedFilesOfADebianPackageStreamOutOfItsDataMember) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const std::string apt = gzipOf("I\n1100 Version\n99\n");
     const std::string tar = tarOf({{"./usr/share/games/flightgear/Airports/apt.dat.gz", apt},
                                    {"./usr/share/games/flightgear/Airports/other.txt", "no"},
@@ -199,7 +199,7 @@ TEST(FetchNpm, TakesThePinnedTarballFromTheRegistryWithoutNpm) {
     } cases[] = {{"published", true}, {"tampered", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cw::test::TempDir dir;
+        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
         dir.write("t.tgz", tgz);
         std::string sha512 = *cw::navbuild::sha512OfFile(dir.path() / "t.tgz");
         if (!c.good_digest) sha512[0] = sha512[0] == '0' ? '1' : '0';
@@ -237,7 +237,7 @@ TEST(FetchNpm, TakesThePinnedTarballFromTheRegistryWithoutNpm) {
 // fetches, unpacks and builds; the second finds nothing new, asks the
 // registry nothing, unpacks nothing and leaves the database as it is.
 TEST(FetchCommand, AnUpdateWithNothingNewLeavesEverythingAsItIs) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const fs::path extract = fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc";
     const std::string root = "./usr/share/games/flightgear/";
     dir.write("fg.deb", debOf(xzOf(tarOf({{root + "Airports/apt.dat.gz", fileText(extract / "Airports/apt.dat.gz")},

@@ -75,7 +75,7 @@ std::vector<float> bigPicture(const fs::path& db) {
 }  // namespace
 
 TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     writeSources(tmp.path() / "src");
     struct Case {
         const char* name;
@@ -117,7 +117,7 @@ TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
 }
 
 TEST(NamedRegions, ChosenAsTheDatabaseFolderTheChartOpensOnTheRegion) {
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     writeSources(tmp.path() / "src");
     std::string out;
     ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
@@ -168,7 +168,7 @@ TEST(NamedRegions, WhatTheCapsLeaveOutIsCountedKindByKind) {
         std::snprintf(line, sizeof line, " %.6f %.6f %s%03d\n", 45.0 + i * 1e-3, -115.0, name(i, true).c_str(), i);
         fixes << line;
     }
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     writeSources(tmp.path() / "src", fixes.str());
     std::string out;
     ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
@@ -186,7 +186,7 @@ TEST(NamedRegions, WhatTheCapsLeaveOutIsCountedKindByKind) {
 TEST(NamedRegions, EveryRegionHoldsEverythingAPilotNeedsFromTheFullSources) {
     const char* src = std::getenv("CIRRO_FULL_NAVSRC");
     if (!src || !*src) GTEST_SKIP() << "set CIRRO_FULL_NAVSRC to a `cirro navdata fetch` folder to build every region";
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     for (const auto& r : navbuild::namedRegions()) {
         SCOPED_TRACE(r.name);
         const fs::path db = tmp.path() / std::string(r.name);
@@ -250,7 +250,7 @@ TEST(NamedRegions, EveryAirportAndNavaidOfTheFullSourcesLiesInSomeRegion) {
 }
 
 TEST(NamedRegions, AnAiracSetOfYourOwnGivesTheXPlaneFiles) {
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     writeSources(tmp.path() / "airac");
     // The fetch's other sources elsewhere; the set's own apt.dat wins over one there.
     fs::create_directories(tmp.path() / "src");
@@ -279,7 +279,7 @@ TEST(NamedRegions, RegionsFromSourcesReadOnceCountWhatEachBuildAloneCounts) {
     std::string all;
     // The extract holds nothing of some regions, whose builds stop: the status is 1.
     test::runCommand(kCirro + " navdata regions --src " + quote(src) + " --date 2024-01-01 2>/dev/null", &all);
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
     // Overlapping regions of the extract: the United States, Canada and Mexico share airports.
     for (const char* name : {"us", "canada", "caribbean"}) {
         SCOPED_TRACE(name);

@@ -136,7 +136,7 @@ protected:
                                     " --region 40 55 -130 -110 --date 2026-07-01 2>&1",
                                 &out);
     }
-    test::TempDir tmp;
+    test::TempDir tmp{test::TempDir::Cwd::Enter};
 };
 
 TEST_F(OurAirportsBuild, CompilesAirportsRunwaysFrequenciesAndNavaidsWithTheSetsAirways) {

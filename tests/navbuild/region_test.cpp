@@ -30,7 +30,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 }  // namespace
 
 TEST(NavdataRegion, BadOrEmptyRegionsReplaceNothing) {
-    cw::test::TempDir tmp;
+    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
     fs::create_directories(tmp.path() / "src");
     std::ofstream(tmp.path() / "src/apt.dat") << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
                                                  "100 30 1 0 0 0 0 0 09 40.0 -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n"

@@ -141,7 +141,7 @@ TEST(UpdateSet, TheFilesOfEachPublisherForTheCycleInForce) {
 }
 
 TEST(Update, FirstDownloadsAndBuildsThenReusesWhatIsKeptUntilAFileChanges) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     HttpServer server;
     serveOurAirports(server);
     FakeUpdate up{dir.path(), server.base()};
@@ -195,7 +195,7 @@ TEST(Update, FirstDownloadsAndBuildsThenReusesWhatIsKeptUntilAFileChanges) {
 }
 
 TEST(Update, TheFaaFilesOfTheCycleAreDownloadedAndOldCyclesGo) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     HttpServer server;
     HttpServer::File nasr, cifp;
     nasr.body = storedZip("APT_BASE.csv", "\"EFF_DATE\",\"SITE_NO\"\n\"2024/09/05\",\"1\"\n");
@@ -232,7 +232,7 @@ TEST(Update, ADownloadThatBrokeOffIsResumedWhereItStopped) {
     } cases[] = {{"dropped", false, false}, {"stopped", true, false}, {"stopped, then changed", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cw::test::TempDir dir;
+        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
         HttpServer server;
         serveOurAirports(server);
         HttpServer::File big;
@@ -300,7 +300,7 @@ TEST(UpdateCommand, AFailedDownloadSaysWhyAndLeavesTheDatabaseAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cw::test::TempDir dir;
+        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
         fs::create_directories("data");
         std::ofstream("data/APT.DAT") << "the database in use";
         std::string base;
@@ -346,7 +346,7 @@ TEST(UpdateCommand, RefusesASourceThatHasNoPublisher) {
 
 // Needs the OurAirports reader: the fixture's four files give a database.
 TEST(UpdateCommand, OurAirportsFilesBuildADatabase) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     HttpServer server;
     serveOurAirports(server);
     std::string out;

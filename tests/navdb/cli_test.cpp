@@ -16,7 +16,7 @@ int cirro(const std::string& args, std::string* out) { return cw::test::runComma
 }  // namespace
 
 TEST(NavdbCli, SearchPrintsOneTabSeparatedLinePerRecord) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     writeSampleDatabase(dir.path());
     std::string out;
     ASSERT_EQ(cirro("search sfo --data " + dir.path().string(), &out), 0);
@@ -38,7 +38,7 @@ TEST(NavdbCli, SearchPrintsOneTabSeparatedLinePerRecord) {
 }
 
 TEST(NavdbCli, MagvarAndDistance) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     ByteWriter w;
     w.u16(0);
     for (int i = 0; i < kMagvarRows; ++i)
@@ -68,7 +68,7 @@ TEST(NavdbCli, MagvarAndDistance) {
 }
 
 TEST(NavdbCli, BadArgumentsAndMissingDataFail) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     struct Case {
         const char* args;
         int status;

@@ -49,7 +49,7 @@ protected:
         }
         return r;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 TEST_F(OptimizeCommand, SeattleToPortlandRowsAgreeWithTheLog) {

@@ -71,7 +71,7 @@ TEST_F(CriticalErrors, HandlerCanBeRestored) {
 }
 
 TEST_F(CriticalErrors, FileHelpersRaiseOnDeviceFailuresOnly) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     EXPECT_FALSE(readWholeFile("missing.dat").has_value());
     EXPECT_TRUE(g_raised.empty());
     EXPECT_FALSE(writeFileAtomically("nodir/x.dat", std::string("x")));

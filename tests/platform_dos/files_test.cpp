@@ -31,7 +31,7 @@ pid_t deadProcess() {
 }
 
 TEST(Saves, ALinkIsWrittenThroughToItsTargetAndALinkToNothingIsRefused) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     fs::create_directory("kept");
     std::ofstream("kept/REAL.RTE") << "old";
     fs::create_symlink("kept/REAL.RTE", "TRIP.RTE");
@@ -45,7 +45,7 @@ TEST(Saves, ALinkIsWrittenThroughToItsTargetAndALinkToNothingIsRefused) {
 }
 
 TEST(Saves, TheTemporaryFileIsMadeAfreshNeverThroughALink) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     std::ofstream("victim") << "mine";
     const std::string tmp = "X.DAT.tmp-" + std::to_string(getpid());
     // Left by an earlier process of this number: a link somewhere else, and a file.
@@ -62,7 +62,7 @@ TEST(Saves, TheTemporaryFileIsMadeAfreshNeverThroughALink) {
 }
 
 TEST(Saves, TemporariesOfProcessesThatAreGoneAreRemoved) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     const std::string dead = std::to_string(deadProcess());
     const std::string alive = std::to_string(getpid());
     struct Case {

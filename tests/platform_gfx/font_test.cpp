@@ -115,7 +115,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 }
 
 TEST(LoadFont, ReadsAWellFormedFont) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     dir.write("TINY.FNT", kGoodFont);
     auto f = loadFont("TINY.FNT");
     ASSERT_TRUE(f);
@@ -152,7 +152,7 @@ TEST(LoadFont, RejectsDamagedFiles) {
         {"binary", std::string("STARTFONT 2.1\n\0\0\0", 17)},
         {"garbage number", replaced(kGoodFont, "DWIDTH 8 0", "DWIDTH 8x 0")},
     };
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     for (const Case& c : cases) {
         dir.write("BAD.FNT", c.text);
         EXPECT_FALSE(loadFont("BAD.FNT").has_value()) << c.what;
@@ -166,7 +166,7 @@ TEST(LoadFont, EveryPrefixOfAShippedFontIsRejected) {
     // Cut a real font at many points: none may load as a partial font.
     std::string text = readText(kFontDir + "SYSTEM08.FNT");
     ASSERT_FALSE(text.empty());
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     for (size_t cut = 0; cut < text.size() - 1; cut += 97) {
         dir.write("CUT.FNT", text.substr(0, cut));
         ASSERT_FALSE(loadFont("CUT.FNT").has_value()) << "cut at " << cut;
@@ -208,7 +208,7 @@ TEST(FontGenerator, ReproducesTheShippedFiles) {
                          "/usr/share/fonts/X11/75dpi/helvR24-ISO8859-1.pcf.gz && test -f "
                          "/usr/share/fonts/X11/misc/8x16.pcf.gz") != 0)
         GTEST_SKIP() << "python3, pcf2bdf or the X11 bitmap fonts are not installed";
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     const std::string root = std::string(CIRRO_SOURCE_DATA_DIR) + "/..";
     ASSERT_EQ(test::runCommand("python3 " + root + "/tools/fontgen/fontgen.py --out out"), 0);
     for (const char* f : {"SYSTEM16.FNT", "SYSTEM08.FNT", "SYSTEM06.FNT", "ICON.FNT", "BOSTON26.FNT",

@@ -187,7 +187,7 @@ protected:
         k->setLeaveHandler([this] { ++leaves; });
         return k;
     }
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     int leaves = 0;
 };
 

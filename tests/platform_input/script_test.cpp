@@ -183,7 +183,7 @@ protected:
     }
     bool exists(const char* name) const { return std::filesystem::exists(dir.path() / name); }
 
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     Framebuffer fb;
 };
 
@@ -266,7 +266,7 @@ TEST_F(HeadlessDelivery, IdleZeroAndOnlyShotsLeaveAtOnce) {
 }
 
 TEST(HeadlessBackend, ScriptProblemsGiveNoBackend) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     std::string error;
     EXPECT_FALSE(makeHeadlessBackend((dir.path() / "missing.txt").string(), error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos) << error;

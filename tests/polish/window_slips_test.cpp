@@ -57,7 +57,7 @@ protected:
             for (int x = a.x1; x <= a.x2; ++x) px.push_back(img.pixel(x, y));
         return px;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 TEST_F(WindowSlips, ALongIdentifyTextIsCutToTheStatusBoxAndAShortOneLeavesNoTrace) {

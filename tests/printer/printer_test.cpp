@@ -43,7 +43,7 @@ protected:
         if (!fs::is_directory(folder)) return 0;
         return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 TEST(PrinterConfig, PortsAndTheirDefaults) {

@@ -73,7 +73,7 @@ protected:
         EXPECT_FALSE(cw::compute::computeRouteLegs(r, ac, cw::aircraft::buildLoading(ac), legs));
         return cw::compute::tripFigures(r, ac, legs);
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::route::Route route;
     cw::aircraft::Aircraft ac;
     std::vector<cw::compute::RouteLeg> legs;

@@ -35,7 +35,7 @@ protected:
     int cirro(const std::string& args, std::string* out = nullptr) {
         return cw::test::cirroOverBundled(args, out);
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 // The values of a values or remaining line: everything after the label columns.

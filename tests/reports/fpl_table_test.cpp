@@ -25,7 +25,7 @@ std::vector<std::string> all(const std::string& text, const std::string& tag) {
 
 TEST(GarminFlightPlan, EveryFixHasANameOfItsOwnInTheTable) {
     if (!cw::test::bundledDatabaseBuilt()) GTEST_SKIP() << "the bundled database is not built";
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::test::copySampleAircraft(dir.path());
     // The bundled database with a user waypoint of the pilot's beside it.
     fs::create_directory(dir.path() / "db");

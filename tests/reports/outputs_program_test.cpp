@@ -19,7 +19,7 @@ const std::string kBin = CIRRO_BINARY_DIR;
 
 TEST(OutputMenu, SavesWhatTheCommandLineWrites) {
     if (!fs::exists(kBin + "/navdata/APT.DAT")) GTEST_SKIP() << "bundled database not built";
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::test::installProgramFiles(dir.path());
     dir.write("USER.NAM", "J. Pilot\n");
     const std::string cirro = kBin + "/src/cli/cirro";
@@ -52,7 +52,7 @@ TEST(OutputMenu, SavesWhatTheCommandLineWrites) {
 // box and the route stays.
 TEST(OutputMenu, ImportRouteReadsWhatCirroImportReads) {
     if (!fs::exists(kBin + "/navdata/APT.DAT")) GTEST_SKIP() << "bundled database not built";
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     cw::test::installProgramFiles(dir.path());
     const std::string cirro = kBin + "/src/cli/cirro";
     std::string out;

@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(f) << name;
         return f ? *f : cw::route::RouteFile{};
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string out;
 };
 

@@ -4,7 +4,10 @@
 
 #include "session/session.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "../compute/fixtures.h"
 #include "../ui/ui_fixture.h"
@@ -192,6 +195,82 @@ TEST_F(RouteFilesTest, ImportWindsWithoutAForecastSaysSoAndChangesNothing) {
     EXPECT_EQ(session.route().waypoints[1].winds.speed_kt[0], 33);
     EXPECT_TRUE(shotExists("nowinds.png"));
     EXPECT_EQ(compute::importWindsCommand(session), 2);  // the picker cancelled
+}
+
+// Two sessions in one process, each on a folder of its own: the route
+// commands and the settings read and write inside the session's folder, the
+// same names in both never meet, and the working directory is not touched.
+class TwoFolders : public test::UiTest {
+protected:
+    test::TempDir other;
+    cw::session::Session first{dir.path()}, second{other.path()};
+
+    TwoFolders() {
+        const aircraft::Aircraft ac = test::roundAircraft();
+        for (cw::session::Session* s : {&first, &second}) {
+            EXPECT_EQ(aircraft::saveAircraftFile(s->folder(), ac), 0);
+            s->aircraft() = ac;
+            s->loading() = aircraft::buildLoading(ac);
+        }
+    }
+
+    static std::vector<std::string> listing(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The toolkit works in the folder of the session whose command runs.
+    int run(cw::session::Session& session, int (*command)(cw::session::Session&)) {
+        context.setFolder(session.folder());
+        return command(session);
+    }
+};
+
+TEST_F(TwoFolders, EachSessionKeepsItsRouteAndSettingsInItsOwnFolder) {
+    const fs::path work = fs::current_path();
+    const std::vector<std::string> before = listing(work);
+    first.route().waypoints = {test::waypoint("AAA", kAirport, 45, -122), test::waypoint("BBB", kAirport, 46, -122)};
+    second.route().waypoints = {test::waypoint("CCC", kVor, 40, -100), test::waypoint("DDD", kVor, 41, -100),
+                                test::waypoint("EEE", kAirport, 42, -100)};
+    // Both save as TRIP, then each opens TRIP again from an empty route.
+    start("type TRIP\nkey Enter\ntype TRIP\nkey Enter\ntype TRIP\nkey Enter\ntype TRIP\nkey Enter\n");
+    EXPECT_EQ(run(first, saveRouteAsCommand), 2);
+    EXPECT_EQ(run(second, saveRouteAsCommand), 2);
+    // The name stored is the name given, as on the working directory.
+    EXPECT_EQ(first.route().file_name, "TRIP.RTE");
+    EXPECT_EQ(second.route().file_name, "TRIP.RTE");
+    const auto firstRoute = first.route().waypoints, secondRoute = second.route().waypoints;
+    first.route().waypoints.clear();
+    second.route().waypoints.clear();
+    EXPECT_EQ(run(second, openRouteCommand), 1);
+    EXPECT_EQ(run(first, openRouteCommand), 1);
+    EXPECT_EQ(first.route().waypoints, firstRoute);
+    EXPECT_EQ(second.route().waypoints, secondRoute);
+
+    first.settings().printerPort = 1;
+    second.settings().printerPort = 2;
+    ASSERT_TRUE(first.saveSetup());
+    ASSERT_TRUE(second.saveSetup());
+    first.preferences()[0].grid = 1;
+    second.preferences()[0].grid = 0;
+    ASSERT_TRUE(first.savePrefs());
+    ASSERT_TRUE(second.savePrefs());
+    cw::session::Session firstAgain{dir.path()}, secondAgain{other.path()};
+    (void)firstAgain.loadSetup();
+    (void)secondAgain.loadSetup();
+    (void)firstAgain.loadPrefs();
+    (void)secondAgain.loadPrefs();
+    EXPECT_EQ(firstAgain.settings().printerPort, 1);
+    EXPECT_EQ(secondAgain.settings().printerPort, 2);
+    EXPECT_EQ(firstAgain.preferences()[0].grid, 1);
+    EXPECT_EQ(secondAgain.preferences()[0].grid, 0);
+
+    for (const fs::path& folder : {dir.path(), other.path()})
+        for (const char* name : {"TRIP.RTE", "SETUP.DAT", "PREFS.DAT"})
+            EXPECT_TRUE(fs::exists(folder / name)) << folder << " " << name;
+    EXPECT_EQ(fs::current_path(), work);
+    EXPECT_EQ(listing(work), before);
 }
 
 }  // namespace

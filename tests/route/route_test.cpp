@@ -233,7 +233,7 @@ TEST(RouteFileFormat, MoreThanFiftyRecordsKeepsFifty) {
 }
 
 TEST(RouteFiles, SaveIsAtomicAndReadable) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     RouteFile f = sampleFile(2);
     ASSERT_TRUE(writeRouteFile("A.RTE", f, nullptr));
     RouteFileDamage damage;
@@ -248,7 +248,7 @@ TEST(RouteFiles, SaveIsAtomicAndReadable) {
 }
 
 TEST(RouteFiles, FailuresSayWhichFileAndWhy) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     std::filesystem::create_directory("D.RTE");
     RouteFileDamage damage;
     struct Case {
@@ -283,7 +283,7 @@ TEST(RouteFiles, AppendStopsAtFifty) {
 }
 
 TEST(UndoCopy, BackupAndRestore) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     Route r;
     r.waypoints = sampleFile(3).waypoints;
     ASSERT_TRUE(backupRoute(r));
@@ -309,7 +309,7 @@ WaypointSource source(std::string ident, uint16_t kind) {
 }
 
 TEST(NewWaypoint, DefaultsPerKind) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     aircraft::Aircraft ac = test::roundAircraft();
     ac.basics.mode = aircraft::PerformanceMode::Altitude;
     Route r;
@@ -358,7 +358,7 @@ void writeMeas(const std::vector<navdb::AirwaySegmentEntry>& entries) {
 }
 
 TEST(SegmentAirway, FromTheTableWhenTheLegStartsAtAVor) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     std::vector<navdb::AirwaySegmentEntry> table;
     for (const char* from : {"AAA", "BTG", "CCC", "EUG", "OLM", "PDX", "SEA", "SEA", "SEA", "TCM", "YKM"})
         table.push_back({from, "ZZZ", "V1", 9000});
@@ -398,7 +398,7 @@ TEST(SegmentAirway, FromTheTableWhenTheLegStartsAtAVor) {
 }
 
 TEST(SegmentAirway, EveryEntryOfALongTableIsFound) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     std::vector<navdb::AirwaySegmentEntry> table;
     for (char a = 'A'; a <= 'Z'; ++a)
         for (char b = 'A'; b <= 'Z'; b += 5) table.push_back({std::string{a, b, 'X'}, "TOV", "V" + std::string{a}, 1000 + a});
@@ -414,7 +414,7 @@ TEST(SegmentAirway, EveryEntryOfALongTableIsFound) {
 
 TEST(SegmentAirway, EveryEntryIsFoundWhateverTheTableSize) {
     // Tables of 2^k and 2^k + 1 segments once lost their first entry.
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     for (int n = 1; n <= 70; ++n) {
         std::vector<navdb::AirwaySegmentEntry> table;
         for (int i = 0; i < n; ++i)

@@ -19,7 +19,7 @@ constexpr int32_t kEq = 90000;
 class BuilderScreens : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    BuilderScreens() {
+    BuilderScreens() : test::UiTest(test::TempDir::Cwd::Enter) {
         setBuilderDataDirectory(session, dir.path());
         fixture.write(dir.path());
         aircraft::Aircraft ac = test::roundAircraft();

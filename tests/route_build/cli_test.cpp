@@ -17,7 +17,7 @@ const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
 
 class RouteBuildCli : public ::testing::Test {
 protected:
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     RouteBuildCli() {
         test::straightAirway(28).write(dir.path());
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
@@ -93,7 +93,7 @@ TEST_F(RouteBuildCli, SpacingBelowTwentyFiveIsRefused) {
 TEST(RouteBuildBundled, SeattleToPortlandJoinsTheAirwayPointOfTheShortestTrip) {
     const fs::path bundled = fs::path(CIRRO_BINARY_DIR) / "navdata";
     if (!fs::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     ASSERT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
     auto run = [&](const std::string& args) {
         std::string out;

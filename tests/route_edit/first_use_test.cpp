@@ -51,7 +51,7 @@ protected:
             for (const auto& wp : f->waypoints) s += (s.empty() ? "" : " ") + wp.ident;
         return s;
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 TEST_F(FirstUse, EditRouteButtonsActOnTheCursorRow) {

@@ -35,7 +35,7 @@ protected:
         EXPECT_TRUE(f) << name;
         return f ? *f : cw::route::RouteFile{};
     }
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
 };
 
 TEST_F(EditorRun, QuickPlanFromTheWelcomeDialogThenEditRoute) {

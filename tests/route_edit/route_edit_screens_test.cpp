@@ -37,6 +37,8 @@ std::string idents(const Route& r) {
 
 class Editor : public test::UiTest {
 protected:
+    Editor() : test::UiTest(test::TempDir::Cwd::Enter) {}
+protected:
     cw::session::Session session{dir.path()};
     void SetUp() override {
         if (!fs::exists(kNavData / "APT.DAT")) GTEST_SKIP() << "bundled database not built";

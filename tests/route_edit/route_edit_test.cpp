@@ -43,7 +43,7 @@ protected:
         writeMeas({{"AAA", "BBB", "V1", 5000}, {"AAA", "CCC", "V2", 4000}, {"BBB", "CCC", "V3", 0}});
     }
     AddResult add(const WaypointSource& s, int index, bool insert) { return addWaypointAt(r, index, insert, s, ac, "."); }
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     aircraft::Aircraft ac = test::roundAircraft();
     Route r;
 };

@@ -140,7 +140,7 @@ TEST_F(RouteString, AWordThatCannotBePlacedIsNamed) {
 
 // cirro route new --string, then the item 15 of cirro icao read back.
 TEST_F(RouteString, TheIcaoItem15ReadsBackToTheSameRoute) {
-    test::TempDir dir;
+    test::TempDir dir{test::TempDir::Cwd::Enter};
     test::copySampleAircraft(dir.path());
     const std::string samples[] = {
         "KSEA SEA V23 BTG KPDX",

@@ -58,7 +58,7 @@ bool looksLikeSky(unsigned rgb) {
 }  // namespace
 
 TEST(Program, StartupPictureOnlyInANormalStart) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     struct Case {
         const char* mode;
@@ -78,7 +78,7 @@ TEST(Program, StartupPictureOnlyInANormalStart) {
 }
 
 TEST(Program, RunsInAnEmptyDirectoryAndWritesItsSettings) {
-    cw::test::TempDir dir;  // no fonts, no logo, no data
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};  // no fonts, no logo, no data
     ScriptRun r = runScript("idle 3\nshot s.png\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(cw::test::readPng("s.png").ok());
@@ -86,14 +86,14 @@ TEST(Program, RunsInAnEmptyDirectoryAndWritesItsSettings) {
 }
 
 TEST(Program, BadScriptLineIsReportedWithItsNumber) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     ScriptRun r = runScript("idle 1\n# fine\nkey NoSuchKey\n");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
 }
 
 TEST(Program, BadCommandLineIsRefused) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string out;
     // Its own status: 1-5 would ask the launcher to run something.
     EXPECT_EQ(cw::test::runCommand(kProgram + " --scale 0 2>&1", &out), 64);
@@ -101,7 +101,7 @@ TEST(Program, BadCommandLineIsRefused) {
 }
 
 TEST(Program, ExitAsksAndEndsOnlyOnYes) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     // "n" answers no: the program goes on and takes the next shot.
     ScriptRun r = runScript("key Alt-F\nkey x\nshot question.png\nkey n\nshot after-no.png\n"
@@ -119,7 +119,7 @@ TEST(Program, ExitAsksAndEndsOnlyOnYes) {
 }
 
 TEST(Program, WelcomeDialogOnlyInANormalStart) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     for (const char* mode : {"", "B"}) {
         fs::remove("second.png");
@@ -134,7 +134,7 @@ TEST(Program, WelcomeDialogOnlyInANormalStart) {
 }
 
 TEST(Program, NoDisplayIsSaidPlainly) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     std::string out;
     int status = cw::test::runCommand(
         "env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 " + kProgram + " B 2>&1", &out);
@@ -170,7 +170,7 @@ std::pair<std::string, int> lastAndCount(const std::string& file) {
 // Every producer of a 50-waypoint route writes what the program opens and
 // saves whole; a build that would pass 50 is refused with the spacing that fits.
 TEST(Program, RoutesOfFiftyWaypointsFromEveryProducerOpenAndSaveWhole) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     const std::string bin = CIRRO_BINARY_DIR;
     const std::string cirro = bin + "/src/cli/cirro";
@@ -240,7 +240,7 @@ TEST(Program, RoutesOfFiftyWaypointsFromEveryProducerOpenAndSaveWhole) {
 }
 
 TEST(Program, PilotNameIsSetFromChartPreferences) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     ScriptRun r = runScript("key Alt-C\nkey p\nkey Alt-P\ntype Jane Doe\nkey Enter\nidle 1\nkey Esc\n", "B");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -275,7 +275,7 @@ std::vector<std::string> filesIn(const fs::path& dir) {
 }  // namespace
 
 TEST(Program, ARunInAReadOnlyDirectoryKeepsItsSettingsInMemory) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const fs::path work = dir.path() / "work";
     fs::create_directory(work);
     installResources(work);
@@ -296,7 +296,7 @@ TEST(Program, ARunInAReadOnlyDirectoryKeepsItsSettingsInMemory) {
 }
 
 TEST(Program, SaveOnAWriteProtectedMediumSaysSoAndKeepsTheRoute) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const fs::path work = dir.path() / "work";
     fs::create_directory(work);
     installResources(work);
@@ -336,7 +336,7 @@ TEST(Program, SaveOnAWriteProtectedMediumSaysSoAndKeepsTheRoute) {
 }
 
 TEST(Program, ChartPreferencesOnAFullDiskSayTheyWereNotSaved) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     fs::create_directory(dir.path() / "resources");
     fs::create_directory(dir.path() / "full");
     installResources(dir.path() / "resources");
@@ -358,7 +358,7 @@ TEST(Program, ChartPreferencesOnAFullDiskSayTheyWereNotSaved) {
 // Listing aircraft only reads: a renamed aircraft file on a read-only
 // medium is listed under its name and the start goes on.
 TEST(Program, AStartOnAReadOnlyMediumWithARenamedAircraftFileReachesTheMainScreen) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const fs::path work = dir.path() / "work";
     fs::create_directory(work);
     installResources(work);
@@ -383,7 +383,7 @@ TEST(Program, AStartOnAReadOnlyMediumWithARenamedAircraftFileReachesTheMainScree
 }
 
 TEST(Program, ACriticalErrorEndsAScriptedRunInsteadOfRestartingIt) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const fs::path work = dir.path() / "work";
     fs::create_directory(work);
     installResources(work);
@@ -402,7 +402,7 @@ TEST(Program, ACriticalErrorEndsAScriptedRunInsteadOfRestartingIt) {
 }
 
 TEST(Program, ASecondProgramInTheDirectoryWarnsFirst) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     // Another program holds the lock.
     const int fd = ::open("CIRROWEND.LCK", O_RDWR | O_CREAT, 0644);
@@ -429,7 +429,7 @@ TEST(Program, ASecondProgramInTheDirectoryWarnsFirst) {
 }
 
 TEST(Program, SwapFilesLiveInAFolderOfTheProcessOwn) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     // Menus and help save what they cover in swap blocks.
     ScriptRun r = runScript("key Alt-F\nkey Esc\nkey F1\nkey Esc\n", "B --no-xms");
@@ -446,7 +446,7 @@ TEST(Program, SwapFilesLiveInAFolderOfTheProcessOwn) {
 TEST(Program, TwoProgramsInOneDirectoryKeepTheirOwnScreens) {
     for (const std::string env : {"", "TMPDIR=/nonexistent/tmp "}) {
         SCOPED_TRACE(env);
-        cw::test::TempDir dir;
+        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
         installResources(dir.path());
         auto bytes = [](const char* name) {
             std::ifstream in(name, std::ios::binary);
@@ -484,7 +484,7 @@ TEST(Program, TwoProgramsInOneDirectoryKeepTheirOwnScreens) {
 }
 
 TEST(Program, TheDatabaseFolderIsChosenInChartPreferencesAndAMissingOneIsReported) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     const fs::path bundled = fs::path(CIRRO_BINARY_DIR) / "navdata";
     // Chosen in Chart Preferences: the folder's files are linked in at once.
@@ -553,7 +553,7 @@ DialogUpdate updateFromTheDialog(const cw::test::TempDir& dir, const std::vector
 // A file the server lacks: the files before it are downloaded and kept, the
 // 404 is shown in a message box, and no database is written.
 TEST(Program, TheDatabaseDialogsUpdateShowsAFailedDownloadAndWritesNoDatabase) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     DialogUpdate u = updateFromTheDialog(dir, {"airports.csv", "runways.csv", "airport-frequencies.csv"});
     ASSERT_FALSE(u.requests.empty()) << "the program never asked the server";
     EXPECT_EQ(u.requests.back().path, "/ourairports-data/navaids.csv");
@@ -570,7 +570,7 @@ TEST(Program, TheDatabaseDialogsUpdateShowsAFailedDownloadAndWritesNoDatabase) {
 // Needs the OurAirports reader: all four files give a database in the
 // working directory.
 TEST(Program, TheDatabaseDialogsUpdateBuildsTheDatabase) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     updateFromTheDialog(dir, {"airports.csv", "runways.csv", "airport-frequencies.csv", "navaids.csv"});
     EXPECT_TRUE(fs::exists("navsrc/ourairports/navaids.csv"));
     EXPECT_TRUE(fs::exists("APT.DAT"));
@@ -613,7 +613,7 @@ void makeOddity(const fs::path& at, Oddity kind) {
 // and no more of one than a real file of its kind: each returns at once with
 // a message naming the file, and no run grows past 100 MB.
 TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     installResources(dir.path());
     const std::string bin = CIRRO_BINARY_DIR;
     const std::string cirro = "timeout 20 " + bin + "/src/cli/cirro";
@@ -683,7 +683,7 @@ TEST(Program, ReadersRefuseWhatIsNoFileOrTooLargeForOne) {
 // a search never ends it with a signal: what it read is then said to be
 // incomplete at most.
 TEST(Program, ARewriteInPlaceUnderASearchIsNoSignalDeath) {
-    cw::test::TempDir dir;
+    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
     const std::string bin = CIRRO_BINARY_DIR;
     fs::create_directory("db");
     for (const auto& e : fs::directory_iterator(bin + "/navdata")) fs::copy_file(e.path(), fs::path("db") / e.path().filename());

@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(x->run("xdotool " + args, &out), 0) << args << ": " << out;
     }
 
-    TempDir dir;
+    TempDir dir{TempDir::Cwd::Enter};
     std::optional<XSession> x;
     std::string windowId;
     WindowGeometry win;
@@ -140,7 +140,7 @@ TEST(CriticalErrorWindow, TheRestartKeepsTheRouteInProgressNotAnOlderHandOvers) 
     if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
     if (runCommand("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespaces here";
     if (!bundledDatabaseBuilt()) GTEST_SKIP() << "no bundled database built";
-    TempDir dir;
+    TempDir dir{TempDir::Cwd::Enter};
     installProgramFiles(dir.path());
     auto run = [](const std::string& command) {
         std::string out;

@@ -1,6 +1,6 @@
-// A fresh directory per test, made the working directory while the test
-// runs (the program keeps its files in the working directory), and removed
-// afterwards.
+// A fresh directory per test, removed afterwards. Sessions and toolkit
+// contexts are built on it; the working directory stays as it is, unless a
+// test asks for it (Cwd::Enter) because it needs one.
 #pragma once
 
 #include <unistd.h>
@@ -14,18 +14,21 @@ namespace cw::test {
 
 class TempDir {
 public:
-    TempDir() {
+    enum class Cwd { Keep, Enter };
+    explicit TempDir(Cwd cwd = Cwd::Keep) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cirro-test-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
         path_ = buf.data();
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
+        if (cwd == Cwd::Enter) {
+            old_ = std::filesystem::current_path();
+            std::filesystem::current_path(path_);
+        }
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::current_path(old_, ec);
+        if (!old_.empty()) std::filesystem::current_path(old_, ec);
         std::filesystem::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;
@@ -42,7 +45,7 @@ public:
     }
 
 private:
-    std::filesystem::path path_, old_;
+    std::filesystem::path path_, old_;  // old_: the working directory to go back to
 };
 
 // Runs a shell command, returning its exit status; output goes to `out`.

@@ -29,13 +29,16 @@ protected:
     TempDir dir;
     ui::Context context;  // nothing a test leaves in the toolkit reaches the next
 
-    UiTest() {
+    // A fixture whose screens still write beside the working directory
+    // passes Cwd::Enter.
+    explicit UiTest(TempDir::Cwd cwd = TempDir::Cwd::Keep) : dir(cwd) {
+        context.setFolder(dir.path());
         namespace fs = std::filesystem;
         const fs::path fonts = fs::path(CIRRO_SOURCE_DATA_DIR) / "fonts";
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(fonts, ec))
             if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename(), ec);
-        memory::swapStart(false);
+        memory::swapStart(false, dir.path());
         // Nothing reaches a printer from a test.
         ui::setPrintScreenHandler(nullptr);
     }
@@ -67,7 +70,7 @@ protected:
     void start(const std::string& script) {
         dir.write("script.txt", script);
         std::string error;
-        auto backend = platform::makeHeadlessBackend((dir.path() / "script.txt").string(), error);
+        auto backend = platform::makeHeadlessBackend((dir.path() / "script.txt").string(), error, dir.path());
         ASSERT_TRUE(backend) << error;
         ASSERT_TRUE(ui::startGraphics(std::move(backend), error)) << error;
         ui::startInputDevices();

@@ -15,7 +15,7 @@ constexpr ui::MessageId kMsgNoWinds = 29;
 int importWindsFrom(session::Session& session, const std::filesystem::path& path) {
     const std::filesystem::path& data_dir = session.folder();
     std::vector<WindSource> sources;
-    switch (importWinds(path, session.route(), airportStationLocator(data_dir), &sources)) {
+    switch (importWinds(session.pathOf(path), session.route(), airportStationLocator(data_dir), &sources)) {
         case WindsImport::Imported: {
             session.windSources() = std::move(sources);
             // A station hundreds of miles away sets a leg's winds only when

@@ -36,13 +36,13 @@ std::string pickRoute(const char* title, const char* button, char hot) {
 }
 
 // Asks for route files until one opens or the pilot gives no name.
-std::optional<RouteFile> pickExistingRoute(const char* title, const char* button, char hot, std::string& path,
-                                           RouteFileDamage* lost = nullptr) {
+std::optional<RouteFile> pickExistingRoute(const session::Session& session, const char* title, const char* button,
+                                           char hot, std::string& path, RouteFileDamage* lost = nullptr) {
     for (;;) {
         path = pickRoute(title, button, hot);
         if (path.empty()) return std::nullopt;
         RouteFileDamage damage;
-        auto file = readRouteFile(path, damage);
+        auto file = readRouteFile(session.pathOf(path), damage);
         if (!file) {
             ui::showError(file.error());
             continue;
@@ -63,7 +63,8 @@ bool writeRoute(session::Session& session, const std::string& path) {
     // A medium that fails (write-protected, gone) is said like any failed
     // save: the restart of a critical error would take the route with it.
     platform::CriticalErrorsAsFailures asFailure;
-    const Status written = writeRouteFile(path, routeFileFrom(route, edges, session.aircraft().identity), &loading);
+    const Status written =
+        writeRouteFile(session.pathOf(path), routeFileFrom(route, edges, session.aircraft().identity), &loading);
     if (written) return true;
     Error error = written.error();
     const std::string device(platform::criticalErrorText(asFailure.code()));
@@ -88,7 +89,8 @@ int saveRouteAsCommand(session::Session& session) {
     const std::string path = pickRoute("Save Route", "Save", 'S');
     if (path.empty()) return 2;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return 2;
+    if (std::filesystem::exists(session.pathOf(path), ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
+        return 2;
     if (writeRoute(session, path)) {
         session.route().file_name = path;
         session.route().shortened = false;
@@ -100,7 +102,7 @@ int saveRouteCommand(session::Session& session) {
     Route& route = session.route();
     if (route.file_name.empty()) return saveRouteAsCommand(session);
     std::error_code ec;
-    if (route.shortened && std::filesystem::exists(route.file_name, ec) &&
+    if (route.shortened && std::filesystem::exists(session.pathOf(route.file_name), ec) &&
         !ui::askYesNoText("This route lost waypoints when it was read. Saving replaces " + route.file_name +
                               " with the shorter route. Save anyway?",
                           ui::kAskWarning))
@@ -114,7 +116,7 @@ int openRouteCommand(session::Session& session) {
     if (route.count() > 0 && ui::askYesNo(kMsgRemoveRoute, ui::kAskWarning) != 1) return 2;
     std::string path;
     RouteFileDamage damage;
-    auto file = pickExistingRoute("Open Route", "Load", 'L', path, &damage);
+    auto file = pickExistingRoute(session, "Open Route", "Load", 'L', path, &damage);
     if (!file) return 2;
     takeChartEdges(session, file->chart);
     // A damaged file gave fewer waypoints than it claims (the pilot was told).
@@ -150,7 +152,8 @@ int importRouteCommand(session::Session& session) {
     if (path.empty()) return 2;
     const std::string format = reports::importFormatOf(path);
     const Result<std::vector<GpxPoint>> points =
-        format.empty() ? Error{ErrorKind::Failed, "not a .gpx, .fpl or .fms file"} : reports::readImportedPoints(path, format);
+        format.empty() ? Error{ErrorKind::Failed, "not a .gpx, .fpl or .fms file"}
+                       : reports::readImportedPoints(session.pathOf(path), format);
     if (!points) {
         ui::showError({ErrorKind::Failed, path + ": " + points.error().reason});
         return 2;
@@ -168,7 +171,7 @@ int importRouteCommand(session::Session& session) {
 
 int appendRouteCommand(session::Session& session) {
     std::string path;
-    auto file = pickExistingRoute("Append Route", "Append", 'A', path);
+    auto file = pickExistingRoute(session, "Append Route", "Append", 'A', path);
     if (!file) return 2;
     // All or nothing: an appended route cut short would lose its destination.
     if (session.route().count() + static_cast<int>(file->waypoints.size()) > kMaxWaypoints) {
@@ -187,12 +190,12 @@ int deleteRouteCommand(session::Session& session) {
         const std::string path = pickRoute("Delete Route", "Delete", 'D');
         if (path.empty()) return 2;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
+        if (!std::filesystem::is_regular_file(session.pathOf(path), ec)) {
             ui::showMessage(ui::messageFor(ErrorKind::RouteMissing));
             continue;
         }
         if (ui::askYesNo(kMsgDeleteRoute, ui::kAskWarning) != 1) return 2;
-        if (!std::filesystem::remove(path, ec))
+        if (!std::filesystem::remove(session.pathOf(path), ec))
             ui::showProblemText("The route file " + path + " could not be deleted.");
         return 2;
     }
