@@ -5,7 +5,7 @@
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
 #include "aircraft/fixtures.h"
-#include "compute/fixtures.h"
+#include "compute_fixtures.h"
 #include "reports/navlog.h"
 
 namespace {

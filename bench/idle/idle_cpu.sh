@@ -20,8 +20,8 @@ measure=${MEASURE_S:-10}
 if [ $# -eq 0 ]; then
     probe=""
     for dir in ${BUILD_DIR:-} "$repo"/build*; do
-        if [ -n "$dir" ] && [ -x "$dir/tests/e2e_window/cirro_e2e_probe" ]; then
-            probe="$dir/tests/e2e_window/cirro_e2e_probe"
+        if [ -n "$dir" ] && [ -x "$dir/tests/platform/window/cirro_e2e_probe" ]; then
+            probe="$dir/tests/platform/window/cirro_e2e_probe"
             break
         fi
     done

@@ -11,7 +11,7 @@
 #include "compute/legs.h"
 #include "compute/trip.h"
 #include "compute/winds.h"
-#include "fixtures.h"
+#include "compute_fixtures.h"
 #include "geo/geometry.h"
 #include "navdb/magvar.h"
 #include "platform/bytes.h"

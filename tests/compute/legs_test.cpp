@@ -7,7 +7,7 @@
 #include "aircraft/performance.h"
 #include "aircraft/weight_balance.h"
 #include "compute/legs.h"
-#include "fixtures.h"
+#include "compute_fixtures.h"
 #include "geo/geometry.h"
 
 namespace cw::compute {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "compute/minimums.h"
-#include "fixtures.h"
+#include "compute_fixtures.h"
 
 namespace cw::compute {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "compute/winds.h"
-#include "fixtures.h"
+#include "compute_fixtures.h"
 #include "temp_dir.h"
 
 namespace cw::compute {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../navdb/fixture.h"
+#include "navdb_fixture.h"
 #include "aircraft/weight_balance.h"
 #include "navdb_input.h"
 #include "platform/bytes.h"

@@ -3,7 +3,7 @@
 // does not say reads "unknown", never a default.
 #include <gtest/gtest.h>
 
-#include "../navdb/fixture.h"
+#include "navdb_fixture.h"
 #include "navbuild/airport_facts.h"
 #include "navdb/airport_info.h"
 #include "temp_dir.h"

@@ -1,7 +1,7 @@
 // cirro search, magvar and distance end to end on a database the test writes.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "temp_dir.h"
 
 using namespace cw::navdb;

@@ -1,7 +1,7 @@
 // Data cycle dates and day differences, across the turn of the century.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/cycle.h"
 #include "temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/airway_records.h"
 #include "navdb/chart_records.h"
 #include "navdb/identify.h"

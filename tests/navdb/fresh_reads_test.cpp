@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/search.h"
 #include "platform/mapped_file.h"
 #include "temp_dir.h"

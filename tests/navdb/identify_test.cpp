@@ -2,7 +2,7 @@
 // of each kind in file order, and the description formats.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/identify.h"
 #include "temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/magvar.h"
 #include "temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/band_reader.h"
 #include "navdb/reader.h"
 #include "navdb/search.h"

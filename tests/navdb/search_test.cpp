@@ -2,7 +2,7 @@
 // sample database and on generated ones.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "navdb_fixture.h"
 #include "navdb/reader.h"
 #include "navdb/search.h"
 #include "temp_dir.h"

@@ -1,8 +1,8 @@
 // Which airport along a leg a fuel stop goes to, over a small APT.DAT.
 #include <gtest/gtest.h>
 
-#include "../compute/fixtures.h"
-#include "../navdb/fixture.h"
+#include "compute_fixtures.h"
+#include "navdb_fixture.h"
 #include "navdb/geo_position.h"
 #include "reports/fuel_stops.h"
 #include "temp_dir.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "../compute/fixtures.h"
-#include "../ui/ui_fixture.h"
+#include "compute_fixtures.h"
+#include "ui_fixture.h"
 #include "aircraft/weight_balance.h"
 #include "reports/navlog.h"
 #include "reports/screens/navlog_screen.h"

@@ -3,7 +3,7 @@
 // refusals and the scrolling rule.
 #include <gtest/gtest.h>
 
-#include "../compute/fixtures.h"
+#include "compute_fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "compute/trip.h"
 #include "reports/navlog.h"

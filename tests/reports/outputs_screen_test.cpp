@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "../compute/fixtures.h"
-#include "../ui/ui_fixture.h"
+#include "compute_fixtures.h"
+#include "ui_fixture.h"
 #include "png_image.h"
 #include "aircraft/weight_balance.h"
 #include "reports/costing.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../compute/fixtures.h"
+#include "compute_fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "compute/cost_rates.h"
 #include "compute/trip.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../compute/fixtures.h"
-#include "../ui/ui_fixture.h"
+#include "compute_fixtures.h"
+#include "ui_fixture.h"
 #include "aircraft/weight_balance.h"
 #include "route/route.h"
 #include "chart/profile.h"

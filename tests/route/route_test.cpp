@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_at.h"
-#include "../compute/fixtures.h"
+#include "compute_fixtures.h"
 #include "aircraft/weight_balance.h"
 #include "navdb/airway_records.h"
 #include "platform/files.h"
