@@ -130,7 +130,7 @@ void drawItem(const Pulldown& p, int i) {
     const int fg = hl ? 15 : 0, bg = hl ? 0 : 15;
     tk::text(FontId::System16, text, fg, bg, p.x + 16, row + 5);
     if (m.hotLetter >= 0)
-        tk::line(p.x + 16 + 8 * m.hotLetter, row + 20, p.x + 23 + 8 * m.hotLetter, row + 20, fg == 15 ? 0 : 0);
+        tk::line(p.x + 16 + 8 * m.hotLetter, row + 20, p.x + 23 + 8 * m.hotLetter, row + 20, fg);
     // The tick column is cleared before a tick is drawn.
     tk::fill(p.x + 4, row + 7, p.x + 13, row + 16, 15);
     if (m.check) {

@@ -166,6 +166,10 @@ TEST_F(MenuTest, BarAndFileMenuLookAsDrawn) {
     // "New" highlighted: white on black over the padded text at (17, 26).
     EXPECT_EQ(seen.at(17 + 8 * 14, 26), 0);
     EXPECT_EQ(seen.at(17 + 8 * 14, 46), 15);
+    // The highlighted item's hot letter (N) is underlined in its text colour,
+    // white on the black highlight.
+    EXPECT_EQ(seen.at(17, 41), 15);
+    EXPECT_EQ(seen.at(17 + 8, 41), 0);
     // The hot letter of "Save As" (v, index 2) is underlined on row 21 + 60 + 20.
     EXPECT_EQ(seen.at(17 + 16, 101), 0);
     EXPECT_EQ(seen.at(17 + 8, 101), 15);
