@@ -22,7 +22,7 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> file(const char* name) { return *cw::platform::readWholeFile(name); }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
 };
 

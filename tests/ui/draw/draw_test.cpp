@@ -36,7 +36,7 @@ protected:
                 if (at(x, y) == c) s.insert({x, y});
         return s;
     }
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
 };
 
 TEST_F(DrawTest, StartLoadsTheSevenFontsInPixelCoordinates) {

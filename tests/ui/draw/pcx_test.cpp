@@ -134,7 +134,7 @@ TEST(Pcx, ShippedLogoIsAFullScreenSixteenColourPicture) {
 }
 
 TEST(Pcx, LogoGeneratorReproducesTheShippedFile) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     std::string cmd = std::string(CIRRO_LOGOGEN) + " OUT.PCX " + (kData / "fonts").string();
     ASSERT_EQ(test::runCommand(cmd), 0);
     auto made = platform::readWholeFile("OUT.PCX");
@@ -215,7 +215,7 @@ protected:
         EXPECT_GT(grey, 100);
         EXPECT_GT(black, 100);
     }
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
 };
 
 TEST_F(StartupPictureTest, ShowsTheLogoThenRestoresThePalette) {
