@@ -41,7 +41,7 @@ TEST(UserName, SavedNameComesBackCleaned) {
 TEST(UserName, UnwritableFileKeepsTheNameForTheRun) {
     cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
-    std::filesystem::create_directory("USER.NAM");
+    std::filesystem::create_directory(dir.path() / "USER.NAM");
     EXPECT_FALSE(saveUserName(session, "Alice"));
     EXPECT_EQ(session.userName(), "Alice");
 }
