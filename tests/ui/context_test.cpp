@@ -103,7 +103,7 @@ TEST(ProgramContext, LivesFromStartGraphicsToStopGraphics) {
 }
 
 TEST(ProgramContext, OpenPrintJobIsHandedOverWhenItsContextEnds) {
-    TempDir dir;
+    TempDir dir{TempDir::Cwd::Enter};  // the printer reads PRINTERS.CFG and spools in the working directory
     dir.write("PRINTERS.CFG", "LPT1 = folder spool\n");
     {
         Context context;

@@ -224,6 +224,8 @@ TEST_F(PickerTest, SecondButtonIsReported) {
 // name that climbs out of it is refused with a message.
 TEST(FilePaths, NamesResolveInsideTheirDriveOrAreRefused) {
     TempDir d;
+    Context context;
+    context.setFolder(d.path());
     std::filesystem::create_directory(d.path() / "floppy");
     d.write("DRIVES.TXT", "A=floppy\n");
     struct Case {
@@ -253,6 +255,8 @@ TEST(FilePaths, NamesResolveInsideTheirDriveOrAreRefused) {
 
 TEST(FilePaths, LetterCaseOfAnExistingFileIsFound) {
     TempDir d;
+    Context context;
+    context.setFolder(d.path());
     d.write("route1.rte", "x");
     EXPECT_EQ(filePath("C:ROUTE1.RTE"), "route1.rte");
     EXPECT_EQ(filePath("NEW.RTE"), "NEW.RTE");
