@@ -210,7 +210,8 @@ TEST(FontGenerator, ReproducesTheShippedFiles) {
         GTEST_SKIP() << "python3, pcf2bdf or the X11 bitmap fonts are not installed";
     test::TempDir dir;
     const std::string root = std::string(CIRRO_SOURCE_DATA_DIR) + "/..";
-    ASSERT_EQ(test::runCommand("python3 " + root + "/tools/fontgen/fontgen.py --out '" + (dir.path() / "out").string() + "'"), 0);
+    const std::string out = (dir.path() / "out").string();
+    ASSERT_EQ(test::runCommand("python3 " + root + "/tools/fontgen/fontgen.py --out '" + out + "'"), 0);
     for (const char* f : {"SYSTEM16.FNT", "SYSTEM08.FNT", "SYSTEM06.FNT", "ICON.FNT", "BOSTON26.FNT",
                           "BOSTON15.FNT", "FONT07.FNT"})
         EXPECT_TRUE(dir.read(std::string("out/") + f) == readText(kFontDir + f))
