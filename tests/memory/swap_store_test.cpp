@@ -37,20 +37,20 @@ protected:
             if (p[i] != v) return false;
         return true;
     }
-    static int filesWithPrefix(const std::string& prefix) {
+    int filesWithPrefix(const std::string& prefix) const {
         int n = 0;
-        for (const auto& e : fs::directory_iterator(fs::current_path()))
+        for (const auto& e : fs::directory_iterator(dir.path()))
             if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
         return n;
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
 };
 
 // Both the extended-memory and the disk path.
 class SwapBothPaths : public SwapStoreTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        swapStart(GetParam());
+        swapStart(GetParam(), dir.path());
         ASSERT_EQ(swapUsesExtendedMemory(), GetParam());
     }
 };
@@ -102,14 +102,14 @@ TEST_P(SwapBothPaths, NestedUserDoesNotDisturbTheOuterLockedBlock) {
     p[100] = 0x99;
 
     ASSERT_EQ(swapSuspend(), 0);
-    EXPECT_TRUE(fs::exists("DMP00000.SWP"));
+    EXPECT_TRUE(fs::exists(dir.path() / "DMP00000.SWP"));
     uint8_t* q = swapLock(inner);
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(allBytes(q, kFull, 0x44));
     std::memset(q, 0x55, kFull);
     EXPECT_EQ(swapUnlock(inner), 0);
     ASSERT_EQ(swapResume(), 0);
-    EXPECT_FALSE(fs::exists("DMP00000.SWP"));
+    EXPECT_FALSE(fs::exists(dir.path() / "DMP00000.SWP"));
 
     EXPECT_EQ(p[100], 0x99);
     EXPECT_EQ(swapUnlock(outer), 0);
@@ -143,7 +143,7 @@ TEST_P(SwapBothPaths, TenLevelsWithLockedBlocksAndTheEleventhRefused) {
     for (int level = 0; level < kSwapNestingDepth; ++level) {
         ASSERT_NE(swapLock(blocks[level]), nullptr) << level;
         ASSERT_EQ(swapSuspend(), 0) << level;
-        EXPECT_TRUE(fs::exists(std::string("DMP0000") + std::to_string(level) + ".SWP"));
+        EXPECT_TRUE(fs::exists(dir.path() / (std::string("DMP0000") + std::to_string(level) + ".SWP")));
     }
     ASSERT_NE(swapLock(blocks[kSwapNestingDepth]), nullptr);
     EXPECT_EQ(swapSuspend(), -1);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SwapBothPaths, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Xms" : "Disk"; });
 
 TEST_F(SwapStoreTest, ExtendedMemoryLockTakesTheWholeBuffer) {
-    swapStart(true);
+    swapStart(true, dir.path());
     SwapHandle a = allocFilled('A');
     SwapHandle b = allocFilled('B');
     ASSERT_NE(swapLock(a), nullptr);
@@ -174,7 +174,7 @@ TEST_F(SwapStoreTest, ExtendedMemoryLockTakesTheWholeBuffer) {
 }
 
 TEST_F(SwapStoreTest, DiskBlocksShareTheBufferWhileTheyFit) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle big1 = allocFilled(1);
     SwapHandle big2 = allocFilled(2);
     ASSERT_NE(swapLock(big1), nullptr);
@@ -184,7 +184,7 @@ TEST_F(SwapStoreTest, DiskBlocksShareTheBufferWhileTheyFit) {
     SwapHandle half1 = allocFilled(3, kFull / 2);
     SwapHandle half2 = allocFilled(4, kFull / 2);
     SwapHandle byte = allocFilled(5, 1);
-    EXPECT_EQ(fs::file_size("VIR00002.SWP"), static_cast<uintmax_t>(kFull / 2));
+    EXPECT_EQ(fs::file_size(dir.path() / "VIR00002.SWP"), static_cast<uintmax_t>(kFull / 2));
     EXPECT_EQ(swapLock(half1), swapBuffer());
     EXPECT_EQ(swapLock(half2), swapBuffer() + kFull / 2);
     EXPECT_EQ(swapLock(byte), nullptr);
@@ -199,7 +199,7 @@ TEST_F(SwapStoreTest, DiskBlocksShareTheBufferWhileTheyFit) {
 }
 
 TEST_F(SwapStoreTest, AtMostTenDiskBlocksLocked) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle h[11];
     for (int i = 0; i < 11; ++i) h[i] = allocFilled(static_cast<uint8_t>(i), 100);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(swapLock(h[i]), swapBuffer() + 100 * i) << i;
@@ -208,13 +208,13 @@ TEST_F(SwapStoreTest, AtMostTenDiskBlocksLocked) {
 
 TEST_F(SwapStoreTest, ExtendedMemoryFallsBackToDisk) {
     cw::platform::xmsSetCapacityForTesting(65536);  // two blocks
-    swapStart(true);
+    swapStart(true, dir.path());
     ASSERT_TRUE(swapUsesExtendedMemory());
     EXPECT_EQ(allocFilled(7), 0);
     EXPECT_EQ(allocFilled(8), 1);
     EXPECT_EQ(filesWithPrefix("VIR"), 0);
     EXPECT_EQ(allocFilled(9), 2);
-    EXPECT_TRUE(fs::exists("VIR00002.SWP"));
+    EXPECT_TRUE(fs::exists(dir.path() / "VIR00002.SWP"));
     uint8_t* p = swapLock(2);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(allBytes(p, kFull, 9));
@@ -226,31 +226,31 @@ TEST_F(SwapStoreTest, ExtendedMemoryFallsBackToDisk) {
 
 TEST_F(SwapStoreTest, WithoutDriverOrMemoryEveryBlockIsOnDisk) {
     cw::platform::xmsSetDriverPresentForTesting(false);
-    swapStart(true);
+    swapStart(true, dir.path());
     EXPECT_FALSE(swapUsesExtendedMemory());
     cw::platform::xmsSetDriverPresentForTesting(true);
     cw::platform::xmsSetCapacityForTesting(65535);  // less than one 64 KB piece
-    swapStart(true);
+    swapStart(true, dir.path());
     EXPECT_FALSE(swapUsesExtendedMemory());
     EXPECT_EQ(allocFilled(1), 0);
-    EXPECT_TRUE(fs::exists("VIR00000.SWP"));
+    EXPECT_TRUE(fs::exists(dir.path() / "VIR00000.SWP"));
 }
 
 TEST_F(SwapStoreTest, AllocationFailuresLeaveTheSlotFree) {
-    swapStart(false);
-    fs::create_directory("VIR00000.SWP");
+    swapStart(false, dir.path());
+    fs::create_directory(dir.path() / "VIR00000.SWP");
     EXPECT_EQ(allocFilled(1), -2);
-    fs::remove("VIR00000.SWP");
-    fs::create_symlink("/dev/full", "VIR00000.SWP");
+    fs::remove(dir.path() / "VIR00000.SWP");
+    fs::create_symlink("/dev/full", dir.path() / "VIR00000.SWP");
     EXPECT_EQ(allocFilled(1), -3);
-    EXPECT_FALSE(fs::exists(fs::symlink_status("VIR00000.SWP")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "VIR00000.SWP")));
     EXPECT_EQ(swapAlloc(kFull + 1), -3);
     EXPECT_EQ(swapAlloc(-1), -3);
     EXPECT_EQ(allocFilled(1), 0);
 }
 
 TEST_F(SwapStoreTest, UnlockFailures) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle a = allocFilled(0x21, 64);
     const std::string before = dir.read("VIR00000.SWP");
 
@@ -262,64 +262,64 @@ TEST_F(SwapStoreTest, UnlockFailures) {
     EXPECT_EQ(swapUnlock(-5), -1);
 
     ASSERT_NE(swapLock(a), nullptr);
-    fs::remove("VIR00000.SWP");
-    fs::create_directory("VIR00000.SWP");
+    fs::remove(dir.path() / "VIR00000.SWP");
+    fs::create_directory(dir.path() / "VIR00000.SWP");
     EXPECT_EQ(swapUnlock(a), -3);
-    fs::remove("VIR00000.SWP");
-    fs::create_symlink("/dev/full", "VIR00000.SWP");
+    fs::remove(dir.path() / "VIR00000.SWP");
+    fs::create_symlink("/dev/full", dir.path() / "VIR00000.SWP");
     EXPECT_EQ(swapUnlock(a), -2);
     EXPECT_EQ(swapLockedCount(), 1);  // still locked after a failed write
-    fs::remove("VIR00000.SWP");
+    fs::remove(dir.path() / "VIR00000.SWP");
     EXPECT_EQ(swapUnlock(a), 0);
     EXPECT_EQ(dir.read("VIR00000.SWP"), before);
 }
 
 TEST_F(SwapStoreTest, LockFailures) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle a = allocFilled(1, 64);
     EXPECT_EQ(swapLock(-1), nullptr);
     EXPECT_EQ(swapLock(128), nullptr);
     EXPECT_EQ(swapLock(5), nullptr);  // never allocated
     dir.write("VIR00000.SWP", "short");
     EXPECT_EQ(swapLock(a), nullptr);
-    fs::remove("VIR00000.SWP");
+    fs::remove(dir.path() / "VIR00000.SWP");
     EXPECT_EQ(swapLock(a), nullptr);
     EXPECT_EQ(swapLockedCount(), 0);
 }
 
 TEST_F(SwapStoreTest, FreeDeletesTheBlockFileAndItsLock) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle a = allocFilled(1, 64);
     SwapHandle b = allocFilled(2, 64);
     ASSERT_NE(swapLock(a), nullptr);
     EXPECT_EQ(swapFree(a), 0);
-    EXPECT_FALSE(fs::exists("VIR00000.SWP"));
+    EXPECT_FALSE(fs::exists(dir.path() / "VIR00000.SWP"));
     EXPECT_EQ(swapLockedCount(), 0);
     EXPECT_EQ(swapFree(a), -1);
     // A new block in the same slot is not locked.
     EXPECT_EQ(allocFilled(3, 64), a);
     EXPECT_EQ(swapUnlock(a), -1);
-    fs::remove("VIR00001.SWP");
+    fs::remove(dir.path() / "VIR00001.SWP");
     EXPECT_EQ(swapFree(b), -1);  // file already gone; the slot is cleared anyway
     EXPECT_EQ(allocFilled(4, 64), b);
 }
 
 TEST_F(SwapStoreTest, StopKeepsDiskBlocksAndReleasesExtendedMemory) {
-    swapStart(true);
+    swapStart(true, dir.path());
     ASSERT_EQ(allocFilled(1), 0);
     EXPECT_EQ(cw::platform::xmsBlocksInUse(), 1u);
     swapStop();
     EXPECT_EQ(cw::platform::xmsBlocksInUse(), 0u);
-    swapStart(false);
+    swapStart(false, dir.path());
     ASSERT_EQ(allocFilled(1), 0);
     swapStop();
-    EXPECT_TRUE(fs::exists("VIR00000.SWP"));
+    EXPECT_TRUE(fs::exists(dir.path() / "VIR00000.SWP"));
 }
 
 // The park file: the lock count (16 bits), ten entries of a 32-bit place
 // and a 16-bit handle, then the whole staging buffer.
 TEST_F(SwapStoreTest, ParkFileHoldsTheLockStackThenTheBuffer) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle a = allocFilled(0x11, 100);
     SwapHandle b = allocFilled(0x22, 200);
     ASSERT_EQ(swapLock(a), swapBuffer());
@@ -348,15 +348,15 @@ TEST_F(SwapStoreTest, ParkFileHoldsTheLockStackThenTheBuffer) {
 // A park file that cannot be written refuses the suspension and leaves the
 // locked blocks where they were; the nested user then locks nothing.
 TEST_F(SwapStoreTest, SuspensionRefusedWhenTheParkFileCannotBeWritten) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle a = allocFilled(0x31, 64);
     ASSERT_NE(swapLock(a), nullptr);
-    fs::create_directory("DMP00000.SWP");
+    fs::create_directory(dir.path() / "DMP00000.SWP");
     EXPECT_EQ(swapSuspend(), -1);
-    fs::remove("DMP00000.SWP");
-    fs::create_symlink("/dev/full", "DMP00000.SWP");
+    fs::remove(dir.path() / "DMP00000.SWP");
+    fs::create_symlink("/dev/full", dir.path() / "DMP00000.SWP");
     EXPECT_EQ(swapSuspend(), -1);
-    EXPECT_FALSE(fs::exists(fs::symlink_status("DMP00000.SWP")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DMP00000.SWP")));
     EXPECT_EQ(swapNestingDepth(), 0);
     EXPECT_EQ(swapLockedCount(), 1);
     EXPECT_EQ(swapResume(), -1);  // nothing was suspended
@@ -365,7 +365,7 @@ TEST_F(SwapStoreTest, SuspensionRefusedWhenTheParkFileCannotBeWritten) {
 }
 
 TEST_F(SwapStoreTest, DamagedParkFileIsRefused) {
-    swapStart(false);
+    swapStart(false, dir.path());
     SwapHandle a = allocFilled(1, 64);
     ASSERT_NE(swapLock(a), nullptr);
     ASSERT_EQ(swapSuspend(), 0);
@@ -386,7 +386,7 @@ TEST_F(SwapStoreTest, DiskBlocksGoIntoTheFolderGiven) {
     const SwapHandle h = allocFilled(0x5A);
     ASSERT_GE(h, 0);
     EXPECT_TRUE(fs::exists(*folder / "VIR00000.SWP"));
-    EXPECT_EQ(filesWithPrefix("VIR"), 0);  // nothing in the working directory
+    EXPECT_EQ(filesWithPrefix("VIR"), 0);  // nothing beside the swap folder
     std::memset(swapBuffer(), 0, kSwapBufferBytes);
     const uint8_t* p = swapLock(h);
     ASSERT_NE(p, nullptr);

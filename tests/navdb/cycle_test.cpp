@@ -53,7 +53,7 @@ TEST(Cycle, DaysBetween) {
 }
 
 TEST(Cycle, CycleNumberFromTheAirportFileHeader) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     EXPECT_EQ(navDataCycleNumber(dir.path()), std::nullopt);
     cw::navdb::test::writeSampleDatabase(dir.path());
     EXPECT_EQ(navDataCycleNumber(dir.path()), 41);

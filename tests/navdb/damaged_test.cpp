@@ -51,7 +51,7 @@ void exerciseAll(const std::filesystem::path& dir) {
 }  // namespace
 
 TEST(DamagedFiles, TruncatedSampleDatabase) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     for (const FileLayout* layout : kAllFiles) {
         for (size_t cut : {0, 1, 2, 3, 9, 30, 75, 149}) {
             writeSampleDatabase(dir.path());
@@ -65,7 +65,7 @@ TEST(DamagedFiles, TruncatedSampleDatabase) {
 }
 
 TEST(DamagedFiles, GarbledBytesEverywhere) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     std::mt19937 rng(1234);
     for (int round = 0; round < 30; ++round) {
         for (const FileLayout* layout : kAllFiles) {
@@ -79,7 +79,7 @@ TEST(DamagedFiles, GarbledBytesEverywhere) {
 }
 
 TEST(DamagedFiles, IndexEntriesNamingMissingRecordsAreSkipped) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     // NAMEVHF.DAT has AAA -> record 99 and SGD -> record 0; VHF.DAT has 4.
     EXPECT_TRUE(searchWaypoints(dir.path(), "AAA").empty());

@@ -28,7 +28,7 @@ std::string contents(const fs::path& p) {
 }  // namespace
 
 TEST(DatabaseSetting, ReadsTheFolderLine) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     EXPECT_FALSE(readDatabaseSetting(tmp.path()));
     struct Case {
         const char* text;
@@ -50,7 +50,7 @@ TEST(DatabaseSetting, ReadsTheFolderLine) {
 }
 
 TEST(DatabaseSetting, ASettingThatCannotBeWrittenSaysSo) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const fs::path nowhere = tmp.path() / "missing";
     std::filesystem::create_directories(tmp.path() / "locked" / "NAVDATA.CFG" / "inside");
     // A folder to write into that is not there, a setting to remove that is a non-empty folder.
@@ -64,7 +64,7 @@ TEST(DatabaseSetting, ASettingThatCannotBeWrittenSaysSo) {
 }
 
 TEST(DatabaseSetting, SwitchesBetweenFoldersReplacingOnlyLinks) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const fs::path work = tmp.path() / "work";
     makeDatabase(tmp.path() / "us", "us");
     makeDatabase(tmp.path() / "europe", "europe", true);
@@ -96,7 +96,7 @@ TEST(DatabaseSetting, SwitchesBetweenFoldersReplacingOnlyLinks) {
 }
 
 TEST(DatabaseSetting, AMissingOrIncompleteFolderLeavesNoHalfDatabase) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const fs::path work = tmp.path() / "work";
     makeDatabase(tmp.path() / "us", "us");
     fs::create_directories(work);
@@ -124,7 +124,7 @@ TEST(DatabaseSetting, AMissingOrIncompleteFolderLeavesNoHalfDatabase) {
 }
 
 TEST(DatabaseSetting, TheWorkingDirectoryItselfOrNoSettingUsesItsFiles) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     makeDatabase(tmp.path(), "own");
     EXPECT_EQ(databaseProblemText(useDatabaseSetting(tmp.path())), "");  // no setting: nothing said
     ASSERT_TRUE(writeDatabaseSetting(tmp.path(), "."));
@@ -135,7 +135,7 @@ TEST(DatabaseSetting, TheWorkingDirectoryItselfOrNoSettingUsesItsFiles) {
 }
 
 TEST(DatabaseSetting, TheSourceNoteComesWithItsDatabaseAndGoesWithIt) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const fs::path work = tmp.path() / "work";
     makeDatabase(tmp.path() / "new", "new");
     std::ofstream(tmp.path() / "new" / kSourceNoteFile) << "source=OurAirports open data\ncycle=\n";

@@ -50,7 +50,7 @@ void rewriteInPlace(const std::filesystem::path& path, const std::vector<uint8_t
 }  // namespace
 
 TEST(FreshReads, EveryKindOfChangeIsSeenByTheNextSearch) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const auto path = tmp.path() / "USER.DAT";
     writeBytes(path, userImage({user("Home pad", "HOME1")}));
     EXPECT_EQ(userIdents(tmp.path(), "HOME"), std::vector<std::string>{"HOME1"});
@@ -84,7 +84,7 @@ TEST(FreshReads, EveryKindOfChangeIsSeenByTheNextSearch) {
 TEST(FreshReads, TheNdbIdentifierIndexFollowsTheFile) {
     // NDB.DAT is searched through an index made in memory from the file:
     // each change, however made, must reach it.
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const auto path = tmp.path() / "NDB.DAT";
     auto ndb = [](std::string ident) { return NdbRecord{std::move(ident), 300, {100000, 200000}, 0, "XX", "XXX"}; };
     auto image = [](const std::vector<NdbRecord>& r) { return fileImage(kNdbFile, 0, r, encodeNdbRecord); };
@@ -113,7 +113,7 @@ TEST(FreshReads, TheNdbIdentifierIndexFollowsTheFile) {
 }
 
 TEST(FreshReads, AViewHeldAcrossAReplacementKeepsTheOldBytes) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const auto path = tmp.path() / "NDB.DAT";
     writeBytes(path, {1, 2, 3});
     auto old_view = cw::platform::MappedFile::open(path);
@@ -135,7 +135,7 @@ namespace {
 // checks its files once): a file created where none was, rewritten in
 // place, replaced through a link, removed.
 void expectEveryChangeSeenBySearches() {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const auto other = tmp.path() / "other";
     std::filesystem::create_directories(other);
     auto idents = [&](std::string_view key) {
@@ -181,7 +181,7 @@ TEST(FreshReads, AFolderReachedThroughALinkedParentStillReportsItsChanges) {
     // The working directory reached as link/ (a link to real/): its files
     // are watched under both spellings, and a USER.DAT link replaced there
     // is seen.
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     const auto real = tmp.path() / "real", other = tmp.path() / "other", link = tmp.path() / "link";
     std::filesystem::create_directories(real);
     std::filesystem::create_directories(other);

@@ -26,7 +26,7 @@ TEST(Identify, WindowReachesTwiceAsFarNorthAndWest) {
 }
 
 TEST(Identify, DescriptionsOfEachKind) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     const IdentifyWindow w{127500, 127700, 302300, 302400};
     auto vor = identifyVor(dir.path(), w);
@@ -51,7 +51,7 @@ TEST(Identify, DescriptionsOfEachKind) {
 }
 
 TEST(Identify, FirstInFileOrderOnlyVorsAndStrictBounds) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     // BOS and BOX both inside: the lower latitude (file order) wins.
     EXPECT_EQ(identifyVor(dir.path(), {132300, 132400, 250900, 251100}).vhf->ident, "BOS");
@@ -62,7 +62,7 @@ TEST(Identify, FirstInFileOrderOnlyVorsAndStrictBounds) {
     EXPECT_EQ(identifyVor(dir.path(), {127500, 127700, 302373, 302400}).text, "");
     EXPECT_EQ(identifyAirport(dir.path(), {0, 1000, 0, 1000}).text, "");
 
-    cw::test::TempDir empty{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir empty;
     const IdentifyWindow all{0, 180000, 0, 360000};
     EXPECT_EQ(identifyVor(empty.path(), all).text, "");
     EXPECT_EQ(identifyAirport(empty.path(), all).text, "");

@@ -29,7 +29,7 @@ int32_t lonCode(double east_offset_lon) { return 360000 - static_cast<int32_t>(e
 }  // namespace
 
 TEST(Magvar, NodesInterpolationPoleAndLastRow) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     // Distinct values everywhere: v = i - j / 2 (range fits 16 bits).
     auto image = grid([](int i, int j) { return static_cast<int16_t>(i - j / 2); });
     ASSERT_EQ(image.size(), static_cast<size_t>(kMagvarFileBytes));
@@ -53,7 +53,7 @@ TEST(Magvar, NodesInterpolationPoleAndLastRow) {
 }
 
 TEST(Magvar, RoundsHalfUp) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     // Rows alternate so that halfway points land exactly on .5.
     writeBytes(dir.path() / "MAGVAR.DAT", grid([](int i, int j) {
                    if (i == 10) return static_cast<int16_t>(j == 20 ? 2 : 3);    // 2.5 between j 20 and 21
@@ -69,7 +69,7 @@ TEST(Magvar, RoundsHalfUp) {
 }
 
 TEST(Magvar, EveryFailureGivesZero) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     EXPECT_EQ(magneticVariation(dir.path(), 100000, 200000), 0);  // missing
     auto image = grid([](int, int) { return int16_t{7}; });
     writeBytes(dir.path() / "MAGVAR.DAT", image);

@@ -24,7 +24,7 @@ void writeCities(const std::filesystem::path& dir, const std::vector<int32_t>& l
 }  // namespace
 
 TEST(BandSeek, NeverStartsPastTheBandAndReadsOnlyAFewRecords) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     for (int count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 64, 100, 1000}) {
         std::vector<int32_t> lats;
         for (int i = 0; i < count; ++i) lats.push_back(1000 + 10 * i);
@@ -50,7 +50,7 @@ TEST(BandSeek, NeverStartsPastTheBandAndReadsOnlyAFewRecords) {
 // chunked reader: the seek at that code starts at or before the first of
 // them, and a band from it hands on every one of them.
 TEST(BandSeek, StartsBeforeEveryRecordOfTheSoughtLatitude) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const uint32_t per_chunk = static_cast<uint32_t>(NavFile::kChunkBytes / kCityFile.record_bytes);
     struct Case {
         const char* name;
@@ -84,7 +84,7 @@ TEST(BandSeek, StartsBeforeEveryRecordOfTheSoughtLatitude) {
 }
 
 TEST(BandSeek, ShortLastRecordAndMissingFile) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     EXPECT_FALSE(openAtLatitude(dir.path(), kVhfFile, 100000));
     auto image = fileImage(kVhfFile, 0, std::vector<VhfRecord>{vor(1, 1, "AAA"), vor(2, 2, "BBB")}, encodeVhfRecord);
     image.resize(image.size() + 41, 0x55);  // a record one byte short
@@ -103,7 +103,7 @@ TEST(BandSeek, ShortLastRecordAndMissingFile) {
 }
 
 TEST(BandSeek, FilesShorterThanTheirHeaderHoldNoRecords) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     for (size_t length : {0u, 1u}) {
         SCOPED_TRACE(length);
         writeBytes(dir.path() / "NDB.DAT", std::vector<uint8_t>(length, 0x41));
@@ -116,7 +116,7 @@ TEST(BandSeek, FilesShorterThanTheirHeaderHoldNoRecords) {
 }
 
 TEST(BandSeek, AirportFileFollowsTheRunwayFilter) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeNav(dir.path(), kAptFile, std::vector<AptRecord>{apt(1, 1, "FULL")}, encodeAptRecord);
     writeNav(dir.path(), kApt1File, std::vector<AptRecord>{apt(1, 1, "BIG")}, encodeAptRecord);
     for (auto [filter, ident] : {std::pair{0, "FULL"}, {99, "FULL"}, {100, "BIG"}, {150, "BIG"}}) {
@@ -129,7 +129,7 @@ TEST(BandSeek, AirportFileFollowsTheRunwayFilter) {
 }
 
 TEST(IndexSearch, NamesStartAtOrBeforeTheFirstEqualName) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     for (int count : {1, 2, 3, 4, 5, 9, 50, 333}) {
         std::vector<NamesEntry> entries;
         for (int i = 0; i < count; ++i) {
@@ -157,7 +157,7 @@ TEST(IndexSearch, NamesStartAtOrBeforeTheFirstEqualName) {
 }
 
 TEST(IndexSearch, NamesShareOneNameStartAtTheFirstOfThem) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     for (int equal : {2, 3, 7, 60}) {
         std::vector<NamesEntry> entries = {{"AAA", 1}};
         for (int i = 0; i < equal; ++i) entries.push_back({"BOSTON", static_cast<uint16_t>(i + 2)});
@@ -172,7 +172,7 @@ TEST(IndexSearch, NamesShareOneNameStartAtTheFirstOfThem) {
 }
 
 TEST(IndexSearch, IdentifierIndexStartsAtFirstEntryNotBelowTheKeyForEverySize) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     for (int count = 0; count <= 40; ++count) {
         std::vector<IndexEntry> entries;
         for (int i = 0; i < count; ++i) {
@@ -194,7 +194,7 @@ TEST(IndexSearch, IdentifierIndexStartsAtFirstEntryNotBelowTheKeyForEverySize) {
 }
 
 TEST(IndexSearch, PaddedIdentifiersAndTwentyCharacterNames) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     // Identifiers are stored as five characters padded with blanks.
     writeNav(dir.path(), kNameVhfFile, std::vector<IndexEntry>{{"SF", 1}, {"SFO", 2}, {"SFOXY", 3}}, encodeIndexEntry);
     auto index = NavFile::open(dir.path(), kNameVhfFile);

@@ -103,7 +103,7 @@ std::vector<std::string> keys() {
 
 TEST(SearchGolden, EverySearchGivesTheRecordedResults) {
     if (!std::filesystem::exists(kBundled / "APT.DAT")) GTEST_SKIP() << "no bundled database in " << kBundled;
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     makeDatabase(tmp.path());
     std::map<std::string, std::string> now;
     for (const auto& k : keys()) now[k] = digest(searchWaypoints(tmp.path(), k), locateMatches(tmp.path(), k));

@@ -21,7 +21,7 @@ std::string describe(const std::vector<NavRecord>& recs) {
 }  // namespace
 
 TEST(Search, ThreeLettersFindEveryKindInOrder) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     // Lower case and trailing blanks make no difference.
     for (const char* text : {"SFO", "sfo  "}) {
@@ -47,7 +47,7 @@ TEST(Search, ThreeLettersFindEveryKindInOrder) {
 }
 
 TEST(Search, KindRules) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     struct Case {
         const char* text;
@@ -76,7 +76,7 @@ TEST(Search, KindRules) {
 }
 
 TEST(Search, ListKeeps380AndTheIndexedSearchesStopThere) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     std::vector<NdbRecord> ndbs;
     std::vector<VhfRecord> vors;
     std::vector<IndexEntry> index;
@@ -113,7 +113,7 @@ TEST(Search, ListKeeps380AndTheIndexedSearchesStopThere) {
 // whether its length changed or not, and keys that cannot be held that way
 // (longer than an identifier) are still answered.
 TEST(Search, AnIdentifierIndexRewrittenBetweenSearchesIsReadAfresh) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     auto write = [&](std::vector<std::string> ids) {
         std::vector<VhfRecord> vors;
         std::vector<IndexEntry> index;
@@ -159,7 +159,7 @@ TEST(Search, TextFieldsAreCutToTheStoredWidths) {
 }
 
 TEST(Locate, NamesOncePerAirportAndThreeLetterVors) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     using P = std::vector<GeoPosition>;
     EXPECT_EQ(locateMatches(dir.path(), "boston"), (P{{132364, 251005}, {132190, 251190}}));
@@ -173,7 +173,7 @@ TEST(Locate, NamesOncePerAirportAndThreeLetterVors) {
     EXPECT_EQ(locateMatches(dir.path(), "OAK"), P{});
 
     // Of two facilities sharing an identifier, the VOR.
-    cw::test::TempDir shared{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir shared;
     writeNav(shared.path(), kVhfFile,
              std::vector<VhfRecord>{vor(100000, 200000, "ABC", 'T'), vor(100100, 200000, "ABC")}, encodeVhfRecord);
     writeNav(shared.path(), kNameVhfFile, std::vector<IndexEntry>{{"ABC", 1}, {"ABC", 2}}, encodeIndexEntry);
@@ -181,7 +181,7 @@ TEST(Locate, NamesOncePerAirportAndThreeLetterVors) {
 }
 
 TEST(Locate, KeepsFortyNinePositions) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     std::vector<AptRecord> apts;
     std::vector<NamesEntry> names;
     for (int i = 0; i < 60; ++i) {

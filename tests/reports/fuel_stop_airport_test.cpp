@@ -32,7 +32,7 @@ TEST(FuelStopAirport, PublicFirstThenListedFuelThenFurthestAlong) {
     const route::RouteWaypoint a = test::waypoint("AAA", route::kAirport, 40, -100);
     const route::RouteWaypoint b = test::waypoint("BBB", route::kAirport, 45, -100);
     for (const Case& c : cases) {
-        test::TempDir dir{test::TempDir::Cwd::Enter};
+        test::TempDir dir;
         std::vector<navdb::AptRecord> records;
         for (const Candidate& k : c.airports) {
             const navdb::GeoPosition p = navdb::geoFromDegrees(k.lat, -100);

@@ -107,7 +107,7 @@ TEST(Gpx, EntityExpansionDoesNotBlowUp) {
 }
 
 TEST(Gpx, OnlyRegularFilesAreRead) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     std::string error;
     EXPECT_FALSE(readGpx(dir.path() / "missing.gpx", error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);

@@ -233,22 +233,22 @@ TEST(RouteFileFormat, MoreThanFiftyRecordsKeepsFifty) {
 }
 
 TEST(RouteFiles, SaveIsAtomicAndReadable) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     RouteFile f = sampleFile(2);
-    ASSERT_TRUE(writeRouteFile("A.RTE", f, nullptr));
+    ASSERT_TRUE(writeRouteFile(dir.path() / "A.RTE", f, nullptr));
     RouteFileDamage damage;
-    auto back = readRouteFile("A.RTE", damage);
+    auto back = readRouteFile(dir.path() / "A.RTE", damage);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->waypoints, f.waypoints);
-    EXPECT_FALSE(readRouteFile("MISSING.RTE", damage));
+    EXPECT_FALSE(readRouteFile(dir.path() / "MISSING.RTE", damage));
     // A directory in the way: the write fails and nothing is left behind.
-    std::filesystem::create_directory("D.RTE");
-    EXPECT_FALSE(writeRouteFile("D.RTE", f, nullptr));
-    EXPECT_TRUE(std::filesystem::is_directory("D.RTE"));
+    std::filesystem::create_directory(dir.path() / "D.RTE");
+    EXPECT_FALSE(writeRouteFile(dir.path() / "D.RTE", f, nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "D.RTE"));
 }
 
 TEST(RouteFiles, FailuresSayWhichFileAndWhy) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir{test::TempDir::Cwd::Enter};  // the messages quote the bare name as given
     std::filesystem::create_directory("D.RTE");
     RouteFileDamage damage;
     struct Case {
@@ -283,18 +283,18 @@ TEST(RouteFiles, AppendStopsAtFifty) {
 }
 
 TEST(UndoCopy, BackupAndRestore) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     Route r;
     r.waypoints = sampleFile(3).waypoints;
-    ASSERT_TRUE(backupRoute(r));
-    EXPECT_EQ(std::filesystem::file_size("old.rou"), 2 + 3 * kWaypointBytes);
+    ASSERT_TRUE(backupRoute(r, dir.path()));
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "old.rou"), 2 + 3 * kWaypointBytes);
     Route other;
     other.waypoints = sampleFile(1).waypoints;
-    ASSERT_TRUE(restoreRoute(other));
+    ASSERT_TRUE(restoreRoute(other, dir.path()));
     EXPECT_EQ(other.waypoints, r.waypoints);
     // A damaged copy changes nothing.
     dir.write("old.rou", std::string("\x05\x00garbage", 9));
-    EXPECT_FALSE(restoreRoute(other));
+    EXPECT_FALSE(restoreRoute(other, dir.path()));
     EXPECT_EQ(other.count(), 3);
 }
 
@@ -309,13 +309,13 @@ WaypointSource source(std::string ident, uint16_t kind) {
 }
 
 TEST(NewWaypoint, DefaultsPerKind) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     aircraft::Aircraft ac = test::roundAircraft();
     ac.basics.mode = aircraft::PerformanceMode::Altitude;
     Route r;
-    ASSERT_TRUE(newWaypointDefaults(r, 0, source("KBFI", navdb::kKindAirport), ac, "."));
-    ASSERT_TRUE(newWaypointDefaults(r, 1, source("HIKER", navdb::kKindUser), ac, "."));
-    ASSERT_TRUE(newWaypointDefaults(r, 2, source("SEA", navdb::kKindVor), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 0, source("KBFI", navdb::kKindAirport), ac, dir.path()));
+    ASSERT_TRUE(newWaypointDefaults(r, 1, source("HIKER", navdb::kKindUser), ac, dir.path()));
+    ASSERT_TRUE(newWaypointDefaults(r, 2, source("SEA", navdb::kKindVor), ac, dir.path()));
     const RouteWaypoint& apt = r.waypoints[0];
     EXPECT_EQ(apt.kind, kAirport);
     EXPECT_EQ(apt.elevation_ft, 21);
@@ -342,71 +342,71 @@ TEST(NewWaypoint, DefaultsPerKind) {
     EXPECT_EQ(vor.frequency, 11690);
     // Quick performance takes the default power.
     ac.basics.mode = aircraft::PerformanceMode::QuickPerformance;
-    ASSERT_TRUE(newWaypointDefaults(r, 3, source("KPDX", navdb::kKindAirport), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 3, source("KPDX", navdb::kKindAirport), ac, dir.path()));
     EXPECT_EQ(r.waypoints[3].power1, 65);
     // Beyond the end or at index 50: nothing happens.
-    EXPECT_FALSE(newWaypointDefaults(r, 9, source("X", navdb::kKindAirport), ac, "."));
+    EXPECT_FALSE(newWaypointDefaults(r, 9, source("X", navdb::kKindAirport), ac, dir.path()));
     r.waypoints.resize(kMaxWaypoints);
-    EXPECT_FALSE(newWaypointDefaults(r, kMaxWaypoints, source("X", navdb::kKindAirport), ac, "."));
+    EXPECT_FALSE(newWaypointDefaults(r, kMaxWaypoints, source("X", navdb::kKindAirport), ac, dir.path()));
     EXPECT_EQ(r.count(), kMaxWaypoints);
 }
 
-void writeMeas(const std::vector<navdb::AirwaySegmentEntry>& entries) {
+void writeMeas(const std::filesystem::path& folder, const std::vector<navdb::AirwaySegmentEntry>& entries) {
     ByteWriter w;
     for (const auto& e : entries) navdb::encodeAirwaySegmentEntry(w, e);
-    ASSERT_TRUE(platform::writeFileAtomically("MEAS.TXT", w.data()));
+    ASSERT_TRUE(platform::writeFileAtomically(folder / "MEAS.TXT", w.data()));
 }
 
 TEST(SegmentAirway, FromTheTableWhenTheLegStartsAtAVor) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     std::vector<navdb::AirwaySegmentEntry> table;
     for (const char* from : {"AAA", "BTG", "CCC", "EUG", "OLM", "PDX", "SEA", "SEA", "SEA", "TCM", "YKM"})
         table.push_back({from, "ZZZ", "V1", 9000});
     table[6] = {"SEA", "BTG", "V23", 0};
     table[7] = {"SEA", "OLM", "V27", 4000};
     table[8] = {"SEA", "TCM", "V495", 3000};
-    writeMeas(table);
+    writeMeas(dir.path(), table);
     aircraft::Aircraft ac = test::roundAircraft();
     Route r;
-    ASSERT_TRUE(newWaypointDefaults(r, 0, source("SEA", navdb::kKindVor), ac, "."));
-    ASSERT_TRUE(newWaypointDefaults(r, 1, source("OLM", navdb::kKindVor), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 0, source("SEA", navdb::kKindVor), ac, dir.path()));
+    ASSERT_TRUE(newWaypointDefaults(r, 1, source("OLM", navdb::kKindVor), ac, dir.path()));
     EXPECT_EQ(r.waypoints[0].airway, "V27");
     EXPECT_EQ(r.waypoints[0].mea_ft, 4000);
     EXPECT_TRUE(r.waypoints[0].kind & kMeaKnown);
     EXPECT_EQ(r.waypoints[0].baseKind(), kVor);
     // A VOR put between two waypoints looks up both of its legs.
     r.waypoints.push_back(test::waypoint("TCM", kIntersection, 47, -122));
-    ASSERT_TRUE(newWaypointDefaults(r, 1, source("SEA", navdb::kKindVor), ac, "."));
+    ASSERT_TRUE(newWaypointDefaults(r, 1, source("SEA", navdb::kKindVor), ac, dir.path()));
     EXPECT_EQ(r.waypoints[0].airway, "V27");  // SEA to SEA is not in the table: kept
     EXPECT_EQ(r.waypoints[1].airway, "V495");
     EXPECT_EQ(r.waypoints[1].mea_ft, 3000);
     // From an NDB or an intersection nothing is looked up.
     Route n;
     n.waypoints = {test::waypoint("SEA", kNdb, 47, -122), test::waypoint("OLM", kVor, 46, -122)};
-    lookupSegmentAirway(n, 1, ".");
+    lookupSegmentAirway(n, 1, dir.path());
     EXPECT_TRUE(n.waypoints[0].airway.empty());
     EXPECT_FALSE(n.waypoints[0].kind & kMeaKnown);
     // An unknown segment keeps what was there; a missing table changes nothing.
     Route u;
     u.waypoints = {test::waypoint("SEA", kVor, 47, -122), test::waypoint("QQQ", kVor, 46, -122)};
     u.waypoints[0].airway = "V4";
-    lookupSegmentAirway(u, 1, ".");
+    lookupSegmentAirway(u, 1, dir.path());
     EXPECT_EQ(u.waypoints[0].airway, "V4");
-    std::filesystem::remove("MEAS.TXT");
-    lookupSegmentAirway(r, 1, ".");
+    std::filesystem::remove(dir.path() / "MEAS.TXT");
+    lookupSegmentAirway(r, 1, dir.path());
     EXPECT_EQ(r.waypoints[0].airway, "V27");
 }
 
 TEST(SegmentAirway, EveryEntryOfALongTableIsFound) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     std::vector<navdb::AirwaySegmentEntry> table;
     for (char a = 'A'; a <= 'Z'; ++a)
         for (char b = 'A'; b <= 'Z'; b += 5) table.push_back({std::string{a, b, 'X'}, "TOV", "V" + std::string{a}, 1000 + a});
-    writeMeas(table);
+    writeMeas(dir.path(), table);
     for (const auto& e : table) {
         Route r;
         r.waypoints = {test::waypoint(e.from_ident, kVor, 47, -122), test::waypoint("TOV", kVor, 46, -122)};
-        lookupSegmentAirway(r, 1, ".");
+        lookupSegmentAirway(r, 1, dir.path());
         EXPECT_EQ(r.waypoints[0].airway, e.airway) << e.from_ident;
         EXPECT_EQ(r.waypoints[0].mea_ft, e.mea_ft) << e.from_ident;
     }
@@ -414,16 +414,16 @@ TEST(SegmentAirway, EveryEntryOfALongTableIsFound) {
 
 TEST(SegmentAirway, EveryEntryIsFoundWhateverTheTableSize) {
     // Tables of 2^k and 2^k + 1 segments once lost their first entry.
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     for (int n = 1; n <= 70; ++n) {
         std::vector<navdb::AirwaySegmentEntry> table;
         for (int i = 0; i < n; ++i)
             table.push_back({std::string{char('A' + i / 26), char('A' + i % 26), 'V'}, "TOV", "V" + std::to_string(i), 1000 + i});
-        writeMeas(table);
+        writeMeas(dir.path(), table);
         for (const auto& e : table) {
             Route r;
             r.waypoints = {test::waypoint(e.from_ident, kVor, 47, -122), test::waypoint("TOV", kVor, 46, -122)};
-            lookupSegmentAirway(r, 1, ".");
+            lookupSegmentAirway(r, 1, dir.path());
             EXPECT_EQ(r.waypoints[0].airway, e.airway) << n << " " << e.from_ident;
         }
     }

@@ -21,8 +21,8 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    std::vector<uint8_t> file(const char* name) { return *cw::platform::readWholeFile(name); }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    std::vector<uint8_t> file(const char* name) { return *cw::platform::readWholeFile(dir.path() / name); }
+    cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
 };
 
@@ -255,7 +255,7 @@ TEST_F(SettingsTest, StartUpWritesSetupBackAtOnce) {
 }
 
 TEST_F(SettingsTest, SetupThatCannotBeWrittenKeepsTheRunGoing) {
-    fs::create_directory("SETUP.DAT");
+    fs::create_directory(dir.path() / "SETUP.DAT");
     EXPECT_EQ(session.loadSetup(), FileLoad::Missing);  // a directory reads as nothing
     EXPECT_FALSE(session.saveSetup());
     EXPECT_EQ(loadAndRewriteSetup(session), FileLoad::Missing);
@@ -266,12 +266,12 @@ TEST_F(SettingsTest, SetupThatCannotBeWrittenKeepsTheRunGoing) {
 // this one read it: a save keeps the other's changes and this one's, and a
 // user waypoint number is taken on from the other's.
 TEST_F(SettingsTest, ASaveKeepsWhatAnotherProgramChangedSince) {
-    ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(Settings{})));
+    ASSERT_TRUE(cw::platform::writeFileAtomically(dir.path() / "SETUP.DAT", encodeSetup(Settings{})));
     ASSERT_EQ(session.loadSetup(), FileLoad::Read);
     Settings other;
     other.fuelReserveMin = 45;
     other.userWaypointCounter = 7;
-    ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(other)));
+    ASSERT_TRUE(cw::platform::writeFileAtomically(dir.path() / "SETUP.DAT", encodeSetup(other)));
 
     session.settings().printerPort = 2;
     EXPECT_EQ(session.takeUserWaypointNumber(), 7);
@@ -285,7 +285,7 @@ TEST_F(SettingsTest, ASaveKeepsWhatAnotherProgramChangedSince) {
     // A field both changed takes this program's value, the one saved last.
     saved.printerPort = 1;
     saved.windStationLimitNm = 200;
-    ASSERT_TRUE(cw::platform::writeFileAtomically("SETUP.DAT", encodeSetup(saved)));
+    ASSERT_TRUE(cw::platform::writeFileAtomically(dir.path() / "SETUP.DAT", encodeSetup(saved)));
     session.settings().printerPort = 0;
     ASSERT_TRUE(session.saveSetup());
     saved = decodeSetup(file("SETUP.DAT"));
@@ -408,7 +408,7 @@ TEST_F(SettingsTest, DamagedPreferencesLeaveTheTable) {
         EXPECT_EQ(session.loadPrefs(), FileLoad::Damaged) << bytes.size();
         EXPECT_EQ(session.preferences(), mine) << bytes.size();
     }
-    fs::remove("PREFS.DAT");
+    fs::remove(dir.path() / "PREFS.DAT");
     EXPECT_EQ(session.loadPrefs(), FileLoad::Missing);
     EXPECT_EQ(session.preferences(), mine);
 }
@@ -454,7 +454,7 @@ TEST_F(SettingsTest, CancelRestoresTheProfileAndStillSaves) {
     session.activeProfile().aptMinRunway_100ft = parseHundreds("3000");
     EXPECT_EQ(edit.finish(false, 20.0), 2);
     EXPECT_EQ(session.activeProfile(), defaultPreferences()[1]);
-    ASSERT_TRUE(fs::exists("PREFS.DAT"));
+    ASSERT_TRUE(fs::exists(dir.path() / "PREFS.DAT"));
     auto saved = decodePreferences(file("PREFS.DAT"));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, defaultPreferences());
@@ -480,7 +480,7 @@ TEST_F(SettingsTest, SavingALevelKeepsTheOthersAsTheFileHasThem) {
     ASSERT_TRUE(session.savePrefs());
     PreferenceTable other = defaultPreferences();
     other[0].grid = 1;
-    ASSERT_TRUE(cw::platform::writeFileAtomically("PREFS.DAT", encodePreferences(other)));
+    ASSERT_TRUE(cw::platform::writeFileAtomically(dir.path() / "PREFS.DAT", encodePreferences(other)));
     session.activeProfile() = session.preferences()[1];
     session.activeProfile().vorDisplay = 0;
     ASSERT_TRUE(session.savePreferences(20.0));

@@ -11,7 +11,7 @@ using namespace cw::shell;
 namespace {
 
 TEST(UserName, MissingFileGivesTheAccountName) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
     const passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
@@ -24,7 +24,7 @@ TEST(UserName, MissingFileGivesTheAccountName) {
 }
 
 TEST(UserName, SavedNameComesBackCleaned) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
     ASSERT_TRUE(saveUserName(session, "  Jane Q. Pilot of Cirrus Fields\t "));
     EXPECT_EQ(session.userName(), "Jane Q. Pilot of Cirrus F");
@@ -39,9 +39,9 @@ TEST(UserName, SavedNameComesBackCleaned) {
 }
 
 TEST(UserName, UnwritableFileKeepsTheNameForTheRun) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
-    std::filesystem::create_directory("USER.NAM");
+    std::filesystem::create_directory(dir.path() / "USER.NAM");
     EXPECT_FALSE(saveUserName(session, "Alice"));
     EXPECT_EQ(session.userName(), "Alice");
 }

@@ -80,7 +80,7 @@ TEST_F(ContextTest, StopGraphicsKeepsTheTestsContext) {
 // The program's context: made by startGraphics when none is current, ended
 // by stopGraphics with all it held.
 TEST(ProgramContext, LivesFromStartGraphicsToStopGraphics) {
-    TempDir dir{TempDir::Cwd::Enter};
+    TempDir dir;
     std::string error;
     ASSERT_TRUE(startGraphics(platform::makeHeadlessBackend("", error), error)) << error;
     ASSERT_TRUE(Context::any());
@@ -103,7 +103,7 @@ TEST(ProgramContext, LivesFromStartGraphicsToStopGraphics) {
 }
 
 TEST(ProgramContext, OpenPrintJobIsHandedOverWhenItsContextEnds) {
-    TempDir dir{TempDir::Cwd::Enter};
+    TempDir dir{TempDir::Cwd::Enter};  // the printer reads PRINTERS.CFG and spools in the working directory
     dir.write("PRINTERS.CFG", "LPT1 = folder spool\n");
     {
         Context context;

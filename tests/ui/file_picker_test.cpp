@@ -223,7 +223,9 @@ TEST_F(PickerTest, SecondButtonIsReported) {
 // Typed names stay on their drive: the root is the drive's folder, and a
 // name that climbs out of it is refused with a message.
 TEST(FilePaths, NamesResolveInsideTheirDriveOrAreRefused) {
-    TempDir d{TempDir::Cwd::Enter};
+    TempDir d;
+    Context context;
+    context.setFolder(d.path());
     std::filesystem::create_directory(d.path() / "floppy");
     d.write("DRIVES.TXT", "A=floppy\n");
     struct Case {
@@ -252,7 +254,9 @@ TEST(FilePaths, NamesResolveInsideTheirDriveOrAreRefused) {
 }
 
 TEST(FilePaths, LetterCaseOfAnExistingFileIsFound) {
-    TempDir d{TempDir::Cwd::Enter};
+    TempDir d;
+    Context context;
+    context.setFolder(d.path());
     d.write("route1.rte", "x");
     EXPECT_EQ(filePath("C:ROUTE1.RTE"), "route1.rte");
     EXPECT_EQ(filePath("NEW.RTE"), "NEW.RTE");

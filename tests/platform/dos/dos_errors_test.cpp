@@ -71,10 +71,10 @@ TEST_F(CriticalErrors, HandlerCanBeRestored) {
 }
 
 TEST_F(CriticalErrors, FileHelpersRaiseOnDeviceFailuresOnly) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
-    EXPECT_FALSE(readWholeFile("missing.dat").has_value());
+    cw::test::TempDir dir;
+    EXPECT_FALSE(readWholeFile(dir.path() / "missing.dat").has_value());
     EXPECT_TRUE(g_raised.empty());
-    EXPECT_FALSE(writeFileAtomically("nodir/x.dat", std::string("x")));
+    EXPECT_FALSE(writeFileAtomically(dir.path() / "nodir/x.dat", std::string("x")));
     EXPECT_TRUE(g_raised.empty());
     // Reading unmapped memory through /proc fails with an I/O error.
     EXPECT_FALSE(readWholeFile("/proc/self/mem").has_value());

@@ -31,38 +31,41 @@ pid_t deadProcess() {
 }
 
 TEST(Saves, ALinkIsWrittenThroughToItsTargetAndALinkToNothingIsRefused) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
-    fs::create_directory("kept");
-    std::ofstream("kept/REAL.RTE") << "old";
-    fs::create_symlink("kept/REAL.RTE", "TRIP.RTE");
-    ASSERT_TRUE(writeFileAtomically("TRIP.RTE", std::string("new")));
-    EXPECT_TRUE(fs::is_symlink("TRIP.RTE"));
-    EXPECT_EQ(slurp("kept/REAL.RTE"), "new");
-    fs::create_symlink("kept/GONE.RTE", "GONE.RTE");
-    EXPECT_FALSE(writeFileAtomically("GONE.RTE", std::string("x")));
-    EXPECT_FALSE(fs::exists("kept/GONE.RTE"));
-    EXPECT_TRUE(fs::is_symlink("GONE.RTE"));
+    test::TempDir dir;
+    const fs::path& d = dir.path();
+    fs::create_directory(d / "kept");
+    std::ofstream(d / "kept/REAL.RTE") << "old";
+    fs::create_symlink("kept/REAL.RTE", d / "TRIP.RTE");
+    ASSERT_TRUE(writeFileAtomically(d / "TRIP.RTE", std::string("new")));
+    EXPECT_TRUE(fs::is_symlink(d / "TRIP.RTE"));
+    EXPECT_EQ(slurp(d / "kept/REAL.RTE"), "new");
+    fs::create_symlink("kept/GONE.RTE", d / "GONE.RTE");
+    EXPECT_FALSE(writeFileAtomically(d / "GONE.RTE", std::string("x")));
+    EXPECT_FALSE(fs::exists(d / "kept/GONE.RTE"));
+    EXPECT_TRUE(fs::is_symlink(d / "GONE.RTE"));
 }
 
 TEST(Saves, TheTemporaryFileIsMadeAfreshNeverThroughALink) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
-    std::ofstream("victim") << "mine";
-    const std::string tmp = "X.DAT.tmp-" + std::to_string(getpid());
+    test::TempDir dir;
+    const fs::path& d = dir.path();
+    std::ofstream(d / "victim") << "mine";
+    const fs::path tmp = d / ("X.DAT.tmp-" + std::to_string(getpid()));
     // Left by an earlier process of this number: a link somewhere else, and a file.
     for (bool link : {true, false}) {
         if (link)
-            fs::create_symlink(dir.path() / "victim", tmp);
+            fs::create_symlink(d / "victim", tmp);
         else
             std::ofstream(tmp) << "half a save";
-        ASSERT_TRUE(writeFileAtomically("X.DAT", std::string("saved"))) << link;
-        EXPECT_EQ(slurp("X.DAT"), "saved");
-        EXPECT_EQ(slurp("victim"), "mine");
+        ASSERT_TRUE(writeFileAtomically(d / "X.DAT", std::string("saved"))) << link;
+        EXPECT_EQ(slurp(d / "X.DAT"), "saved");
+        EXPECT_EQ(slurp(d / "victim"), "mine");
         EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
     }
 }
 
 TEST(Saves, TemporariesOfProcessesThatAreGoneAreRemoved) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
+    const fs::path& d = dir.path();
     const std::string dead = std::to_string(deadProcess());
     const std::string alive = std::to_string(getpid());
     struct Case {
@@ -73,16 +76,16 @@ TEST(Saves, TemporariesOfProcessesThatAreGoneAreRemoved) {
         {"NOTES.tmp-12x", false, false},         {"LINK.RTE.tmp-" + dead, true, false},
         {".tmp-" + dead, false, false},          {"TRIP.RTE", false, false},
     };
-    std::ofstream("target") << "t";
+    std::ofstream(d / "target") << "t";
     for (const auto& c : cases) {
         if (c.link)
-            fs::create_symlink("target", c.name);
+            fs::create_symlink("target", d / c.name);
         else
-            std::ofstream(c.name) << "x";
+            std::ofstream(d / c.name) << "x";
     }
-    EXPECT_EQ(removeStaleTemporaries("."), 1);
-    for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(fs::exists("target"));
+    EXPECT_EQ(removeStaleTemporaries(d), 1);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(d / c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(d / "target"));
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 }
 
 TEST(LoadFont, ReadsAWellFormedFont) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     dir.write("TINY.FNT", kGoodFont);
-    auto f = loadFont("TINY.FNT");
+    auto f = loadFont((dir.path() / "TINY.FNT").string());
     ASSERT_TRUE(f);
     EXPECT_EQ(f->cellHeight, 8);
     EXPECT_EQ(f->ascent, 7);
@@ -152,24 +152,24 @@ TEST(LoadFont, RejectsDamagedFiles) {
         {"binary", std::string("STARTFONT 2.1\n\0\0\0", 17)},
         {"garbage number", replaced(kGoodFont, "DWIDTH 8 0", "DWIDTH 8x 0")},
     };
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     for (const Case& c : cases) {
         dir.write("BAD.FNT", c.text);
-        EXPECT_FALSE(loadFont("BAD.FNT").has_value()) << c.what;
+        EXPECT_FALSE(loadFont((dir.path() / "BAD.FNT").string()).has_value()) << c.what;
     }
-    EXPECT_FALSE(loadFont("MISSING.FNT").has_value());
-    std::filesystem::create_directory("ADIR.FNT");
-    EXPECT_FALSE(loadFont("ADIR.FNT").has_value());
+    EXPECT_FALSE(loadFont((dir.path() / "MISSING.FNT").string()).has_value());
+    std::filesystem::create_directory(dir.path() / "ADIR.FNT");
+    EXPECT_FALSE(loadFont((dir.path() / "ADIR.FNT").string()).has_value());
 }
 
 TEST(LoadFont, EveryPrefixOfAShippedFontIsRejected) {
     // Cut a real font at many points: none may load as a partial font.
     std::string text = readText(kFontDir + "SYSTEM08.FNT");
     ASSERT_FALSE(text.empty());
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     for (size_t cut = 0; cut < text.size() - 1; cut += 97) {
         dir.write("CUT.FNT", text.substr(0, cut));
-        ASSERT_FALSE(loadFont("CUT.FNT").has_value()) << "cut at " << cut;
+        ASSERT_FALSE(loadFont((dir.path() / "CUT.FNT").string()).has_value()) << "cut at " << cut;
     }
 }
 
@@ -208,9 +208,10 @@ TEST(FontGenerator, ReproducesTheShippedFiles) {
                          "/usr/share/fonts/X11/75dpi/helvR24-ISO8859-1.pcf.gz && test -f "
                          "/usr/share/fonts/X11/misc/8x16.pcf.gz") != 0)
         GTEST_SKIP() << "python3, pcf2bdf or the X11 bitmap fonts are not installed";
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     const std::string root = std::string(CIRRO_SOURCE_DATA_DIR) + "/..";
-    ASSERT_EQ(test::runCommand("python3 " + root + "/tools/fontgen/fontgen.py --out out"), 0);
+    const std::string out = (dir.path() / "out").string();
+    ASSERT_EQ(test::runCommand("python3 " + root + "/tools/fontgen/fontgen.py --out '" + out + "'"), 0);
     for (const char* f : {"SYSTEM16.FNT", "SYSTEM08.FNT", "SYSTEM06.FNT", "ICON.FNT", "BOSTON26.FNT",
                           "BOSTON15.FNT", "FONT07.FNT"})
         EXPECT_TRUE(dir.read(std::string("out/") + f) == readText(kFontDir + f))

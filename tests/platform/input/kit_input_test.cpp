@@ -180,14 +180,14 @@ protected:
     std::unique_ptr<GraphicsKit> make(const std::string& script) {
         dir.write("run.txt", script);
         std::string error;
-        auto b = makeHeadlessBackend((dir.path() / "run.txt").string(), error);
+        auto b = makeHeadlessBackend((dir.path() / "run.txt").string(), error, dir.path());
         EXPECT_TRUE(b) << error;
         auto k = std::make_unique<GraphicsKit>(std::move(b));
         EXPECT_TRUE(k->start(error)) << error;
         k->setLeaveHandler([this] { ++leaves; });
         return k;
     }
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     int leaves = 0;
 };
 

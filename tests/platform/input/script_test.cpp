@@ -171,7 +171,7 @@ protected:
     std::unique_ptr<Backend> make(const std::string& script) {
         dir.write("run.txt", script);
         std::string error;
-        auto b = makeHeadlessBackend((dir.path() / "run.txt").string(), error);
+        auto b = makeHeadlessBackend((dir.path() / "run.txt").string(), error, dir.path());
         EXPECT_TRUE(b) << error;
         return b;
     }
@@ -183,7 +183,7 @@ protected:
     }
     bool exists(const char* name) const { return std::filesystem::exists(dir.path() / name); }
 
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     Framebuffer fb;
 };
 
@@ -266,7 +266,7 @@ TEST_F(HeadlessDelivery, IdleZeroAndOnlyShotsLeaveAtOnce) {
 }
 
 TEST(HeadlessBackend, ScriptProblemsGiveNoBackend) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     std::string error;
     EXPECT_FALSE(makeHeadlessBackend((dir.path() / "missing.txt").string(), error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos) << error;

@@ -79,7 +79,7 @@ TEST(GreatCirclePoints, LatitudeFormulaFollowsTheSphere) {
 
 class SplitTest : public ::testing::Test {
 protected:
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     aircraft::Aircraft ac = test::roundAircraft();
     Route route;
     SplitTest() {

@@ -46,7 +46,7 @@ test::AirwayFixture diamond() {
 
 class VictorTest : public ::testing::Test {
 protected:
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     aircraft::Aircraft ac = test::roundAircraft();
 
     AirwayGraph graph() {

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 
 namespace cw::ui {
@@ -18,6 +19,7 @@ const fs::path kData = CIRRO_SOURCE_DATA_DIR;
 class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        context.setFolder(dir.path());
         for (const auto& e : fs::directory_iterator(kData / "fonts"))
             if (e.path().extension() == ".FNT") fs::copy_file(e.path(), dir.path() / e.path().filename());
     }
@@ -36,7 +38,8 @@ protected:
                 if (at(x, y) == c) s.insert({x, y});
         return s;
     }
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
+    Context context;  // the toolkit works in dir
 };
 
 TEST_F(DrawTest, StartLoadsTheSevenFontsInPixelCoordinates) {

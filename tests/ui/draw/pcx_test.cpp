@@ -12,6 +12,7 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "temp_dir.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/pcx.h"
 
@@ -134,10 +135,11 @@ TEST(Pcx, ShippedLogoIsAFullScreenSixteenColourPicture) {
 }
 
 TEST(Pcx, LogoGeneratorReproducesTheShippedFile) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
-    std::string cmd = std::string(CIRRO_LOGOGEN) + " OUT.PCX " + (kData / "fonts").string();
+    test::TempDir dir;
+    const fs::path out = dir.path() / "OUT.PCX";
+    std::string cmd = std::string(CIRRO_LOGOGEN) + " '" + out.string() + "' " + (kData / "fonts").string();
     ASSERT_EQ(test::runCommand(cmd), 0);
-    auto made = platform::readWholeFile("OUT.PCX");
+    auto made = platform::readWholeFile(out);
     ASSERT_TRUE(made);
     EXPECT_TRUE(*made == logoBytes()) << "regenerate data/LOGO.PCX with logogen";
 }
@@ -195,6 +197,7 @@ TEST(PcxDeathTest, HugeHeaderOnAShortFileAllocatesNothingLarge) {
 class StartupPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        context.setFolder(dir.path());
         fs::copy_file(kData / "fonts" / "FONT07.FNT", dir.path() / "FONT07.FNT");
         std::string err;
         auto backend = platform::makeHeadlessBackend("", err);
@@ -215,13 +218,14 @@ protected:
         EXPECT_GT(grey, 100);
         EXPECT_GT(black, 100);
     }
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
+    Context context;  // the toolkit works in dir
 };
 
 TEST_F(StartupPictureTest, ShowsTheLogoThenRestoresThePalette) {
     auto original = kit().framebuffer().palette();
     fs::copy_file(kData / "LOGO.PCX", dir.path() / "LOGO.PCX");
-    EXPECT_TRUE(showStartupPicture());
+    EXPECT_TRUE(showStartupPicture((dir.path() / "LOGO.PCX").string()));
     auto img = decodePcx(logoBytes());
     ASSERT_TRUE(img);
     EXPECT_EQ(kit().framebuffer().at(10, 10), img->pixels[10 * 640 + 10]);
@@ -248,7 +252,7 @@ TEST_F(StartupPictureTest, MissingOrDamagedLogoIsSkippedButTheTitleIsDrawn) {
             ASSERT_TRUE(platform::writeFileAtomically(dir.path() / "LOGO.PCX", files[i]));
         }
         kit().framebuffer().clear(0);
-        EXPECT_FALSE(showStartupPicture()) << i;
+        EXPECT_FALSE(showStartupPicture((dir.path() / "LOGO.PCX").string())) << i;
         EXPECT_EQ(kit().framebuffer().palette(), original) << i;
         EXPECT_EQ(kit().framebuffer().at(10, 10), 0) << i;  // nothing half drawn
         expectTitle();
