@@ -120,10 +120,7 @@ TEST(PrintScale, TextAndReadBack) {
     }
 }
 
-class PrinterSetupTest : public UiTest {
-protected:
-    PrinterSetupTest() : UiTest(TempDir::Cwd::Enter) {}
-};
+class PrinterSetupTest : public UiTest {};
 
 TEST_F(PrinterSetupTest, ChoicesComeBackOnOk) {
     // The third device with Down twice, LANDSCAPE, LPT3, the scales typed.
