@@ -98,11 +98,13 @@ std::array<PrinterDestination, 3> parsePrinterConfig(std::string_view text) {
     return ports;
 }
 
-PrinterDestination destinationForPort(int port) {
+PrinterDestination destinationForPort(int port, const std::filesystem::path& folder) {
     if (port < 0 || port > 2) return {PrinterDestination::Kind::None, {}, "no such printer port"};
-    auto bytes = readWholeFile(kPrinterConfigFile);
+    auto bytes = readWholeFile(pathIn(folder, kPrinterConfigFile));
     std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    return parsePrinterConfig(text)[static_cast<size_t>(port)];
+    PrinterDestination dest = parsePrinterConfig(text)[static_cast<size_t>(port)];
+    if (dest.kind == PrinterDestination::Kind::Folder) dest.target = pathIn(folder, dest.target).string();
+    return dest;
 }
 
 // --- Spooler --------------------------------------------------------------------------
@@ -307,8 +309,10 @@ std::vector<PrinterDevice> decodeDeviceTable(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::vector<PrinterDevice> loadDeviceTable(bool* fellBack) {
-    auto bytes = readWholeFile(kDeviceTableFile);
+std::vector<PrinterDevice> loadDeviceTable(bool* fellBack) { return loadDeviceTable(".", fellBack); }
+
+std::vector<PrinterDevice> loadDeviceTable(const std::filesystem::path& folder, bool* fellBack) {
+    auto bytes = readWholeFile(pathIn(folder, kDeviceTableFile));
     std::vector<PrinterDevice> devices;
     if (bytes) devices = decodeDeviceTable(*bytes);
     if (fellBack) *fellBack = devices.empty();

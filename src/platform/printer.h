@@ -2,7 +2,7 @@
 // the device table BDRV.PDT, and the picture renderer that turns a screen
 // rectangle into a monochrome page (PostScript or PNG).
 //
-// Ports are configured in PRINTERS.CFG in the working directory, one line
+// Ports are configured in PRINTERS.CFG in the program's folder, one line
 // per port ('#' starts a comment, case does not matter):
 //   LPT1 = queue office_laser    -> the system's spooler (lp -d office_laser)
 //   LPT2 = folder PRINTOUT        -> each job becomes a numbered file there
@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,9 +33,10 @@ struct PrinterDestination {
     std::string problem;  // why the port leads nowhere, for the user
 };
 
-// The destination of port 0-2 (LPT1-LPT3); Kind::None for other ports and
+// The destination of port 0-2 (LPT1-LPT3) from PRINTERS.CFG in `folder`, a
+// relative print folder taken inside it; Kind::None for other ports and
 // for bad configuration lines.
-PrinterDestination destinationForPort(int port);
+PrinterDestination destinationForPort(int port, const std::filesystem::path& folder = ".");
 // Parses one configuration text (for tests and for the file).
 std::array<PrinterDestination, 3> parsePrinterConfig(std::string_view text);
 
@@ -80,8 +82,10 @@ std::vector<uint8_t> encodeDeviceTable(const std::vector<PrinterDevice>& devices
 // Every entry, or an empty list when any entry is damaged or the size is
 // not a whole number of entries.
 std::vector<PrinterDevice> decodeDeviceTable(std::span<const uint8_t> bytes);
-// BDRV.PDT from the working directory, or the built-in list (fellBack set).
+// BDRV.PDT from the working directory (or from `folder`), or the built-in
+// list (fellBack set).
 std::vector<PrinterDevice> loadDeviceTable(bool* fellBack = nullptr);
+std::vector<PrinterDevice> loadDeviceTable(const std::filesystem::path& folder, bool* fellBack = nullptr);
 
 // --- Pictures ----------------------------------------------------------------------
 

@@ -64,7 +64,7 @@ bool printerReady() { return printerReady(channel().settings.port); }
 bool printerReady(int port) {
     (void)endPrintJob();
     Job& job = channel().job;
-    job.dest = platform::destinationForPort(port);
+    job.dest = platform::destinationForPort(port, Context::current().folder());
     if (!platform::destinationReady(job.dest)) {
         job.state = Job::State::Refused;
         reportProblem(job.dest);
@@ -102,7 +102,7 @@ bool printPicture(int left, int top, int right, int bottom) {
     PrinterChannel& c = channel();
     kit().hideCursor();
     bool printed = false;
-    std::vector<platform::PrinterDevice> devices = platform::loadDeviceTable();
+    std::vector<platform::PrinterDevice> devices = platform::loadDeviceTable(Context::current().folder());
     const PrinterSettings& s = c.settings;
     platform::PrinterDevice device =
         s.model >= 0 && static_cast<size_t>(s.model) < devices.size() ? devices[s.model] : devices[0];
@@ -114,7 +114,7 @@ bool printPicture(int left, int top, int right, int bottom) {
         device.pageWidth_pt = paper.width_pt;
         device.pageHeight_pt = paper.height_pt;
     }
-    platform::PrinterDestination dest = platform::destinationForPort(s.port);
+    platform::PrinterDestination dest = platform::destinationForPort(s.port, Context::current().folder());
     if (!platform::destinationReady(dest)) {
         reportProblem(dest);
     } else {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 class LogWindow : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    LogWindow() : test::UiTest(test::TempDir::Cwd::Enter) {
+    LogWindow() {
         aircraft::Aircraft ac = test::roundAircraft();
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), ac), 0);
         session.aircraft() = ac;

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 class OutputWindows : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    OutputWindows() : test::UiTest(test::TempDir::Cwd::Enter) {
+    OutputWindows() {
         aircraft::Aircraft ac = test::roundAircraft();
         ac.basics.annual_hours = 200;
         ac.basics.overhaul_hours = 2000;

@@ -7,6 +7,7 @@
 
 #include "chart/screens/print_commands.h"
 #include "platform/printer.h"
+#include "ui/context.h"
 #include "ui/messages.h"
 #include "ui/tk_draw.h"
 #include "ui/window.h"
@@ -185,7 +186,8 @@ bool printerSetupDialog(ui::PrinterSettings& settings) {
     SetupState& s = st();
     if (s.window.controls.empty()) s.window = buildWindow();
     s.names.clear();
-    for (const platform::PrinterDevice& d : platform::loadDeviceTable()) s.names.push_back(d.name);
+    for (const platform::PrinterDevice& d : platform::loadDeviceTable(ui::Context::current().folder()))
+        s.names.push_back(d.name);
     const int n = static_cast<int>(s.names.size());
     s.selected = settings.model >= 0 && settings.model < n ? settings.model : 0;
     s.first = std::clamp(s.selected - kRows / 2, 0, std::max(0, n - kRows));

@@ -42,7 +42,7 @@ int trackCommand(session::Session& session) {
         return 2;
     }
     std::string error;
-    auto track = readTrackFile(path, error);
+    auto track = readTrackFile(session.pathOf(path), error);
     if (!track) {
         // The old track stays as it was.
         ui::showProblemText(error);

@@ -8,6 +8,7 @@
 #include "navdb/airport_info.h"
 #include "navdb/screens/screen_actions.h"
 #include "platform/files.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/file_picker.h"
 #include "ui/input.h"
@@ -141,7 +142,7 @@ ExistingFile askAppendOrReplace() {
 }
 
 // What the file holds with this airport's text after it, on a line of its own.
-std::optional<std::string> withTextAppended(const std::string& path, const std::string& text) {
+std::optional<std::string> withTextAppended(const std::filesystem::path& path, const std::string& text) {
     auto held = platform::readWholeFile(path);
     if (!held) return std::nullopt;
     std::string all(held->begin(), held->end());
@@ -156,12 +157,13 @@ int saveAirportInfo(const std::filesystem::path& dir, const AptRecord& apt) {
         ui::chooseFile("Save Airport Data", "*.APT", {{"Save", 'S'}}, ui::FileKind::AirportData);
     if (path.empty()) return ui::kCarryOn;
     std::string text = airportInfoText(airportInfoLines(dir, apt));
+    const std::filesystem::path file = ui::Context::current().pathOf(path);  // in the dialog's folder
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (std::filesystem::exists(file, ec)) {
         const ExistingFile how = askAppendOrReplace();
         if (how == ExistingFile::Keep) return ui::kCarryOn;
         if (how == ExistingFile::Append) {
-            auto all = withTextAppended(path, text);
+            auto all = withTextAppended(file, text);
             if (!all) {
                 ui::showProblemText("The airport data could not be added to " + path + ": it cannot be read.");
                 return ui::kCarryOn;
@@ -169,7 +171,7 @@ int saveAirportInfo(const std::filesystem::path& dir, const AptRecord& apt) {
             text = std::move(*all);
         }
     }
-    if (!platform::writeFileAtomically(path, text))
+    if (!platform::writeFileAtomically(file, text))
         ui::showProblemText("The airport data could not be written to " + path + ".");
     return ui::kCarryOn;
 }

@@ -39,7 +39,7 @@ int trimbleNavigatorCommand(session::Session& session) {
     // loader expects one file per flight.
     const std::string path = ui::chooseFile("Trimble Navigator", "*.TRB", {{"Save", 'S'}}, ui::FileKind::GpsUpload);
     if (path.empty() || !usableReportName(path)) return 2;
-    if (!platform::writeFileAtomically(path, trimbleFileText(session.route())))
+    if (!platform::writeFileAtomically(session.pathOf(path), trimbleFileText(session.route())))
         ui::showProblemText("The file " + path + " could not be written.");
     return 2;
 }

@@ -9,6 +9,7 @@
 #include "reports/navlog.h"
 #include "reports/screens/report_window.h"
 #include "route/route.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/file_picker.h"
 #include "ui/messages.h"
@@ -157,10 +158,11 @@ int printNavigationLog(session::Session& session) {
 int saveNavigationLog() {
     const std::string path = ui::chooseFile("Save Flight Log", "*.LOG", {{"Save", 'S'}}, ui::FileKind::FlightLog);
     if (path.empty()) return ui::kCarryOn;
+    const std::filesystem::path file = ui::Context::current().pathOf(path);  // in the dialog's folder
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
+    if (std::filesystem::exists(file, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1)
         return ui::kCarryOn;
-    if (!platform::writeFileAtomically(path, navigationLogFileText(state().lines)))
+    if (!platform::writeFileAtomically(file, navigationLogFileText(state().lines)))
         ui::showProblemText("The flight log could not be written to " + path + ".");
     return ui::kCarryOn;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "reports/navlog.h"
+#include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/messages.h"
 #include "ui/printer_channel.h"
@@ -83,9 +84,11 @@ namespace {
 
 void writeReport(const std::string& path, const std::string& text) {
     if (path.empty() || !usableReportName(path)) return;
+    // The picked name lies in the file dialog's folder; the message names it as picked.
+    const std::filesystem::path file = ui::Context::current().pathOf(path);
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return;
-    if (!platform::writeFileAtomically(path, text)) ui::showProblemText("The file " + path + " could not be written.");
+    if (std::filesystem::exists(file, ec) && ui::askYesNo(ui::kMsgFileExists, ui::kAskWarning) != 1) return;
+    if (!platform::writeFileAtomically(file, text)) ui::showProblemText("The file " + path + " could not be written.");
 }
 
 }  // namespace

@@ -19,10 +19,7 @@ std::string typeInto(int i, const std::string& text) {
            "\nkey Enter\n";
 }
 
-class Engineer : public AircraftScreenTest {
-protected:
-    Engineer() : AircraftScreenTest(TempDir::Cwd::Enter) {}
-};
+class Engineer : public AircraftScreenTest {};
 
 TEST_F(Engineer, TypedAltitudesWithinTheirRangeAndTheLimits) {
     // The trainer: maximum operating altitude 13000, so the field takes up to 16000.

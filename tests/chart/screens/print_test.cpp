@@ -26,7 +26,7 @@ void countProblem() {
 class PrintChartTest : public UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    PrintChartTest() : UiTest(TempDir::Cwd::Enter) {
+    PrintChartTest() {
         g_problems = 0;
         ui::setPrinterProblemHandler(countProblem);
     }
@@ -56,7 +56,7 @@ TEST_F(PrintChartTest, PageHoldsExactlyTheChartArea) {
     s.model = 2;  // the PNG device of the built-in table
     ui::setPrinterSettings(s);
     EXPECT_EQ(printChartCommand(session), 2);
-    Image page = readPng("PRINTOUT/PRN00001.PNG");
+    Image page = readPng((dir.path() / "PRINTOUT/PRN00001.PNG").string());
     ASSERT_EQ(page.width, 561);
     ASSERT_EQ(page.height, 424);
     const platform::Framebuffer& fb = ui::kit().framebuffer();
@@ -65,7 +65,7 @@ TEST_F(PrintChartTest, PageHoldsExactlyTheChartArea) {
         for (int x = 0; x < page.width; ++x)
             wrong += (page.pixel(x, y) == kBlack) != patternBlack(fb.at(kPrintLeft + x, kPrintTop + y), x, y);
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(std::distance(fs::directory_iterator("PRINTOUT"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "PRINTOUT"), fs::directory_iterator()), 1);
     EXPECT_EQ(statusTextPixels(fb), 0) << "the status line is cleared afterwards";
     EXPECT_EQ(g_problems, 0);
 }
@@ -97,8 +97,8 @@ TEST_F(PrintChartTest, UnreadyPortShowsTheProblemAndPrintsNothing) {
         // "One Moment Please" was up while the printer was asked.
         EXPECT_GT(statusTextPixels(g_atProblem), 50) << port;
     }
-    EXPECT_FALSE(fs::exists("PRINTOUT"));
-    EXPECT_TRUE(fs::is_regular_file("blocker"));
+    EXPECT_FALSE(fs::exists(dir.path() / "PRINTOUT"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "blocker"));
 }
 
 TEST(PrintScale, TextAndReadBack) {
@@ -120,10 +120,7 @@ TEST(PrintScale, TextAndReadBack) {
     }
 }
 
-class PrinterSetupTest : public UiTest {
-protected:
-    PrinterSetupTest() : UiTest(TempDir::Cwd::Enter) {}
-};
+class PrinterSetupTest : public UiTest {};
 
 TEST_F(PrinterSetupTest, ChoicesComeBackOnOk) {
     // The third device with Down twice, LANDSCAPE, LPT3, the scales typed.

@@ -30,8 +30,6 @@ std::string segment(std::initializer_list<std::pair<double, double>> pts) {
 
 class TrackTest : public UiTest {
 protected:
-    TrackTest() : UiTest(TempDir::Cwd::Enter) {}
-protected:
     cw::session::Session session{dir.path()};
     RecordedTrack& shown = session.chart().track;  // the track drawn, which the command loads
     int redPixels(int x1, int y1, int x2, int y2) const {
@@ -47,7 +45,7 @@ TEST_F(TrackTest, ReadsTheSegmentsAsPositionCodes) {
                                "<trkseg></trkseg>" + segment({{-33.9, 151.2}}) +
                                "</trk><rte><rtept lat=\"1\" lon=\"1\"/></rte><wpt lat=\"2\" lon=\"2\"/>"));
     std::string error;
-    auto track = readTrackFile("FLOWN.GPX", error);
+    auto track = readTrackFile(dir.path() / "FLOWN.GPX", error);
     ASSERT_TRUE(track) << error;
     ASSERT_EQ(track->segments.size(), 2u);  // the empty segment is dropped, routes and waypoints ignored
     EXPECT_EQ(track->segments[0], (std::vector<TrackPoint>{{137450, 302310}, {137500, 302000}}));
@@ -59,7 +57,7 @@ TEST_F(TrackTest, DamagedOrHugeFilesAreRefusedWithTheirMessage) {
     std::string many = "<trk><trkseg>";
     for (size_t i = 0; i <= kMaxTrackPoints; ++i) many += "<trkpt lat=\"47\" lon=\"-122\"/>";
     many += "</trkseg></trk>";
-    mkfifo("PIPE.GPX", 0600);
+    mkfifo((dir.path() / "PIPE.GPX").c_str(), 0600);
     struct Case {
         const char* name;
         std::string text;
@@ -77,7 +75,7 @@ TEST_F(TrackTest, DamagedOrHugeFilesAreRefusedWithTheirMessage) {
     for (const Case& c : cases) {
         if (!c.text.empty() || std::string(c.name) == "EMPTY.GPX") dir.write(c.name, c.text);
         std::string error;
-        EXPECT_FALSE(readTrackFile(c.name, error)) << c.name;
+        EXPECT_FALSE(readTrackFile(dir.path() / c.name, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         const size_t at = error.find(c.name);
         EXPECT_NE(at, std::string::npos) << "names its file: " << error;

@@ -38,7 +38,7 @@ constexpr int kPlotL = 64, kPlotR = 600, kPlotT = 40, kPlotB = 186;
 class ProfileView : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    ProfileView() : test::UiTest(test::TempDir::Cwd::Enter) {
+    ProfileView() {
         const fs::path src = fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
         session.aircraftState() = aircraft::AircraftState{};
         EXPECT_EQ(aircraft::loadAircraftFile(src, "N5172T", session.aircraft()), 0);

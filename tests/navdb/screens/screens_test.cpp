@@ -24,7 +24,7 @@ protected:
     cw::session::Session session{dir.path()};
     // New waypoints are numbered from the session's SETUP.DAT counter.
     int32_t& counter = session.settings().userWaypointCounter;
-    AirportScreens() : cw::test::UiTest(cw::test::TempDir::Cwd::Enter) {
+    AirportScreens() {
         test::writeAirportDatabase(dir.path());
         counter = 7;
     }

@@ -19,7 +19,7 @@ constexpr int32_t kEq = 90000;
 class BuilderScreens : public test::UiTest {
 protected:
     cw::session::Session session{dir.path()};
-    BuilderScreens() : test::UiTest(test::TempDir::Cwd::Enter) {
+    BuilderScreens() {
         setBuilderDataDirectory(session, dir.path());
         fixture.write(dir.path());
         aircraft::Aircraft ac = test::roundAircraft();
@@ -149,7 +149,9 @@ TEST_F(BuilderScreens, SeattleToPortlandOnTheScreenIsTheRouteOfTheCommandLine) {
     start("key b\n");
     EXPECT_EQ(lowAltitudeAirwaysCommand(session), 1);
     const std::string cirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
-    ASSERT_EQ(test::runCommand(cirro + " route airways D.RTE -o A.RTE --aircraft N100RT --data " + bundled.string() +
+    // cirro runs in the test's folder, where the route and the aircraft are.
+    ASSERT_EQ(test::runCommand("cd '" + dir.path().string() + "' && " + cirro +
+                               " route airways D.RTE -o A.RTE --aircraft N100RT --data " + bundled.string() +
                                " >/dev/null 2>&1"),
               0);
     RouteFileDamage damage;

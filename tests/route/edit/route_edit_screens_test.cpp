@@ -37,8 +37,6 @@ std::string idents(const Route& r) {
 
 class Editor : public test::UiTest {
 protected:
-    Editor() : test::UiTest(test::TempDir::Cwd::Enter) {}
-protected:
     cw::session::Session session{dir.path()};
     void SetUp() override {
         if (!fs::exists(kNavData / "APT.DAT")) GTEST_SKIP() << "bundled database not built";
@@ -301,7 +299,7 @@ TEST_F(Editor, InsertWaypointClickGoesIntoTheNearestLeg) {
     EXPECT_GT(session.route().waypoints[1].frequency, 10800);
     // Nothing there: said, and nothing changes.
     int ex = chart::kChartLeft + 5, ey = 30;
-    while (chart::identifyAt(session.view(), ".", ex, ey).any() && ex < 600) ex += 7;
+    while (chart::identifyAt(session.view(), dir.path(), ex, ey).any() && ex < 600) ex += 7;
     start("shot nothing.png\nkey Enter\n");
     EXPECT_EQ(routeChartPress(session, session.view(), ex, ey, 0), 2);
     EXPECT_EQ(idents(session.route()), "KSEA OLM KPDX");
@@ -328,7 +326,7 @@ TEST_F(Editor, InsertClicksTakeIntersectionsNdbsAndUserWaypoints) {
     home.position.lon_deg = 122;
     home.position.lon_min = 30;
     ASSERT_TRUE(platform::writeFileAtomically(
-        "USER.DAT", navdb::fileImage(navdb::kUserFile, 1, std::vector{home}, navdb::encodeUserRecord)));
+        dir.path() / "USER.DAT", navdb::fileImage(navdb::kUserFile, 1, std::vector{home}, navdb::encodeUserRecord)));
     const navdb::GeoPosition home_at = navdb::packedToGeo(home.position);
     start("");
     setClickMode(session, ClickMode::Insert);
