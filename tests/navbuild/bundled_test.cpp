@@ -81,7 +81,8 @@ TEST_F(BundledDatabase, SeattleTacomaIsFoundByCodeCityAndIdentifier) {
     for (const char* key : {"SEA", "SEATTLE", "KSEA"}) {
         SCOPED_TRACE(key);
         std::string out;
-        ASSERT_EQ(cw::test::runCommand(kCirro + " search " + key + " --data " + quote(db()), &out, dir_->path()), 0) << out;
+        ASSERT_EQ(cw::test::runCommand(kCirro + " search " + key + " --data " + quote(db()), &out, dir_->path()), 0)
+            << out;
         auto hits = parseSearch(out);
         auto it = std::find_if(hits.begin(), hits.end(), [](const Hit& h) { return h.ident == "KSEA"; });
         ASSERT_NE(it, hits.end()) << out;

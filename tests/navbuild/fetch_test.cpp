@@ -303,7 +303,8 @@ TEST(FetchCommand, AnUpdateWithNothingNewLeavesEverythingAsItIs) {
 
     // Another region is built again from the same sources, without unpacking them.
     out.clear();
-    ASSERT_EQ(cw::test::runCommand(update.substr(0, update.size() - 5) + " --region canada 2>&1", &out, dir.path()), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(update.substr(0, update.size() - 5) + " --region canada 2>&1", &out, dir.path()), 0)
+        << out;
     EXPECT_EQ(out.find("Unpacking"), std::string::npos) << out;
     EXPECT_NE(fs::last_write_time(dir.path() / "data/APT.DAT"), built);
 }

@@ -333,7 +333,8 @@ TEST(UpdateCommand, AFailedDownloadSaysWhyAndLeavesTheDatabaseAlone) {
             EXPECT_NE(out.find("The database in data was left as it was."), std::string::npos) << out;
         }
         EXPECT_EQ(fileText(dir.path() / "data/APT.DAT"), "the database in use");
-        EXPECT_FALSE(fs::exists(dir.path() / "data/navsrc/ourairports/runways.csv") && std::string(c.name) == "wrong checksum");
+        EXPECT_FALSE(fs::exists(dir.path() / "data/navsrc/ourairports/runways.csv") &&
+                     std::string(c.name) == "wrong checksum");
         EXPECT_FALSE(fs::exists(dir.path() / "data/navsrc/faa/05_Sep_2024_CSV.zip"));
     }
 }
@@ -357,6 +358,7 @@ TEST(UpdateCommand, OurAirportsFilesBuildADatabase) {
     ASSERT_EQ(rc, 0) << out;
     EXPECT_TRUE(fs::exists(dir.path() / "data/APT.DAT"));
     std::string found;
-    EXPECT_EQ(cw::test::runCommand(cw::test::kCirroProgram + " search KPAE 2>&1", &found, dir.path() / "data"), 0) << found;
+    EXPECT_EQ(cw::test::runCommand(cw::test::kCirroProgram + " search KPAE 2>&1", &found, dir.path() / "data"), 0)
+        << found;
     EXPECT_NE(found.find("KPAE"), std::string::npos) << found;
 }

@@ -123,7 +123,8 @@ TEST_F(SharedFiles, AKillDuringASaveLeavesTheFileWholeAndNoTemporary) {
              return bytes && (bytes->size() == cw::session::kSetupBytes ||
                               bytes->size() == cw::session::kSetupBytes + cw::session::kSetupLimitsBytes);
          }},
-        {"DEFAULT.DAT", "aircraft default N2847R", [&] { return cw::aircraft::readDefaultFile(dir.path()).has_value(); }},
+        {"DEFAULT.DAT", "aircraft default N2847R",
+         [&] { return cw::aircraft::readDefaultFile(dir.path()).has_value(); }},
         {"N2847R.AIR", "aircraft build N2847R.txt",
          [&] {
              cw::aircraft::Aircraft a;

@@ -257,7 +257,8 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
     }
     // The good one is taken without a word: no box, no welcome dialog.
     dir.write("TEMP.DAT", good);
-    r = runProgram(dir.path(), "shot resumed.png\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n");
+    r = runProgram(dir.path(),
+                   "shot resumed.png\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;
     auto resumed = cw::test::readPng(dir.path() / "resumed.png");
     ASSERT_TRUE(resumed.ok());
@@ -434,7 +435,8 @@ TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
     EXPECT_EQ(f.substr(65, 10), std::string(9, ' ') + '\0');  // pilot number: 9 blanks
     EXPECT_EQ(f.substr(107, 15), std::string("1-800-555-0100\0", 15));
     EXPECT_EQ(f.substr(127, 10), std::string("\0\0\1\0\0\0\0\0\1\0", 10));  // 1200, COM2, Automatic, Eastern, ON
-    EXPECT_EQ(fs::status(dir.path() / "DUAT.DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path() / "DUAT.DAT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(dir.path() / "TEMP.DAT"));
     // The keyboard alone: back from the first name over the close box and
     // Call to "9600", Enter chooses it.
@@ -456,7 +458,8 @@ TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {
                                  "\nshot typing.png\nkey Tab\ntype " + secret + "\nkey Tab\nshot typed.png\n"
                                  "key Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
         EXPECT_EQ(r.status, 0) << r.output;
-        return std::make_pair(cw::test::readPng(dir.path() / "typing.png"), cw::test::readPng(dir.path() / "typed.png"));
+        return std::make_pair(cw::test::readPng(dir.path() / "typing.png"),
+                              cw::test::readPng(dir.path() / "typed.png"));
     };
     auto a = shots("Ann", "alpha1");
     auto b = shots("Ann", "zulu99");
