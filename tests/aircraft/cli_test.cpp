@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
 const fs::path kSamples = fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft";
 
-int cirro(const std::string& args, std::string* out) {
-    return cw::test::runCommand(kCirro + " " + args + " 2>&1", out);
-}
-
 long field(const std::string& out, const std::string& label) {
     std::smatch m;
     std::regex re(label + ":\\s+(-?\\d+)");
@@ -30,8 +26,12 @@ long field(const std::string& out, const std::string& label) {
 
 class SampleAircraft : public ::testing::Test {
 protected:
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     cw::session::Session session{dir.path()};
+    // cirro runs in the test's folder, where the aircraft files are.
+    int cirro(const std::string& args, std::string* out) const {
+        return cw::test::runCommand(kCirro + " " + args + " 2>&1", out, dir.path());
+    }
     void SetUp() override {
         for (const auto& e : fs::directory_iterator(kSamples)) fs::copy(e.path(), dir.path() / e.path().filename());
     }

@@ -12,7 +12,7 @@ namespace cw::navbuild {
 namespace {
 
 std::string infoOf(const Airport& a) {
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     navdb::AptRecord r = navdb::test::apt(137450, 302300, "KTST");
     r.elev_ft = 433;
     encodeAirportFacts(a, r);

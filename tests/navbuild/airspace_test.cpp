@@ -56,7 +56,7 @@ TEST(OpenAir, AreasBecomeHeadersAndBoundarySegments) {
     AirspaceFiles files = encodeAirspaces(areas);
     EXPECT_EQ(files.special_count, 1u);
     EXPECT_EQ(files.controlled_count, 2u);
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     for (auto [layout, w] : {std::pair{&navdb::kSuaHeaderFile, &files.sua_header}, {&navdb::kSuaSegmentFile, &files.sua_segments},
                              {&navdb::kControlledHeaderFile, &files.ctl_header},
                              {&navdb::kControlledSegmentFile, &files.ctl_segments}})
@@ -118,7 +118,7 @@ TEST(OpenAir, ClassDAndControlZonesAreKeptAndOtherClassesCounted) {
 }
 
 TEST(OpenAir, TheBuildSaysWhichClassesItLeftOut) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     fs::create_directories(tmp.path() / "src");
     std::ofstream(tmp.path() / "src/apt.dat")
         << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
@@ -131,7 +131,7 @@ TEST(OpenAir, TheBuildSaysWhichClassesItLeftOut) {
     ASSERT_EQ(test::runCommand(std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro navdata build --quiet --src '" +
                                    (tmp.path() / "src").string() + "' --out '" + (tmp.path() / "db").string() +
                                    "' --airspace '" + (tmp.path() / "air.txt").string() + "' 2>&1",
-                               &out),
+                               &out, tmp.path()),
               0)
         << out;
     EXPECT_NE(out.find("air.txt: warning: areas of classes the chart has no layer for are left out: E 1"), std::string::npos) << out;
@@ -192,7 +192,7 @@ TEST(Fetch, ProgramsGetTheirArgumentsVerbatim) {
     EXPECT_EQ(runProgram({"test", "a;b $(x) `y`", "=", "a;b $(x) `y`"}, {}), 0);
     EXPECT_EQ(runProgram({"test", "a", "=", "b"}, {}), 1);
     EXPECT_EQ(runProgram({"no-such-program-cirrowend"}, {}), -1);
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     fs::create_directories(tmp.path() / "sub");
     EXPECT_EQ(runProgram({"touch", "made here"}, tmp.path() / "sub"), 0);
     EXPECT_TRUE(fs::exists(tmp.path() / "sub" / "made here"));

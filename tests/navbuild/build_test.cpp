@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(build(tmp.path() / "src", out(), diag, Region{40, 55, -130, -110}));
     }
     fs::path out() const { return tmp.path() / "out"; }
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     Diagnostics diag;
 };
 
@@ -230,7 +230,7 @@ TEST(NavBuild, FrequencyDescriptionsDoNotRepeatTheirType) {
                       "100 46.02 2 1 0.00 1 3 0 16L 47.46379733 -122.30775222 0.00 46.02 3 2 1 1 34R 47.43117533 "
                       "-122.30804122 0.00 121.92 3 8 1 0\n";
     for (const Case& c : cases) apt += std::string(c.row) + "\n";
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "src");
     writeFile(tmp.path() / "src/Airports/apt.dat", apt + "99\n");
     Diagnostics diag;
@@ -331,7 +331,7 @@ TEST_F(NavBuildFixture, AirwayClassesSplitVictorFromJetRoutes) {
 }
 
 TEST(NavBuild, AnAirwaySegmentListedTwiceKeepsItsHigherMea) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     fs::path src = tmp.path() / "src";
     writeSources(src);
     writeFile(src / "Navaids/awy.dat",
@@ -352,7 +352,7 @@ TEST(NavBuild, AnAirwaySegmentListedTwiceKeepsItsHigherMea) {
 // More names than 16-bit entry numbers reach: the airports farthest from
 // the middle lose their entries, whatever their names.
 TEST(NavBuild, AFullNameIndexKeepsTheAirportsNearestTheMiddle) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     fs::path src = tmp.path() / "src";
     writeSources(src);
     writeFile(src / "cities.tsv", "");
@@ -380,7 +380,7 @@ TEST(NavBuild, AFullNameIndexKeepsTheAirportsNearestTheMiddle) {
 }
 
 TEST(NavBuild, SameSourcesGiveByteIdenticalFiles) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "src");
     Diagnostics d1, d2;
     ASSERT_TRUE(build(tmp.path() / "src", tmp.path() / "a", d1));
@@ -393,7 +393,7 @@ TEST(NavBuild, SameSourcesGiveByteIdenticalFiles) {
 }
 
 TEST(NavBuild, AFailedBuildLeavesTheOldDatabaseAlone) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "src");
     Diagnostics ok;
     ASSERT_TRUE(build(tmp.path() / "src", tmp.path() / "out", ok));
@@ -406,7 +406,7 @@ TEST(NavBuild, AFailedBuildLeavesTheOldDatabaseAlone) {
         {"wmm-2025.json", "{\"epoch\": 2025"},
     };
     for (const auto& b : breaks) {
-        test::TempDir src2{test::TempDir::Cwd::Enter};
+        test::TempDir src2;
         writeSources(src2.path() / "src");
         writeFile(src2.path() / "src" / b.file, b.text);
         Diagnostics diag;
@@ -425,7 +425,7 @@ TEST(NavBuild, AFailedBuildLeavesTheOldDatabaseAlone) {
 // and ICAO identifiers decide the country, and city and state come from
 // places of that country.
 TEST(NavBuild, BorderAirportsKeepTheirOwnCountryStateAndCity) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     fs::path src = tmp.path() / "src";
     writeSources(src);
     writeFile(src / "Airports/apt.dat",
@@ -468,7 +468,7 @@ TEST(NavBuild, BorderAirportsKeepTheirOwnCountryStateAndCity) {
 // "ST LOUIS" names St. Louis and "COEUR D ALENE" names Coeur d'Alene,
 // though the suburbs lie nearer.
 TEST(NavBuild, AirportNamesNamePlacesWrittenWithAbbreviationsOrPunctuation) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     fs::path src = tmp.path() / "src";
     writeSources(src);
     writeFile(src / "Airports/apt.dat",
@@ -549,7 +549,7 @@ const VersionSet kVersionSets[] = {
 TEST(NavBuild, EachFormatGenerationCompilesToTheSameDatabase) {
     for (const VersionSet& v : kVersionSets) {
         SCOPED_TRACE(v.label);
-        test::TempDir tmp{test::TempDir::Cwd::Enter};
+        test::TempDir tmp;
         const fs::path src = tmp.path() / "src";
         writeFile(src / "apt.dat", v.apt);
         writeFile(src / "earth_nav.dat", v.nav);

@@ -47,12 +47,12 @@ std::vector<Hit> parseSearch(const std::string& out) {
 class BundledDatabase : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new cw::test::TempDir(cw::test::TempDir::Cwd::Enter);
+        dir_ = new cw::test::TempDir;
         std::string out;
         status_ = cw::test::runCommand(kCirro + " navdata build --quiet --src " +
                                            quote(fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc") + " --out " +
                                            quote(dir_->path() / "db") + " --region 23 53 -130 -62 --date 2026-07-01 2>&1",
-                                       &out);
+                                       &out, dir_->path());
         log_ = out;
     }
     static void TearDownTestSuite() {
@@ -81,7 +81,8 @@ TEST_F(BundledDatabase, SeattleTacomaIsFoundByCodeCityAndIdentifier) {
     for (const char* key : {"SEA", "SEATTLE", "KSEA"}) {
         SCOPED_TRACE(key);
         std::string out;
-        ASSERT_EQ(cw::test::runCommand(kCirro + " search " + key + " --data " + quote(db()), &out), 0) << out;
+        ASSERT_EQ(cw::test::runCommand(kCirro + " search " + key + " --data " + quote(db()), &out, dir_->path()), 0)
+            << out;
         auto hits = parseSearch(out);
         auto it = std::find_if(hits.begin(), hits.end(), [](const Hit& h) { return h.ident == "KSEA"; });
         ASSERT_NE(it, hits.end()) << out;
@@ -138,7 +139,7 @@ TEST_F(BundledDatabase, OutlinesHoldCoastsAndBordersInLatitudeOrder) {
 }
 
 TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     fs::create_directories(tmp.path() / "src");
     std::ofstream(tmp.path() / "src/apt.dat") << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
                                                  "100 30 1 0 0 0 0 0 09 40.0 -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n"
@@ -152,7 +153,7 @@ TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
     std::string out;
     EXPECT_EQ(cw::test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                                        quote(tmp.path() / "db") + " 2>&1",
-                                   &out),
+                                   &out, tmp.path()),
               0)
         << out;
     EXPECT_NE(out.find("apt.dat:5: warning: land runway has a bad number or position; line skipped"), std::string::npos)
@@ -163,7 +164,7 @@ TEST(NavdataCommand, ReportsDamagedLinesAndStopsOnUnusableSources) {
     out.clear();
     EXPECT_EQ(cw::test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                                        quote(tmp.path() / "db") + " 2>&1",
-                                   &out),
+                                   &out, tmp.path()),
               1);
     EXPECT_NE(out.find("nav.dat: error: not an X-Plane nav.dat file"), std::string::npos) << out;
     EXPECT_NE(out.find("no database file was replaced"), std::string::npos) << out;

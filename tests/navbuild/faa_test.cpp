@@ -197,7 +197,10 @@ void zipFiles(const fs::path& dir, const std::vector<std::string>& names, const 
     ASSERT_EQ(zip_close(z), 0);
 }
 
-int cirro(const std::string& args, std::string* out) { return test::runCommand(test::kCirroProgram + " " + args + " 2>&1", out); }
+// cirro in `dir`, its output and errors in `out`.
+int cirroIn(const fs::path& dir, const std::string& args, std::string* out) {
+    return test::runCommand(test::kCirroProgram + " " + args + " 2>&1", out, dir);
+}
 
 std::string buildArgs(const fs::path& src, const fs::path& faa, const fs::path& out) {
     return "navdata build --quiet --date 2026-02-01 --region 46 49 -124 -121 --src " + src.string() + " --source faa " +
@@ -214,7 +217,8 @@ protected:
     fs::path faa() const { return tmp.path() / "faa"; }
     fs::path out() const { return tmp.path() / "out"; }
     std::string data() const { return " --data " + out().string(); }
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    int cirro(const std::string& args, std::string* text) const { return cirroIn(tmp.path(), args, text); }
+    test::TempDir tmp;
     std::string log;
 };
 
@@ -639,7 +643,7 @@ TEST(FaaFields, AirwaysOfOneDesignationAreKeptApartByTheirRegulatoryFlag) {
 
 
 TEST(FaaCli, TheSourceOptionNeedsAKnownKindAndTheFaaFolder) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     struct Case {
         std::string source;
         int status;
@@ -651,7 +655,7 @@ TEST(FaaCli, TheSourceOptionNeedsAKnownKindAndTheFaaFolder) {
     };
     for (const Case& c : cases) {
         std::string got;
-        EXPECT_EQ(cirro("navdata build --quiet --src " + tmp.path().string() + " --out " + (tmp.path() / "out").string() + " " + c.source, &got),
+        EXPECT_EQ(cirroIn(tmp.path(), "navdata build --quiet --src " + tmp.path().string() + " --out " + (tmp.path() / "out").string() + " " + c.source, &got),
                   c.status) << c.source << ": " << got;
         EXPECT_NE(got.find(c.message), std::string::npos) << c.source << ": " << got;
     }

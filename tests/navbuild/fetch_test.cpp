@@ -129,7 +129,7 @@ std::string base64Of(const std::string& hex) {
 }  // namespace
 
 TEST(Unpack, TheWantedFilesOfADebianPackageStreamOutOfItsDataMember) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const std::string apt = gzipOf("I\n1100 Version\n99\n");
     const std::string tar = tarOf({{"./usr/share/games/flightgear/Airports/apt.dat.gz", apt},
                                    {"./usr/share/games/flightgear/Airports/other.txt", "no"},
@@ -199,7 +199,7 @@ TEST(FetchNpm, TakesThePinnedTarballFromTheRegistryWithoutNpm) {
     } cases[] = {{"published", true}, {"tampered", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+        cw::test::TempDir dir;
         dir.write("t.tgz", tgz);
         std::string sha512 = *cw::navbuild::sha512OfFile(dir.path() / "t.tgz");
         if (!c.good_digest) sha512[0] = sha512[0] == '0' ? '1' : '0';
@@ -237,7 +237,7 @@ TEST(FetchNpm, TakesThePinnedTarballFromTheRegistryWithoutNpm) {
 // fetches, unpacks and builds; the second finds nothing new, asks the
 // registry nothing, unpacks nothing and leaves the database as it is.
 TEST(FetchCommand, AnUpdateWithNothingNewLeavesEverythingAsItIs) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const fs::path extract = fs::path(CIRRO_SOURCE_DATA_DIR) / "navsrc";
     const std::string root = "./usr/share/games/flightgear/";
     dir.write("fg.deb", debOf(xzOf(tarOf({{root + "Airports/apt.dat.gz", fileText(extract / "Airports/apt.dat.gz")},
@@ -246,7 +246,7 @@ TEST(FetchCommand, AnUpdateWithNothingNewLeavesEverythingAsItIs) {
                                           {root + "Navaids/awy.dat.gz", fileText(extract / "Navaids/awy.dat.gz")}})),
                               "data.tar.xz"));
     const std::string deb_sha = *cw::navbuild::sha256OfFile(dir.path() / "fg.deb");
-    fs::create_directories("bin");
+    fs::create_directories(dir.path() / "bin");
     dir.write("bin/apt-get",
               "#!/bin/sh\n"
               "echo \"$*\" >> '" + (dir.path() / "apt.log").string() + "'\n"
@@ -283,27 +283,28 @@ TEST(FetchCommand, AnUpdateWithNothingNewLeavesEverythingAsItIs) {
     const std::string update = "PATH='" + (dir.path() / "bin").string() + "':$PATH CIRRO_DOWNLOAD_BASE=" +
                                server.base() + " " + cw::test::kCirroProgram + " navdata update --data data 2>&1";
     std::string out;
-    ASSERT_EQ(cw::test::runCommand(update, &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(update, &out, dir.path()), 0) << out;
     EXPECT_NE(out.find(" airports"), std::string::npos) << out;
-    EXPECT_EQ(fileText("data/navsrc/Airports/apt.dat.gz"), fileText(extract / "Airports/apt.dat.gz"));
-    ASSERT_TRUE(fs::exists("data/APT.DAT"));
-    const auto built = fs::last_write_time("data/APT.DAT");
-    EXPECT_NE(fileText("apt.log").find("download -q flightgear-data-base"), std::string::npos);
+    EXPECT_EQ(fileText(dir.path() / "data/navsrc/Airports/apt.dat.gz"), fileText(extract / "Airports/apt.dat.gz"));
+    ASSERT_TRUE(fs::exists(dir.path() / "data/APT.DAT"));
+    const auto built = fs::last_write_time(dir.path() / "data/APT.DAT");
+    EXPECT_NE(fileText(dir.path() / "apt.log").find("download -q flightgear-data-base"), std::string::npos);
 
     server.clearLog();
-    fs::remove("apt.log");
+    fs::remove(dir.path() / "apt.log");
     out.clear();
-    ASSERT_EQ(cw::test::runCommand(update, &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(update, &out, dir.path()), 0) << out;
     EXPECT_NE(out.find("Nothing new"), std::string::npos) << out;
     EXPECT_EQ(out.find("Unpacking"), std::string::npos) << out;
     EXPECT_EQ(out.find("Checking"), std::string::npos) << "the kept package was hashed again\n" << out;
     EXPECT_TRUE(server.requests().empty()) << server.requests().size() << " requests to the registry";
-    EXPECT_EQ(fileText("apt.log"), "download --print-uris flightgear-data-base\n");
-    EXPECT_EQ(fs::last_write_time("data/APT.DAT"), built);
+    EXPECT_EQ(fileText(dir.path() / "apt.log"), "download --print-uris flightgear-data-base\n");
+    EXPECT_EQ(fs::last_write_time(dir.path() / "data/APT.DAT"), built);
 
     // Another region is built again from the same sources, without unpacking them.
     out.clear();
-    ASSERT_EQ(cw::test::runCommand(update.substr(0, update.size() - 5) + " --region canada 2>&1", &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(update.substr(0, update.size() - 5) + " --region canada 2>&1", &out, dir.path()), 0)
+        << out;
     EXPECT_EQ(out.find("Unpacking"), std::string::npos) << out;
-    EXPECT_NE(fs::last_write_time("data/APT.DAT"), built);
+    EXPECT_NE(fs::last_write_time(dir.path() / "data/APT.DAT"), built);
 }

@@ -75,7 +75,7 @@ std::vector<float> bigPicture(const fs::path& db) {
 }  // namespace
 
 TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "src");
     struct Case {
         const char* name;
@@ -97,7 +97,7 @@ TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
         std::string out;
         ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                                        quote(db) + " --region " + c.name + " 2>&1",
-                                   &out),
+                                   &out, tmp.path()),
                   0)
             << out;
         EXPECT_NE(out.find("nothing left out"), std::string::npos) << out;
@@ -109,7 +109,7 @@ TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
     std::string out;
     ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                                    quote(tmp.path() / "cut") + " --region 40 55 -130 -110 2>&1",
-                               &out),
+                               &out, tmp.path()),
               0)
         << out;
     EXPECT_EQ(navdb::readFileHeader(tmp.path() / "cut", navdb::kEwpFile), 0);
@@ -117,12 +117,12 @@ TEST(NamedRegions, ANamedRegionWritesItsCodeAndBigPicture) {
 }
 
 TEST(NamedRegions, ChosenAsTheDatabaseFolderTheChartOpensOnTheRegion) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "src");
     std::string out;
     ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                                    quote(tmp.path() / "europe") + " --region europe 2>&1",
-                               &out),
+                               &out, tmp.path()),
               0)
         << out;
     const fs::path work = tmp.path() / "work";
@@ -168,12 +168,12 @@ TEST(NamedRegions, WhatTheCapsLeaveOutIsCountedKindByKind) {
         std::snprintf(line, sizeof line, " %.6f %.6f %s%03d\n", 45.0 + i * 1e-3, -115.0, name(i, true).c_str(), i);
         fixes << line;
     }
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "src", fixes.str());
     std::string out;
     ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                                    quote(tmp.path() / "db") + " --region 30 55 -130 -100 2>&1",
-                               &out),
+                               &out, tmp.path()),
               0)
         << out;
     EXPECT_NE(out.find("465 of 66000 intersections left out (record numbers are 16-bit): 465 numbered terminal fixes "
@@ -186,14 +186,14 @@ TEST(NamedRegions, WhatTheCapsLeaveOutIsCountedKindByKind) {
 TEST(NamedRegions, EveryRegionHoldsEverythingAPilotNeedsFromTheFullSources) {
     const char* src = std::getenv("CIRRO_FULL_NAVSRC");
     if (!src || !*src) GTEST_SKIP() << "set CIRRO_FULL_NAVSRC to a `cirro navdata fetch` folder to build every region";
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     for (const auto& r : navbuild::namedRegions()) {
         SCOPED_TRACE(r.name);
         const fs::path db = tmp.path() / std::string(r.name);
         std::string out;
         ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(src) + " --out " + quote(db) +
                                        " --region " + std::string(r.name) + " --date 2026-07-01 2>&1",
-                                   &out),
+                                   &out, tmp.path()),
                   0)
             << out;
         // Numbered terminal fixes off the airways are all a dense region may give up.
@@ -213,7 +213,7 @@ TEST(NamedRegions, EveryRegionHoldsEverythingAPilotNeedsFromTheFullSources) {
                               Want{"pacific", "YSSY", "YSSY"}}) {
             if (r.name != w.region) continue;
             std::string hits;
-            ASSERT_EQ(test::runCommand(kCirro + " search " + w.key + " --data " + quote(db), &hits), 0);
+            ASSERT_EQ(test::runCommand(kCirro + " search " + w.key + " --data " + quote(db), &hits, tmp.path()), 0);
             EXPECT_NE(hits.find(std::string("AIRPORT\t") + w.ident + "\t"), std::string::npos) << w.key << "\n" << hits;
         }
     }
@@ -250,7 +250,7 @@ TEST(NamedRegions, EveryAirportAndNavaidOfTheFullSourcesLiesInSomeRegion) {
 }
 
 TEST(NamedRegions, AnAiracSetOfYourOwnGivesTheXPlaneFiles) {
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     writeSources(tmp.path() / "airac");
     // The fetch's other sources elsewhere; the set's own apt.dat wins over one there.
     fs::create_directories(tmp.path() / "src");
@@ -260,14 +260,14 @@ TEST(NamedRegions, AnAiracSetOfYourOwnGivesTheXPlaneFiles) {
     ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --airac " +
                                    quote(tmp.path() / "airac") + " --out " + quote(tmp.path() / "db") +
                                    " --region pacific 2>&1",
-                               &out),
+                               &out, tmp.path()),
               0)
         << out;
     EXPECT_EQ(airportIdents(tmp.path() / "db"), (std::vector<std::string>{"NFFN", "NSFA", "YSSY"}));
     out.clear();
     EXPECT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --airac " +
                                    quote(tmp.path() / "nowhere") + " --out " + quote(tmp.path() / "db2") + " 2>&1",
-                               &out),
+                               &out, tmp.path()),
               1);
     EXPECT_NE(out.find("nowhere: error: data set directory not found"), std::string::npos) << out;
 }
@@ -279,14 +279,14 @@ TEST(NamedRegions, RegionsFromSourcesReadOnceCountWhatEachBuildAloneCounts) {
     std::string all;
     // The extract holds nothing of some regions, whose builds stop: the status is 1.
     test::runCommand(kCirro + " navdata regions --src " + quote(src) + " --date 2024-01-01 2>/dev/null", &all);
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
     // Overlapping regions of the extract: the United States, Canada and Mexico share airports.
     for (const char* name : {"us", "canada", "caribbean"}) {
         SCOPED_TRACE(name);
         std::string alone;
         ASSERT_EQ(test::runCommand(kCirro + " navdata build --quiet --src " + quote(src) + " --out " +
                                        quote(tmp.path() / name) + " --region " + name + " --date 2024-01-01 2>/dev/null",
-                                   &alone),
+                                   &alone, tmp.path()),
                   0)
             << alone;
         const size_t at = all.find(std::string(name) + " ");

@@ -134,9 +134,9 @@ protected:
         return test::runCommand(kCirro + " navdata build --quiet --source ourairports " + quote(oa()) + " --airac " +
                                     quote(xp()) + " --src " + quote(src()) + " --out " + quote(db()) +
                                     " --region 40 55 -130 -110 --date 2026-07-01 2>&1",
-                                &out);
+                                &out, tmp.path());
     }
-    test::TempDir tmp{test::TempDir::Cwd::Enter};
+    test::TempDir tmp;
 };
 
 TEST_F(OurAirportsBuild, CompilesAirportsRunwaysFrequenciesAndNavaidsWithTheSetsAirways) {
@@ -248,7 +248,7 @@ TEST_F(OurAirportsBuild, AnEightThirtyThreeChannelSurvivesIntoTheRouteFileAndIts
     fs::copy_file(fs::path(CIRRO_SOURCE_DATA_DIR) / "aircraft" / "N5172T.AIR", db() / "N5172T.AIR");
     auto cirro = [&](const std::string& args, std::string& text) {
         text.clear();
-        return test::runCommand("cd " + quote(db()) + " && " + kCirro + " " + args + " 2>&1", &text);
+        return test::runCommand(kCirro + " " + args + " 2>&1", &text, db());
     };
     ASSERT_EQ(cirro("airport KSEA", out), 0) << out;
     EXPECT_NE(out.find("Communications  118.805  Seattle Tower\n"), std::string::npos) << out;

@@ -30,7 +30,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 }  // namespace
 
 TEST(NavdataRegion, BadOrEmptyRegionsReplaceNothing) {
-    cw::test::TempDir tmp{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir tmp;
     fs::create_directories(tmp.path() / "src");
     std::ofstream(tmp.path() / "src/apt.dat") << "I\n1000 Version\n1 12 0 0 KAAA Alpha\n"
                                                  "100 30 1 0 0 0 0 0 09 40.0 -100.0 0 0 0 0 0 0 27 40.0 -99.98 0 0 0 0 0 0\n"
@@ -40,7 +40,7 @@ TEST(NavdataRegion, BadOrEmptyRegionsReplaceNothing) {
     const std::string build = kCirro + " navdata build --quiet --src " + quote(tmp.path() / "src") + " --out " +
                               quote(tmp.path() / "db") + " --date 2026-07-01";
     std::string out;
-    ASSERT_EQ(cw::test::runCommand(build + " 2>&1", &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(build + " 2>&1", &out, tmp.path()), 0) << out;
     const auto before = snapshot(tmp.path() / "db");
     ASSERT_TRUE(before.count("APT.DAT"));
 
@@ -61,7 +61,7 @@ TEST(NavdataRegion, BadOrEmptyRegionsReplaceNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
         out.clear();
-        EXPECT_EQ(cw::test::runCommand(build + " --region " + c.region + " 2>&1", &out), c.status) << out;
+        EXPECT_EQ(cw::test::runCommand(build + " --region " + c.region + " 2>&1", &out, tmp.path()), c.status) << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(snapshot(tmp.path() / "db"), before);
     }

@@ -141,7 +141,7 @@ TEST(UpdateSet, TheFilesOfEachPublisherForTheCycleInForce) {
 }
 
 TEST(Update, FirstDownloadsAndBuildsThenReusesWhatIsKeptUntilAFileChanges) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     HttpServer server;
     serveOurAirports(server);
     FakeUpdate up{dir.path(), server.base()};
@@ -195,7 +195,7 @@ TEST(Update, FirstDownloadsAndBuildsThenReusesWhatIsKeptUntilAFileChanges) {
 }
 
 TEST(Update, TheFaaFilesOfTheCycleAreDownloadedAndOldCyclesGo) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     HttpServer server;
     HttpServer::File nasr, cifp;
     nasr.body = storedZip("APT_BASE.csv", "\"EFF_DATE\",\"SITE_NO\"\n\"2024/09/05\",\"1\"\n");
@@ -232,7 +232,7 @@ TEST(Update, ADownloadThatBrokeOffIsResumedWhereItStopped) {
     } cases[] = {{"dropped", false, false}, {"stopped", true, false}, {"stopped, then changed", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+        cw::test::TempDir dir;
         HttpServer server;
         serveOurAirports(server);
         HttpServer::File big;
@@ -300,9 +300,9 @@ TEST(UpdateCommand, AFailedDownloadSaysWhyAndLeavesTheDatabaseAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
-        fs::create_directories("data");
-        std::ofstream("data/APT.DAT") << "the database in use";
+        cw::test::TempDir dir;
+        fs::create_directories(dir.path() / "data");
+        std::ofstream(dir.path() / "data/APT.DAT") << "the database in use";
         std::string base;
         {
             auto server = std::make_unique<HttpServer>();
@@ -327,14 +327,15 @@ TEST(UpdateCommand, AFailedDownloadSaysWhyAndLeavesTheDatabaseAlone) {
             int rc = cw::test::runCommand(cw::test::kCirroProgram + " navdata update --source " + c.source +
                                               " --data data --date 2024-09-10 --src " CIRRO_SOURCE_DATA_DIR
                                               "/navsrc --base " + base + " 2>&1",
-                                          &out);
+                                          &out, dir.path());
             EXPECT_EQ(rc, 1) << out;
             EXPECT_NE(out.find(c.expect), std::string::npos) << out;
             EXPECT_NE(out.find("The database in data was left as it was."), std::string::npos) << out;
         }
-        EXPECT_EQ(fileText("data/APT.DAT"), "the database in use");
-        EXPECT_FALSE(fs::exists("data/navsrc/ourairports/runways.csv") && std::string(c.name) == "wrong checksum");
-        EXPECT_FALSE(fs::exists("data/navsrc/faa/05_Sep_2024_CSV.zip"));
+        EXPECT_EQ(fileText(dir.path() / "data/APT.DAT"), "the database in use");
+        EXPECT_FALSE(fs::exists(dir.path() / "data/navsrc/ourairports/runways.csv") &&
+                     std::string(c.name) == "wrong checksum");
+        EXPECT_FALSE(fs::exists(dir.path() / "data/navsrc/faa/05_Sep_2024_CSV.zip"));
     }
 }
 
@@ -346,17 +347,18 @@ TEST(UpdateCommand, RefusesASourceThatHasNoPublisher) {
 
 // Needs the OurAirports reader: the fixture's four files give a database.
 TEST(UpdateCommand, OurAirportsFilesBuildADatabase) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     HttpServer server;
     serveOurAirports(server);
     std::string out;
     int rc = cw::test::runCommand(cw::test::kCirroProgram +
                                       " navdata update --source ourairports --data data --region 46 49 -124 -120 --src " +
                                       CIRRO_SOURCE_DATA_DIR "/navsrc --base " + server.base() + " 2>&1",
-                                  &out);
+                                  &out, dir.path());
     ASSERT_EQ(rc, 0) << out;
-    EXPECT_TRUE(fs::exists("data/APT.DAT"));
+    EXPECT_TRUE(fs::exists(dir.path() / "data/APT.DAT"));
     std::string found;
-    EXPECT_EQ(cw::test::runCommand("cd data && " + cw::test::kCirroProgram + " search KPAE 2>&1", &found), 0) << found;
+    EXPECT_EQ(cw::test::runCommand(cw::test::kCirroProgram + " search KPAE 2>&1", &found, dir.path() / "data"), 0)
+        << found;
     EXPECT_NE(found.find("KPAE"), std::string::npos) << found;
 }

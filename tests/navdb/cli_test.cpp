@@ -11,15 +11,18 @@ namespace {
 
 const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
 
-int cirro(const std::string& args, std::string* out) { return cw::test::runCommand(kCirro + " " + args, out); }
+// Runs in `dir`: a command without --data reads the database there.
+int cirro(const std::string& args, std::string* out, const cw::test::TempDir& dir) {
+    return cw::test::runCommand(kCirro + " " + args, out, dir.path());
+}
 
 }  // namespace
 
 TEST(NavdbCli, SearchPrintsOneTabSeparatedLinePerRecord) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     writeSampleDatabase(dir.path());
     std::string out;
-    ASSERT_EQ(cirro("search sfo --data " + dir.path().string(), &out), 0);
+    ASSERT_EQ(cirro("search sfo --data " + dir.path().string(), &out, dir), 0);
     EXPECT_EQ(out,
               "AIRPORT\tKSFO\tSan Francisco Intl\tSan Francisco\tCA\tUSA\t37.619\t-122.375\n"
               "VOR\tSFO\tVOR Waypoint\t\tCA\tUSA\t37.624\t-122.373\n"
@@ -30,15 +33,15 @@ TEST(NavdbCli, SearchPrintsOneTabSeparatedLinePerRecord) {
               "USER\tsfo2\tMy strip\t\t\t\t42.333\t-71.166\n");
     // Words are joined; the working directory is the default database.
     out.clear();
-    ASSERT_EQ(cirro("search san francisco", &out), 0);
+    ASSERT_EQ(cirro("search san francisco", &out, dir), 0);
     EXPECT_EQ(out, "AIRPORT\tKSFO\tSan Francisco Intl\tSan Francisco\tCA\tUSA\t37.619\t-122.375\n");
     out.clear();
-    EXPECT_EQ(cirro("search ZZZZ 2>&1", &out), 1);
+    EXPECT_EQ(cirro("search ZZZZ 2>&1", &out, dir), 1);
     EXPECT_EQ(out, "cirro: Unable to find anything with your selection.\n");
 }
 
 TEST(NavdbCli, MagvarAndDistance) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     ByteWriter w;
     w.u16(0);
     for (int i = 0; i < kMagvarRows; ++i)
@@ -62,13 +65,13 @@ TEST(NavdbCli, MagvarAndDistance) {
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(cirro(std::string(c.args) + " --data " + dir.path().string(), &out), 0) << c.args;
+        EXPECT_EQ(cirro(std::string(c.args) + " --data " + dir.path().string(), &out, dir), 0) << c.args;
         EXPECT_EQ(out, c.out) << c.args;
     }
 }
 
 TEST(NavdbCli, BadArgumentsAndMissingDataFail) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     struct Case {
         const char* args;
         int status;
@@ -89,11 +92,11 @@ TEST(NavdbCli, BadArgumentsAndMissingDataFail) {
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(cirro(std::string(c.args) + " 2>&1", &out), c.status) << c.args;
+        EXPECT_EQ(cirro(std::string(c.args) + " 2>&1", &out, dir), c.status) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     }
     writeBytes(dir.path() / "MAGVAR.DAT", std::vector<uint8_t>(100, 0));
     std::string out;
-    EXPECT_EQ(cirro("magvar 10 20 2>&1", &out), 1);
+    EXPECT_EQ(cirro("magvar 10 20 2>&1", &out, dir), 1);
     EXPECT_NE(out.find("is damaged: 100 bytes, expected 130684"), std::string::npos) << out;
 }

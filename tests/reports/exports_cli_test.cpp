@@ -55,14 +55,14 @@ protected:
         std::string out;
         ASSERT_EQ(cirro("route new KSEA SEA BTG KPDX -o TRIP --alt 6500", &out), 0) << out;
         ASSERT_TRUE(load("TRIP.RTE", route));
-        ASSERT_EQ(cw::aircraft::loadAircraftFile(".", "N5172T", ac), 0);
+        ASSERT_EQ(cw::aircraft::loadAircraftFile(dir.path(), "N5172T", ac), 0);
     }
     int cirro(const std::string& args, std::string* out = nullptr) {
-        return cw::test::cirroOverBundled(args, out);
+        return cw::test::cirroOverBundled(args, out, dir.path());
     }
-    static bool load(const std::string& name, cw::route::Route& r) {
+    bool load(const std::string& name, cw::route::Route& r) const {
         cw::route::RouteFileDamage damage;
-        auto file = cw::route::readRouteFile(name, damage);
+        auto file = cw::route::readRouteFile(dir.path() / name, damage);
         if (!file) return false;
         r.waypoints = file->waypoints;
         return true;
@@ -73,7 +73,7 @@ protected:
         EXPECT_FALSE(cw::compute::computeRouteLegs(r, ac, cw::aircraft::buildLoading(ac), legs));
         return cw::compute::tripFigures(r, ac, legs);
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     cw::route::Route route;
     cw::aircraft::Aircraft ac;
     std::vector<cw::compute::RouteLeg> legs;
@@ -150,11 +150,11 @@ TEST_F(Outputs, TrimbleFileGetsItsExtensionAndLfLines) {
 TEST_F(Outputs, GpxOpensInGpsbabelAndValidatesAgainstTheSchema) {
     std::string out;
     ASSERT_EQ(cirro("export gpx TRIP.RTE -o TRIP", &out), 0) << out;
-    ASSERT_TRUE(fs::exists("TRIP.gpx"));
+    ASSERT_TRUE(fs::exists(dir.path() / "TRIP.gpx"));
     bool peer_ran = false;
     if (runCommand("command -v gpsbabel >/dev/null") == 0) {
         peer_ran = true;
-        ASSERT_EQ(runCommand("gpsbabel -r -i gpx -f TRIP.gpx -o unicsv -F - 2>&1", &out), 0) << out;
+        ASSERT_EQ(runCommand("gpsbabel -r -i gpx -f TRIP.gpx -o unicsv -F - 2>&1", &out, dir.path()), 0) << out;
         const auto rows = splitLines(out);
         ASSERT_EQ(rows.size(), route.waypoints.size() + 1) << out;
         for (size_t i = 0; i < route.waypoints.size(); ++i) {
@@ -173,7 +173,7 @@ TEST_F(Outputs, GpxOpensInGpsbabelAndValidatesAgainstTheSchema) {
         runCommand("sh " + kSchemaScript.string() + " " + kSchemaDir.string() + " 2>&1", &xsd) == 0) {
         peer_ran = true;
         while (!xsd.empty() && xsd.back() == '\n') xsd.pop_back();
-        EXPECT_EQ(runCommand("xmllint --noout --schema " + xsd + " TRIP.gpx 2>&1", &out), 0) << out;
+        EXPECT_EQ(runCommand("xmllint --noout --schema " + xsd + " TRIP.gpx 2>&1", &out, dir.path()), 0) << out;
     } else {
         std::cerr << "GPX schema check left out: " << xsd << "\n";
     }
@@ -206,7 +206,7 @@ TEST_F(Outputs, FmsOfSeattleToPortlandHasTheXPlaneLayout) {
     }
     ASSERT_EQ(cirro("export fpl DIRECT.RTE -o DIRECT", &out), 0) << out;
     if (runCommand("command -v xmllint >/dev/null") == 0) {
-        EXPECT_EQ(runCommand("xmllint --noout DIRECT.fpl 2>&1", &out), 0) << out;
+        EXPECT_EQ(runCommand("xmllint --noout DIRECT.fpl 2>&1", &out, dir.path()), 0) << out;
     }
 }
 
@@ -288,18 +288,18 @@ TEST_F(Outputs, BadFilesAndTargetsAreRefusedClearly) {
     EXPECT_EQ(cirro("import gpx EMPTY.GPX -o X", &out), 1);
     EXPECT_NE(out.find(cw::reports::kGpxNoRouteMessage), std::string::npos) << out;
     {  // a file far beyond any route: refused before it is read
-        FILE* f = std::fopen("HUGE.GPX", "w");
+        FILE* f = std::fopen((dir.path() / "HUGE.GPX").c_str(), "w");
         ASSERT_TRUE(f);
         ASSERT_EQ(ftruncate(fileno(f), 64L << 20), 0);
         std::fclose(f);
     }
     EXPECT_EQ(cirro("import gpx HUGE.GPX -o X", &out), 1);
     EXPECT_NE(out.find("HUGE.GPX: "), std::string::npos) << out;
-    EXPECT_FALSE(fs::exists("X.RTE"));
+    EXPECT_FALSE(fs::exists(dir.path() / "X.RTE"));
     // Targets that cannot be written leave nothing behind.
     EXPECT_EQ(cirro("export gpx TRIP.RTE -o NOFOLDER/TRIP.gpx", &out), 1);
     EXPECT_NE(out.find("cannot write NOFOLDER/TRIP.gpx"), std::string::npos) << out;
-    fs::create_directory("TAKEN.fms");
+    fs::create_directory(dir.path() / "TAKEN.fms");
     EXPECT_EQ(cirro("export fms TRIP.RTE -o TAKEN.fms", &out), 1);
     EXPECT_NE(out.find("cannot write TAKEN.fms"), std::string::npos) << out;
     EXPECT_EQ(cirro("export kmz TRIP.RTE -o X", &out), 2);
@@ -309,7 +309,7 @@ TEST_F(Outputs, BadFilesAndTargetsAreRefusedClearly) {
     ASSERT_EQ(cirro("export gpx TRIP.RTE -o OLD.gpx", &out), 0) << out;  // replaced whole
     EXPECT_TRUE(dir.read("OLD.gpx").starts_with("<?xml"));
     EXPECT_EQ(dir.read("TRIP.RTE"), before);
-    for (const auto& e : fs::directory_iterator("."))
+    for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 

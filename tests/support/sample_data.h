@@ -40,8 +40,8 @@ inline void installProgramFiles(const std::filesystem::path& dir) {
 }
 
 // `cirro ARGS` over the bundled database, its output and errors appended to `out`.
-inline int cirroOverBundled(const std::string& args, std::string* out) {
-    return runCommand(kCirroProgram + " " + args + " --data " + kBundledNavData.string() + " 2>&1", out);
+inline int cirroOverBundled(const std::string& args, std::string* out, const std::filesystem::path& dir = {}) {
+    return runCommand(kCirroProgram + " " + args + " --data " + kBundledNavData.string() + " 2>&1", out, dir);
 }
 
 }  // namespace cw::test

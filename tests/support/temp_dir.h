@@ -49,15 +49,22 @@ private:
 };
 
 // Runs a shell command, returning its exit status; output goes to `out`.
-int runCommand(const std::string& command, std::string* out = nullptr);
+// With `dir` the command runs there.
+int runCommand(const std::string& command, std::string* out = nullptr, const std::filesystem::path& dir = {});
 
 }  // namespace cw::test
 
 #include <array>
 #include <cstdio>
 #include <sys/wait.h>
-inline int cw::test::runCommand(const std::string& command, std::string* out) {
-    FILE* p = popen(command.c_str(), "r");
+inline int cw::test::runCommand(const std::string& command, std::string* out, const std::filesystem::path& dir) {
+    std::string line = command;
+    if (!dir.empty()) {
+        std::string quoted = "'";
+        for (const char c : dir.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line = "cd " + quoted + "' && " + command;
+    }
+    FILE* p = popen(line.c_str(), "r");
     if (!p) return -1;
     std::array<char, 4096> buf;
     size_t n;

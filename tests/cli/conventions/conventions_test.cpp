@@ -32,7 +32,7 @@ protected:
         return cw::test::runCommand(cw::test::kCirroProgram + " " + args +
                                         (aircraftOnly ? "" : " --data " + cw::test::kBundledNavData.string()) +
                                         (withStderr ? " 2>&1" : " 2>err"),
-                                    &out);
+                                    &out, dir.path());
     }
     json runJson(const std::string& args) {
         EXPECT_EQ(run(args + " --format json", false), 0) << args << "\n" << dir.read("err");
@@ -40,7 +40,7 @@ protected:
         EXPECT_FALSE(j.is_discarded()) << args << "\n" << out;
         return j;
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     std::string out;
 };
 
@@ -129,7 +129,7 @@ TEST_F(CirroConventions, DashWritesToStandardOutputAndAFailedWriteIsAnError) {
         out.clear();
         EXPECT_EQ(cw::test::runCommand(cw::test::kCirroProgram + " " + args + " --data " +
                                            cw::test::kBundledNavData.string() + " 2>&1 >/dev/full",
-                                       &out),
+                                       &out, dir.path()),
                   1)
             << args;
         EXPECT_NE(out.find("cannot write to standard output"), std::string::npos) << args << "\n" << out;

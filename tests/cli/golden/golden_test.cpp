@@ -293,13 +293,15 @@ protected:
 
     // The command's status, standard output and standard error, masked.
     std::string transcriptOf(const std::string& args) {
-        const int status = cw::test::runCommand(cw::test::kCirroProgram + " " + args + " >stdout.txt 2>stderr.txt");
+        const int status = cw::test::runCommand(cw::test::kCirroProgram + " " + args + " >stdout.txt 2>stderr.txt",
+                                                nullptr, dir.path());
         const std::string transcript = "$ cirro " + args + "\nstatus " + std::to_string(status) + "\n--- stdout\n" +
-                                       readFile("stdout.txt") + "--- stderr\n" + readFile("stderr.txt");
+                                       readFile(dir.path() / "stdout.txt") + "--- stderr\n" +
+                                       readFile(dir.path() / "stderr.txt");
         return masked(transcript, dir.path());
     }
 
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     bool update = false;
 };
 

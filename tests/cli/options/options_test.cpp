@@ -19,7 +19,7 @@ const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
 
 class CirroOptions : public ::testing::Test {
 protected:
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     CirroOptions() {
         test::straightAirway(28).write(dir.path());
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
@@ -27,7 +27,7 @@ protected:
     }
     int run(const std::string& args, std::string* out = nullptr) {
         if (out) out->clear();
-        return test::runCommand(kCirro + " " + args + " 2>&1", out);
+        return test::runCommand(kCirro + " " + args + " 2>&1", out, dir.path());
     }
     std::set<std::string> files() const {
         std::set<std::string> names;

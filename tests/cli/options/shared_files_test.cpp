@@ -41,12 +41,13 @@ protected:
         pristine = dir.read("R.RTE");
     }
     int cirro(const std::string& args, std::string* out = nullptr) {
-        return cw::test::runCommand(cw::test::kCirroProgram + " " + args + " 2>&1", out);
+        return cw::test::runCommand(cw::test::kCirroProgram + " " + args + " 2>&1", out, dir.path());
     }
     // Both commands started together, in the background of one shell.
     void runTogether(const std::string& a, const std::string& b) {
         const std::string c = cw::test::kCirroProgram + " ";
-        ASSERT_EQ(cw::test::runCommand("sh -c '" + c + a + " >/dev/null 2>&1 & " + c + b + " >/dev/null 2>&1 & wait'"),
+        ASSERT_EQ(cw::test::runCommand("sh -c '" + c + a + " >/dev/null 2>&1 & " + c + b + " >/dev/null 2>&1 & wait'",
+                                       nullptr, dir.path()),
                   0);
     }
     std::vector<std::string> temporaries() const {
@@ -56,13 +57,13 @@ protected:
                 names.push_back(e.path().filename().string());
         return names;
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     std::string pristine;
 };
 
-std::optional<cw::route::RouteFile> route() {
+std::optional<cw::route::RouteFile> route(const fs::path& dir) {
     cw::route::RouteFileDamage damage;
-    auto file = cw::route::readRouteFile("R.RTE", damage);
+    auto file = cw::route::readRouteFile(dir / "R.RTE", damage);
     if (!file || damage.damaged) return std::nullopt;
     return std::move(*file);
 }
@@ -87,7 +88,7 @@ TEST_F(SharedFiles, CommandsChangingOneFileTogetherKeepBothChanges) {
         // Winds go onto the leg's end (KPDX), which the airways keep.
         {"R.RTE", "winds R.RTE W.ASC" + kData, "route airways R.RTE" + kData,
          [&](const std::string& round) {
-             const auto file = route();
+             const auto file = route(dir.path());
              ASSERT_TRUE(file) << round;
              EXPECT_EQ(file->waypoints.size(), 4u) << round << ": the airways were lost";  // KSEA SEA BTG KPDX
              EXPECT_EQ(file->waypoints.back().winds.speed_kt[0], 42) << round << ": the winds were lost";
@@ -95,7 +96,7 @@ TEST_F(SharedFiles, CommandsChangingOneFileTogetherKeepBothChanges) {
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 12; ++round) {
-            fs::remove("SETUP.DAT");
+            fs::remove(dir.path() / "SETUP.DAT");
             dir.write("R.RTE", pristine);
             // Each order once at least.
             if (round % 2) runTogether(c.second, c.first);
@@ -117,26 +118,28 @@ TEST_F(SharedFiles, AKillDuringASaveLeavesTheFileWholeAndNoTemporary) {
     };
     const Case cases[] = {
         {"SETUP.DAT", "settings --reserve 45",
-         [] {
-             auto bytes = cw::platform::readWholeFile(cw::session::kSetupFileName);
+         [&] {
+             auto bytes = cw::platform::readWholeFile(dir.path() / cw::session::kSetupFileName);
              return bytes && (bytes->size() == cw::session::kSetupBytes ||
                               bytes->size() == cw::session::kSetupBytes + cw::session::kSetupLimitsBytes);
          }},
-        {"DEFAULT.DAT", "aircraft default N2847R", [] { return cw::aircraft::readDefaultFile(".").has_value(); }},
+        {"DEFAULT.DAT", "aircraft default N2847R",
+         [&] { return cw::aircraft::readDefaultFile(dir.path()).has_value(); }},
         {"N2847R.AIR", "aircraft build N2847R.txt",
-         [] {
+         [&] {
              cw::aircraft::Aircraft a;
              cw::aircraft::FileDamage damage;
-             return cw::aircraft::loadAircraftFile(".", "N2847R", a, &damage) == 0 && !damage.damaged;
+             return cw::aircraft::loadAircraftFile(dir.path(), "N2847R", a, &damage) == 0 && !damage.damaged;
          }},
-        {"R.RTE", "winds R.RTE W.ASC" + kData, [] { return route().has_value(); }},
+        {"R.RTE", "winds R.RTE W.ASC" + kData, [&] { return route(dir.path()).has_value(); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(cirro(c.command), 0) << c.file;  // the file as the kills find it
         for (int round = 0; round < 30; ++round) {
             const std::string delay = "0.00" + std::to_string(round % 10);
             cw::test::runCommand("sh -c '" + cw::test::kCirroProgram + " " + c.command +
-                                 " >/dev/null 2>&1 & p=$!; sleep " + delay + "; kill -9 $p 2>/dev/null; wait'");
+                                     " >/dev/null 2>&1 & p=$!; sleep " + delay + "; kill -9 $p 2>/dev/null; wait'",
+                                 nullptr, dir.path());
             EXPECT_TRUE(c.whole()) << c.file << ", round " << round;
         }
         // The kills seldom land between the write and the rename: a save
@@ -153,7 +156,7 @@ TEST_F(SharedFiles, AKillDuringASaveLeavesTheFileWholeAndNoTemporary) {
 
 // cirro says so when it changes a file the program running there shares.
 TEST_F(SharedFiles, WritersSayWhenTheProgramRunsThere) {
-    const int fd = ::open("CIRROWEND.LCK", O_RDWR | O_CREAT, 0644);
+    const int fd = ::open((dir.path() / "CIRROWEND.LCK").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
     ASSERT_EQ(::write(fd, "4242\n", 5), 5);

@@ -27,7 +27,7 @@ protected:
     // `out` receives this command's output only.
     int cirro(const std::string& args, std::string* out = nullptr) {
         if (out) out->clear();
-        return cw::test::cirroOverBundled(args, out);
+        return cw::test::cirroOverBundled(args, out, dir.path());
     }
     struct Row {
         long alt = 0;
@@ -49,7 +49,7 @@ protected:
         }
         return r;
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
 };
 
 TEST_F(OptimizeCommand, SeattleToPortlandRowsAgreeWithTheLog) {

@@ -79,7 +79,7 @@ protected:
         ASSERT_EQ(x->run("xdotool " + args, &out), 0) << args << ": " << out;
     }
 
-    TempDir dir{TempDir::Cwd::Enter};
+    TempDir dir;
     std::optional<XSession> x;
     std::string windowId;
     WindowGeometry win;
@@ -199,7 +199,7 @@ TEST(WindowClose, ManyQuitRequestsAtOnceAllLeaveWithStatusZero) {
     if (!haveTool("Xvfb") || !haveTool("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
     constexpr int kAtOnce = 24, kRounds = 5;
-    TempDir dir{TempDir::Cwd::Enter};
+    TempDir dir;
     std::vector<std::unique_ptr<XSession>> xs;
     for (int i = 0; i < kAtOnce; ++i) {
         xs.push_back(std::make_unique<XSession>("700x500x24"));

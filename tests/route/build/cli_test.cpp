@@ -17,13 +17,13 @@ const std::string kCirro = std::string(CIRRO_BINARY_DIR) + "/src/cli/cirro";
 
 class RouteBuildCli : public ::testing::Test {
 protected:
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     RouteBuildCli() {
         test::straightAirway(28).write(dir.path());
         EXPECT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
     }
     int cirro(const std::string& args, std::string* out = nullptr) {
-        return test::runCommand(kCirro + " " + args + " --aircraft N100RT 2>&1", out);
+        return test::runCommand(kCirro + " " + args + " --aircraft N100RT 2>&1", out, dir.path());
     }
     std::vector<std::string> idents(const std::string& name) {
         RouteFileDamage damage;
@@ -93,11 +93,13 @@ TEST_F(RouteBuildCli, SpacingBelowTwentyFiveIsRefused) {
 TEST(RouteBuildBundled, SeattleToPortlandJoinsTheAirwayPointOfTheShortestTrip) {
     const fs::path bundled = fs::path(CIRRO_BINARY_DIR) / "navdata";
     if (!fs::exists(bundled / "NEW_W.DAT")) GTEST_SKIP() << "no bundled database in " << bundled;
-    test::TempDir dir{test::TempDir::Cwd::Enter};
+    test::TempDir dir;
     ASSERT_EQ(aircraft::saveAircraftFile(dir.path(), test::roundAircraft()), 0);
     auto run = [&](const std::string& args) {
         std::string out;
-        EXPECT_EQ(test::runCommand(kCirro + " " + args + " --aircraft N100RT --data " + bundled.string() + " 2>&1", &out), 0)
+        EXPECT_EQ(test::runCommand(kCirro + " " + args + " --aircraft N100RT --data " + bundled.string() + " 2>&1", &out,
+                                   dir.path()),
+                  0)
             << out;
     };
     run("route new KSEA KPDX -o D.RTE");

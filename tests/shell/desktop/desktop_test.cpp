@@ -40,7 +40,7 @@ protected:
                   0)
             << out;
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
 };
 
 TEST_F(Desktop, EntryStartsTheLauncherWithTheIcon) {

@@ -30,23 +30,23 @@ protected:
     }
     // The program in its chart-view start with a script.
     int program(const std::string& script, std::string* out = nullptr) {
-        std::ofstream("script.txt") << script;
+        std::ofstream(dir.path() / "script.txt") << script;
         std::string o;
         const int rc = cw::test::runCommand(
-            "timeout 120 " + (kBin / "src/shell/cirrowend").string() + " B --script script.txt 2>&1", &o);
+            "timeout 120 " + (kBin / "src/shell/cirrowend").string() + " B --script script.txt 2>&1", &o, dir.path());
         if (out) *out = o;
         EXPECT_EQ(rc, 0) << o;
         return rc;
     }
     int cirro(const std::string& args, std::string* out = nullptr) {
         std::string o;
-        const int rc = cw::test::runCommand((kBin / "src/cli/cirro").string() + " " + args + " 2>&1", &o);
+        const int rc = cw::test::runCommand((kBin / "src/cli/cirro").string() + " " + args + " 2>&1", &o, dir.path());
         if (out) *out = o;
         return rc;
     }
     cw::route::RouteFile saved(const std::string& name) {
         cw::route::RouteFileDamage damage;
-        auto f = cw::route::readRouteFile(name, damage);
+        auto f = cw::route::readRouteFile(dir.path() / name, damage);
         EXPECT_TRUE(f) << name;
         return f ? *f : cw::route::RouteFile{};
     }
@@ -61,7 +61,10 @@ protected:
     static std::string quickPlan(const std::string& dep, const std::string& dest, const std::string& type_keys) {
         return "key F9\ntype " + dep + "\nkey Enter\ntype " + dest + "\nkey Enter\n" + type_keys;
     }
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    // Pixels of the shots the program took, in the test's folder.
+    int count(const std::string& shot, int x1, int y1, int x2, int y2, unsigned colour) const;
+    int differing(const std::string& a, const std::string& b, int x1, int y1, int x2, int y2) const;
+    cw::test::TempDir dir;
 };
 
 // Every waypoint of the route lies inside the chart window it was saved with.
@@ -155,8 +158,8 @@ std::string at(const cw::route::RouteFile& f, int32_t lat_code, int32_t lon_code
 }
 
 // Pixels of `colour` in a rectangle of a shot.
-int count(const std::string& shot, int x1, int y1, int x2, int y2, unsigned colour) {
-    const auto img = cw::test::readPng(shot);
+int WholeFlight::count(const std::string& shot, int x1, int y1, int x2, int y2, unsigned colour) const {
+    const auto img = cw::test::readPng((dir.path() / shot).string());
     EXPECT_TRUE(img.ok()) << shot;
     int n = 0;
     if (!img.ok()) return n;
@@ -166,8 +169,8 @@ int count(const std::string& shot, int x1, int y1, int x2, int y2, unsigned colo
 }
 
 // Pixels that differ between two shots in a rectangle.
-int differing(const std::string& a, const std::string& b, int x1, int y1, int x2, int y2) {
-    const auto ia = cw::test::readPng(a), ib = cw::test::readPng(b);
+int WholeFlight::differing(const std::string& a, const std::string& b, int x1, int y1, int x2, int y2) const {
+    const auto ia = cw::test::readPng((dir.path() / a).string()), ib = cw::test::readPng((dir.path() / b).string());
     EXPECT_TRUE(ia.ok() && ib.ok()) << a << " " << b;
     int n = 0;
     if (!ia.ok() || !ib.ok()) return n;
@@ -185,7 +188,7 @@ TEST_F(WholeFlight, QuickPlanRefusesAGreatCircleOverFiftyAndEndsAFittingOneAtThe
         bool refused;
     } cases[] = {{"25", true}, {"50", false}};
     for (const auto& c : cases) {
-        fs::remove("TRIP.RTE");
+        fs::remove(dir.path() / "TRIP.RTE");
         std::string out;
         program(kStart + quickPlan("KSEA", "KJFK", "key Alt-G\nkey Alt-B\nkey Delete\nkey Delete\ntype " +
                                                        std::string(c.spacing) + "\nkey Enter\n") +
@@ -308,8 +311,8 @@ TEST_F(WholeFlight, ARouteSavedUnderALongNameOpensAndItsAircraftIsTheOneSelectAi
     // Aircraft, Delete, Yes, OK: the route's aircraft goes, not DEFAULT.DAT's.
     program(kStart + "key Alt-F\nkey o\nkey Enter\n" + saveAs("COPY") + "key Alt-A\nkey s\nkey d\nkey y\nkey o\n", &out);
     EXPECT_EQ(saved("COPY.RTE").waypoints.size(), 2u) << out;
-    EXPECT_FALSE(fs::exists("N2847R.AIR")) << out;
-    EXPECT_TRUE(fs::exists("N5172T.AIR"));
+    EXPECT_FALSE(fs::exists(dir.path() / "N2847R.AIR")) << out;
+    EXPECT_TRUE(fs::exists(dir.path() / "N5172T.AIR"));
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ void prepareHome(const fs::path& home) {
     for (const auto& e : fs::directory_iterator(data / "aircraft")) fs::copy_file(e.path(), home / e.path().filename());
     for (const auto& e : fs::directory_iterator(kBin + "/navdata")) fs::create_symlink(e.path(), home / e.path().filename());
     markDataCurrent(home);
-    ASSERT_EQ(cw::test::runCommand("cd " + home.string() + " && " + kCirro +
-                                   " route new KSEA KPDX --aircraft N201MJ -o TRIP.RTE >/dev/null 2>&1"),
+    ASSERT_EQ(cw::test::runCommand(kCirro + " route new KSEA KPDX --aircraft N201MJ -o TRIP.RTE >/dev/null 2>&1",
+                                   nullptr, home),
               0);
     cw::route::RouteFileDamage damage;
     auto file = cw::route::readRouteFile(home / "TRIP.RTE", damage);
@@ -131,12 +131,12 @@ protected:
         const std::string cmd = "CIRROWEND_HOME=" + p + "/home EDITOR=" + p + "/editor CIRROWEND_DUAT_COMMAND='" + p +
                                 "/duat --port 1' CIRROWEND_NAVDATA_COMMAND=" + p + "/navdata " + p +
                                 "/prefix/bin/cirrowend-session --no-xms";
-        return cw::test::runCommand("script -qec \"" + cmd + "\" /dev/null >" + p + "/out 2>&1");
+        return cw::test::runCommand("script -qec \"" + cmd + "\" /dev/null >" + p + "/out 2>&1", nullptr, dir.path());
     }
     std::string log() const { return dir.read("log"); }
     fs::path home() const { return dir.path() / "home"; }
 
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
 };
 
 struct Case {
@@ -208,10 +208,12 @@ struct ScriptRun {
     std::string output;
 };
 
-ScriptRun runProgram(const std::string& script, const std::string& args = "B") {
-    std::ofstream("script.txt") << script;
+// The program run in `dir` with `script`.
+ScriptRun runProgram(const fs::path& dir, const std::string& script, const std::string& args = "B") {
+    std::ofstream(dir / "script.txt") << script;
     ScriptRun r;
-    r.status = cw::test::runCommand("timeout 60 " + kProgram + " " + args + " --no-xms --script script.txt 2>&1", &r.output);
+    r.status = cw::test::runCommand("timeout 60 " + kProgram + " " + args + " --no-xms --script script.txt 2>&1",
+                                    &r.output, dir);
     return r;
 }
 
@@ -222,10 +224,10 @@ bool problemBox(const cw::test::Image& img) { return img.pixel(200, 200) == cw::
 }  // namespace
 
 TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
     // A real session to spoil: Contel DUAT with TRIP open.
-    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
     const std::string good = dir.read("TEMP.DAT");
     std::string spoilt = good;
@@ -238,26 +240,27 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
         for (const char* mode : {"A", "B"}) {
             SCOPED_TRACE(std::string(c.what) + " " + mode);
             dir.write("TEMP.DAT", c.bytes);
-            fs::remove("refused.png");
-            fs::remove("welcome.png");
-            r = runProgram("shot refused.png\nkey Enter\nidle 1\nshot welcome.png\nkey Esc\nidle 1\n"
+            fs::remove(dir.path() / "refused.png");
+            fs::remove(dir.path() / "welcome.png");
+            r = runProgram(dir.path(), "shot refused.png\nkey Enter\nidle 1\nshot welcome.png\nkey Esc\nidle 1\n"
                            "key Alt-F\nkey x\nkey y\n",
                            mode);
             EXPECT_EQ(r.status, 0) << r.output;
-            auto refused = cw::test::readPng("refused.png");
-            auto welcome = cw::test::readPng("welcome.png");
+            auto refused = cw::test::readPng(dir.path() / "refused.png");
+            auto welcome = cw::test::readPng(dir.path() / "welcome.png");
             ASSERT_TRUE(refused.ok() && welcome.ok());
             EXPECT_TRUE(problemBox(refused));
             EXPECT_TRUE(welcomeDialog(welcome));
             EXPECT_EQ(dir.read("TEMP.DAT"), c.bytes);  // left as it was
-            EXPECT_EQ(dir.read("TRIP.RTE").size(), fs::file_size("TRIP.RTE"));
+            EXPECT_EQ(dir.read("TRIP.RTE").size(), fs::file_size(dir.path() / "TRIP.RTE"));
         }
     }
     // The good one is taken without a word: no box, no welcome dialog.
     dir.write("TEMP.DAT", good);
-    r = runProgram("shot resumed.png\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n");
+    r = runProgram(dir.path(),
+                   "shot resumed.png\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    auto resumed = cw::test::readPng("resumed.png");
+    auto resumed = cw::test::readPng(dir.path() / "resumed.png");
     ASSERT_TRUE(resumed.ok());
     EXPECT_FALSE(problemBox(resumed) || welcomeDialog(resumed));
     EXPECT_EQ(dir.read("KEPT.RTE"), dir.read("TRIP.RTE"));
@@ -267,9 +270,9 @@ TEST(Restart, AnOldOrDamagedSessionIsRefusedWithAMessageAndANormalStart) {
 // use, for the tools that read TEMP.DAT; the words after them go back as
 // the last session held them.
 TEST(Restart, TheSessionCarriesTheLayerColoursInUse) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
-    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
     auto word = [](const std::string& f, size_t i) {
         const size_t at = 11187 + 2 * i;
@@ -283,11 +286,11 @@ TEST(Restart, TheSessionCarriesTheLayerColoursInUse) {
     // A word after the colours, set by another tool, comes back at the next
     // hand-over; the colours are the chart's again.
     cw::reports::Session s;
-    ASSERT_EQ(cw::reports::readSession(s), cw::reports::SessionRead::Read);
+    ASSERT_EQ(cw::reports::readSession(s, dir.path()), cw::reports::SessionRead::Read);
     s.layer_colours[0] = 12;
     s.layer_colours[20] = 77;
-    ASSERT_TRUE(cw::reports::writeSession(s));
-    r = runProgram("idle 1\nkey Alt-W\nkey c\n");
+    ASSERT_TRUE(cw::reports::writeSession(s, dir.path()));
+    r = runProgram(dir.path(), "idle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
     f = dir.read("TEMP.DAT");
     EXPECT_EQ(word(f, 0), 4);
@@ -298,9 +301,9 @@ TEST(Restart, TheSessionCarriesTheLayerColoursInUse) {
 // it; when none could be saved, a TEMP.DAT there is an older one. A session
 // taken back is taken once: a later restart in mode B finds none.
 TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
-    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
     const std::string session = dir.read("TEMP.DAT");
     struct Run {
@@ -323,14 +326,14 @@ TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
         dir.write("TEMP.DAT", session);
         for (const Run& run : c.runs) {
             SCOPED_TRACE(std::string(c.what) + ": " + run.args);
-            fs::remove("KEPT.RTE");
-            fs::remove("first.png");
+            fs::remove(dir.path() / "KEPT.RTE");
+            fs::remove(dir.path() / "first.png");
             const bool said = std::string(run.args).find("--without-session") != std::string::npos;
-            r = runProgram("shot first.png\n" + std::string(said ? "key Enter\nidle 1\n" : "") +
+            r = runProgram(dir.path(), "shot first.png\n" + std::string(said ? "key Enter\nidle 1\n" : "") +
                                "key Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n",
                            run.args);
             EXPECT_EQ(r.status, 0) << r.output;
-            auto first = cw::test::readPng("first.png");
+            auto first = cw::test::readPng(dir.path() / "first.png");
             ASSERT_TRUE(first.ok());
             EXPECT_EQ(problemBox(first), said);  // the lost session is said
             EXPECT_FALSE(welcomeDialog(first));
@@ -342,7 +345,7 @@ TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
         if (c.session_left)
             EXPECT_EQ(dir.read("TEMP.DAT"), session) << c.what;
         else
-            EXPECT_FALSE(fs::exists("TEMP.DAT")) << c.what;
+            EXPECT_FALSE(fs::exists(dir.path() / "TEMP.DAT")) << c.what;
     }
 }
 
@@ -350,12 +353,12 @@ TEST(Restart, AfterACriticalErrorOnlyTheSessionSavedForItComesBack) {
 // Save never writes over a file it names elsewhere, and only the winds file
 // Custom Weather hands over is read back.
 TEST(Restart, TheSessionsFileNamesStayOnTheDrives) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
-    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey c\n");
     ASSERT_EQ(r.status, 3) << r.output;
     cw::reports::Session session;
-    ASSERT_EQ(cw::reports::readSession(session), cw::reports::SessionRead::Read);
+    ASSERT_EQ(cw::reports::readSession(session, dir.path()), cw::reports::SessionRead::Read);
     const fs::path outside = dir.path().parent_path() / ("victim-" + dir.path().filename().string());
     std::ofstream(outside) << "not a route";
     auto slurp = [](const fs::path& p) {
@@ -376,23 +379,23 @@ TEST(Restart, TheSessionsFileNamesStayOnTheDrives) {
         SCOPED_TRACE(c.route_file + " " + c.winds_file);
         session.route_file = c.route_file;
         session.winds_file = c.winds_file;
-        ASSERT_TRUE(cw::reports::writeSession(session));
-        fs::remove("KEPT.RTE");
+        ASSERT_TRUE(cw::reports::writeSession(session, dir.path()));
+        fs::remove(dir.path() / "KEPT.RTE");
         std::string script;
         for (int i = 0; i < c.boxes; ++i) script += "key Enter\nidle 1\n";
         // Save: straight to the file, or the picker, which takes a name.
         script += "key Alt-F\nkey s\nidle 1\n" + std::string(c.savesOverRoute ? "" : "type KEPT\nkey Enter\nidle 1\n") +
                   "key Alt-F\nkey x\nkey y\n";
-        r = runProgram(script);
+        r = runProgram(dir.path(), script);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(slurp(outside), "not a route");
-        EXPECT_EQ(fs::exists("KEPT.RTE"), !c.savesOverRoute);
+        EXPECT_EQ(fs::exists(dir.path() / "KEPT.RTE"), !c.savesOverRoute);
     }
     fs::remove(outside);
 }
 
 TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
     const std::string setup = std::string("Kept\0", 5) + std::string(132, '\0');
     dir.write("DUAT.DAT", setup);
@@ -400,29 +403,30 @@ TEST(DialDuat, NeedsARouteBetweenAirportsOrUserWaypoints) {
         SCOPED_TRACE(route);
         if (std::string(route) == "KSEA") {
             // One waypoint: TRIP without its destination.
-            auto one = readRoute("TRIP.RTE");
+            auto one = readRoute(dir.path() / "TRIP.RTE");
             one.waypoints.resize(1);
-            ASSERT_TRUE(cw::route::writeRouteFile("R.RTE", one, nullptr));
+            ASSERT_TRUE(cw::route::writeRouteFile(dir.path() / "R.RTE", one, nullptr));
         } else {
-            ASSERT_EQ(cw::test::runCommand(kCirro + " route new " + route + " -o R.RTE >/dev/null 2>&1"), 0);
+            ASSERT_EQ(cw::test::runCommand(kCirro + " route new " + route + " -o R.RTE >/dev/null 2>&1", nullptr, dir.path()),
+                      0);
         }
-        fs::remove("refused.png");
-        ScriptRun r = runProgram("key Alt-F\nkey o\ntype R\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
+        fs::remove(dir.path() / "refused.png");
+        ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype R\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
                                  "shot refused.png\nkey Enter\nidle 1\nkey Alt-F\nkey x\nkey y\n");
         EXPECT_EQ(r.status, 0) << r.output;
-        auto refused = cw::test::readPng("refused.png");
+        auto refused = cw::test::readPng(dir.path() / "refused.png");
         ASSERT_TRUE(refused.ok());
         EXPECT_TRUE(problemBox(refused));
         EXPECT_EQ(dir.read("DUAT.DAT"), setup);
-        EXPECT_FALSE(fs::exists("TEMP.DAT"));
+        EXPECT_FALSE(fs::exists(dir.path() / "TEMP.DAT"));
     }
 }
 
 TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
     // No DUAT.DAT: the defaults; a name typed, COM2 chosen, then Esc.
-    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
                              "type John\nkey Tab\nclick 530 140\nidle 1\nkey Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string f = dir.read("DUAT.DAT");
@@ -431,11 +435,12 @@ TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
     EXPECT_EQ(f.substr(65, 10), std::string(9, ' ') + '\0');  // pilot number: 9 blanks
     EXPECT_EQ(f.substr(107, 15), std::string("1-800-555-0100\0", 15));
     EXPECT_EQ(f.substr(127, 10), std::string("\0\0\1\0\0\0\0\0\1\0", 10));  // 1200, COM2, Automatic, Eastern, ON
-    EXPECT_EQ(fs::status("DUAT.DAT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(fs::exists("TEMP.DAT"));
+    EXPECT_EQ(fs::status(dir.path() / "DUAT.DAT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(dir.path() / "TEMP.DAT"));
     // The keyboard alone: back from the first name over the close box and
     // Call to "9600", Enter chooses it.
-    r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
+    r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
                    "key Shift-Tab\nkey Shift-Tab\nkey Shift-Tab\nkey Enter\nidle 1\nkey Esc\nidle 1\n"
                    "key Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -443,17 +448,18 @@ TEST(DialDuat, EscKeepsTheValuesShownWithoutAHandOver) {
 }
 
 TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
     // Shots while typing and after; only the first name differs visibly.
     auto shots = [&](const std::string& first, const std::string& secret) {
-        for (const char* f : {"typing.png", "typed.png", "DUAT.DAT"}) fs::remove(f);
-        ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
+        for (const char* f : {"typing.png", "typed.png", "DUAT.DAT"}) fs::remove(dir.path() / f);
+        ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey d\nidle 1\n"
                                  "type " + first + "\nkey Tab\nkey Tab\nkey Tab\nkey Tab\ntype " + secret +
                                  "\nshot typing.png\nkey Tab\ntype " + secret + "\nkey Tab\nshot typed.png\n"
                                  "key Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
         EXPECT_EQ(r.status, 0) << r.output;
-        return std::make_pair(cw::test::readPng("typing.png"), cw::test::readPng("typed.png"));
+        return std::make_pair(cw::test::readPng(dir.path() / "typing.png"),
+                              cw::test::readPng(dir.path() / "typed.png"));
     };
     auto a = shots("Ann", "alpha1");
     auto b = shots("Ann", "zulu99");
@@ -468,42 +474,42 @@ TEST(DialDuat, ThePasswordAndAccessCodeNeverShow) {
 }
 
 TEST(Restart, AnAircraftNoLongerOnFileIsSaidAndTheRestComesBack) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
-    ScriptRun r = runProgram("key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey a\n");
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey o\ntype TRIP\nkey Enter\nidle 1\nkey Alt-W\nkey a\n");
     ASSERT_EQ(r.status, 2) << r.output;
-    fs::remove("N201MJ.AIR");
-    r = runProgram("shot said.png\nkey Enter\nidle 1\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n"
+    fs::remove(dir.path() / "N201MJ.AIR");
+    r = runProgram(dir.path(), "shot said.png\nkey Enter\nidle 1\nkey Alt-F\nkey v\ntype KEPT\nkey Enter\nidle 1\n"
                    "key Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    auto said = cw::test::readPng("said.png");
+    auto said = cw::test::readPng(dir.path() / "said.png");
     ASSERT_TRUE(said.ok());
     EXPECT_TRUE(problemBox(said));
-    const auto trip = readRoute("TRIP.RTE");
-    const auto kept = readRoute("KEPT.RTE");
+    const auto trip = readRoute(dir.path() / "TRIP.RTE");
+    const auto kept = readRoute(dir.path() / "KEPT.RTE");
     EXPECT_EQ(kept.waypoints, trip.waypoints);
     EXPECT_EQ(kept.chart.top, kTripWindow.top);
     EXPECT_EQ(kept.identity.registration.substr(0, 6), "N5172T");  // the default aircraft stays
 }
 
 TEST(EditFile, CancelledHandsNothingOver) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     prepareHome(dir.path());
-    ScriptRun r = runProgram("key Alt-F\nkey e\nidle 1\nkey Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
+    ScriptRun r = runProgram(dir.path(), "key Alt-F\nkey e\nidle 1\nkey Esc\nidle 1\nkey Alt-F\nkey x\nkey y\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_FALSE(fs::exists("TEMP1.DAT"));
-    EXPECT_FALSE(fs::exists("TEMP.DAT"));
+    EXPECT_FALSE(fs::exists(dir.path() / "TEMP1.DAT"));
+    EXPECT_FALSE(fs::exists(dir.path() / "TEMP.DAT"));
     // A drive that is not set up is said, and nothing is handed over.
-    r = runProgram("key Alt-F\nkey e\nidle 1\ntype B:NOTES\nkey Enter\nidle 1\nshot drive.png\nkey Enter\nidle 1\n"
+    r = runProgram(dir.path(), "key Alt-F\nkey e\nidle 1\ntype B:NOTES\nkey Enter\nidle 1\nshot drive.png\nkey Enter\nidle 1\n"
                    "key Esc\nidle 1\nkey Alt-F\nkey x\nkey y\nshot never.png\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    auto drive = cw::test::readPng("drive.png");
+    auto drive = cw::test::readPng(dir.path() / "drive.png");
     ASSERT_TRUE(drive.ok());
     EXPECT_TRUE(problemBox(drive));
-    EXPECT_FALSE(fs::exists("TEMP1.DAT"));
-    EXPECT_FALSE(fs::exists("never.png"));  // Exit ended the run
+    EXPECT_FALSE(fs::exists(dir.path() / "TEMP1.DAT"));
+    EXPECT_FALSE(fs::exists(dir.path() / "never.png"));  // Exit ended the run
     // A name with its own extension keeps it.
-    r = runProgram("key Alt-F\nkey e\nidle 1\ntype BRIEF.SES\nkey Enter\nidle 1\n");
+    r = runProgram(dir.path(), "key Alt-F\nkey e\nidle 1\ntype BRIEF.SES\nkey Enter\nidle 1\n");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(dir.read("TEMP1.DAT"), std::string("C:BRIEF.SES\0", 12));
 }

@@ -49,9 +49,9 @@ DuatSetup filledSetup() {
 }  // namespace
 
 TEST(DuatFile, EveryFieldAtItsOffsetAndBackByteForByte) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const DuatSetup s = filledSetup();
-    ASSERT_TRUE(writeDuatSetup(s));
+    ASSERT_TRUE(writeDuatSetup(s, dir.path()));
     const std::string file = dir.read("DUAT.DAT");
     ASSERT_EQ(file.size(), 137u);
     struct Field {
@@ -68,27 +68,27 @@ TEST(DuatFile, EveryFieldAtItsOffsetAndBackByteForByte) {
     const int16_t words[] = {2, 3, 1, 3, 0};  // speed, port, mode, time zone, plain language
     for (int i = 0; i < 5; ++i) EXPECT_EQ(i16At(file, 127 + 2 * i), words[i]) << i;
 
-    EXPECT_EQ(readDuatSetup(), s);
-    ASSERT_TRUE(writeDuatSetup(readDuatSetup()));
+    EXPECT_EQ(readDuatSetup(dir.path()), s);
+    ASSERT_TRUE(writeDuatSetup(readDuatSetup(dir.path()), dir.path()));
     EXPECT_EQ(dir.read("DUAT.DAT"), file);
 }
 
 TEST(DuatFile, AFileWrittenElsewhereReadsAndWritesBackTheSame) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     // Every block filled to its last character, as another program may.
     std::string file;
     for (size_t n : kDuatTextBytes) file += std::string(n - 1, 'x') + '\0';
     file += std::string("\x01\x00\x02\x00\x01\x00\x02\x00\x00\x00", 10);
     ASSERT_EQ(file.size(), 137u);
     dir.write("DUAT.DAT", file);
-    ASSERT_TRUE(writeDuatSetup(readDuatSetup()));
+    ASSERT_TRUE(writeDuatSetup(readDuatSetup(dir.path()), dir.path()));
     EXPECT_EQ(dir.read("DUAT.DAT"), file);
 }
 
 TEST(DuatFile, DefaultsWhenMissingKeepTheOptionsOfThisRun) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     duatOptions() = {0, 0, 0, 0, 1};
-    DuatSetup d = readDuatSetup();
+    DuatSetup d = readDuatSetup(dir.path());
     const std::array<std::string, 8> blanks = {std::string(20, ' '), " ", std::string(30, ' '), std::string(9, ' '),
                                                std::string(12, ' '), std::string(9, ' '), "    ",
                                                std::string(kDefaultDuatPhone)};
@@ -96,19 +96,19 @@ TEST(DuatFile, DefaultsWhenMissingKeepTheOptionsOfThisRun) {
     EXPECT_EQ(d.options, (std::array<int16_t, 5>{0, 0, 0, 0, 1}));
 
     // Chosen in this run, then the file goes: the choices stay.
-    ASSERT_TRUE(writeDuatSetup(filledSetup()));
-    fs::remove("DUAT.DAT");
-    d = readDuatSetup();
+    ASSERT_TRUE(writeDuatSetup(filledSetup(), dir.path()));
+    fs::remove(dir.path() / "DUAT.DAT");
+    d = readDuatSetup(dir.path());
     EXPECT_EQ(d.options, filledSetup().options);
     EXPECT_EQ(d.texts[kFirstName], std::string(20, ' '));
     duatOptions() = {0, 0, 0, 0, 1};
 }
 
 TEST(DuatFile, AShortFileKeepsWhatItHolds) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     duatOptions() = {0, 0, 0, 0, 1};
     dir.write("DUAT.DAT", std::string("Jo\0", 3) + std::string(22, '\0') + std::string("K\0\0\0\0", 5) + "Sm");
-    DuatSetup d = readDuatSetup();
+    DuatSetup d = readDuatSetup(dir.path());
     EXPECT_EQ(d.texts[kFirstName], "Jo");
     EXPECT_EQ(d.texts[kMiddleInitial], "K");
     EXPECT_EQ(d.texts[kLastName], std::string(30, ' '));  // the block is cut short: default
@@ -116,16 +116,16 @@ TEST(DuatFile, AShortFileKeepsWhatItHolds) {
 }
 
 TEST(DuatFile, OnlyItsOwnerCanReadIt) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     // An older file and a left-over temporary one, both readable by all.
     dir.write("DUAT.DAT", std::string(137, '\0'));
-    fs::permissions("DUAT.DAT", fs::perms(0644));
+    fs::permissions(dir.path() / "DUAT.DAT", fs::perms(0644));
     const std::string tmp = "DUAT.DAT.tmp-" + std::to_string(getpid());
     dir.write(tmp, "old");
-    fs::permissions(tmp, fs::perms(0666));
-    ASSERT_TRUE(writeDuatSetup(filledSetup()));
-    EXPECT_EQ(modeOf("DUAT.DAT"), 0600u);
-    EXPECT_FALSE(fs::exists(tmp));
+    fs::permissions(dir.path() / tmp, fs::perms(0666));
+    ASSERT_TRUE(writeDuatSetup(filledSetup(), dir.path()));
+    EXPECT_EQ(modeOf(dir.path() / "DUAT.DAT"), 0600u);
+    EXPECT_FALSE(fs::exists(dir.path() / tmp));
 }
 
 namespace {
@@ -200,12 +200,12 @@ TEST(SessionFile, TheClassicLayoutComesFirst) {
 }
 
 TEST(SessionFile, ComesBackAsItWasWritten) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const Session s = sampleSession();
-    ASSERT_TRUE(writeSession(s));
-    EXPECT_EQ(modeOf("TEMP.DAT"), 0600u);
+    ASSERT_TRUE(writeSession(s, dir.path()));
+    EXPECT_EQ(modeOf(dir.path() / "TEMP.DAT"), 0600u);
     Session back;
-    ASSERT_EQ(readSession(back), SessionRead::Read);
+    ASSERT_EQ(readSession(back, dir.path()), SessionRead::Read);
     EXPECT_EQ(back, s);
     // Fifty waypoints fill every slot; an empty route none.
     Session full = s, empty = s;
@@ -219,7 +219,7 @@ TEST(SessionFile, ComesBackAsItWasWritten) {
 }
 
 TEST(SessionFile, AnOldOrDamagedFileIsRefusedWhole) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const std::vector<uint8_t> good = encodeSession(sampleSession());
     const size_t ext = kClassicSessionBytes;
     auto changed = [&](auto&& change, bool sealed) {
@@ -253,22 +253,22 @@ TEST(SessionFile, AnOldOrDamagedFileIsRefusedWhole) {
         const Session before = out;
         EXPECT_EQ(decodeSession(c.bytes, out), c.expected) << c.what;
         EXPECT_EQ(out, before) << c.what;
-        std::ofstream("TEMP.DAT", std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                          static_cast<std::streamsize>(c.bytes.size()));
-        EXPECT_EQ(readSession(out), c.expected) << c.what;
+        std::ofstream(dir.path() / "TEMP.DAT", std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        EXPECT_EQ(readSession(out, dir.path()), c.expected) << c.what;
     }
-    fs::remove("TEMP.DAT");
+    fs::remove(dir.path() / "TEMP.DAT");
     Session out;
-    EXPECT_EQ(readSession(out), SessionRead::Missing);
+    EXPECT_EQ(readSession(out, dir.path()), SessionRead::Missing);
     EXPECT_NE(sessionRefusedText(SessionRead::Old).find("older version"), std::string::npos);
     EXPECT_NE(sessionRefusedText(SessionRead::Damaged).find("damaged"), std::string::npos);
 }
 
 TEST(EditName, TheNameAndItsTerminatorOnly) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
-    ASSERT_TRUE(writeEditName("C:NOTES.LOG"));
+    cw::test::TempDir dir;
+    ASSERT_TRUE(writeEditName("C:NOTES.LOG", dir.path()));
     EXPECT_EQ(dir.read("TEMP1.DAT"), std::string("C:NOTES.LOG\0", 12));
-    EXPECT_EQ(modeOf("TEMP1.DAT"), 0600u);
+    EXPECT_EQ(modeOf(dir.path() / "TEMP1.DAT"), 0600u);
     struct Case {
         const char* picked;
         const char* name;
@@ -278,7 +278,7 @@ TEST(EditName, TheNameAndItsTerminatorOnly) {
 }
 
 TEST(HandOverFiles, AFailedWriteSaysWhichFileWasNotWritten) {
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     const fs::path nowhere = dir.path() / "missing";
     struct Case {
         cw::Status status;

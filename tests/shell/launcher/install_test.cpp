@@ -28,7 +28,8 @@ protected:
     }
     int install() {
         return cw::test::runCommand("cmake --install " + kBuild.string() + " --prefix " + prefix().string() +
-                                    " --strip >/dev/null 2>&1");
+                                    " --strip >/dev/null 2>&1",
+                                    nullptr, dir.path());
     }
     fs::path prefix() const { return dir.path() / "prefix"; }
     fs::path share() const { return prefix() / "share" / "cirrowend"; }
@@ -44,7 +45,7 @@ protected:
         errors.clear();
         const int rc = cw::test::runCommand(env() + (prefix() / "bin" / "cirrowend-session").string() + " --script " +
                                             (dir.path() / "end.txt").string() + " 2>&1 >/dev/null",
-                                            &errors);
+                                            &errors, dir.path());
         return rc;
     }
     // Every entry of the working folder but the program's own session
@@ -68,7 +69,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
     std::string errors;
 };
 
@@ -180,20 +181,20 @@ TEST_F(Install, AFreshInstallHasNothingToCarryOver) {
 
 TEST_F(Install, CirroFindsTheDatabaseAsTheProgramDoes) {
     const std::string cirro = env() + (prefix() / "bin" / "cirro").string();
-    fs::create_directories(dir.path() / "elsewhere");
-    const std::string elsewhere = "cd " + (dir.path() / "elsewhere").string() + " && ";
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    fs::create_directories(elsewhere);
     std::string out;
     // No database anywhere yet: each command that needs one says where it looked.
     const std::string looked = "no navigation database found (looked in " + (dir.path() / "elsewhere").string() +
                                ", " + work().string() + "); give --data DIR";
     for (const char* args : {"search KSEA", "airport KSEA", "magvar 47 -122"}) {
         out.clear();
-        EXPECT_EQ(cw::test::runCommand(elsewhere + cirro + " " + args + " 2>&1", &out), 1) << args;
+        EXPECT_EQ(cw::test::runCommand(cirro + " " + args + " 2>&1", &out, elsewhere), 1) << args;
         EXPECT_NE(out.find(looked), std::string::npos) << args << "\n" << out;
     }
     // The launcher's working folder, once it has been set up.
     ASSERT_EQ(session(), 0) << errors;
-    ASSERT_EQ(cw::test::runCommand(elsewhere + cirro + " search KSEA 2>&1", &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(cirro + " search KSEA 2>&1", &out, elsewhere), 0) << out;
     EXPECT_NE(out.find("AIRPORT\tKSEA\t"), std::string::npos) << out;
     // NAVDATA.CFG of the working directory comes first.
     fs::create_directories(dir.path() / "region");
@@ -201,10 +202,10 @@ TEST_F(Install, CirroFindsTheDatabaseAsTheProgramDoes) {
     for (const auto& e : fs::directory_iterator(kBuild / "navdata"))
         if (e.path().filename() != "APT.DAT") fs::create_symlink(e.path(), dir.path() / "region" / e.path().filename());
     out.clear();
-    EXPECT_EQ(cw::test::runCommand(elsewhere + cirro + " search KSEA 2>&1", &out), 0) << out;  // no APT.DAT there
+    EXPECT_EQ(cw::test::runCommand(cirro + " search KSEA 2>&1", &out, elsewhere), 0) << out;  // no APT.DAT there
     fs::create_symlink(kBuild / "navdata" / "APT.DAT", dir.path() / "region" / "APT.DAT");
     out.clear();
-    ASSERT_EQ(cw::test::runCommand(elsewhere + cirro + " airport KSEA 2>&1", &out), 0) << out;
+    ASSERT_EQ(cw::test::runCommand(cirro + " airport KSEA 2>&1", &out, elsewhere), 0) << out;
     EXPECT_NE(out.find("Seattle"), std::string::npos) << out;
 }
 

@@ -60,12 +60,12 @@ protected:
                                 "/home EDITOR=" + p + "/editor " + (path.empty() ? "" : "PATH=" + path + ":$PATH ") +
                                 env + " " + p + "/prefix/bin/cirrowend-session --scale 3 2>" + p + "/stderr";
         // The desktop gives a display but no terminal.
-        if (!terminal) return cw::test::runCommand("DISPLAY=:0 " + cmd + " </dev/null");
-        return cw::test::runCommand("script -qec \"" + cmd + "\" /dev/null >/dev/null");
+        if (!terminal) return cw::test::runCommand("DISPLAY=:0 " + cmd + " </dev/null", nullptr, dir.path());
+        return cw::test::runCommand("script -qec \"" + cmd + "\" /dev/null >/dev/null", nullptr, dir.path());
     }
     std::string log() const { return dir.read("log"); }
 
-    cw::test::TempDir dir{cw::test::TempDir::Cwd::Enter};
+    cw::test::TempDir dir;
 };
 
 TEST_F(Launcher, EditorThenRestartInModeB) {
@@ -228,7 +228,8 @@ TEST_F(Launcher, DatabaseOptionSetsTheFolderAndIsNotPassedOn) {
     std::ofstream(dir.path() / "statuses") << "0\n";
     const std::string p = dir.path().string();
     ASSERT_EQ(cw::test::runCommand("LOG=" + p + "/log STATUSES=" + p + "/statuses CIRROWEND_HOME=" + p + "/home " + p +
-                                   "/prefix/bin/cirrowend-session --database " + p + "/regions/europe --scale 3"),
+                                   "/prefix/bin/cirrowend-session --database " + p + "/regions/europe --scale 3",
+                                   nullptr, dir.path()),
               0);
     EXPECT_EQ(log(), "run --scale 3\n");
     EXPECT_NE(dir.read("home/NAVDATA.CFG").find("folder = " + p + "/regions/europe\n"), std::string::npos);
