@@ -220,8 +220,8 @@ TEST(ChartCommandLine, AnOutputNameWithoutADotGetsThePictureExtension) {
     };
     for (const Case c : {Case{"TRIP", "TRIP.PNG"}, Case{"trip.png", "trip.png"}, Case{"TRIP.X", "TRIP.X"}}) {
         std::string out;
-        ASSERT_EQ(cw::test::runCommand(kCirro + window + " -o " + c.out + " 2>&1", &out), 0) << out;
-        EXPECT_TRUE(cw::test::readPng(c.written).ok()) << c.out;
-        if (std::string(c.out) != c.written) EXPECT_FALSE(fs::exists(c.out)) << c.out;
+        ASSERT_EQ(cw::test::runCommand(kCirro + window + " -o " + c.out + " 2>&1", &out, dir.path()), 0) << out;
+        EXPECT_TRUE(cw::test::readPng((dir.path() / c.written).string()).ok()) << c.out;
+        if (std::string(c.out) != c.written) EXPECT_FALSE(fs::exists(dir.path() / c.out)) << c.out;
     }
 }
