@@ -309,8 +309,6 @@ std::vector<PrinterDevice> decodeDeviceTable(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::vector<PrinterDevice> loadDeviceTable(bool* fellBack) { return loadDeviceTable(".", fellBack); }
-
 std::vector<PrinterDevice> loadDeviceTable(const std::filesystem::path& folder, bool* fellBack) {
     auto bytes = readWholeFile(pathIn(folder, kDeviceTableFile));
     std::vector<PrinterDevice> devices;

@@ -82,9 +82,8 @@ std::vector<uint8_t> encodeDeviceTable(const std::vector<PrinterDevice>& devices
 // Every entry, or an empty list when any entry is damaged or the size is
 // not a whole number of entries.
 std::vector<PrinterDevice> decodeDeviceTable(std::span<const uint8_t> bytes);
-// BDRV.PDT from the working directory (or from `folder`), or the built-in
+// BDRV.PDT from `folder`, or the built-in
 // list (fellBack set).
-std::vector<PrinterDevice> loadDeviceTable(bool* fellBack = nullptr);
 std::vector<PrinterDevice> loadDeviceTable(const std::filesystem::path& folder, bool* fellBack = nullptr);
 
 // --- Pictures ----------------------------------------------------------------------

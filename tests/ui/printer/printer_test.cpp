@@ -259,7 +259,7 @@ TEST_F(PrinterTest, PrintScreenInTheMiddleOfAReportLeavesItWhole) {
 
 TEST_F(PrinterTest, DeviceTableAndItsFallback) {
     bool fellBack = false;
-    EXPECT_EQ(cw::platform::loadDeviceTable(&fellBack), cw::platform::builtinDevices());
+    EXPECT_EQ(cw::platform::loadDeviceTable(".", &fellBack), cw::platform::builtinDevices());
     EXPECT_TRUE(fellBack);  // no BDRV.PDT here
 
     // The shipped table is what the generator writes.
@@ -268,7 +268,7 @@ TEST_F(PrinterTest, DeviceTableAndItsFallback) {
     EXPECT_EQ(shipped->size() % cw::platform::kDeviceEntryBytes, 0u);
     EXPECT_EQ(cw::platform::decodeDeviceTable(*shipped), cw::platform::builtinDevices());
     fs::copy_file(std::string(CIRRO_SOURCE_DATA_DIR) + "/BDRV.PDT", "BDRV.PDT");
-    EXPECT_EQ(cw::platform::loadDeviceTable(&fellBack), cw::platform::builtinDevices());
+    EXPECT_EQ(cw::platform::loadDeviceTable(".", &fellBack), cw::platform::builtinDevices());
     EXPECT_FALSE(fellBack);
 
     std::vector<uint8_t> good = *shipped;
@@ -282,7 +282,7 @@ TEST_F(PrinterTest, DeviceTableAndItsFallback) {
     }
     for (const auto& d : damaged) {
         ASSERT_TRUE(cw::platform::writeFileAtomically("BDRV.PDT", d));
-        EXPECT_EQ(cw::platform::loadDeviceTable(&fellBack), cw::platform::builtinDevices());
+        EXPECT_EQ(cw::platform::loadDeviceTable(".", &fellBack), cw::platform::builtinDevices());
         EXPECT_TRUE(fellBack) << d.size();
     }
 
